@@ -1,0 +1,457 @@
+// Traverse computation: the classic plane-survey sequence (angular misclosure per section between
+// fixed azimuths distributed equally over the section's angles, azimuths carried with
+// FindNextAzimuth, latitudes and departures, linear misclosure, compass rule).
+//
+// Departures from the literal sequence, each guarding a plainly wrong result:
+// - the angular error of a section is folded into [-180, 180) before it is distributed;
+// - a closed traverse whose start or stop station has no control coordinate is carried through
+//   but not closed onto (0, 0): the linear misclosure and compass rule are skipped and logged;
+// - azimuths are carried (unadjusted) from the first fixed azimuth backwards and from the last
+//   one forwards, so a line outside the fixed-azimuth range never gets azimuth 0; a closed
+//   traverse with no fixed azimuth at all is refused;
+// - the compass rule corrects every line the coordinates walk over;
+// - division by zero, an invalid ellipsoid, a list that does not alternate station and line, and
+//   any non-finite result refuse the run with a log line instead of printing NaN.
+
+#include "Computation.h"
+
+#include "SurveyTools.h"
+
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+/// Azimuth of the line before a station, from the angle there and the line after it.
+double BackAzimuth(double angleDeg, double nextAziDeg)
+{
+    double p = std::fmod(nextAziDeg - angleDeg + 180.0, 360.0);
+    if (p < 0)
+        p += 360.0;
+    return p + 0.0;
+}
+
+/// Folds an angular error into [-180, 180).
+double FoldError(double errDeg) { return errDeg - 360.0 * std::floor((errDeg + 180.0) / 360.0); }
+
+} // namespace
+
+void TComputation::Log(std::string msg)
+{
+    if (FOnProgress)
+        FOnProgress(*this, msg);
+}
+
+void TComputation::Refuse(const std::string& reason)
+{
+    Log(reason);
+    FCanCompute = false;
+    FCalcList.reset();
+}
+
+double TComputation::TotalDistance() const { return FUTMProj.ApplyUTM() ? FdSumGridDist : FdSumObsDist; }
+
+void TComputation::Compute()
+{
+    FCanCompute = AssignInputListToCalcList();
+    if (!FCanCompute)
+        return;
+    AssignFixedCoordinatesPos();
+    if (FTraverseType == ttSideShot) {
+        ComputeAzimuth();
+        if (FUTMProj.ApplyUTM())
+            FEllipsoidValid = InitSpheroidValue(FDatum, FEllip);
+        if (!ComputeLatDep())
+            return;
+        ComputeAdjustedCoordinate();
+    } else {
+        if (!ComputeErrorAngle())
+            return;
+        AssignCorrectionAngle();
+        ComputeAdjustedAzimuth();
+        if (FUTMProj.ApplyUTM())
+            FEllipsoidValid = InitSpheroidValue(FDatum, FEllip);
+        if (!ComputeLatDep())
+            return;
+        ComputeSumLatDep();
+        if (!ComputeMissClosure())
+            return;
+        if (FEndsHaveControl && !ComputeCorrLatDep())
+            return;
+        ComputeAdjustedCoordinate();
+        CheckIsPolygonTraverse();
+        Update4FixedCoorUTMTraverse();
+    }
+    if (!ResultsAreFinite()) {
+        Refuse("    A computed value is out of range: check the distances and coordinates.");
+        return;
+    }
+    BuildCalcStrings();
+    BuildSummaryResult();
+}
+
+bool TComputation::AssignInputListToCalcList()
+{
+    Log("FileName : " + FszFileName);
+    if (FUTMProj.ApplyUTM())
+        Log("Traverse is computed on UTM...");
+    Log("Preparing data to compute traverse...");
+    if (!FInputList || FInputList->Count() < 6)
+        return false;
+
+    const std::int32_t count = FInputList->Count();
+    auto list = std::make_unique<TCalcList>();
+    list->Reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        // Every step walks the list as station, line, station, ...: anything else is refused.
+        if (i % 2 == 0) {
+            const auto* in = FInputList->As<TInputStation>(i);
+            if (!in || count % 2 == 0) {
+                Log("  The list does not alternate station and line: the traverse cannot be computed.");
+                return false;
+            }
+            auto st = std::make_unique<TCalcStation>();
+            static_cast<TInputStation&>(*st) = *in;
+            list->AddStation(std::move(st));
+        } else {
+            const auto* in = FInputList->As<TInputLink>(i);
+            if (!in) {
+                Log("  The list does not alternate station and line: the traverse cannot be computed.");
+                return false;
+            }
+            auto ln = std::make_unique<TCalcLink>();
+            static_cast<TInputLink&>(*ln) = *in;
+            list->AddLink(std::move(ln));
+        }
+    }
+    FCalcList = std::move(list);
+    Log("  Total station = " + std::to_string(count / 2 + 1) + " stations.");
+    Log("  Success...");
+    return true;
+}
+
+void TComputation::AssignFixedCoordinatesPos()
+{
+    Log("Assigning horizontrol coordinates...");
+    const std::int32_t count = FCalcList->Count();
+    for (std::int32_t i = 0; i < count; i += 2) {
+        const bool used = Sta(i)->FFUsedCoor;
+        if ((i == 0 || i == 2) && used)
+            FcStartSta = i;
+        if ((i == count - 3 || i == count - 1) && used)
+            FcStopSta = i;
+    }
+    if (FcStopSta == 0)
+        FcStopSta = count - 1;
+    FEndsHaveControl = Sta(FcStartSta)->FFFixedCoordinate && Sta(FcStopSta)->FFFixedCoordinate;
+    Log("    Horizontal control : ");
+    Log("    First station = " + Sta(FcStartSta)->FszStationName);
+    Log("    Closed station = " + Sta(FcStopSta)->FszStationName);
+    Log("  Success...");
+}
+
+bool TComputation::ComputeErrorAngle()
+{
+    Log("Computing error angle...");
+    const std::int32_t count = FCalcList->Count();
+    for (std::int32_t i = 1; i < count; i += 2) {
+        TCalcLink* l = Lnk(i);
+        if (l->FFFixedAzimuth)
+            FACStaSecs.push_back(i);
+        l->FFShowLatDep = l->FFUseHozDist;
+    }
+    if (FACStaSecs.empty()) {
+        Refuse("    No control azimuth: a closed traverse needs at least one line with a control azimuth.");
+        return false;
+    }
+    for (std::size_t j = 0; j + 1 < FACStaSecs.size(); ++j) {
+        const std::int32_t a = FACStaSecs[j];
+        const std::int32_t b = FACStaSecs[j + 1];
+        double az = Lnk(a)->FdFixedAzimuth;
+        for (std::int32_t s = a + 1; s < b; s += 2)
+            az = FindNextAzimuth(Sta(s)->FdObsHozAngle, az);
+        const double err = FoldError(Lnk(b)->FdFixedAzimuth - az);
+        FADErrAngs.push_back(err);
+        FADCorrs.push_back(err / ((b - a) / 2));
+    }
+
+    Log("    Control azimuth : ");
+    Log("    Number of control azimuth : " + std::to_string(FACStaSecs.size()));
+    for (std::size_t k = 0; k < FACStaSecs.size(); ++k)
+        Log("    " + std::to_string(k + 1) + ") = " +
+            FormatFixed(Lnk(FACStaSecs[k])->FdFixedAzimuth, 6, FFormat));
+    Log("    Correction angle : ");
+    for (std::size_t j = 0; j < FADCorrs.size(); ++j)
+        Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(FADCorrs[j] * 3600, 2, FFormat) + " sec.");
+    if (FACStaSecs.size() == 1)
+        Log("    Only one control azimuth: azimuths are carried from it without angular adjustment.");
+    Log("  Success...");
+    return true;
+}
+
+void TComputation::AssignCorrectionAngle()
+{
+    Log("Correcting horizontal angle...");
+    const std::int32_t count = FCalcList->Count();
+    // Stations outside every section keep their observed angle (correction 0).
+    for (std::int32_t i = 0; i < count; i += 2)
+        Sta(i)->FdAdjHozAng = Sta(i)->FdObsHozAngle;
+    for (std::size_t j = 0; j + 1 < FACStaSecs.size(); ++j)
+        for (std::int32_t s = FACStaSecs[j] + 1; s < FACStaSecs[j + 1]; s += 2) {
+            Sta(s)->FdCorrAng = FADCorrs[j];
+            Sta(s)->FdAdjHozAng = Sta(s)->FdObsHozAngle + FADCorrs[j];
+        }
+    Log("  Success...");
+}
+
+void TComputation::ComputeAdjustedAzimuth()
+{
+    Log("Adjusting azimuth...");
+    const std::int32_t count = FCalcList->Count();
+    const std::int32_t a = FACStaSecs.front();
+    double running = Lnk(a)->FdAdjAzi = Lnk(a)->FdFixedAzimuth;
+    double angle = 0;
+    // Forwards to the end of the list: adjusted inside the sections, observed after the last one.
+    for (std::int32_t i = a + 1; i < count; ++i) {
+        if (i % 2 == 0) {
+            angle = Sta(i)->FdAdjHozAng;
+        } else {
+            running = FindNextAzimuth(angle, running);
+            Lnk(i)->FdAdjAzi = running;
+        }
+    }
+    // Backwards from the first fixed azimuth, through the observed angles.
+    running = Lnk(a)->FdAdjAzi;
+    for (std::int32_t i = a - 2; i >= 1; i -= 2) {
+        running = BackAzimuth(Sta(i + 1)->FdAdjHozAng, running);
+        Lnk(i)->FdAdjAzi = running;
+    }
+    Log("  Success...");
+}
+
+void TComputation::ComputeAzimuth()
+{
+    Log("Computing azimuth for sideshot...");
+    const std::int32_t count = FCalcList->Count();
+    double running = Lnk(1)->FdAdjAzi = Lnk(1)->FdFixedAzimuth;
+    Lnk(1)->FFShowLatDep = Lnk(1)->FFUseHozDist;
+    double angle = 0;
+    for (std::int32_t i = 2; i < count; ++i) {
+        if (i % 2 == 0) {
+            angle = Sta(i)->FdAdjHozAng = Sta(i)->FdObsHozAngle;
+        } else {
+            TCalcLink* l = Lnk(i);
+            running = FindNextAzimuth(angle, running);
+            l->FdAdjAzi = running;
+            l->FFShowLatDep = l->FFUseHozDist;
+        }
+    }
+    Log("  Success...");
+}
+
+bool TComputation::ComputeLatDep()
+{
+    Log("Computing latitude and departure...");
+    const std::int32_t count = FCalcList->Count();
+    const bool utm = FUTMProj.ApplyUTM();
+    const bool meanElev = utm && FUTMProj.UseMeanElev();
+    if (meanElev && !FEllipsoidValid) {
+        Refuse("    The ellipsoid is not valid (semi-major axis " + FormatFixed(FDatum.dUserSemi(), 3, FFormat) +
+               " m, inverse flattening " + FormatFixed(FDatum.dUserFlat(), 6, FFormat) +
+               "): grid distances cannot be computed.");
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; i += 2)
+        if (Sta(i)->FFFixedCoordinate)
+            Sta(i)->FAdjCoord = Sta(i)->FFixedCoord;
+
+    TCoordinate running = Sta(FcStartSta)->FAdjCoord;
+    TCoordinate next = running;
+    FdSumObsDist = 0;
+    FdSumGridDist = 0;
+    double latSum = 0;
+    int k = 0;
+    for (std::int32_t i = FcStartSta + 1; i <= FcStopSta; ++i) {
+        if (i % 2 == 1) {
+            TCalcLink* l = Lnk(i);
+            const double d = l->FdObsHozDist;
+            const double az = l->FdAdjAzi;
+            FdSumObsDist += d;
+            l->FFShowGridDist = false;
+            if (meanElev) {
+                double phi = 0;
+                l->FdGridDist = ComputeGridDist(running.North, running.East, d, az,
+                                                FUTMProj.MeanElevation(), phi, FEllip, FProjection);
+                l->FdCalcDist = l->FdGridDist;
+                latSum += phi;
+                ++k;
+                l->FFShowGridDist = true;
+            } else if (utm) {
+                l->FdGridDist = d * FUTMProj.ConstantScaleFactor();
+                l->FdCalcDist = l->FdGridDist;
+                l->FFShowGridDist = true;
+            } else {
+                l->FdCalcDist = d;
+            }
+            FdSumGridDist += l->FdGridDist;
+            l->FdLat = FindLatitude(az, l->FdCalcDist);
+            l->FdDep = FindDeparture(az, l->FdCalcDist);
+            next = TCoordinate{running.North + l->FdLat, running.East + l->FdDep, 0};
+        } else {
+            running = next;
+            Sta(i)->FAdjCoord = next;
+        }
+    }
+    if (meanElev) {
+        if (k == 0) {
+            Refuse("    No line lies between the first and the closing station: the mean latitude cannot be computed.");
+            return false;
+        }
+        FdMeanLat = latSum / k * 180 / 3.14159265358979;
+    }
+    Log("    Sum of observed horizontal distance = " + FormatFixed(FdSumObsDist, 3, FFormat) + " m.");
+    if (utm)
+        Log("    Sum of grid distance = " + FormatFixed(FdSumGridDist, 3, FFormat) + " m.");
+    Log("  Success...");
+    return true;
+}
+
+void TComputation::ComputeSumLatDep()
+{
+    FdSumLat = 0;
+    FdSumDep = 0;
+    for (std::int32_t i = FcStartSta + 1; i <= FcStopSta; ++i)
+        if (i % 2 == 1) {
+            FdSumLat += Lnk(i)->FdLat;
+            FdSumDep += Lnk(i)->FdDep;
+        }
+}
+
+bool TComputation::ComputeMissClosure()
+{
+    Log("Computing error Northing,error Easting, missclosure, closing ratio...");
+    if (!FEndsHaveControl) {
+        Log("    The first or the closing station has no control coordinate: "
+            "no linear misclosure, no compass rule.");
+        Log("  Success...");
+        return true;
+    }
+    const TCoordinate& start = Sta(FcStartSta)->FFixedCoord;
+    const TCoordinate& stop = Sta(FcStopSta)->FFixedCoord;
+    FdErrNorth = stop.North - start.North - FdSumLat;
+    FdErrEast = stop.East - start.East - FdSumDep;
+    FdMisClos = std::sqrt(FdErrNorth * FdErrNorth + FdErrEast * FdErrEast);
+    FdClosRatio = FdMisClos > 0 ? TotalDistance() / FdMisClos : 0;
+    Log("    Error in Northing = " + FormatFixed(FdErrNorth, 3, FFormat) + " m.");
+    Log("    Error in Easting = " + FormatFixed(FdErrEast, 3, FFormat) + " m.");
+    Log("    Miss closure = " + FormatFixed(FdMisClos, 3, FFormat) + " m.");
+    Log("    Closing ratio 1 : " + FormatFixed(FdClosRatio, 0, FFormat) + " m.");
+    Log("  Success...");
+    return true;
+}
+
+bool TComputation::ComputeCorrLatDep()
+{
+    Log("Correcting latitude,departure...");
+    const double total = TotalDistance();
+    if (total == 0) {
+        Refuse("    The total distance is 0: the compass rule cannot distribute the misclosure.");
+        return false;
+    }
+    for (std::int32_t i = FcStartSta + 1; i <= FcStopSta; ++i)
+        if (i % 2 == 1) {
+            TCalcLink* l = Lnk(i);
+            l->FdCorrLat = l->FdCalcDist / total * FdErrNorth;
+            l->FdCorrDep = l->FdCalcDist / total * FdErrEast;
+        }
+    Log("  Success...");
+    return true;
+}
+
+void TComputation::ComputeAdjustedCoordinate()
+{
+    Log("Adjusting coordinates...");
+    TCoordinate running = Sta(FcStartSta)->FAdjCoord;
+    const TCalcLink* current = nullptr;
+    for (std::int32_t i = FcStartSta + 1; i <= FcStopSta; ++i) {
+        if (i % 2 == 1) {
+            current = Lnk(i);
+        } else {
+            TCalcStation* s = Sta(i);
+            s->FAdjCoord.North = running.North + current->FdLat + current->FdCorrLat;
+            s->FAdjCoord.East = running.East + current->FdDep + current->FdCorrDep;
+            s->FAdjCoord.Elevation = 0;
+            s->FFShowCoor = true;
+            running = s->FAdjCoord;
+        }
+    }
+    Log("  Success...");
+}
+
+bool TComputation::CheckIsPolygonTraverse()
+{
+    const std::int32_t last = FCalcList->Count() - 1;
+    if (last < 5)
+        return false;
+    TCalcStation* first = Sta(2);
+    TCalcStation* closing = Sta(last);
+    if (!first || !closing || first->FszStationName != closing->FszStationName)
+        return false;
+    closing->FFShowCoor = true;
+    // A closing station with no coordinate of its own is the first station again.
+    if (!closing->FFFixedCoordinate && FcStopSta < last)
+        closing->FAdjCoord = first->FAdjCoord;
+    TCalcLink* src = Lnk(1);
+    TCalcLink* dst = Lnk(last - 1);
+    dst->FFShowLatDep = src->FFShowLatDep;
+    dst->FFShowHozDist = src->FFShowHozDist;
+    dst->FFShowGridDist = src->FFShowGridDist;
+    dst->FdLat = src->FdLat;
+    dst->FdDep = src->FdDep;
+    dst->FdCorrLat = src->FdCorrLat;
+    dst->FdCorrDep = src->FdCorrDep;
+    return true;
+}
+
+void TComputation::Update4FixedCoorUTMTraverse()
+{
+    const std::int32_t last = FCalcList->Count() - 1;
+    if (last < 5 || !FUTMProj.ApplyUTM())
+        return;
+    // Only a line between two control stations has a distance that is not an observation.
+    auto moveToGrid = [](TCalcLink* l) {
+        l->FFShowHozDist = true;
+        l->FdGridDist = l->FdObsHozDist;
+        l->FdObsHozDist = 0;
+        l->FFShowGridDist = true;
+    };
+    if (Sta(0)->FFFixedCoordinate && Sta(2)->FFFixedCoordinate)
+        moveToGrid(Lnk(1));
+    if (Sta(last - 2)->FFFixedCoordinate && Sta(last)->FFFixedCoordinate)
+        moveToGrid(Lnk(last - 1));
+}
+
+bool TComputation::ResultsAreFinite() const
+{
+    const std::int32_t count = FCalcList->Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            const TCalcStation* s = Sta(i);
+            if (!std::isfinite(s->FdAdjHozAng) || !std::isfinite(s->FAdjCoord.North) ||
+                !std::isfinite(s->FAdjCoord.East))
+                return false;
+        } else {
+            const TCalcLink* l = Lnk(i);
+            for (double v : {l->FdAdjAzi, l->FdGridDist, l->FdCalcDist, l->FdLat, l->FdDep, l->FdCorrLat, l->FdCorrDep})
+                if (!std::isfinite(v))
+                    return false;
+        }
+    }
+    for (double v : {FdSumObsDist, FdSumGridDist, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio, FdMeanLat})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+} // namespace vm

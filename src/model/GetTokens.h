@@ -1,0 +1,40 @@
+#pragma once
+// A classic string tokenizer: splits a text at a one-byte separator, skipping runs of separators,
+// so no empty token is ever produced. Positions are 1-based, as the scan state is shown to callers.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+class TGetTokens {
+public:
+    std::string FszTarget;            ///< the text to split
+    std::string FszSep;               ///< one byte; any other length never matches
+    std::int32_t FcMaxTokens = 100;   ///< one call appends at most FcMaxTokens + 1 tokens
+
+    /// Appends the tokens of FszTarget to the owned list and returns it (valid while the
+    /// tokenizer lives). The list is not cleared first.
+    const std::vector<std::string>& GetAllTokens();
+
+    /// Next token of a new scan of `szTarget`, or of the current scan when `szTarget` is empty;
+    /// empty when none is left.
+    std::string CreateToken(std::string_view szTarget, std::string_view szSeps);
+
+    /// First position at or after `cStart` that holds no separator (or lies past the end).
+    static std::int32_t StrSpan2(std::string_view szTarget, std::int32_t cStart, std::string_view szSeps);
+    /// First position at or after `cStart` that holds a separator, or 0.
+    static std::int32_t StrBreak2(std::string_view szTarget, std::int32_t cStart, std::string_view szSeps);
+
+    const std::vector<std::string>& FNTokens() const { return FTokens; }
+
+private:
+    std::vector<std::string> FTokens;
+    std::string FszSave;
+    std::int32_t FcStart = 1;
+    std::int32_t FcSave = 0;
+};
+
+} // namespace vm

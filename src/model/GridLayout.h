@@ -1,0 +1,41 @@
+#pragma once
+// Layout of the input grid: 8 columns x 2000 rows; odd rows are stations, even rows legs.
+// Shared by the input analysis, the grid text lines and the grid widget.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+inline constexpr int kGridColCount = 8;
+inline constexpr int kGridRowCount = 2000;
+inline constexpr int kGridLastStationRow = 1997; ///< 999 stations
+inline constexpr std::string_view kBlockedCellMarker = "#**=#=*=#=**=#*=";
+inline constexpr std::string_view kOldBlockedCellMarker = "=**=#=*=#=**=#*=";
+
+enum TGridColumn : int {
+    gcNo = 0,
+    gcStation = 1,
+    gcHozAngle = 2,     ///< DDD.MMSS
+    gcControlAzi = 3,   ///< DDD.MMSS
+    gcHozDist = 4,      ///< metres
+    gcNorthing = 5,     ///< metres
+    gcEasting = 6,      ///< metres
+    gcFree = 7,
+};
+
+/// Whether the layout blocks cell (col, row): no data of this kind belongs there.
+bool IsBlockedCell(int col, int row);
+
+/// Whether `row` is a station row (1, 3, ..., 1997).
+constexpr bool IsStationRow(int row) { return row % 2 == 1 && row <= kGridLastStationRow; }
+
+/// Cell texts indexed [column][row].
+using TCellTable = std::vector<std::vector<std::string>>;
+
+/// An empty 8 x 2000 table with the blocked-cell markers and the station numbers in column 0
+/// (headings in row 0 are left empty: they are the widget's business).
+TCellTable MakeLayoutTable();
+
+} // namespace vm

@@ -1,0 +1,163 @@
+// Cells of the input grid into the input list. The steps read the cells in the documented order
+// (first pair, last pair, inner stations, angles, distances, azimuths), so the first bad cell is
+// the one reported; the list is assembled at the end in one pass, and stays empty on an error.
+
+#include "InputAnalysis.h"
+
+#include "SurveyTools.h"
+
+namespace vm {
+
+namespace {
+
+class Cells {
+public:
+    Cells(const TCellTable& t, const TNumberFormat& f) : table(t), fmt(f) {}
+
+    std::string_view Trimmed(int col, int row) const
+    {
+        if (col < 0 || static_cast<std::size_t>(col) >= table.size())
+            return {};
+        const auto& column = table[static_cast<std::size_t>(col)];
+        if (row < 0 || static_cast<std::size_t>(row) >= column.size())
+            return {};
+        return TrimText(column[static_cast<std::size_t>(row)]);
+    }
+
+    /// Neither empty nor the lone "." that leaves a number cell visibly blank.
+    bool Given(int col, int row) const
+    {
+        const auto t = Trimmed(col, row);
+        return !t.empty() && t != ".";
+    }
+
+    double Number(int col, int row) const
+    {
+        try {
+            return StrToFloatEx(Trimmed(col, row), fmt);
+        } catch (const EConvertError& e) {
+            throw ECellConvertError(e, col, row);
+        }
+    }
+
+    double Angle(int col, int row) const { return DMSToDegree(PackedDms{Number(col, row)}); }
+
+private:
+    const TCellTable& table;
+    const TNumberFormat& fmt;
+};
+
+/// A station of an end pair. `occupied` is the inner one of the pair (B or C), which shows its
+/// angle and always uses its coordinate; the outer one uses it only when the inner has none.
+std::unique_ptr<TInputStation> EndStation(const Cells& c, int row, bool occupied, const TInputStation* inner)
+{
+    auto s = std::make_unique<TInputStation>();
+    s->FszStationName = c.Trimmed(gcStation, row);
+    s->FFShowHozAng = occupied;
+    if (c.Given(gcNorthing, row) || c.Given(gcEasting, row)) {
+        s->FFixedCoord.North = c.Number(gcNorthing, row);
+        s->FFixedCoord.East = c.Number(gcEasting, row);
+        s->FFFixedCoordinate = true;
+        s->FFShowCoor = true;
+        s->FFUsedCoor = occupied || !inner->FFFixedCoordinate;
+    }
+    return s;
+}
+
+void SetDistanceFlags(TInputLink& l, bool on)
+{
+    l.FFHaveObsHozDist = l.FFShowHozDist = l.FFUseHozDist = on;
+}
+
+} // namespace
+
+bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& list)
+{
+    const Cells c(fills, FFormat);
+
+    // Step 1: the extent. Leg rows hold the blocked-cell marker in the name column, so the scan
+    // stops at the first station row without a name.
+    int stop = 1;
+    while (stop < kGridRowCount - 1 && !c.Trimmed(gcStation, stop).empty())
+        ++stop;
+    const int last = stop % 2 == 1 ? stop - 2 : stop - 1; // L, the last station row in use
+    // Two or three stations would make the end pairs share rows: at least four are needed.
+    FCanCompute = last >= 7;
+    if (!FCanCompute)
+        return false;
+    const int n = (last + 1) / 2;
+
+    // Steps 2 to 4: the stations in row order.
+    std::vector<std::unique_ptr<TInputStation>> stations(static_cast<std::size_t>(n));
+    stations[1] = EndStation(c, 3, true, nullptr);
+    stations[0] = EndStation(c, 1, false, stations[1].get());
+    stations[static_cast<std::size_t>(n - 2)] = EndStation(c, last - 2, true, nullptr);
+    stations[static_cast<std::size_t>(n - 1)] = EndStation(c, last, false, stations[static_cast<std::size_t>(n - 2)].get());
+    for (int r = 5; r <= last - 4; r += 2) {
+        auto s = std::make_unique<TInputStation>();
+        s->FszStationName = c.Trimmed(gcStation, r);
+        stations[static_cast<std::size_t>((r - 1) / 2)] = std::move(s);
+    }
+
+    // Step 5: observed angles of every station but the two outer ones.
+    for (int r = 3; r <= last - 2; r += 2) {
+        TInputStation& s = *stations[static_cast<std::size_t>((r - 1) / 2)];
+        s.FdObsHozAngle = c.Given(gcHozAngle, r) ? c.Angle(gcHozAngle, r) : 0;
+        s.FFShowHozAng = true;
+    }
+
+    // Step 6: the lines and their distances.
+    std::vector<std::unique_ptr<TInputLink>> links(static_cast<std::size_t>(n - 1));
+    for (int k = 1; k <= n - 1; ++k) {
+        auto l = std::make_unique<TInputLink>();
+        SetDistanceFlags(*l, true);
+        l->FdObsHozDist = c.Given(gcHozDist, 2 * k) ? c.Number(gcHozDist, 2 * k) : 0;
+        l->FszPrevStationName = stations[static_cast<std::size_t>(k - 1)]->FszStationName;
+        l->FszNextStationName = stations[static_cast<std::size_t>(k)]->FszStationName;
+        links[static_cast<std::size_t>(k - 1)] = std::move(l);
+    }
+    const TInputStation& a = *stations[0];
+    const TInputStation& b = *stations[1];
+    const TInputStation& cc = *stations[static_cast<std::size_t>(n - 2)];
+    const TInputStation& d = *stations[static_cast<std::size_t>(n - 1)];
+    TInputLink& first = *links.front();
+    TInputLink& closing = *links.back();
+    if (a.FFFixedCoordinate && b.FFFixedCoordinate) {
+        first.FdObsHozDist = FindDistance(a.FFixedCoord.North, a.FFixedCoord.East, b.FFixedCoord.North, b.FFixedCoord.East);
+        first.FFUseHozDist = false;
+    } else if (!a.FFFixedCoordinate && b.FFFixedCoordinate) {
+        SetDistanceFlags(first, false); // a sight line without a distance
+    }
+    if (cc.FFFixedCoordinate && d.FFFixedCoordinate) {
+        closing.FdObsHozDist = FindDistance(cc.FFixedCoord.North, cc.FFixedCoord.East, d.FFixedCoord.North, d.FFixedCoord.East);
+        closing.FFUseHozDist = false;
+    } else if (cc.FFFixedCoordinate && !d.FFFixedCoordinate) {
+        SetDistanceFlags(closing, false);
+    }
+
+    // Step 7: control azimuths, from two control coordinates or from the azimuth cell.
+    for (int k = 1; k <= n - 1; ++k) {
+        TInputLink& l = *links[static_cast<std::size_t>(k - 1)];
+        const TInputStation& p = *stations[static_cast<std::size_t>(k - 1)];
+        const TInputStation& q = *stations[static_cast<std::size_t>(k)];
+        l.FFShowAzimuth = true;
+        if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
+            l.FdFixedAzimuth = FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
+            l.FFFixedAzimuth = true;
+        } else if (c.Given(gcControlAzi, 2 * k)) {
+            l.FdFixedAzimuth = c.Angle(gcControlAzi, 2 * k);
+            l.FFFixedAzimuth = true;
+        }
+    }
+    FTraverseType = !cc.FFFixedCoordinate && !d.FFFixedCoordinate && !closing.FFFixedAzimuth ? ttSideShot : ttClosed;
+
+    list.Reserve(static_cast<std::size_t>(2 * n - 1));
+    for (int k = 0; k < n; ++k) {
+        list.AddStation(std::move(stations[static_cast<std::size_t>(k)]));
+        if (k < n - 1)
+            list.AddLink(std::move(links[static_cast<std::size_t>(k)]));
+    }
+    return true;
+}
+
+} // namespace vm

@@ -1,0 +1,45 @@
+#pragma once
+// Turns the cells of the input grid into the input list of a traverse and decides its type.
+
+#include "GridLayout.h"
+#include "NumberFormat.h"
+#include "TraverseData.h"
+
+#include <stdexcept>
+
+namespace vm {
+
+/// A given cell whose text is no number; row and column are grid coordinates.
+class ECellConvertError : public EConvertError {
+public:
+    ECellConvertError(const EConvertError& e, int col, int row)
+        : EConvertError(e.Text()), FCol(col), FRow(row),
+          FMessage(std::string(e.what()) + " (row " + std::to_string(row) + ", column " +
+                   std::to_string(col) + ")") {}
+    int Col() const { return FCol; }
+    int Row() const { return FRow; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    int FCol, FRow;
+    std::string FMessage;
+};
+
+class TInputAnalysis {
+public:
+    explicit TInputAnalysis(TNumberFormat fmt = {}) : FFormat(std::move(fmt)) {}
+
+    /// Fills the empty `list` from `fills` ([column][row], at least 8 x 2000 is not required:
+    /// missing cells read as empty). Returns false, leaving the list empty, when fewer than four
+    /// station rows are named. Throws ECellConvertError for a given cell that is no number; the
+    /// list is then left empty.
+    bool DataColumnAnalization(const TCellTable& fills, TInputList& list);
+
+    bool FCanCompute = false;               ///< outcome of the last analysis
+    TTraverseType FTraverseType = ttClosed; ///< kept from the previous run when refused
+
+private:
+    TNumberFormat FFormat;
+};
+
+} // namespace vm

@@ -1,0 +1,48 @@
+#pragma once
+// The user's number format, passed to every model function that reads or writes numbers as
+// text. The model never consults the process locale.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+struct TNumberFormat {
+    std::string DecimalSeparator = "."; ///< UTF-8, usually "." or ","
+};
+
+/// Text that is no number, raised by StrToFloatEx; the message quotes the text.
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const std::string& text)
+        : std::runtime_error("\"" + text + "\" is not a valid floating point value"), FText(text) {}
+    const std::string& Text() const { return FText; }
+
+private:
+    std::string FText;
+};
+
+/// Reads a number written in the user's format.
+/// Accepted: blanks around, an optional sign, digits with at most one decimal separator (the
+/// user's), an optional exponent ("1.5e-3"). Blank text is 0.
+/// Refused with EConvertError: thousands separators, "inf", "nan", hex, anything else, and values
+/// outside the range of a double.
+double StrToFloatEx(std::string_view text, const TNumberFormat& fmt = {});
+
+/// `value` rounded to `decimals` places (half away from zero), with all integer digits, the
+/// user's decimal separator, no grouping and no minus sign when it rounds to zero.
+/// Non-finite values print as "NaN", "INF" or "-INF"; the model never produces them.
+std::string FormatFixed(double value, int decimals, const TNumberFormat& fmt = {});
+
+/// Same as FormatFixed, appended to `out` (no allocation when `out` has room).
+void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt = {});
+
+/// Shortest text that reads back to the same double ("%g"-like, up to 17 digits), with the
+/// user's decimal separator; used for number cells of the grid.
+std::string FormatGeneral(double value, const TNumberFormat& fmt = {});
+
+/// Removes leading and trailing blanks and control characters (bytes <= 0x20).
+std::string_view TrimText(std::string_view text);
+
+} // namespace vm

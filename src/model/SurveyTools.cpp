@@ -1,0 +1,184 @@
+// Angle conversions work on the decimal digits of the value rounded to six decimals, as a
+// surveyor reads a DDD.MMSS number, not on binary fractions: 123.453021 must give exactly 30.21
+// seconds. Where the original rounding left 60.0 seconds in the text, the seconds carry into the
+// minutes and degrees.
+
+#include "SurveyTools.h"
+
+#include "TextCodec.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+/// A non-negative value written with six decimals, split at the point.
+struct SixDecimals {
+    double whole;     ///< the integer digits read as a number
+    int fraction;     ///< the six decimals as an integer 0..999999
+};
+
+SixDecimals SplitSixDecimals(double v)
+{
+    std::array<char, 400> buf;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 6);
+    const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+    const auto dot = s.find('.');
+    SixDecimals out{0, 0};
+    std::from_chars(s.data(), s.data() + dot, out.whole);
+    std::from_chars(s.data() + dot + 1, s.data() + s.size(), out.fraction);
+    return out;
+}
+
+struct DmsParts {
+    bool negative = false;
+    double degrees = 0;
+    int minutes = 0;
+    std::string seconds; ///< "SS.S" with the user's separator
+};
+
+DmsParts SplitDegrees(double degrees, const TNumberFormat& fmt)
+{
+    DmsParts p;
+    if (!std::isfinite(degrees))
+        degrees = 0;
+    p.negative = degrees < 0;
+    const SixDecimals d = SplitSixDecimals(std::fabs(degrees));
+    p.degrees = d.whole;
+    const double m = d.fraction / 1e6 * 60.0;
+    const SixDecimals mm = SplitSixDecimals(m);
+    p.minutes = static_cast<int>(mm.whole);
+    double s = mm.fraction / 1e6 * 60.0;
+    // Seconds that round to 60.0 carry into the minutes, minutes of 60 into the degrees.
+    if (std::round(s * 10.0) >= 600.0) {
+        s = 0;
+        if (++p.minutes == 60) {
+            p.minutes = 0;
+            p.degrees += 1;
+        }
+    }
+    // "-0-00'00.0\"" would be a minus sign on a zero angle.
+    if (p.degrees == 0 && p.minutes == 0 && std::round(s * 10.0) == 0)
+        p.negative = false;
+    std::string sec = FormatFixed(s, 1, fmt);
+    if (sec.size() - 1 - (fmt.DecimalSeparator.empty() ? 1 : fmt.DecimalSeparator.size()) < 2)
+        sec.insert(sec.begin(), '0'); // two integer digits, as "00.0"
+    p.seconds = std::move(sec);
+    return p;
+}
+
+std::string DegreeText(double d)
+{
+    std::array<char, 400> buf;
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), d, std::chars_format::fixed, 0);
+    return std::string(buf.data(), r.ptr);
+}
+
+std::string JoinUtf8(const DmsParts& p, TSeparatorType sep)
+{
+    std::string out;
+    if (p.negative)
+        out.push_back('-');
+    out += DegreeText(p.degrees);
+    out += sep == TSeparatorType::stMinusSign ? "-" : "\xC2\xB0";
+    if (p.minutes < 10)
+        out.push_back('0');
+    out += std::to_string(p.minutes);
+    out.push_back('\'');
+    out += p.seconds;
+    out.push_back('"');
+    return out;
+}
+
+} // namespace
+
+double DMSToDegree(PackedDms dms)
+{
+    const double v = dms.value;
+    if (!std::isfinite(v))
+        return 0;
+    if (v < 0)
+        return -DMSToDegree(PackedDms{-v});
+    const SixDecimals d = SplitSixDecimals(v);
+    const double minutes = d.fraction / 10000;
+    const double seconds = (d.fraction % 10000) / 100.0;
+    return minutes / 60 + d.whole + seconds / 3600;
+}
+
+std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
+{
+    return JoinUtf8(SplitDegrees(degrees, fmt), sep);
+}
+
+std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
+{
+    return Utf8ToUtf16(DegreeToDMSTextUtf8(sep, degrees, fmt));
+}
+
+std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
+{
+    return DegreeToDMSText(sep, degrees, fmt);
+}
+
+double FindAzimuth(double dN1, double dE1, double dN2, double dE2)
+{
+    const double az = std::atan2(dE2 - dE1, dN2 - dN1) * 180 / PI;
+    return az < 0 ? az + 360 : az + 0.0; // + 0.0 turns -0 into 0
+}
+
+double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg)
+{
+    const double s = dPrevAziDeg + dCurrentAngDeg;
+    if (s < 180)
+        return s + 180;
+    if (s > 540)
+        return s - 540;
+    return s - 180;
+}
+
+double FindLatitude(double dCurAziDeg, double dHozDist) { return dHozDist * std::cos(PI * dCurAziDeg / 180); }
+
+double FindDeparture(double dCurAziDeg, double dHozDist) { return dHozDist * std::sin(PI * dCurAziDeg / 180); }
+
+double FindDistance(double dN1, double dE1, double dN2, double dE2)
+{
+    return std::sqrt((dN1 - dN2) * (dN1 - dN2) + (dE1 - dE2) * (dE1 - dE2));
+}
+
+std::uint8_t CountParts(std::string_view s, std::string_view delim)
+{
+    if (delim.empty())
+        delim = ",";
+    if (s.empty() || delim.size() != 1)
+        return 0;
+    unsigned n = 0;
+    for (const char c : s)
+        if (c == delim[0])
+            ++n;
+    return static_cast<std::uint8_t>(n > 0 ? n + 1 : 0);
+}
+
+std::string Parse(std::string_view s, std::int32_t iReq, std::string_view delim)
+{
+    if (delim.empty())
+        delim = ",";
+    if (iReq < 1)
+        return {};
+    std::string w = std::string(s) + std::string(delim);
+    for (std::int32_t k = 1; k <= iReq; ++k) {
+        const auto p = w.find(delim);
+        if (p == std::string::npos)
+            return w;
+        if (k == iReq)
+            return w.substr(0, p);
+        if (p + delim.size() == w.size())
+            return {};
+        w.erase(0, p + delim.size());
+    }
+    return {};
+}
+
+} // namespace vm

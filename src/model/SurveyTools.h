@@ -1,0 +1,68 @@
+#pragma once
+// Angles between the surveyor's DDD.MMSS numbers, decimal degrees and degree-minute-second text,
+// and the plane-survey formulas for azimuth, distance, latitude and departure.
+// Azimuths are decimal degrees clockwise from grid north; North always comes before East.
+
+#include "NumberFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+/// The value of pi every degree-radian conversion of the model uses (14 decimals, on purpose:
+/// stored results were computed with it).
+inline constexpr double PI = 3.14159265358979;
+
+/// What stands between degrees and minutes in angle text.
+enum class TSeparatorType : std::uint8_t {
+    stMinusSign = 0,  ///< "-"
+    stCharSign = 1,   ///< the 8-bit character 176 (Latin-1 degree sign)
+    stSymbolSign = 2, ///< U+00B0
+};
+
+/// A DDD.MMSS number: integer part degrees, then two digits of minutes, two of whole seconds and
+/// two of hundredths (123.453021 is 123 deg 45 min 30.21 sec). Its own type, so it is never
+/// passed where decimal degrees are expected.
+struct PackedDms {
+    double value;
+};
+
+/// Decimal degrees of a DDD.MMSS number, read from its digits rounded to six decimals.
+/// Minutes and seconds of 60 or more are taken at face value (10.75 gives 11.25).
+/// Legal: 0 <= value < 999.9999995. Values of 1000 or more read their integer part as degrees;
+/// negative values give the negative of their magnitude's reading.
+double DMSToDegree(PackedDms dms);
+
+/// Degree-minute-second text of `degrees`: "123-27'24.4\"" for stMinusSign; degrees without
+/// leading zeros, minutes in two digits, seconds with one decimal (the user's separator).
+/// Rounding carries: 10.99999 gives 11-00'00.0", never 10-59'60.0". Negative values get a
+/// leading "-".
+std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
+/// The same text, assembled in UTF-16 (kept as a separate entry point for its callers).
+std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
+/// The same text in UTF-8.
+std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
+
+/// Azimuth from point 1 to point 2 in [0, 360); 0 when the points coincide.
+double FindAzimuth(double dN1, double dE1, double dN2, double dE2);
+
+/// Azimuth of the next line from the angle at the station and the previous line's azimuth.
+/// Sums from 0 to 720 give a result in [0, 360]; other sums are not folded further.
+double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg);
+
+/// Northing difference of a line, metres.
+double FindLatitude(double dCurAziDeg, double dHozDist);
+/// Easting difference of a line, metres.
+double FindDeparture(double dCurAziDeg, double dHozDist);
+/// Plane distance between two points, metres.
+double FindDistance(double dN1, double dE1, double dN2, double dE2);
+
+/// Number of `delim`-separated fields of `s` (0 when it holds no delimiter); "," when `delim` is
+/// empty; a delimiter longer than one character never matches.
+std::uint8_t CountParts(std::string_view s, std::string_view delim);
+/// Field `iReq` (from 1) of `s`; "," when `delim` is empty; empty for iReq < 1.
+std::string Parse(std::string_view s, std::int32_t iReq, std::string_view delim);
+
+} // namespace vm

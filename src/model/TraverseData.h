@@ -1,0 +1,119 @@
+#pragma once
+// The traverse held in memory: stations and the lines (links) between them, alternating in one
+// list, station first. Angles and azimuths are decimal degrees (azimuths clockwise from grid
+// north); distances and coordinates are metres.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+struct TCoordinate {
+    double North = 0;
+    double East = 0;
+    double Elevation = 0; ///< neither entered nor computed: stays 0
+};
+
+/// Common base so one list can own stations and links.
+class TTraverseItem {
+public:
+    virtual ~TTraverseItem() = default;
+};
+
+/// One station as entered.
+class TInputStation : public TTraverseItem {
+public:
+    bool FFUsedCoor = false;        ///< its coordinate starts or ends the traverse
+    std::string FszStationName;     ///< UTF-8
+    double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
+    bool FFFixedCoordinate = false; ///< has a control coordinate
+    TCoordinate FFixedCoord;        ///< the control coordinate
+    bool FFShowHozAng = false;      ///< the row shows the angle fields
+    bool FFShowCoor = false;        ///< the row shows the coordinate fields
+};
+
+/// A station of the result.
+class TCalcStation : public TInputStation {
+public:
+    double FdCorrAng = 0;   ///< angle correction, degrees
+    double FdAdjHozAng = 0; ///< adjusted angle, degrees
+    TCoordinate FAdjCoord;  ///< adjusted coordinate
+};
+
+/// One line between two consecutive stations, as entered.
+class TInputLink : public TTraverseItem {
+public:
+    std::string FszPrevStationName;
+    std::string FszNextStationName;
+    bool FFHaveObsHozDist = false;
+    double FdObsHozDist = 0; ///< metres; between two control stations, derived from them
+    bool FFFixedAzimuth = false;
+    double FdFixedAzimuth = 0; ///< degrees
+    bool FFShowAzimuth = false;
+    bool FFShowHozDist = false;
+    bool FFUseHozDist = false; ///< the distance is an observation the traverse uses
+};
+
+/// A line of the result.
+class TCalcLink : public TInputLink {
+public:
+    double FdAdjAzi = 0;      ///< degrees
+    double FdScaleFactor = 0; ///< carried, never computed
+    double FdGridDist = 0;    ///< metres, UTM runs only
+    double FdCalcDist = 0;    ///< grid distance on the UTM grid, else the observed one
+    double FdLat = 0;
+    double FdDep = 0;
+    double FdCorrLat = 0;
+    double FdCorrDep = 0;
+    bool FFShowLatDep = false;
+    bool FFShowGridDist = false;
+};
+
+enum TTraverseType : std::int32_t { ttClosed = 0, ttSideShot = 1 };
+
+using TLongintArray = std::vector<std::int32_t>;
+using TDoubleArray = std::vector<double>;
+
+/// An owning list of traverse items. Stations stand at even, links at odd indices.
+class TTraverseList {
+public:
+    TTraverseList() = default;
+    TTraverseList(const TTraverseList&) = delete;
+    TTraverseList& operator=(const TTraverseList&) = delete;
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+    TTraverseItem* Items(std::int32_t index) const { return FItems.at(static_cast<std::size_t>(index)).get(); }
+    void Clear() { FItems.clear(); }
+    void Reserve(std::size_t n) { FItems.reserve(n); }
+
+    /// The item at `index` as a T, or nullptr when it is of another class.
+    template <class T> T* As(std::int32_t index) const { return dynamic_cast<T*>(Items(index)); }
+
+protected:
+    std::int32_t Append(std::unique_ptr<TTraverseItem> item);
+    void Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item);
+
+private:
+    std::vector<std::unique_ptr<TTraverseItem>> FItems;
+};
+
+class TInputList : public TTraverseList {
+public:
+    std::int32_t AddStation(std::unique_ptr<TInputStation> station) { return Append(std::move(station)); }
+    std::int32_t AddLink(std::unique_ptr<TInputLink> link) { return Append(std::move(link)); }
+    /// Inserts before `index`; at the end when `index` equals Count. Throws std::out_of_range else.
+    void InsertStation(std::int32_t index, std::unique_ptr<TInputStation> station) { Insert(index, std::move(station)); }
+    void InsertLink(std::int32_t index, std::unique_ptr<TInputLink> link) { Insert(index, std::move(link)); }
+};
+
+class TCalcList : public TTraverseList {
+public:
+    std::int32_t AddStation(std::unique_ptr<TCalcStation> station) { return Append(std::move(station)); }
+    std::int32_t AddLink(std::unique_ptr<TCalcLink> link) { return Append(std::move(link)); }
+    TCalcStation* Station(std::int32_t index) const { return As<TCalcStation>(index); }
+    TCalcLink* Link(std::int32_t index) const { return As<TCalcLink>(index); }
+};
+
+} // namespace vm

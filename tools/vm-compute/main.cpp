@@ -1,0 +1,225 @@
+// vm-compute: computes a traverse given as grid lines and prints what the computation produced.
+// Developer tool for end-to-end checks and benchmarks; see --help.
+
+#include "Computation.h"
+#include "Datums.h"
+#include "GridLayout.h"
+#include "InputAnalysis.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace vm;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vm-compute [options] FILE|-\n"
+    "  FILE: grid lines, one per grid row from row 1, up to 7 TAB-separated cells:\n"
+    "        Station, Horizontal Angle, Control Azimuth, Horizontal Distance, Northing, Easting, free\n"
+    "  --utm               compute on the UTM grid\n"
+    "  --mean-elev H       reduce from mean elevation H metres (with --utm)\n"
+    "  --scale K           constant scale factor (with --utm, default 1)\n"
+    "  --datum 0|1|2       0 Indian 1975 / Everest 1830 (default), 1 WGS 1984, 2 user defined\n"
+    "  --semi A --inv-flat F   ellipsoid of datum 2\n"
+    "  --file-name NAME    name in the first log line (default: the input's name)\n"
+    "  --decimal-sep C     the user's decimal separator (default \".\")\n"
+    "exit: 0 computed, 1 refused (reason on stderr), 2 bad input\n";
+
+struct Options {
+    std::string input;
+    std::string fileName;
+    bool haveFileName = false;
+    bool utm = false;
+    bool meanElev = false;
+    double elevation = 0;
+    double scale = 1;
+    int datum = 0;
+    double semi = 0, invFlat = 0;
+    TNumberFormat fmt;
+};
+
+bool ParseDouble(const std::string& s, double& out)
+{
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+int ParseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](double& out) {
+            if (i + 1 >= argc || !ParseDouble(argv[++i], out))
+                throw std::invalid_argument(a + " needs a number");
+        };
+        auto text = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw std::invalid_argument(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--utm") {
+            o.utm = true;
+        } else if (a == "--mean-elev") {
+            value(o.elevation);
+            o.meanElev = true;
+        } else if (a == "--scale") {
+            value(o.scale);
+        } else if (a == "--datum") {
+            double d = 0;
+            value(d);
+            if (d != 0 && d != 1 && d != 2)
+                throw std::invalid_argument("--datum takes 0, 1 or 2");
+            o.datum = static_cast<int>(d);
+        } else if (a == "--semi") {
+            value(o.semi);
+        } else if (a == "--inv-flat") {
+            value(o.invFlat);
+        } else if (a == "--file-name") {
+            o.fileName = text();
+            o.haveFileName = true;
+        } else if (a == "--decimal-sep") {
+            o.fmt.DecimalSeparator = text();
+        } else if (o.input.empty() && (a == "-" || a[0] != '-')) {
+            o.input = a;
+        } else {
+            throw std::invalid_argument("unknown argument " + a);
+        }
+    }
+    if (o.input.empty())
+        throw std::invalid_argument("no input file");
+    return -1;
+}
+
+/// The grid as the window would hold it: the layout's blocked cells, and the input's cells in
+/// every other place (a blocked-cell marker there reads as empty).
+TCellTable ReadGridLines(std::istream& in)
+{
+    TCellTable t = MakeLayoutTable();
+    std::string line;
+    for (int row = 1; row < kGridRowCount && std::getline(in, line); ++row) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t start = 0;
+        for (int col = 1; col < kGridColCount; ++col) {
+            const auto tab = line.find('\t', start);
+            const std::string cell = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+            if (!IsBlockedCell(col, row))
+                t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = cell == kBlockedCellMarker ? "" : cell;
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+    }
+    return t;
+}
+
+std::string Num17(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    return std::string(buf, r.ptr);
+}
+
+std::string Array17(const TDoubleArray& a)
+{
+    std::string s;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        s += (i ? "," : "") + Num17(a[i]);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    try {
+        const int rc = ParseOptions(argc, argv, o);
+        if (rc >= 0)
+            return rc;
+    } catch (const std::exception& e) {
+        std::cerr << "vm-compute: " << e.what() << "\n" << kUsage;
+        return 2;
+    }
+
+    TCellTable cells;
+    if (o.input == "-") {
+        cells = ReadGridLines(std::cin);
+    } else {
+        std::ifstream f(o.input, std::ios::binary);
+        if (!f) {
+            std::cerr << "vm-compute: cannot open " << o.input << "\n";
+            return 2;
+        }
+        cells = ReadGridLines(f);
+    }
+
+    TInputList list;
+    TInputAnalysis analysis(o.fmt);
+    try {
+        analysis.DataColumnAnalization(cells, list);
+    } catch (const ECellConvertError& e) {
+        std::cerr << "vm-compute: " << e.what() << "\n";
+        return 2;
+    }
+
+    TComputation calc;
+    calc.FFormat = o.fmt;
+    calc.FInputList = &list;
+    calc.FTraverseType = analysis.FTraverseType;
+    calc.FszFileName = o.haveFileName ? o.fileName : o.input;
+    calc.FUTMProj.SetApplyUTM(o.utm);
+    calc.FUTMProj.SetUseMeanElev(o.meanElev);
+    calc.FUTMProj.SetMeanElevation(o.elevation);
+    calc.FUTMProj.SetConstantScaleFactor(o.scale);
+    calc.FDatum.SetcDatumIndex(o.datum);
+    calc.FDatum.SetcEllipsoidIndex(o.datum);
+    const bool user = o.datum == kUserDefinedDatum;
+    calc.FDatum.SetdUserSemi(user ? o.semi : kDatumTable[static_cast<std::size_t>(o.datum)].SemiMajor);
+    calc.FDatum.SetdUserFlat(user ? o.invFlat : kDatumTable[static_cast<std::size_t>(o.datum)].InvFlat);
+    std::string lastLine;
+    std::string out;
+    calc.FOnProgress = [&](TComputation&, std::string& msg) {
+        out += msg;
+        out += '\n';
+        lastLine = msg;
+    };
+    calc.Compute();
+    std::cout << out;
+    if (!calc.FCanCompute) {
+        std::cerr << "vm-compute: not computed: "
+                  << (!analysis.FCanCompute ? "fewer than four named station rows (rows 1, 3, 5 and 7)"
+                                            : lastLine)
+                  << "\n";
+        return 1;
+    }
+
+    std::cout << "#TYPE " << (calc.FTraverseType == ttClosed ? "ttClosed" : "ttSideShot") << "\n#ROWS\n";
+    for (const auto& row : calc.FCalcStrs)
+        std::cout << row << "\n";
+    const TSummaryResult& s = calc.FSummary;
+    std::cout << "#SUMMARY\n"
+              << "NumberOfStation=" << s.NumberOfStation << "\n"
+              << "MeanLatitude=" << Num17(s.MeanLatitude) << "\n"
+              << "MeanElevation=" << Num17(s.MeanElevation) << "\n"
+              << "ErrorAngles=" << Array17(s.ErrorAngles) << "\n"
+              << "CorrAngles=" << Array17(s.CorrAngles) << "\n"
+              << "SumOfObservedDist=" << Num17(s.SumOfObservedDist) << "\n"
+              << "SumOfGridDist=" << Num17(s.SumOfGridDist) << "\n"
+              << "ErrorNorthing=" << Num17(s.ErrorNorthing) << "\n"
+              << "ErrorEasting=" << Num17(s.ErrorEasting) << "\n"
+              << "Misclosure=" << Num17(s.Misclosure) << "\n"
+              << "ClosingRatio=" << Num17(s.ClosingRatio) << "\n"
+              << "UsedMeanElev=" << (s.UsedMeanElev ? 1 : 0) << "\n"
+              << "UTMTraverse=" << (s.UTMTraverse ? 1 : 0) << "\n";
+    return 0;
+}
