@@ -18,7 +18,8 @@ void TComputation::BuildCalcStrings()
     const bool utm = FUTMProj.ApplyUTM();
     const std::int32_t count = FCalcList->Count();
     FCalcStrs.reserve(FCalcStrs.size() + static_cast<std::size_t>(count));
-    std::string row;
+    std::string row; // built here, then stored at its exact size
+    row.reserve(256);
     for (std::int32_t i = 0; i < count; ++i) {
         row.clear();
         // Appends the fields up to and including `field`, each with its TAB; `fill` writes it.
@@ -62,7 +63,7 @@ void TComputation::BuildCalcStrings()
         }
         for (; next < kFieldCount; ++next)
             row.push_back('\t');
-        FCalcStrs.push_back(row);
+        FCalcStrs.emplace_back(row);
     }
     Log("  Success...");
     Log(" ");

@@ -1,5 +1,7 @@
 #include "GridLayout.h"
 
+#include <algorithm>
+
 namespace vm {
 
 bool IsBlockedCell(int col, int row)
@@ -22,6 +24,28 @@ TCellTable MakeLayoutTable()
                 t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = kBlockedCellMarker;
     for (int row = 1; row <= kGridLastStationRow; row += 2)
         t[gcNo][static_cast<std::size_t>(row)] = std::to_string((row + 1) / 2);
+    return t;
+}
+
+TCellTable LayoutTableFromLines(const std::vector<std::string>& lines)
+{
+    TCellTable t = MakeLayoutTable();
+    const int rows = static_cast<int>(std::min<std::size_t>(lines.size(), kGridRowCount - 1));
+    for (int row = 1; row <= rows; ++row) {
+        std::string_view line = lines[static_cast<std::size_t>(row - 1)];
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        std::size_t start = 0;
+        for (int col = 1; col < kGridColCount; ++col) {
+            const auto tab = line.find('\t', start);
+            const std::string_view cell = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+            if (!IsBlockedCell(col, row))
+                t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = cell == kBlockedCellMarker ? std::string_view() : cell;
+            if (tab == std::string_view::npos)
+                break;
+            start = tab + 1;
+        }
+    }
     return t;
 }
 

@@ -38,4 +38,9 @@ using TCellTable = std::vector<std::vector<std::string>>;
 /// (headings in row 0 are left empty: they are the widget's business).
 TCellTable MakeLayoutTable();
 
+/// The layout table with grid text lines laid over it: line i is row i + 1, up to 7 cells
+/// separated by TAB for columns 1 to 7 (a CR at the end is dropped). Blocked cells keep their
+/// marker whatever the line holds; a marker in any other cell reads as empty.
+TCellTable LayoutTableFromLines(const std::vector<std::string>& lines);
+
 } // namespace vm

@@ -1,6 +1,6 @@
 // Number text in the user's format, independent of the process locale.
 // Fixed notation rounds half away from zero on the exact binary value: a fast path through a
-// 64-bit integer when the scaled value is far from a tie, else the decimal digits of
+// 64-bit integer when the scaled value is clearly not a tie, else the decimal digits of
 // std::to_chars carried by hand.
 
 #include "NumberFormat.h"
@@ -32,8 +32,19 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
     const std::string_view sep = fmt.DecimalSeparator.empty() ? std::string_view(".") : fmt.DecimalSeparator;
 
     // Rewrite into the plain form "[-]digits[.digits][e[+-]digits]", checking the shape on the way.
-    std::string plain;
-    plain.reserve(t.size());
+    char local[64];
+    std::string heap;
+    char* plainBuf = local;
+    if (t.size() >= sizeof local) {
+        heap.resize(t.size() + 1);
+        plainBuf = heap.data();
+    }
+    struct Plain {
+        char* data;
+        std::size_t n = 0;
+        void push_back(char c) { data[n++] = c; }
+        std::size_t size() const { return n; }
+    } plain{plainBuf};
     std::size_t i = 0;
     if (t[i] == '+' || t[i] == '-') {
         if (t[i] == '-')
@@ -75,8 +86,8 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
         throw EConvertError(std::string(text));
 
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(value))
+    const auto [ptr, ec] = std::from_chars(plain.data, plain.data + plain.size(), value);
+    if (ec != std::errc() || ptr != plain.data + plain.size() || !std::isfinite(value))
         throw EConvertError(std::string(text));
     return value;
 }
@@ -87,30 +98,23 @@ constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1
                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                            1e14, 1e15, 1e16, 1e17, 1e18};
 
-void AppendUnsigned(std::string& out, std::uint64_t v)
-{
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
-
-/// Writes the digits `digits` (no sign, no point) with `decimals` of them after the separator.
+/// Writes `digits` (no sign, no point) with `decimals` of them after the separator.
 void AppendScaledDigits(std::string& out, std::string_view digits, int decimals, bool negative,
                         const TNumberFormat& fmt)
 {
-    bool allZero = digits.find_first_not_of('0') == std::string_view::npos;
+    const bool allZero = digits.find_first_not_of('0') == std::string_view::npos;
     if (negative && !allZero)
         out.push_back('-');
     const auto d = static_cast<std::size_t>(decimals);
-    std::size_t intLen = digits.size() > d ? digits.size() - d : 0;
+    const std::size_t intLen = digits.size() > d ? digits.size() - d : 0;
     if (intLen == 0)
         out.push_back('0');
     else
         out.append(digits.substr(0, intLen));
     if (decimals > 0) {
         out.append(fmt.DecimalSeparator.empty() ? "." : fmt.DecimalSeparator);
-        for (std::size_t k = digits.size(); k < d; ++k)
-            out.push_back('0'); // leading zeros of the fraction
+        if (digits.size() < d)
+            out.append(d - digits.size(), '0'); // leading zeros of the fraction
         out.append(digits.substr(intLen));
     }
 }
@@ -129,16 +133,47 @@ void AppendFixed(std::string& out, double value, int decimals, const TNumberForm
     const double mag = std::fabs(value);
 
     // Fast path: the scaled value fits an integer and is far from a rounding tie.
-    if (decimals <= 12) {
-        const double scaled = mag * kPow10[static_cast<std::size_t>(decimals)];
-        if (scaled < 1e12) {
-            const double fl = std::floor(scaled);
-            const double frac = scaled - fl;
-            if (std::fabs(frac - 0.5) > 1e-3) {
+    // The product's rounding error is recovered exactly with fma, so the fraction is known to
+    // about 1e-16 even for UTM northings with 8 decimals (1e15).
+    if (decimals <= 15) {
+        const double p10 = kPow10[static_cast<std::size_t>(decimals)];
+        const double scaled = mag * p10;
+        if (scaled < 4e15) {
+            const double err = std::fma(mag, p10, -scaled);
+            double fl = std::floor(scaled);
+            double frac = (scaled - fl) + err;
+            if (frac < 0) {
+                fl -= 1;
+                frac += 1;
+            } else if (frac >= 1) {
+                fl += 1;
+                frac -= 1;
+            }
+            if (std::fabs(frac - 0.5) > 1e-9) {
+                // Compose in a local buffer and append once: this runs for every result field.
                 const auto n = static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
-                std::string digits;
-                AppendUnsigned(digits, n);
-                AppendScaledDigits(out, digits, decimals, negative, fmt);
+                const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]);
+                char buf[64];
+                char* p = buf;
+                if (negative && n != 0)
+                    *p++ = '-';
+                p = std::to_chars(p, buf + 24, n / unit).ptr;
+                if (decimals > 0) {
+                    const std::string_view sep = fmt.DecimalSeparator.empty() ? std::string_view(".") : fmt.DecimalSeparator;
+                    if (sep.size() == 1) {
+                        *p++ = sep[0];
+                    } else {
+                        out.append(buf, p);
+                        out.append(sep);
+                        p = buf;
+                    }
+                    // unit + fraction has a leading 1 and then exactly `decimals` digits.
+                    char frac[24];
+                    const char* end = std::to_chars(frac, frac + sizeof frac, unit + n % unit).ptr;
+                    for (const char* q = frac + 1; q < end; ++q)
+                        *p++ = *q;
+                }
+                out.append(buf, p);
                 return;
             }
         }

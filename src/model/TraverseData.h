@@ -16,15 +16,33 @@ struct TCoordinate {
     double Elevation = 0; ///< neither entered nor computed: stays 0
 };
 
+/// What an item is; kept in the item so the list's accessors need no dynamic_cast (the
+/// computation reaches every item several times).
+enum class TItemKind : std::uint8_t { InputStation, CalcStation, InputLink, CalcLink };
+
 /// Common base so one list can own stations and links.
 class TTraverseItem {
 public:
     virtual ~TTraverseItem() = default;
+    TItemKind Kind() const { return FKind; }
+
+protected:
+    explicit TTraverseItem(TItemKind kind) : FKind(kind) {}
+    TTraverseItem(const TTraverseItem&) = default;
+    /// Assigning a station's fields onto a result station keeps the target's kind.
+    TTraverseItem& operator=(const TTraverseItem&) { return *this; }
+    void SetKind(TItemKind kind) { FKind = kind; }
+
+private:
+    TItemKind FKind;
 };
 
 /// One station as entered.
 class TInputStation : public TTraverseItem {
 public:
+    TInputStation() : TTraverseItem(TItemKind::InputStation) {}
+    static bool IsKind(TItemKind k) { return k == TItemKind::InputStation || k == TItemKind::CalcStation; }
+
     bool FFUsedCoor = false;        ///< its coordinate starts or ends the traverse
     std::string FszStationName;     ///< UTF-8
     double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
@@ -37,6 +55,9 @@ public:
 /// A station of the result.
 class TCalcStation : public TInputStation {
 public:
+    TCalcStation() { SetKind(TItemKind::CalcStation); }
+    static bool IsKind(TItemKind k) { return k == TItemKind::CalcStation; }
+
     double FdCorrAng = 0;   ///< angle correction, degrees
     double FdAdjHozAng = 0; ///< adjusted angle, degrees
     TCoordinate FAdjCoord;  ///< adjusted coordinate
@@ -45,6 +66,9 @@ public:
 /// One line between two consecutive stations, as entered.
 class TInputLink : public TTraverseItem {
 public:
+    TInputLink() : TTraverseItem(TItemKind::InputLink) {}
+    static bool IsKind(TItemKind k) { return k == TItemKind::InputLink || k == TItemKind::CalcLink; }
+
     std::string FszPrevStationName;
     std::string FszNextStationName;
     bool FFHaveObsHozDist = false;
@@ -59,6 +83,9 @@ public:
 /// A line of the result.
 class TCalcLink : public TInputLink {
 public:
+    TCalcLink() { SetKind(TItemKind::CalcLink); }
+    static bool IsKind(TItemKind k) { return k == TItemKind::CalcLink; }
+
     double FdAdjAzi = 0;      ///< degrees
     double FdScaleFactor = 0; ///< carried, never computed
     double FdGridDist = 0;    ///< metres, UTM runs only
@@ -89,7 +116,11 @@ public:
     void Reserve(std::size_t n) { FItems.reserve(n); }
 
     /// The item at `index` as a T, or nullptr when it is of another class.
-    template <class T> T* As(std::int32_t index) const { return dynamic_cast<T*>(Items(index)); }
+    template <class T> T* As(std::int32_t index) const
+    {
+        TTraverseItem* item = Items(index);
+        return item && T::IsKind(item->Kind()) ? static_cast<T*>(item) : nullptr;
+    }
 
 protected:
     std::int32_t Append(std::unique_ptr<TTraverseItem> item);

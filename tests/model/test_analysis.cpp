@@ -1,1 +1,184 @@
+// Grid cells into the input list.
+
+#include "InputAnalysis.h"
+
 #include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+constexpr double kAngleTolDeg = 1e-9;
+constexpr double kLenTolM = 1e-9;
+
+struct Analysed {
+    bool ok = false;
+    TTraverseType type = ttClosed;
+    std::unique_ptr<TInputList> list = std::make_unique<TInputList>();
+    const TInputStation& Sta(int i) const { return *list->As<TInputStation>(i); }
+    const TInputLink& Lnk(int i) const { return *list->As<TInputLink>(i); }
+};
+
+Analysed Analyse(const std::vector<std::string>& lines, TNumberFormat fmt = {})
+{
+    TInputAnalysis a(std::move(fmt));
+    Analysed r;
+    r.ok = a.DataColumnAnalization(LayoutTableFromLines(lines), *r.list);
+    r.type = a.FTraverseType;
+    return r;
+}
+
+// Grid lines: station rows "name\tangle\t\t\tN\tE", leg rows "\t\tazimuth\tdistance".
+const std::vector<std::string> kFourControls = {
+    "A\t\t\t\t1000\t1000", "\t\t\t",           "B\t270\t\t\t1000\t1100", "\t\t\t100",
+    "C\t90.3\t\t\t900\t1100", "\t\t\t",         "D\t\t\t\t900\t1200",
+};
+
+} // namespace
+
+TEST(Analysis, FourStationsMakeSevenAlternatingItems)
+{
+    const auto r = Analyse(kFourControls);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.list->Count(), 7);
+    const char* names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(r.Sta(2 * i).FszStationName, names[i]);
+    EXPECT_EQ(r.Lnk(3).FszPrevStationName, "B");
+    EXPECT_EQ(r.Lnk(3).FszNextStationName, "C");
+    EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 270, kAngleTolDeg);
+    EXPECT_NEAR(r.Sta(4).FdObsHozAngle, 90.5, kAngleTolDeg); // DDD.MMSS 90.3 is 90 deg 30 min
+    EXPECT_FALSE(r.Sta(0).FFShowHozAng);
+    EXPECT_FALSE(r.Sta(6).FFShowHozAng);
+    EXPECT_EQ(r.type, ttClosed);
+}
+
+TEST(Analysis, ControlsAtBothEndsDeriveTheEndLines)
+{
+    const auto r = Analyse(kFourControls);
+    // Only the occupied stations B and C start and end the traverse.
+    EXPECT_FALSE(r.Sta(0).FFUsedCoor);
+    EXPECT_TRUE(r.Sta(2).FFUsedCoor);
+    EXPECT_TRUE(r.Sta(4).FFUsedCoor);
+    EXPECT_FALSE(r.Sta(6).FFUsedCoor);
+    for (int i : {1, 5}) {
+        EXPECT_TRUE(r.Lnk(i).FFFixedAzimuth);
+        EXPECT_TRUE(r.Lnk(i).FFShowHozDist);
+        EXPECT_FALSE(r.Lnk(i).FFUseHozDist);
+        EXPECT_NEAR(r.Lnk(i).FdObsHozDist, 100, kLenTolM);
+    }
+    EXPECT_NEAR(r.Lnk(1).FdFixedAzimuth, 90, kAngleTolDeg);
+    EXPECT_NEAR(r.Lnk(5).FdFixedAzimuth, 90, kAngleTolDeg);
+    // B and C are both control stations: their line takes its azimuth from them but keeps its
+    // measured distance as an observation.
+    EXPECT_NEAR(r.Lnk(3).FdFixedAzimuth, 180, kAngleTolDeg);
+    EXPECT_TRUE(r.Lnk(3).FFUseHozDist);
+}
+
+TEST(Analysis, StartEndVariants)
+{
+    // Coordinates only in row 1: A starts, line 1 keeps its entered distance.
+    auto r = Analyse({"A\t\t\t\t1000\t1000", "\t\t45.0000\t50", "B\t180", "\t\t\t10", "C\t180\t\t\t5\t5", "\t\t\t", "D\t\t\t\t6\t6"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.Sta(0).FFUsedCoor);
+    EXPECT_TRUE(r.Lnk(1).FFUseHozDist && r.Lnk(1).FFHaveObsHozDist && r.Lnk(1).FFShowHozDist);
+    EXPECT_NEAR(r.Lnk(1).FdObsHozDist, 50, kLenTolM);
+    EXPECT_NEAR(r.Lnk(1).FdFixedAzimuth, 45, kAngleTolDeg);
+
+    // Coordinates only in row 3: B starts, line 1 is a sight line without distance.
+    r = Analyse({"A", "\t\t45\t50", "B\t180\t\t\t1\t2", "\t\t\t10", "C\t180", "\t\t\t", "D"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.Sta(2).FFUsedCoor);
+    EXPECT_FALSE(r.Sta(0).FFFixedCoordinate);
+    EXPECT_FALSE(r.Lnk(1).FFUseHozDist || r.Lnk(1).FFHaveObsHozDist || r.Lnk(1).FFShowHozDist);
+    EXPECT_TRUE(r.Lnk(1).FFFixedAzimuth);
+}
+
+TEST(Analysis, TraverseTypeIsDecidedByTheClosingEnd)
+{
+    const std::vector<std::string> open = {"A\t\t\t\t0\t0", "\t\t\t", "B\t10\t\t\t0\t10", "\t\t\t5", "C\t20", "\t\t\t5", "D"};
+    EXPECT_EQ(Analyse(open).type, ttSideShot);
+    auto dotted = open;
+    dotted[5] = "\t\t.\t5";
+    EXPECT_EQ(Analyse(dotted).type, ttSideShot);
+    auto withAzimuth = open;
+    withAzimuth[5] = "\t\t123.4530\t5";
+    EXPECT_EQ(Analyse(withAzimuth).type, ttClosed);
+}
+
+TEST(Analysis, CellsThatCountAsEmpty)
+{
+    auto r = Analyse({"A\t\t\t\t1000\t", "\t\t\t.", "B\t\t\t\t.\t.", "\t\t\t", "C", "\t\t\t", "D"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.Sta(0).FFFixedCoordinate); // northing given, easting empty reads as 0
+    EXPECT_EQ(r.Sta(0).FFixedCoord.East, 0);
+    EXPECT_FALSE(r.Sta(2).FFFixedCoordinate); // "." leaves a number cell blank
+    EXPECT_EQ(r.Sta(2).FdObsHozAngle, 0);
+    EXPECT_TRUE(r.Sta(2).FFShowHozAng);
+    EXPECT_EQ(r.Lnk(1).FdObsHozDist, 0);
+}
+
+TEST(Analysis, BadCellNamesRowAndColumnAndLeavesListEmpty)
+{
+    struct {
+        std::vector<std::string> lines;
+        int col, row;
+    } cases[] = {
+        {{"A\t\t\t\t.\t5", "", "B", "", "C", "", "D"}, 5, 1},           // "." beside a given easting
+        {{"A", "", "B\t12x", "", "C", "", "D"}, 2, 3},                  // angle
+        {{"A", "", "B", "\t\t\t1,5", "C", "", "D"}, 4, 4},              // thousands/comma in point format
+        {{"A", "", "B", "", "C", "\t\tnorth", "D"}, 3, 6},              // azimuth
+    };
+    for (const auto& c : cases) {
+        TInputAnalysis a;
+        TInputList list;
+        try {
+            a.DataColumnAnalization(LayoutTableFromLines(c.lines), list);
+            ADD_FAILURE() << "no error for row " << c.row;
+        } catch (const ECellConvertError& e) {
+            EXPECT_EQ(e.Col(), c.col);
+            EXPECT_EQ(e.Row(), c.row);
+            EXPECT_NE(std::string(e.what()).find("row " + std::to_string(c.row)), std::string::npos);
+        }
+        EXPECT_EQ(list.Count(), 0);
+    }
+}
+
+TEST(Analysis, ExtentAndRefusal)
+{
+    // Two or three named station rows would share the end pairs: refused with an empty list.
+    EXPECT_FALSE(Analyse({"A", "", "B"}).ok);
+    const auto three = Analyse({"A", "", "B", "", "C", "", "", "", "X"});
+    EXPECT_FALSE(three.ok);
+    EXPECT_EQ(three.list->Count(), 0);
+    // Rows after the first unnamed station row are not read, whatever they hold.
+    const auto r = Analyse({"A", "", "B", "", "C", "", "D", "", "", "", "X\tgarbage\t\t\tgarbage"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.list->Count(), 7);
+    // Inner stations' coordinate cells are never read.
+    EXPECT_TRUE(Analyse({"A", "", "B", "", "I\t0\t\t\tjunk\tjunk", "", "C", "", "D"}).ok);
+}
+
+TEST(Analysis, FullGridOf999Stations)
+{
+    std::vector<std::string> lines;
+    for (int s = 1; s <= 999; ++s) {
+        lines.push_back("S" + std::to_string(s) + "\t180");
+        if (s < 999)
+            lines.push_back("\t\t\t10");
+    }
+    lines.push_back("row 1999 is never read");
+    const auto r = Analyse(lines);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.list->Count(), 1997);
+    EXPECT_EQ(r.Sta(1996).FszStationName, "S999");
+}
+
+TEST(Analysis, UsersDecimalComma)
+{
+    const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "", "B\t90,3", "\t\t\t12,25", "C", "", "D"}, TNumberFormat{","});
+    ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(r.Sta(0).FFixedCoord.North, 1000.5, kLenTolM);
+    EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
+    EXPECT_NEAR(r.Lnk(3).FdObsHozDist, 12.25, kLenTolM);
+}

@@ -1,1 +1,427 @@
+// The traverse computation: the worked example, log sequences, each guarded fault, cross-checks.
+
+#include "computation_fixture.h"
+
+#include "SurveyTools.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace vm;
+using namespace vm::test;
+
+namespace {
+
+constexpr double kCoordTolM = 1e-6;
+constexpr double kAngleTolDeg = 0.001 / 3600; // 0.001"
+
+/// Compares a result row field by field and names the field that differs.
+void ExpectRow(const std::string& row, const std::vector<std::string>& expected)
+{
+    static const char* names[] = {"station", "obs angle", "corr sec", "adj angle", "azimuth",  "obs dist", "grid dist",
+                                  "latitude", "departure", "corr lat", "corr dep", "North", "East"};
+    const auto f = Fields(row);
+    ASSERT_EQ(f.size(), 13u) << row;
+    for (std::size_t i = 0; i < 13; ++i)
+        EXPECT_EQ(f[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
+}
+
+/// Log lines that open a step (no leading blank).
+std::vector<std::string> Headings(const std::vector<std::string>& log)
+{
+    std::vector<std::string> h;
+    for (const auto& l : log)
+        if (!l.empty() && l[0] != ' ')
+            h.push_back(l);
+    return h;
+}
+
+} // namespace
+
+TEST(WorkedExample, LogRowsAndSummary)
+{
+    const auto r = Compute(kWorkedExample);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    const std::vector<std::string> log = {
+        "FileName : test.trv", "Preparing data to compute traverse...", "  Total station = 5 stations.", "  Success...",
+        "Assigning horizontrol coordinates...", "    Horizontal control : ", "    First station = B",
+        "    Closed station = D", "  Success...", "Computing error angle...", "    Control azimuth : ",
+        "    Number of control azimuth : 2", "    1) = 90.000000", "    2) = 0.000000", "    Correction angle : ",
+        "    1) = -3.33 sec.", "  Success...", "Correcting horizontal angle...", "  Success...", "Adjusting azimuth...",
+        "  Success...", "Computing latitude and departure...", "    Sum of observed horizontal distance = 200.000 m.",
+        "  Success...", "Computing error Northing,error Easting, missclosure, closing ratio...",
+        "    Error in Northing = 0.012 m.", "    Error in Easting = 0.008 m.", "    Miss closure = 0.014 m.",
+        "    Closing ratio 1 : 13961 m.", "  Success...", "Correcting latitude,departure...", "  Success...",
+        "Adjusting coordinates...", "  Success...", "Building output...", "  Success...", " "};
+    EXPECT_EQ(r->log, log);
+
+    EXPECT_EQ(r->calc.FcStartSta, 2);
+    EXPECT_EQ(r->calc.FcStopSta, 6);
+    ASSERT_EQ(r->calc.FCalcStrs.size(), 9u);
+    ExpectRow(r->Row(0), {"A", "", "", "", "", "", "", "", "", "", "", "1000.00000000", "1000.00000000"});
+    ExpectRow(r->Row(3), {"", "", "", "", "179.99907", "100.010", "", "-100.00999999", "0.00161621", "0.00580852",
+                          "0.00419232", "", ""});
+    ExpectRow(r->Row(4), {"C", "90.00278", "-3.33333", "90.00185", "", "", "", "", "", "", "", "899.99580853",
+                          "1100.00580853"});
+    EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90.000926, 1e-6);
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM); // D closes on its control
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
+    EXPECT_EQ(r->Sta(6).FAdjCoord.Elevation, 0);
+
+    const TSummaryResult& s = r->calc.FSummary;
+    EXPECT_EQ(s.NumberOfStation, 9);
+    ASSERT_EQ(s.ErrorAngles.size(), 1u);
+    EXPECT_NEAR(s.ErrorAngles[0] * 3600, -10, 1e-6);
+    EXPECT_NEAR(s.CorrAngles[0] * 3600, -10.0 / 3, 1e-6);
+    EXPECT_NEAR(s.SumOfObservedDist, 200, kCoordTolM);
+    EXPECT_NEAR(r->calc.FdSumLat, -100.011616, 1e-6);
+    EXPECT_NEAR(r->calc.FdSumDep, 99.991616, 1e-6);
+    EXPECT_EQ(s.SumOfGridDist, 0);
+    EXPECT_FALSE(s.UTMTraverse);
+}
+
+TEST(WorkedExample, SameResultsWithoutProgressHandler)
+{
+    const auto with = Compute(kWorkedExample);
+    const auto without = Compute(kWorkedExample, {}, false);
+    EXPECT_TRUE(without->log.empty());
+    EXPECT_EQ(with->calc.FCalcStrs, without->calc.FCalcStrs);
+}
+
+TEST(WorkedExample, UsersDecimalSeparatorInLogAndRows)
+{
+    auto r = std::make_unique<TraverseRun>();
+    TInputAnalysis a(TNumberFormat{","});
+    std::vector<std::string> lines = kWorkedExample;
+    for (auto& l : lines)
+        std::replace(l.begin(), l.end(), '.', ',');
+    ASSERT_TRUE(a.DataColumnAnalization(LayoutTableFromLines(lines), r->input));
+    r->calc.FInputList = &r->input;
+    r->calc.FFormat = TNumberFormat{","};
+    r->calc.FOnProgress = [&](TComputation&, std::string& m) { r->log.push_back(m); };
+    r->calc.Compute();
+    EXPECT_TRUE(r->Logged("    Miss closure = 0,014 m."));
+    EXPECT_EQ(Fields(r->Row(4))[11], "899,99580853");
+}
+
+TEST(LogSequence, ClosedUtmRunAndSideShotRun)
+{
+    UtmOptions utm;
+    utm.apply = true;
+    utm.meanElev = true;
+    utm.elevation = 50;
+    const auto closed = Compute(kWorkedExample, utm);
+    ASSERT_TRUE(closed->calc.FCanCompute);
+    EXPECT_EQ(Headings(closed->log),
+              (std::vector<std::string>{"FileName : test.trv", "Traverse is computed on UTM...",
+                                        "Preparing data to compute traverse...", "Assigning horizontrol coordinates...",
+                                        "Computing error angle...", "Correcting horizontal angle...", "Adjusting azimuth...",
+                                        "Computing latitude and departure...",
+                                        "Computing error Northing,error Easting, missclosure, closing ratio...",
+                                        "Correcting latitude,departure...", "Adjusting coordinates...", "Building output..."}));
+    EXPECT_EQ(closed->log.size(), 39u);
+    EXPECT_EQ(closed->log[24], "    Sum of grid distance = " + FormatFixed(closed->calc.FdSumGridDist, 3) + " m.");
+
+    const std::vector<std::string> open = {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100",
+                                           "C\t90", "\t\t\t100", "D"};
+    const auto side = Compute(open);
+    ASSERT_TRUE(side->calc.FCanCompute);
+    EXPECT_EQ(side->calc.FTraverseType, ttSideShot);
+    EXPECT_EQ(Headings(side->log),
+              (std::vector<std::string>{"FileName : test.trv", "Preparing data to compute traverse...",
+                                        "Assigning horizontrol coordinates...", "Computing azimuth for sideshot...",
+                                        "Computing latitude and departure...", "Adjusting coordinates...", "Building output..."}));
+}
+
+TEST(SideShot, NoCorrectionsAndNoErrors)
+{
+    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
+    ASSERT_TRUE(r->calc.FCanCompute);
+    for (int i = 0; i < r->calc.FCalcList->Count(); ++i) {
+        const auto f = Fields(r->Row(i));
+        EXPECT_EQ(f[2], "") << "row " << i;
+        EXPECT_EQ(f[9], "") << "row " << i;
+        EXPECT_EQ(f[10], "") << "row " << i;
+    }
+    EXPECT_EQ(Fields(r->Row(2))[1], Fields(r->Row(2))[3]); // adjusted equals observed
+    // B-C heads south (180), C-D east (90): C at (900, 1100), D at (900, 1150).
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM);
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1150, kCoordTolM);
+    const TSummaryResult& s = r->calc.FSummary;
+    EXPECT_TRUE(s.ErrorAngles.empty() && s.CorrAngles.empty());
+    EXPECT_EQ(s.Misclosure, 0);
+    EXPECT_EQ(s.ClosingRatio, 0);
+    EXPECT_EQ(r->calc.FdSumLat, 0);
+}
+
+TEST(Refusal, ShortOrMalformedListsAreNotComputed)
+{
+    // Fewer than six items: only the opening lines, no list, no rows, zero summary.
+    TInputList shortList;
+    for (int i = 0; i < 5; ++i) {
+        if (i % 2 == 0)
+            shortList.AddStation(std::make_unique<TInputStation>());
+        else
+            shortList.AddLink(std::make_unique<TInputLink>());
+    }
+    for (bool utm : {false, true}) {
+        TComputation c;
+        std::vector<std::string> log;
+        c.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
+        c.FUTMProj.SetApplyUTM(utm);
+        c.FInputList = &shortList;
+        c.Compute();
+        EXPECT_FALSE(c.FCanCompute);
+        EXPECT_EQ(log.size(), utm ? 3u : 2u);
+        EXPECT_EQ(c.FCalcList, nullptr);
+        EXPECT_TRUE(c.FCalcStrs.empty());
+        EXPECT_EQ(c.FSummary.NumberOfStation, 0);
+        EXPECT_FALSE(c.FSummary.UTMTraverse);
+    }
+
+    // Two stations in a row, and an even count, break the alternation every step relies on.
+    TInputList twoStations;
+    twoStations.AddStation(std::make_unique<TInputStation>());
+    twoStations.AddStation(std::make_unique<TInputStation>());
+    for (int i = 0; i < 5; ++i)
+        twoStations.AddLink(std::make_unique<TInputLink>());
+    TInputList even;
+    for (int i = 0; i < 8; ++i) {
+        if (i % 2 == 0)
+            even.AddStation(std::make_unique<TInputStation>());
+        else
+            even.AddLink(std::make_unique<TInputLink>());
+    }
+    for (const TInputList* l : {&twoStations, &even}) {
+        TComputation c;
+        c.FInputList = l;
+        c.Compute();
+        EXPECT_FALSE(c.FCanCompute);
+        EXPECT_EQ(c.FCalcList, nullptr);
+    }
+}
+
+// Carried azimuth 359.99972 (just below north) against a fixed 0.00028 (just above): the error
+// is +2", not about -360 degrees spread over the angles. The closing end has no coordinate.
+const std::vector<std::string> kAcrossNorth = {
+    "A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t359.5959", "\t\t\t100",
+    "D\t180",              "\t\t0.0001", "E"};
+
+TEST(Faults, AngularErrorAcrossNorthIsFolded)
+{
+    const auto r = Compute(kAcrossNorth);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    ASSERT_EQ(r->calc.FADErrAngs.size(), 1u);
+    EXPECT_NEAR(r->calc.FADErrAngs[0], 2.0 / 3600, kAngleTolDeg);
+    EXPECT_NEAR(r->Sta(4).FdCorrAng, 2.0 / 3600 / 3, kAngleTolDeg);
+    EXPECT_NEAR(r->Lnk(7).FdAdjAzi, 1.0 / 3600, kAngleTolDeg); // closes on the fixed azimuth
+}
+
+TEST(Faults, NoControlCoordinateAtTheEndIsNotClosedOntoOrigin)
+{
+    const auto r = Compute(kAcrossNorth);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_EQ(r->calc.FcStopSta, 8);
+    EXPECT_TRUE(r->Logged("    The first or the closing station has no control coordinate: "
+                          "no linear misclosure, no compass rule."));
+    EXPECT_FALSE(r->Logged("Correcting latitude,departure..."));
+    EXPECT_EQ(r->calc.FSummary.Misclosure, 0);
+    EXPECT_EQ(r->calc.FSummary.ErrorNorthing, 0);
+    EXPECT_EQ(r->calc.FSummary.ClosingRatio, 0);
+    // The coordinates are carried from B, not pulled towards (0, 0).
+    EXPECT_NEAR(r->Sta(4).FAdjCoord.North, 900, 1e-3);
+    EXPECT_NEAR(r->Sta(4).FAdjCoord.East, 1100, 1e-3);
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 1000, 1e-2);
+}
+
+TEST(Faults, OneFixedAzimuthIsCarriedThroughTheObservedAngles)
+{
+    // Only line A-B has a fixed azimuth (from the coordinates); the traverse closes on D.
+    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90",
+                            "\t\t\t100", "D\t\t\t\t900\t1200", "", "E"});
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_TRUE(r->Logged("    Only one control azimuth: azimuths are carried from it without angular adjustment."));
+    EXPECT_NEAR(r->Lnk(3).FdAdjAzi, 180, kAngleTolDeg);
+    EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90, kAngleTolDeg);
+    EXPECT_EQ(r->Sta(2).FdCorrAng, 0);
+    EXPECT_EQ(Fields(r->Row(2))[3], "270.00000"); // adjusted angle shows the observed one
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM);
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
+}
+
+TEST(Faults, ClosedTraverseWithoutFixedAzimuthIsRefused)
+{
+    const auto r = Compute({"A", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D\t\t\t\t900\t1200", "", "E"});
+    EXPECT_FALSE(r->calc.FCanCompute);
+    EXPECT_EQ(r->calc.FCalcList, nullptr);
+    EXPECT_TRUE(r->calc.FCalcStrs.empty());
+    EXPECT_TRUE(r->Logged("    No control azimuth: a closed traverse needs at least one line with a control azimuth."));
+}
+
+TEST(Faults, CompassRuleCorrectsEveryWalkedLine)
+{
+    // D has no coordinate: the traverse ends on the foresight E, over line D-E.
+    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270.0000\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010",
+                            "\t\t\t99.990", "D\t90.0000", "\t\t0.0000\t100", "E\t\t\t\t1000\t1200"});
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_EQ(r->calc.FcStopSta, 8);
+    EXPECT_NE(r->Lnk(7).FdCorrLat, 0);
+    EXPECT_NEAR(r->Sta(8).FAdjCoord.North, 1000, kCoordTolM);
+    EXPECT_NEAR(r->Sta(8).FAdjCoord.East, 1200, kCoordTolM);
+}
+
+TEST(Faults, MeasuredStartLineKeepsItsDistanceOnTheGrid)
+{
+    UtmOptions utm;
+    utm.apply = true;
+    utm.scale = 0.9996;
+    // A alone is fixed at the start: line A-B is a measured line.
+    const auto r = Compute({"A\t\t\t\t0\t0", "\t\t90\t50", "B\t180", "\t\t\t50", "C\t180\t\t\t0\t100", "", "D\t\t\t\t0\t200"}, utm);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_EQ(r->calc.FcStartSta, 0);
+    const auto f = Fields(r->Row(1));
+    EXPECT_EQ(f[5], "50.000");
+    EXPECT_EQ(f[6], FormatFixed(50 * 0.9996, 8));
+    // The closing line joins two control stations: its derived distance is no observation.
+    EXPECT_EQ(Fields(r->Row(5))[5], "");
+}
+
+TEST(Faults, PolygonClosingStationWithoutCoordinateShowsTheFirstStation)
+{
+    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                            "X\t90\t\t\t900\t1200", "", "B"});
+    ASSERT_TRUE(r->calc.FCanCompute);
+    const auto f = Fields(r->Row(8));
+    EXPECT_EQ(f[11], "1000.00000000");
+    EXPECT_EQ(f[12], "1100.00000000");
+}
+
+TEST(Faults, DivisionByZeroAndBadEllipsoidAreRefused)
+{
+    std::vector<std::string> zero = kWorkedExample;
+    zero[3] = "\t\t\t0";
+    zero[5] = "\t\t\t0";
+    auto r = Compute(zero);
+    EXPECT_FALSE(r->calc.FCanCompute);
+    EXPECT_TRUE(r->Logged("    The total distance is 0: the compass rule cannot distribute the misclosure."));
+
+    for (auto [semi, inv] : {std::pair{0.0, 0.0}, std::pair{6378137.0, 0.0}, std::pair{-1.0, 298.0}}) {
+        UtmOptions utm;
+        utm.apply = true;
+        utm.meanElev = true;
+        utm.datum = kUserDefinedDatum;
+        utm.semi = semi;
+        utm.invFlat = inv;
+        r = Compute(kWorkedExample, utm);
+        EXPECT_FALSE(r->calc.FCanCompute) << semi << " " << inv;
+        EXPECT_TRUE(r->calc.FCalcStrs.empty());
+    }
+    // A constant scale factor does not need the ellipsoid.
+    UtmOptions scale;
+    scale.apply = true;
+    scale.datum = kUserDefinedDatum;
+    EXPECT_TRUE(Compute(kWorkedExample, scale)->calc.FCanCompute);
+}
+
+TEST(CrossCheck, ForwardsAndBackwardsCloseTheSame)
+{
+    const auto fwd = Compute(kWorkedExample);
+    // E, D, C, B, A with the angles turned the other way (360 - angle) and the legs reversed.
+    const auto back = Compute({"E\t\t\t\t1000\t1200", "", "D\t270.0000\t\t\t900\t1200", "\t\t\t99.990", "C\t269.5950",
+                               "\t\t\t100.010", "B\t90.0000\t\t\t1000\t1100", "", "A\t\t\t\t1000\t1000"});
+    ASSERT_TRUE(fwd->calc.FCanCompute && back->calc.FCanCompute);
+    EXPECT_NEAR(back->calc.FdMisClos, fwd->calc.FdMisClos, kCoordTolM);
+    EXPECT_NEAR(back->calc.FADErrAngs[0], -fwd->calc.FADErrAngs[0], kAngleTolDeg);
+    EXPECT_NEAR(back->Sta(4).FAdjCoord.North, fwd->Sta(4).FAdjCoord.North, kCoordTolM);
+    EXPECT_NEAR(back->Sta(4).FAdjCoord.East, fwd->Sta(4).FAdjCoord.East, kCoordTolM);
+}
+
+TEST(CrossCheck, UtmWithScaleFactorOneMatchesThePlainRun)
+{
+    UtmOptions utm;
+    utm.apply = true;
+    utm.scale = 1;
+    const auto plain = Compute(kWorkedExample);
+    const auto grid = Compute(kWorkedExample, utm);
+    ASSERT_TRUE(grid->calc.FCanCompute);
+    for (int i = 0; i < 9; ++i) {
+        const auto a = Fields(plain->Row(i));
+        const auto b = Fields(grid->Row(i));
+        for (int f : {7, 8, 9, 10, 11, 12})
+            EXPECT_EQ(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)]) << "row " << i << " field " << f + 1;
+    }
+    EXPECT_EQ(grid->calc.FdMeanLat, 0);
+    EXPECT_NEAR(grid->calc.FSummary.SumOfGridDist, 200, kCoordTolM);
+}
+
+TEST(UtmReduction, GridDistanceEdgeCases)
+{
+    TDatumInfo wgs;
+    wgs.SetdUserSemi(6378137.0);
+    wgs.SetdUserFlat(298.25722);
+    TEllipsoid e;
+    ASSERT_TRUE(TComputation::InitSpheroidValue(wgs, e));
+    EXPECT_NEAR(e.BB, 6356752.3, 0.1);
+    double phi = -1;
+    EXPECT_NEAR(TComputation::ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e, {}), 999.6, 1e-9);
+    EXPECT_LT(TComputation::ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e, {}), 999.6);
+    TComputation::ComputeGridDist(0, 400000, 100, 0, 0, phi, e, {});
+    EXPECT_EQ(phi, 0);
+    // Due north: x2 = x1, so the scale is k0 (1 + x^2 / 2R^2).
+    TProjection p;
+    const double lat = TComputation::EstimateLatitude(e, p, 2e6);
+    const double s = std::sin(lat);
+    const double rr = e.AA * std::sqrt(1 - e.E2) / (1 - e.E2 * s * s);
+    EXPECT_NEAR(TComputation::ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e, {}),
+                100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
+}
+
+// GeographicLib's exact transverse Mercator gives the point scale factor; Simpson's rule over
+// start, middle and end of a 200 m line is the integrated scale our grid distance must match.
+// The reduction takes the scale as k0 (1 + x^2 / 2R^2), without the k0^2 under x^2 of the exact
+// series: 1e-7 relative out to about 90 km from the central meridian, 4e-7 at 200 km.
+TEST(UtmReduction, AgreesWithGeographicLib)
+{
+    const char* tool = "/usr/bin/TransverseMercatorProj";
+    if (std::FILE* f = std::fopen(tool, "r"))
+        std::fclose(f);
+    else if (std::getenv("CI"))
+        FAIL() << tool << " missing (geographiclib-tools)";
+    else
+        GTEST_SKIP() << tool << " missing";
+
+    auto pointScale = [&](double x, double y) {
+        const std::string cmd = "echo '" + std::to_string(x) + " " + std::to_string(y) + "' | " + tool +
+                                " -k 0.9996 -e 6378137 1/298.25722 -r -p 12";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        double lat = 0, lon = 0, gamma = 0, k = 0;
+        const int n = std::fscanf(p, "%lf %lf %lf %lf", &lat, &lon, &gamma, &k);
+        pclose(p);
+        EXPECT_EQ(n, 4);
+        return k;
+    };
+    TDatumInfo wgs;
+    wgs.SetdUserSemi(6378137.0);
+    wgs.SetdUserFlat(298.25722);
+    TEllipsoid e;
+    ASSERT_TRUE(TComputation::InitSpheroidValue(wgs, e));
+    constexpr double kLen = 200; // metres
+    struct {
+        double x, y, az, tol;
+    } points[] = {{0, 3e6, 30, 1e-7},        {-90000, 1.5e6, 90, 1e-7}, {60000, 5e6, 135, 1e-7},
+                  {85000, 8e5, 250, 1e-7},   {-40000, 6.5e6, 10, 1e-7}, {200000, 8e5, 250, 5e-7}};
+    for (const auto& pt : points) {
+        const double dx = kLen * 0.9996 * std::sin(pt.az * PI / 180);
+        const double dy = kLen * 0.9996 * std::cos(pt.az * PI / 180);
+        const double k = (pointScale(pt.x, pt.y) + 4 * pointScale(pt.x + dx / 2, pt.y + dy / 2) +
+                          pointScale(pt.x + dx, pt.y + dy)) / 6;
+        double phi = 0;
+        const double grid = TComputation::ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e, {});
+        EXPECT_NEAR(grid / (kLen * k), 1.0, pt.tol) << "x " << pt.x << " y " << pt.y;
+    }
+}

@@ -1,1 +1,217 @@
+// Angle conversions, plane formulas and number text.
+
+#include "NumberFormat.h"
+#include "SurveyTools.h"
+#include "TextCodec.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <locale>
+
+using namespace vm;
+
+namespace {
+
+constexpr double kAngleTolDeg = 1e-12;
+constexpr double kLenTolM = 1e-9;
+
+std::string Dms(double deg, TSeparatorType sep = TSeparatorType::stMinusSign, const char* decSep = ".")
+{
+    return DegreeToDMSTextUtf8(sep, deg, TNumberFormat{decSep});
+}
+
+} // namespace
+
+struct DmsToDegreeCase {
+    const char* name;
+    double dms;
+    double degrees;
+};
+
+class DmsToDegree : public testing::TestWithParam<DmsToDegreeCase> {};
+
+TEST_P(DmsToDegree, ReadsDigitsAsMinutesAndSeconds)
+{
+    EXPECT_NEAR(DMSToDegree(PackedDms{GetParam().dms}), GetParam().degrees, kAngleTolDeg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DmsToDegree,
+    testing::Values(DmsToDegreeCase{"zero", 0.0, 0.0}, DmsToDegreeCase{"thirtyMinutes", 0.3, 0.5},
+                    DmsToDegreeCase{"justBelowFullCircle", 359.59599, 359.0 + 59.0 / 60 + 59.9 / 3600},
+                    DmsToDegreeCase{"minutesOver59AtFaceValue", 10.75, 11.25},
+                    DmsToDegreeCase{"hundredthsOfSeconds", 123.453021, 123.0 + 45.0 / 60 + 30.21 / 3600},
+                    DmsToDegreeCase{"tenSeconds", 90.0010, 90.0 + 10.0 / 3600},
+                    DmsToDegreeCase{"roundsAtSixDecimals", 45.29999999, 45.5},
+                    DmsToDegreeCase{"negativeMirrorsPositive", -0.3, -0.5},
+                    DmsToDegreeCase{"thousandDegrees", 1000.3, 1000.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DmsTextCase {
+    const char* name;
+    double degrees;
+    const char* text;
+};
+
+class DegreeToText : public testing::TestWithParam<DmsTextCase> {};
+
+TEST_P(DegreeToText, MinusSignStyle) { EXPECT_EQ(Dms(GetParam().degrees), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DegreeToText,
+    testing::Values(DmsTextCase{"worked", 123.456789, "123-27'24.4\""}, DmsTextCase{"half", 0.5, "0-30'00.0\""},
+                    DmsTextCase{"quarter", 90.25, "90-15'00.0\""}, DmsTextCase{"zero", 0.0, "0-00'00.0\""},
+                    DmsTextCase{"sixDecimalsCarryIntoDegrees", 359.99999999, "360-00'00.0\""},
+                    // The seconds must never read 60.0: they carry into minutes and degrees.
+                    DmsTextCase{"secondsCarryIntoMinutesAndDegrees", 10.99999, "11-00'00.0\""},
+                    DmsTextCase{"secondsCarryIntoMinutes", 10.5 + 59.99 / 3600, "10-31'00.0\""},
+                    DmsTextCase{"singleDigitSecondsPadded", 1.0 + 5.3 / 3600, "1-00'05.3\""},
+                    DmsTextCase{"negative", -0.5, "-0-30'00.0\""},
+                    DmsTextCase{"negativeZeroHasNoSign", -0.0000000001, "0-00'00.0\""},
+                    DmsTextCase{"fullCircle", 360.0, "360-00'00.0\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DegreeToText, SeparatorStylesAndDecimalComma)
+{
+    EXPECT_EQ(Dms(123.456789, TSeparatorType::stSymbolSign), "123\xC2\xB0" "27'24.4\"");
+    EXPECT_EQ(Dms(123.456789, TSeparatorType::stMinusSign, ","), "123-27'24,4\"");
+    EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5), u"0\u00B030'00.0\"");
+    EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5), DegreeToDMSTextEx(TSeparatorType::stSymbolSign, 0.5));
+}
+
+TEST(Azimuth, NextAzimuthFoldPoints)
+{
+    struct {
+        double angle, prev, next;
+    } rows[] = {
+        {90, 0, 270},   {270, 180, 270}, {300, 300, 60}, {270, 270, 360}, // sum 540 gives 360
+        {0, 0, 180},    {180, 0, 0},     {359.5, 360, 179.5},
+    };
+    for (const auto& r : rows)
+        EXPECT_NEAR(FindNextAzimuth(r.angle, r.prev), r.next, kAngleTolDeg) << r.angle << " after " << r.prev;
+}
+
+TEST(Azimuth, FromCoordinates)
+{
+    EXPECT_NEAR(FindAzimuth(0, 0, 0, 1), 90, kAngleTolDeg);
+    EXPECT_NEAR(FindAzimuth(0, 0, -1, 0), 180, kAngleTolDeg);
+    EXPECT_NEAR(FindAzimuth(0, 0, 0, -1), 270, kAngleTolDeg);
+    EXPECT_NEAR(FindAzimuth(0, 0, 1, 1), 45, kAngleTolDeg);
+    const double same = FindAzimuth(5, 5, 5, 5);
+    EXPECT_EQ(same, 0.0);
+    EXPECT_FALSE(std::signbit(same));
+    EXPECT_FALSE(std::signbit(FindAzimuth(0, 0, 1, -0.0)));
+}
+
+TEST(PlaneFormulas, LatitudeDepartureDistance)
+{
+    EXPECT_NEAR(FindLatitude(60, 10), 5, kLenTolM);
+    EXPECT_NEAR(FindDeparture(30, 10), 5, kLenTolM);
+    EXPECT_NEAR(FindLatitude(180, 10), -10, kLenTolM);
+    EXPECT_NEAR(FindDistance(0, 0, 3, 4), 5, kLenTolM);
+}
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    const char* sep;
+    bool ok;
+    double value;
+};
+
+class StrToFloat : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(StrToFloat, AcceptsOnlyNumbersInTheUsersFormat)
+{
+    const auto& p = GetParam();
+    if (p.ok) {
+        EXPECT_DOUBLE_EQ(StrToFloatEx(p.text, TNumberFormat{p.sep}), p.value);
+    } else {
+        try {
+            StrToFloatEx(p.text, TNumberFormat{p.sep});
+            ADD_FAILURE() << "accepted " << p.text;
+        } catch (const EConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find(p.text), std::string::npos) << "message names the text";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrToFloat,
+    testing::Values(ParseCase{"blankIsZero", "   ", ".", true, 0}, ParseCase{"emptyIsZero", "", ".", true, 0},
+                    ParseCase{"plain", "100.010", ".", true, 100.01}, ParseCase{"trimmed", " \t12.5 ", ".", true, 12.5},
+                    ParseCase{"signs", "-3.5", ".", true, -3.5}, ParseCase{"plusSign", "+7", ".", true, 7},
+                    ParseCase{"exponent", "1.5e-3", ".", true, 0.0015}, ParseCase{"exponentUpper", "2E2", ".", true, 200},
+                    ParseCase{"trailingSeparator", "5.", ".", true, 5}, ParseCase{"leadingSeparator", ".5", ".", true, 0.5},
+                    ParseCase{"decimalComma", "1234,5", ",", true, 1234.5},
+                    ParseCase{"pointRefusedWithComma", "1234.5", ",", false, 0},
+                    ParseCase{"thousandsSeparator", "1,234.5", ".", false, 0},
+                    ParseCase{"twoSeparators", "1.2.3", ".", false, 0}, ParseCase{"loneDot", ".", ".", false, 0},
+                    ParseCase{"inf", "inf", ".", false, 0}, ParseCase{"nan", "nan", ".", false, 0},
+                    ParseCase{"hex", "0x10", ".", false, 0}, ParseCase{"letters", "abc", ".", false, 0},
+                    ParseCase{"danglingExponent", "1e", ".", false, 0}, ParseCase{"overflow", "1e999", ".", false, 0},
+                    ParseCase{"innerBlank", "1 000", ".", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FixedCase {
+    const char* name;
+    double value;
+    int decimals;
+    const char* text;
+};
+
+class Fixed : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(Fixed, RoundsHalfAwayWithoutNegativeZero)
+{
+    EXPECT_EQ(FormatFixed(GetParam().value, GetParam().decimals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Fixed,
+    testing::Values(FixedCase{"plain", 899.995808534, 8, "899.99580853"}, FixedCase{"zeroDecimals", 13961.23, 0, "13961"},
+                    FixedCase{"padsFraction", 1000, 8, "1000.00000000"}, FixedCase{"smallFraction", 0.0016162, 8, "0.00161620"},
+                    FixedCase{"tieAwayFromZero", 0.125, 2, "0.13"}, FixedCase{"negativeTie", -0.125, 2, "-0.13"},
+                    FixedCase{"halfToOne", 0.5, 0, "1"}, FixedCase{"carryAll", 9.9999999996, 8, "10.00000000"},
+                    FixedCase{"negativeZero", -0.000000001, 8, "0.00000000"}, FixedCase{"minusZero", -0.0, 3, "0.000"},
+                    FixedCase{"negative", -100.00999999, 8, "-100.00999999"},
+                    FixedCase{"largeNoGrouping", 12345678901234.5, 1, "12345678901234.5"},
+                    FixedCase{"huge", 1e20, 2, "100000000000000000000.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fixed, UsesTheUsersSeparatorNotTheProcessLocale)
+{
+    struct CommaPunct : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    EXPECT_EQ(FormatFixed(1234.5, 2), "1234.50");
+    EXPECT_EQ(FormatFixed(1234.5, 2, TNumberFormat{","}), "1234,50");
+    EXPECT_DOUBLE_EQ(StrToFloatEx("1234.5"), 1234.5);
+    std::locale::global(old);
+}
+
+TEST(TextHelpers, CountPartsAndParse)
+{
+    EXPECT_EQ(CountParts("a,b,c", ""), 3);
+    EXPECT_EQ(CountParts("abc", ","), 0);
+    EXPECT_EQ(CountParts("", ","), 0);
+    EXPECT_EQ(CountParts("a::b", "::"), 0); // a longer delimiter never matches
+    EXPECT_EQ(Parse("123.4567", 1, "."), "123");
+    EXPECT_EQ(Parse("a,b,c", 2, ""), "b");
+    EXPECT_EQ(Parse("a,b", 3, ","), "");
+    EXPECT_EQ(Parse("abc", 1, "."), "abc");
+    EXPECT_EQ(Parse("abc", 0, "."), "");
+}
+
+TEST(TextCodec, Utf8RoundTripAndBoundaries)
+{
+    const std::string thai = "\xE0\xB8\x81\xE0\xB8\x82"; // two Thai letters
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(thai)), thai);
+    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80").size(), 2u); // surrogate pair
+    EXPECT_EQ(Utf8ToUtf16("\xFF"), u"\uFFFD");
+    EXPECT_EQ(Utf8ToUtf16("\xE0\xB8"), u"\uFFFD\uFFFD"); // cut sequence
+    EXPECT_EQ(Utf8PrefixLength(thai, 4), 3u);
+}

@@ -100,26 +100,14 @@ int ParseOptions(int argc, char** argv, Options& o)
 }
 
 /// The grid as the window would hold it: the layout's blocked cells, and the input's cells in
-/// every other place (a blocked-cell marker there reads as empty).
+/// every other place.
 TCellTable ReadGridLines(std::istream& in)
 {
-    TCellTable t = MakeLayoutTable();
+    std::vector<std::string> lines;
     std::string line;
-    for (int row = 1; row < kGridRowCount && std::getline(in, line); ++row) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::size_t start = 0;
-        for (int col = 1; col < kGridColCount; ++col) {
-            const auto tab = line.find('\t', start);
-            const std::string cell = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-            if (!IsBlockedCell(col, row))
-                t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = cell == kBlockedCellMarker ? "" : cell;
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-    }
-    return t;
+    while (lines.size() < kGridRowCount - 1 && std::getline(in, line))
+        lines.push_back(line);
+    return LayoutTableFromLines(lines);
 }
 
 std::string Num17(double v)

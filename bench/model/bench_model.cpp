@@ -1,0 +1,97 @@
+// Analysis + computation + result rows: the largest grid (999 stations) against a 1 ms budget,
+// and lists of 1,000 to 100,000 stations for linear growth (time per station reported).
+
+#include "Computation.h"
+#include "InputAnalysis.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vm;
+
+namespace {
+
+/// A straight closed traverse due east, 10 m legs, controls at both ends.
+std::vector<std::string> StraightTraverseLines(int stations)
+{
+    std::vector<std::string> lines;
+    const double lastEast = 1000 + 10.0 * (stations - 3);
+    for (int s = 0; s < stations; ++s) {
+        std::string row = "S" + std::to_string(s);
+        if (s == 0)
+            row += "\t\t\t\t1000\t990";
+        else if (s == 1)
+            row += "\t180\t\t\t1000\t1000";
+        else if (s == stations - 2)
+            row += "\t180\t\t\t1000\t" + std::to_string(lastEast);
+        else if (s == stations - 1)
+            row += "\t\t\t\t1000\t" + std::to_string(lastEast + 10);
+        else
+            row += "\t180.0001";
+        lines.push_back(row);
+        if (s < stations - 1)
+            lines.push_back(s == 0 || s == stations - 2 ? "\t\t\t" : "\t\t\t10.001");
+    }
+    return lines;
+}
+
+void RunComputation(const TInputList& list, TTraverseType type)
+{
+    TComputation c;
+    c.FInputList = &list;
+    c.FTraverseType = type;
+    c.FOnProgress = [](TComputation&, std::string& msg) { benchmark::DoNotOptimize(msg.data()); };
+    c.Compute();
+    if (!c.FCanCompute)
+        throw std::runtime_error("benchmark traverse not computed");
+    benchmark::DoNotOptimize(c.FCalcStrs.data());
+}
+
+void BM_FullGrid999Stations(benchmark::State& state)
+{
+    const TCellTable cells = LayoutTableFromLines(StraightTraverseLines(999));
+    for (auto _ : state) {
+        TInputList list;
+        TInputAnalysis analysis;
+        analysis.DataColumnAnalization(cells, list);
+        RunComputation(list, analysis.FTraverseType);
+    }
+}
+BENCHMARK(BM_FullGrid999Stations)->Unit(benchmark::kMicrosecond);
+
+/// The same traverse built directly as a list, past the grid's 999-station limit.
+void BM_ListStations(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    TInputList list;
+    for (int s = 0; s < n; ++s) {
+        auto st = std::make_unique<TInputStation>();
+        st->FszStationName = "S" + std::to_string(s);
+        st->FFShowHozAng = s > 0 && s < n - 1;
+        st->FdObsHozAngle = 180.0 + 1.0 / 3600;
+        const bool control = s <= 1 || s >= n - 2;
+        if (control) {
+            st->FFFixedCoordinate = st->FFShowCoor = true;
+            st->FFUsedCoor = s == 1 || s == n - 2;
+            st->FFixedCoord = {1000, s <= 1 ? 990.0 + 10 * s : 1000 + 10.0 * (n - 3) + 10 * (s - (n - 2)), 0};
+        }
+        list.AddStation(std::move(st));
+        if (s < n - 1) {
+            auto l = std::make_unique<TInputLink>();
+            l->FFHaveObsHozDist = l->FFShowHozDist = l->FFShowAzimuth = true;
+            l->FFUseHozDist = s != 0 && s != n - 2;
+            l->FdObsHozDist = 10.001;
+            l->FFFixedAzimuth = s == 0 || s == n - 2;
+            l->FdFixedAzimuth = 90;
+            list.AddLink(std::move(l));
+        }
+    }
+    for (auto _ : state)
+        RunComputation(list, ttClosed);
+    state.counters["per_station"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ListStations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

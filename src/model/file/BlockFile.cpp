@@ -1,0 +1,33 @@
+#include "BlockFile.h"
+
+namespace vm {
+
+TFileStatus TBlockFileReadWrite::ReadTraverseFile()
+{
+    TProjectReadResult r = ReadProjectFile(FFileName);
+    if (r.signaturePassed) {
+        FVersionParts = r.version;
+        FVersion = r.version.AsDouble();
+    }
+    if (!r.status.Ok())
+        return std::move(r.status);
+    FFileAppHeader = r.records.AppHeader;
+    FProjInfoHeadEx = r.records.ProjInfo;
+    FDatumInfo = r.records.Datum;
+    FUTMProj = r.records.Utm;
+    FGridCells = std::move(r.lines);
+    FLineStatus = std::move(r.lineStatus);
+    return {};
+}
+
+TFileStatus TBlockFileReadWrite::WriteTraverseFile()
+{
+    FSuccess = false;
+    const TProjectRecords records{FCurAppHeader, FProjInfoHeadEx, FDatumInfo, FUTMProj};
+    const std::vector<std::string>& lines = FBorrowedLines ? *FBorrowedLines : FGridCells;
+    TFileStatus s = WriteProjectFile(FFileName, records, lines);
+    FSuccess = s.Ok();
+    return s;
+}
+
+} // namespace vm

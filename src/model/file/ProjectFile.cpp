@@ -1,0 +1,313 @@
+// Departures from the older program's reader and writer, each mending a fault:
+// - Files are written to a temporary file that is renamed over the target, so a failed or short
+//   write never destroys the previous project.
+// - A current file cut inside its grid lines still opens with the complete lines, but the result
+//   says so (lineStatus), so that a later Save does not silently drop the rest.
+// - Counts and lengths are checked against the bytes present before anything is allocated.
+// - A file that arrives as descriptor 0 is moved off it: the older reader reads nothing from
+//   handle 0 and would hand back the previous file's headers.
+#include "ProjectFile.h"
+
+#include "AtomicFile.h"
+#include "Cp874.h"
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vm {
+
+namespace {
+
+constexpr int kVersionPartLimit = 10000; ///< a part above this takes no further digit
+constexpr std::size_t kLineHeaderBytes = 4;
+
+std::int32_t LoadInt32(const std::uint8_t* p)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(v);
+}
+
+void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+template <class R> void CopyRecord(R& rec, std::span<const std::uint8_t> file, std::size_t offset)
+{
+    std::memcpy(rec.bytes.data(), file.data() + offset, R::kSize);
+}
+
+/// One part of the version: digits up to the first non-digit.
+bool ReadWord(std::string_view text, std::size_t& pos, int& value)
+{
+    value = 0;
+    bool any = false;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (any && value > kVersionPartLimit)
+            return false;
+        value = value * 10 + (text[pos] - '0');
+        any = true;
+        ++pos;
+    }
+    return any;
+}
+
+TFileStatus Fail(TFileError e, std::string detail, std::uint64_t offset = 0)
+{
+    return TFileStatus{e, std::move(detail), offset};
+}
+
+} // namespace
+
+TFileVersion SplitVersion(std::string_view text)
+{
+    TFileVersion v;
+    std::size_t pos = 0;
+    if (!ReadWord(text, pos, v.Version) || pos >= text.size() || text[pos++] != '.')
+        return v;
+    if (!ReadWord(text, pos, v.Release) || pos >= text.size() || text[pos++] != '.')
+        return v;
+    v.Complete = ReadWord(text, pos, v.Patch);
+    return v;
+}
+
+TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start)
+{
+    TGridLines r;
+    if (start > file.size() || file.size() - start < kLineHeaderBytes) {
+        r.status = Fail(TFileError::BadGridLines, "line count past the end of the file", start);
+        return r;
+    }
+    const std::int64_t last = LoadInt32(file.data() + start);
+    std::size_t pos = start + kLineHeaderBytes;
+    if (last < -1) {
+        r.status = Fail(TFileError::BadGridLines, "negative line count " + std::to_string(last + 1), start);
+        return r;
+    }
+    // Reserve only for lines whose length fields are actually there.
+    const std::size_t present = (file.size() - pos) / kLineHeaderBytes;
+    r.lines.reserve(std::min<std::size_t>(static_cast<std::size_t>(last + 1), present));
+    for (std::int64_t i = 0; i <= last; ++i) {
+        if (file.size() - pos < kLineHeaderBytes) {
+            r.status = Fail(TFileError::BadGridLines,
+                            "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) +
+                                ": length past the end of the file",
+                            pos);
+            return r;
+        }
+        const std::int32_t len = LoadInt32(file.data() + pos);
+        if (len < 0) {
+            r.status = Fail(TFileError::BadGridLines,
+                            "line " + std::to_string(i + 1) + ": negative length " + std::to_string(len), pos);
+            return r;
+        }
+        pos += kLineHeaderBytes;
+        if (static_cast<std::size_t>(len) > file.size() - pos) {
+            r.status = Fail(TFileError::BadGridLines,
+                            "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) + ": " +
+                                std::to_string(len) + " bytes past the end of the file",
+                            pos - kLineHeaderBytes);
+            return r;
+        }
+        const auto* text = reinterpret_cast<const char*>(file.data() + pos);
+        const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
+        const std::size_t used = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                      : static_cast<std::size_t>(len);
+        r.lines.emplace_back(text, used);
+        pos += static_cast<std::size_t>(len);
+    }
+    return r;
+}
+
+void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakelMaxInfoHeader& oldInfo,
+                         TProjectRecords& out)
+{
+    using Old = TVornakelMaxInfoHeader;
+    using New = TVornakelMaxInfoHeaderPackedEx;
+    out.AppHeader = oldHeader;
+    struct Pair {
+        Old::Field from;
+        New::Field to;
+    };
+    constexpr Pair texts[] = {
+        {Old::szProjectName, New::szProjectName},   {Old::szOrganization, New::szOrganization},
+        {Old::szLocation, New::szLocation},         {Old::szTraverseNo, New::szTraverseNo},
+        {Old::szTraverseDate, New::szTraverseDate}, {Old::szLoopNo, New::szLoopNo},
+        {Old::szStartStation, New::szStartStation}, {Old::szStopStation, New::szStopStation},
+    };
+    for (const Pair& p : texts)
+        out.ProjInfo.Set(p.to, Utf8ToUtf16(Cp874ToUtf8(oldInfo.Text(p.from))));
+    // The raw byte travels: a flag byte other than 0 and 1 still reads as true.
+    out.ProjInfo.bytes[New::kFlagOffset] = oldInfo.FDisplayMinusAngleSep();
+
+    out.Datum.SetcDatumIndex(oldInfo.cDatumIndex());
+    out.Datum.SetcEllipsoidIndex(oldInfo.cEllipsoidIndex());
+    out.Datum.SetdUserSemi(oldInfo.dUserSemi());
+    out.Datum.SetdUserFlat(oldInfo.dUserFlat());
+    out.Datum.SetszReserved1(oldInfo.szReserved1());
+    out.Datum.SetszReserved2(oldInfo.szReserved2());
+}
+
+TProjectReadResult ReadProjectFromFd(int fdIn)
+{
+    TProjectReadResult r;
+    TUniqueFd moved;
+    int fd = fdIn;
+    if (fd == 0) {
+        moved = TUniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
+        if (!moved.Valid()) {
+            r.status = Fail(TFileError::ReadFailed, "cannot move the file off descriptor 0");
+            return r;
+        }
+        fd = moved.Get();
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
+        return r;
+    }
+    TReadAllResult all = ReadAll(fd, kMaxProjectFileBytes);
+    if (!all.status.Ok()) {
+        r.status = std::move(all.status);
+        return r;
+    }
+    const std::span<const std::uint8_t> file(all.bytes);
+
+    using H = TVornakelMaxAppHeaderPacked;
+    if (file.size() < H::kSize) {
+        r.status = Fail(TFileError::NotProjectFile,
+                        std::to_string(file.size()) + " bytes, shorter than an application header", file.size());
+        return r;
+    }
+    H header;
+    CopyRecord(header, file, 0);
+    if (!HasProjectSignature(header)) {
+        r.status = Fail(TFileError::NotProjectFile, "no project file signature");
+        return r;
+    }
+    r.signaturePassed = true;
+    r.version = SplitVersion(header.Get(H::szFileVersion));
+
+    if (!r.version.IsOlderFormat()) {
+        if (file.size() < kNewStartByteNo) {
+            r.status = Fail(TFileError::TooShort,
+                            std::to_string(file.size()) + " bytes, the records need " +
+                                std::to_string(kNewStartByteNo),
+                            file.size());
+            return r;
+        }
+        CopyRecord(r.records.AppHeader, file, 0);
+        CopyRecord(r.records.ProjInfo, file, 1290);
+        CopyRecord(r.records.Datum, file, 9739);
+        CopyRecord(r.records.Utm, file, 10273);
+        TGridLines g = ReadGridStrings(file, kNewStartByteNo);
+        r.lines = std::move(g.lines);
+        r.lineStatus = std::move(g.status);
+        return r;
+    }
+
+    // Older format: the headers come through the older-version reader, from the start of the file.
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
+        return r;
+    }
+    TOldVersionReader& old = ModuleOldVersionReader();
+    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd);
+    if (!outcome.ReadFinished) {
+        const std::string detail(outcome.detail);
+        switch (outcome.status) {
+        case TOldReadStatus::NonFiniteValue:
+            r.status = Fail(TFileError::BadOldValue, detail + " is not a finite number");
+            break;
+        case TOldReadStatus::ShortFile:
+            r.status = Fail(TFileError::TooShort,
+                            std::to_string(file.size()) + " bytes, the older headers need " +
+                                std::to_string(kOldStartByteNo),
+                            file.size());
+            break;
+        case TOldReadStatus::ReadError:
+            r.status = Fail(TFileError::ReadFailed, detail);
+            break;
+        default:
+            r.status = Fail(TFileError::OldReaderRefused, detail);
+            break;
+        }
+        return r;
+    }
+    TVornakelMaxAppHeader oldHeader;
+    TVornakelMaxInfoHeader oldInfo;
+    old.GetFileHeader(oldHeader);
+    old.GetProjInfoHeader(oldInfo);
+    old.GetUTMProjection(r.records.Utm);
+    TransferOld2NewType(oldHeader, oldInfo, r.records);
+    TGridLines g = ReadGridStrings(file, kOldStartByteNo);
+    r.lines = std::move(g.lines);
+    // An older file with a broken line block is refused, as the older program did; it is never
+    // overwritten by a later Save since it does not open.
+    if (!g.status.Ok())
+        r.status = std::move(g.status);
+    return r;
+}
+
+TProjectReadResult ReadProjectFile(const std::filesystem::path& path)
+{
+    TOpenResult opened = OpenForReading(path);
+    if (!opened.status.Ok()) {
+        TProjectReadResult r;
+        r.status = std::move(opened.status);
+        return r;
+    }
+    return ReadProjectFromFd(opened.fd.Get());
+}
+
+TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const std::string> lines)
+{
+    constexpr auto kMaxInt32 = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    TProjectBytes r;
+    if (lines.size() > kMaxInt32) {
+        r.status = Fail(TFileError::LineTooLong, std::to_string(lines.size()) + " lines");
+        return r;
+    }
+    std::size_t total = kNewStartByteNo + kLineHeaderBytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() > kMaxInt32) {
+            r.status = Fail(TFileError::LineTooLong, "line " + std::to_string(i + 1) + ": " +
+                                                         std::to_string(lines[i].size()) + " bytes");
+            return r;
+        }
+        total += kLineHeaderBytes + lines[i].size();
+    }
+    auto& out = r.bytes;
+    out.reserve(total);
+    const auto append = [&out](const auto& rec) { out.insert(out.end(), rec.bytes.begin(), rec.bytes.end()); };
+    append(records.AppHeader);
+    append(records.ProjInfo);
+    append(records.Datum);
+    append(records.Utm);
+    AppendInt32(out, static_cast<std::int32_t>(lines.size()) - 1);
+    for (const std::string& line : lines) {
+        AppendInt32(out, static_cast<std::int32_t>(line.size()));
+        const std::size_t text = std::min(line.size(), std::strlen(line.c_str()));
+        out.insert(out.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(text));
+        out.insert(out.end(), line.size() - text, std::uint8_t{0});
+    }
+    return r;
+}
+
+TFileStatus WriteProjectFile(const std::filesystem::path& path, const TProjectRecords& records,
+                             std::span<const std::string> lines)
+{
+    TProjectBytes built = BuildProjectBytes(records, lines);
+    if (!built.status.Ok())
+        return std::move(built.status);
+    return WriteFileAtomically(path, built.bytes);
+}
+
+} // namespace vm

@@ -1,0 +1,110 @@
+#pragma once
+// The project file (.trv): four fixed-size records, then the grid text lines.
+//
+//   offset  bytes  content
+//   0       1290   TVornakelMaxAppHeaderPacked
+//   1290    8449   TVornakelMaxInfoHeaderPackedEx
+//   9739    534    TDatumInfo
+//   10273   26     TUTMProjectionPacked
+//   10299   rest   grid text lines
+//
+// Grid text lines: a signed 32-bit count of lines minus one (-1 for none), then per line a signed
+// 32-bit byte length and that many bytes, no terminator. All little-endian. Files of format
+// version below 2.0 have older headers (QzConvert.h) and their lines at 2642.
+//
+// These free functions do the work; TBlockFileReadWrite (BlockFile.h) wraps them for the main
+// window, and tools call them directly.
+
+#include "FileStatus.h"
+#include "QzConvert.h"
+#include "Records.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+inline constexpr std::size_t kNewStartByteNo = 10299; ///< first byte of the grid lines
+/// No project file comes near this: 1999 grid lines of a few hundred bytes are under 1 MiB.
+inline constexpr std::uint64_t kMaxProjectFileBytes = 64ull * 1024 * 1024;
+
+/// The format version taken from the header's version text "V.R" or "V.R.P".
+struct TFileVersion {
+    int Version = 0;
+    int Release = 0;
+    int Patch = 0;
+    bool Complete = false; ///< all three parts and both dots were there
+
+    /// V + R / 100: "2.75" is 2.75, "2.5" is 2.05, "1.20" is 1.2.
+    double AsDouble() const { return Version + Release / 100.0; }
+    /// Below 2.0, compared on the integers: older headers, grid lines at 2642.
+    bool IsOlderFormat() const { return Version < 2; }
+};
+
+/// Reads "V.R.P": each part decimal digits, up to the first non-digit; a part holding no digit,
+/// or whose value passes 10000 before a further digit, fails and ends the reading with the
+/// numbers read so far. Legal: "2.75" (2, 75, 0, incomplete), "2.75.1" (complete).
+/// Illegal but read as far as it goes: "" (0.0), "x" (0.0), "2" (2.0), "123456.1" (12345.0).
+TFileVersion SplitVersion(std::string_view text);
+
+/// The four records of a project, as stored.
+struct TProjectRecords {
+    TVornakelMaxAppHeaderPacked AppHeader;
+    TVornakelMaxInfoHeaderPackedEx ProjInfo;
+    TDatumInfo Datum;
+    TUTMProjectionPacked Utm;
+    bool operator==(const TProjectRecords&) const = default;
+};
+
+/// Grid text lines read from `file` at `start`. Each line is taken up to its first zero byte.
+/// A count or length past the end of the bytes, a negative length or a count below -1 stops the
+/// reading: `status` then says where, and `lines` keeps the complete lines before it.
+struct TGridLines {
+    std::vector<std::string> lines;
+    TFileStatus status;
+};
+TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start);
+
+/// Result of reading a project file.
+struct TProjectReadResult {
+    /// Ok when the file was taken as a project file; the fields below are valid then.
+    TFileStatus status;
+    TFileVersion version;     ///< valid once the signature passed, also when a later step failed
+    bool signaturePassed = false;
+    TProjectRecords records;
+    std::vector<std::string> lines;
+    /// Not Ok when a current-format file was cut inside its grid lines: it still opens, with the
+    /// complete lines before the cut, and the caller should warn that lines are missing.
+    TFileStatus lineStatus;
+};
+
+/// Reads a project file of the current or the older format.
+TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
+/// Same, from an open regular file (read from its start; the caller keeps the descriptor).
+/// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).
+TProjectReadResult ReadProjectFromFd(int fd);
+
+/// The older records converted into current ones: application header copied; the project texts
+/// from code page 874 to UTF-16; minus-sign flag byte copied; datum and ellipsoid numbers and the
+/// two reserved strings into the datum record. Fields the older records lack stay zero.
+void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakelMaxInfoHeader& oldInfo,
+                         TProjectRecords& out);
+
+/// The bytes of a project file. Each line is written with its full length, its text up to a first
+/// zero byte and zeros after it. Fails with LineTooLong for a line or a count beyond 32 bits.
+struct TProjectBytes {
+    TFileStatus status;
+    std::vector<std::uint8_t> bytes;
+};
+TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const std::string> lines);
+
+/// Writes a project file through a temporary file and a rename: on failure an existing file at
+/// `path` is left as it was.
+TFileStatus WriteProjectFile(const std::filesystem::path& path, const TProjectRecords& records,
+                             std::span<const std::string> lines);
+
+} // namespace vm

@@ -1,0 +1,80 @@
+#pragma once
+// Runs the analysis and the computation on grid lines, collecting the log.
+
+#include "Computation.h"
+#include "Datums.h"
+#include "InputAnalysis.h"
+
+#include <string>
+#include <vector>
+
+namespace vm::test {
+
+struct UtmOptions {
+    bool apply = false;
+    bool meanElev = false;
+    double elevation = 0;
+    double scale = 1;
+    int datum = 1;
+    double semi = 0, invFlat = 0; ///< for the user-defined datum
+};
+
+struct TraverseRun {
+    TInputList input;
+    TComputation calc;
+    std::vector<std::string> log;
+    bool analysed = false;
+
+    const std::string& Row(int i) const { return calc.FCalcStrs.at(static_cast<std::size_t>(i)); }
+    const TCalcStation& Sta(int i) const { return *calc.FCalcList->Station(i); }
+    const TCalcLink& Lnk(int i) const { return *calc.FCalcList->Link(i); }
+    bool Logged(const std::string& line) const
+    {
+        for (const auto& l : log)
+            if (l == line)
+                return true;
+        return false;
+    }
+};
+
+inline std::unique_ptr<TraverseRun> Compute(const std::vector<std::string>& lines, const UtmOptions& utm = {},
+                                    bool withLog = true)
+{
+    auto r = std::make_unique<TraverseRun>();
+    TInputAnalysis analysis;
+    r->analysed = analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input);
+    TComputation& c = r->calc;
+    c.FInputList = &r->input;
+    c.FTraverseType = analysis.FTraverseType;
+    c.FszFileName = "test.trv";
+    c.FUTMProj.SetApplyUTM(utm.apply);
+    c.FUTMProj.SetUseMeanElev(utm.meanElev);
+    c.FUTMProj.SetMeanElevation(utm.elevation);
+    c.FUTMProj.SetConstantScaleFactor(utm.scale);
+    const bool user = utm.datum == kUserDefinedDatum;
+    c.FDatum.SetcDatumIndex(utm.datum);
+    c.FDatum.SetdUserSemi(user ? utm.semi : kDatumTable[static_cast<std::size_t>(utm.datum)].SemiMajor);
+    c.FDatum.SetdUserFlat(user ? utm.invFlat : kDatumTable[static_cast<std::size_t>(utm.datum)].InvFlat);
+    if (withLog)
+        c.FOnProgress = [log = &r->log](TComputation&, std::string& msg) { log->push_back(msg); };
+    c.Compute();
+    return r;
+}
+
+/// Splits a result row into its 13 fields (the TAB after each is dropped).
+inline std::vector<std::string> Fields(const std::string& row)
+{
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = row.find('\t', start)) != std::string::npos; start = tab + 1)
+        f.push_back(row.substr(start, tab - start));
+    return f;
+}
+
+// The worked example: A and B, D and E are control pairs; one section from line A-B to D-E.
+inline const std::vector<std::string> kWorkedExample = {
+    "A\t\t\t\t1000\t1000", "", "B\t270.0000\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010",
+    "\t\t\t99.990",        "D\t90.0000\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200",
+};
+
+} // namespace vm::test

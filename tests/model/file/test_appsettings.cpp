@@ -1,0 +1,63 @@
+// The settings file beside the program.
+#include "AppSettings.h"
+#include "ProjectFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+TEST(AppSettings, MissingFileGivesLanguageZeroAndIsWrittenAtTheEnd)
+{
+    test::TTempDir dir;
+    {
+        TConfigurations c(dir.Path());
+        EXPECT_EQ(c.Language, 0);
+        EXPECT_EQ(c.GetConfigFilePath(), dir / "viridazazozivu.ini");
+        EXPECT_EQ(c.MyDirectory.back(), '/');
+        c.Language = 3;
+    }
+    const TIniLoad written = TIniFile::Load(dir / "viridazazozivu.ini");
+    ASSERT_TRUE(written.exists);
+    EXPECT_EQ(written.ini.ReadInteger("General", "Language", 0), 3);
+    EXPECT_EQ(written.ini.ReadString("UNIX", "MyDirectory", ""), dir.Path().string() + "/");
+    TConfigurations again(dir.Path());
+    EXPECT_EQ(again.Language, 3);
+}
+
+TEST(AppSettings, MyDirectoryIsNeverReadBackAndOtherKeysSurvive)
+{
+    test::TTempDir dir;
+    TIniFile ini;
+    ini.WriteString("UNIX", "MyDirectory", "/elsewhere/");
+    ini.WriteString("General", "Language", "not a number");
+    ini.WriteString("Other", "Keep", "yes");
+    ASSERT_TRUE(ini.Save(dir / "viridazazozivu.ini").ok);
+    {
+        TConfigurations c(dir.Path());
+        EXPECT_EQ(c.Language, 0);
+        EXPECT_EQ(c.MyDirectory, dir.Path().string() + "/");
+    }
+    const TIniLoad back = TIniFile::Load(dir / "viridazazozivu.ini");
+    EXPECT_EQ(back.ini.ReadString("Other", "Keep", ""), "yes");
+    EXPECT_EQ(back.ini.ReadString("UNIX", "MyDirectory", ""), dir.Path().string() + "/");
+}
+
+TEST(AppSettings, UnwritableFolderFailsQuietly)
+{
+    test::TTempDir dir;
+    auto c = std::make_unique<TConfigurations>(dir / "not-there");
+    EXPECT_FALSE(c->Save().ok);
+    c.reset(); // the destructor's write fails without throwing
+    EXPECT_FALSE(std::filesystem::exists(dir / "not-there"));
+}
+
+TEST(AppSettings, DefaultFolderIsTheExecutables)
+{
+    const std::string dir = TConfigurations::GetMyDirectory();
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_projectfile"));
+}
+
+} // namespace
+} // namespace vm

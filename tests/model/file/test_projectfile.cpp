@@ -1,0 +1,416 @@
+// Reading and writing project files: round trips, the layout's edge cases as hex-built fixtures,
+// and saves that fail without touching the previous file.
+#include "BlockFile.h"
+#include "GridLayout.h"
+#include "ProjectFile.h"
+#include "ProjectFixtures.h"
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vm {
+namespace {
+
+using test::Bytes;
+using test::TTempDir;
+
+TVornakelMaxAppHeaderPacked OwnHeader()
+{
+    using H = TVornakelMaxAppHeaderPacked;
+    H h = test::MakeHeader("2.75");
+    h.Set(H::szInternalName, "VornakelMax");
+    h.Set(H::szLegalTrademarks, "Halvex Ranges & Vornakel Max");
+    h.Set(H::szComments, "Vornakel Max for Civil/Surveyor");
+    return h;
+}
+
+/// Records with something in every part, including bytes the accessors never touch.
+TProjectRecords FilledRecords()
+{
+    using P = TVornakelMaxInfoHeaderPackedEx;
+    TProjectRecords r;
+    r.AppHeader = OwnHeader();
+    r.ProjInfo.SetUtf8(P::szProjectName, "งานสำรวจ ถนนสาย 3");
+    r.ProjInfo.Set(P::szLocation, std::u16string(512, u'ก')); // fills the field, no terminator
+    r.ProjInfo.SetUtf8(P::szReserved1, "kept as it is");
+    r.ProjInfo.bytes[P::kFlagOffset] = 1;
+    r.Datum.SetcDatumIndex(3);
+    r.Datum.SetcEllipsoidIndex(-1);
+    r.Datum.SetdUserSemi(6377276.345);
+    r.Datum.SetdUserFlat(300.8017);
+    r.Datum.SetszReserved2("reserved");
+    r.Utm.SetApplyUTM(true);
+    r.Utm.SetMeanElevation(12.5);
+    r.Utm.SetConstantScaleFactor(0.9996);
+    r.Utm.SetMeanLatitude(13.75);
+    return r;
+}
+
+std::vector<std::string> SampleLines()
+{
+    const std::string m(kBlockedCellMarker);
+    return {
+        "BM1\t" + m + "\t" + m + "\t" + m + "\t1000\t2000\t",
+        m + "\t" + m + "\t\t\t" + m + "\t" + m + "\t",
+        "",
+        std::string(300, 'x'), // longer than a short string
+        "ทดสอบ\t90.3000",
+    };
+}
+
+TEST(ProjectFile, WriteThenReadGivesTheSameRecordsLinesAndVersion)
+{
+    TTempDir dir;
+    const TProjectRecords records = FilledRecords();
+    const std::vector<std::string> lines = SampleLines();
+    {
+        TBlockFileReadWrite w;
+        w.FFileName = dir / "a.trv";
+        w.SetCurAppHeader(records.AppHeader);
+        w.FProjInfoHeadEx = records.ProjInfo;
+        w.FDatumInfo = records.Datum;
+        w.FUTMProj = records.Utm;
+        w.AssignLineStrings(lines);
+        ASSERT_TRUE(w.WriteTraverseFile());
+        EXPECT_TRUE(w.FSuccess);
+    }
+    TBlockFileReadWrite r;
+    r.FFileName = dir / "a.trv";
+    const TFileStatus s = r.ReadTraverseFile();
+    ASSERT_TRUE(s) << s.detail;
+    EXPECT_EQ(r.GetFileAppHeader(), records.AppHeader);
+    EXPECT_EQ(r.FProjInfoHeadEx, records.ProjInfo);
+    EXPECT_EQ(r.FDatumInfo, records.Datum);
+    EXPECT_EQ(r.FUTMProj, records.Utm);
+    EXPECT_EQ(r.FGridCells, lines);
+    EXPECT_DOUBLE_EQ(r.FVersion, 2.75);
+    EXPECT_TRUE(r.FLineStatus);
+
+    // Saving what was read gives the same bytes again.
+    r.FFileName = dir / "b.trv";
+    r.SetCurAppHeader(r.GetFileAppHeader());
+    ASSERT_TRUE(r.WriteTraverseFile());
+    EXPECT_EQ(test::ReadBytes(dir / "a.trv"), test::ReadBytes(dir / "b.trv"));
+}
+
+TEST(ProjectFile, WrittenLineBlockHasTheStoredForm)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        Bytes block;
+    };
+    const Case cases[] = {
+        {"empty list: count -1 alone", {}, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"one empty line: count 0, length 0", {""}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"text after a zero byte is written as zeros", {std::string("ab\0cd", 5)},
+         {0, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TProjectBytes b = BuildProjectBytes(FilledRecords(), c.lines);
+        ASSERT_TRUE(b.status);
+        ASSERT_EQ(b.bytes.size(), kNewStartByteNo + c.block.size());
+        EXPECT_EQ(Bytes(b.bytes.begin() + kNewStartByteNo, b.bytes.end()), c.block);
+    }
+}
+
+struct TVersionCase {
+    const char* name;
+    const char* text;
+    int v, r, p;
+    bool complete;
+    double asDouble;
+    bool older;
+};
+
+class SplitVersionTest : public testing::TestWithParam<TVersionCase> {};
+
+TEST_P(SplitVersionTest, ReadsIntegersAsFarAsTheyGo)
+{
+    const TVersionCase& c = GetParam();
+    const TFileVersion v = SplitVersion(c.text);
+    EXPECT_EQ(v.Version, c.v);
+    EXPECT_EQ(v.Release, c.r);
+    EXPECT_EQ(v.Patch, c.p);
+    EXPECT_EQ(v.Complete, c.complete);
+    EXPECT_DOUBLE_EQ(v.AsDouble(), c.asDouble);
+    EXPECT_EQ(v.IsOlderFormat(), c.older);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SplitVersionTest,
+    testing::Values(
+        TVersionCase{"current", "2.75", 2, 75, 0, false, 2.75, false},
+        TVersionCase{"one_digit_release_is_hundredths", "2.5", 2, 5, 0, false, 2.05, false},
+        TVersionCase{"data_format", "2.50", 2, 50, 0, false, 2.5, false},
+        TVersionCase{"older", "1.20", 1, 20, 0, false, 1.2, true},
+        TVersionCase{"older_1_9", "1.9", 1, 9, 0, false, 1.09, true},
+        // 1 + 150/100 is 2.5 as a double; the integers keep it an older file.
+        TVersionCase{"release_above_99_stays_older", "1.150", 1, 150, 0, false, 2.5, true},
+        TVersionCase{"three_parts", "2.75.3", 2, 75, 3, true, 2.75, false},
+        TVersionCase{"empty", "", 0, 0, 0, false, 0, true},
+        TVersionCase{"no_digits", "v2.75", 0, 0, 0, false, 0, true},
+        TVersionCase{"no_dot", "2", 2, 0, 0, false, 2, false},
+        TVersionCase{"part_stops_above_10000", "123456.1", 12345, 0, 0, false, 12345, false},
+        TVersionCase{"10001_is_still_taken", "10001.2", 10001, 2, 0, false, 10001.02, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// One file of the edge-case table: its bytes and what reading it must give.
+struct TReadCase {
+    const char* name;
+    std::function<Bytes()> make;
+    TFileError error;         ///< of the read as a whole
+    bool linesComplete;       ///< when the read is Ok
+    std::vector<std::string> lines;
+    double version;
+};
+
+Bytes WithCount(std::int32_t count, const Bytes& rest)
+{
+    Bytes b;
+    test::PutInt32(b, count);
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+Bytes HeaderOnly(std::string_view product, std::string_view copyright)
+{
+    const auto h = test::MakeHeader("2.75", product, copyright);
+    Bytes b(h.bytes.begin(), h.bytes.end());
+    b.resize(10299 + 4, 0);
+    return b;
+}
+
+Bytes OldWithVersion(const char* version)
+{
+    test::TOldFileSpec s;
+    s.version = version;
+    s.lines = {"old line"};
+    return test::OldFile(s);
+}
+
+const Bytes kTwoLines = test::LineBlock({"first", "second"});
+
+class ReadEdgeCases : public testing::TestWithParam<TReadCase> {};
+
+TEST_P(ReadEdgeCases, GivesTheExpectedOutcome)
+{
+    const TReadCase& c = GetParam();
+    TTempDir dir;
+    test::WriteBytes(dir / "f.trv", c.make());
+    const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
+    EXPECT_EQ(r.status.error, c.error) << FileErrorName(r.status.error) << ": " << r.status.detail;
+    if (r.status.Ok()) {
+        EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.detail;
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_DOUBLE_EQ(r.version.AsDouble(), c.version);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadEdgeCases,
+    testing::Values(
+        TReadCase{"two_lines", [] { return test::CurrentFile("2.75", kTwoLines); },
+                  TFileError::None, true, {"first", "second"}, 2.75},
+        TReadCase{"version_text_2_5_takes_current_layout",
+                  [] { return test::CurrentFile("2.5", kTwoLines); }, TFileError::None, true,
+                  {"first", "second"}, 2.05},
+        TReadCase{"version_1_9_takes_older_reader_and_lines_at_2642", [] { return OldWithVersion("1.9"); },
+                  TFileError::None, true, {"old line"}, 1.09},
+        TReadCase{"version_1_150_is_older", [] { return OldWithVersion("1.150"); }, TFileError::None,
+                  true, {"old line"}, 2.5},
+        TReadCase{"empty_list", [] { return test::CurrentFile("2.75", WithCount(-1, {})); },
+                  TFileError::None, true, {}, 2.75},
+        TReadCase{"one_empty_line", [] { return test::CurrentFile("2.75", WithCount(0, {0, 0, 0, 0})); },
+                  TFileError::None, true, {""}, 2.75},
+        TReadCase{"line_taken_up_to_zero_byte",
+                  [] { return test::CurrentFile("2.75", WithCount(0, {3, 0, 0, 0, 'a', 0, 'b'})); },
+                  TFileError::None, true, {"a"}, 2.75},
+        TReadCase{"cut_inside_second_line_keeps_first",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", kTwoLines);
+                      b.resize(b.size() - 2);
+                      return b;
+                  },
+                  TFileError::None, false, {"first"}, 2.75},
+        TReadCase{"count_far_past_the_end_allocates_nothing",
+                  [] { return test::CurrentFile("2.75", WithCount(0x7FFFFFFF, {1, 0, 0, 0, 'z'})); },
+                  TFileError::None, false, {"z"}, 2.75},
+        TReadCase{"length_far_past_the_end",
+                  [] { return test::CurrentFile("2.75", WithCount(0, {0xFF, 0xFF, 0xFF, 0x7F, 'z'})); },
+                  TFileError::None, false, {}, 2.75},
+        TReadCase{"negative_length",
+                  [] { return test::CurrentFile("2.75", WithCount(1, {1, 0, 0, 0, 'z', 0xFE, 0xFF, 0xFF, 0xFF})); },
+                  TFileError::None, false, {"z"}, 2.75},
+        TReadCase{"count_below_minus_one", [] { return test::CurrentFile("2.75", WithCount(-2, {})); },
+                  TFileError::None, false, {}, 2.75},
+        TReadCase{"no_line_block", [] { return test::CurrentFile("2.75", {}); }, TFileError::None, false,
+                  {}, 2.75},
+        TReadCase{"records_cut_short",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", {});
+                      b.resize(10298);
+                      return b;
+                  },
+                  TFileError::TooShort, true, {}, 0},
+        TReadCase{"shorter_than_a_header",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", {});
+                      b.resize(1289);
+                      return b;
+                  },
+                  TFileError::NotProjectFile, true, {}, 0},
+        TReadCase{"empty_file", [] { return Bytes{}; }, TFileError::NotProjectFile, true, {}, 0},
+        TReadCase{"product_name_in_other_case", [] { return HeaderOnly("VORNAKEL MAX", kSignatureCopyright); },
+                  TFileError::NotProjectFile, true, {}, 0},
+        TReadCase{"product_name_with_trailing_blank",
+                  [] { return HeaderOnly("Vornakel Max ", kSignatureCopyright); }, TFileError::NotProjectFile,
+                  true, {}, 0},
+        TReadCase{"other_copyright_line",
+                  [] { return HeaderOnly(kSignatureProductName, "2001 by Wendrok Tallisk."); },
+                  TFileError::NotProjectFile, true, {}, 0},
+        TReadCase{"older_file_shorter_than_its_headers",
+                  [] {
+                      Bytes b = OldWithVersion("1.20");
+                      b.resize(2641);
+                      return b;
+                  },
+                  TFileError::TooShort, true, {}, 0},
+        TReadCase{"older_file_with_cut_lines_is_refused",
+                  [] {
+                      Bytes b = OldWithVersion("1.20");
+                      b.pop_back();
+                      return b;
+                  },
+                  TFileError::BadGridLines, true, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProjectFile, RefusedReadLeavesTheObjectAsItWas)
+{
+    TTempDir dir;
+    test::WriteBytes(dir / "bad.trv", HeaderOnly("Vornakel max", kSignatureCopyright));
+    TBlockFileReadWrite f;
+    f.FFileName = dir / "bad.trv";
+    f.FUTMProj.SetMeanElevation(99);
+    f.FGridCells = {"keep"};
+    const TFileStatus s = f.ReadTraverseFile();
+    EXPECT_EQ(s.error, TFileError::NotProjectFile);
+    EXPECT_EQ(f.FUTMProj.MeanElevation(), 99);
+    EXPECT_EQ(f.FGridCells, std::vector<std::string>{"keep"});
+    EXPECT_EQ(f.FVersion, 0);
+}
+
+TEST(ProjectFile, ReadRefusesWhatIsNoRegularFile)
+{
+    TTempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ReadProjectFile(dir / "pipe").status.error, TFileError::NotRegularFile); // and does not hang
+    EXPECT_EQ(ReadProjectFile(dir.Path()).status.error, TFileError::NotRegularFile);
+    EXPECT_EQ(ReadProjectFile(dir / "missing.trv").status.error, TFileError::CannotOpen);
+}
+
+// Regression: the older reader treats handle 0 as "no file" and returns the previous file's
+// headers, so a project opened as descriptor 0 (stdin closed) came back with another file's data.
+TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
+{
+    TTempDir dir;
+    test::TOldFileSpec first;
+    first.texts[0] = "first";
+    test::TOldFileSpec second;
+    second.texts[0] = "second";
+    test::WriteBytes(dir / "first.trv", test::OldFile(first));
+    test::WriteBytes(dir / "second.trv", test::OldFile(second));
+    ASSERT_TRUE(ReadProjectFile(dir / "first.trv").status);
+
+    const int savedStdin = ::dup(0);
+    const int fd = ::open((dir / "second.trv").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, 0);
+    ::close(fd);
+    const TProjectReadResult r = ReadProjectFromFd(0);
+    ::dup2(savedStdin, 0);
+    ::close(savedStdin);
+    ASSERT_TRUE(r.status) << r.status.detail;
+    EXPECT_EQ(r.records.ProjInfo.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "second");
+}
+
+class FailedSave : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::WriteBytes(Target(), test::CurrentFile("2.75", kTwoLines));
+        FBefore = test::ReadBytes(Target());
+    }
+    std::filesystem::path Target() const { return FDir / "project.trv"; }
+    /// The previous file is byte-identical and no temporary file was left beside it.
+    void ExpectUntouched() const
+    {
+        EXPECT_EQ(test::ReadBytes(Target()), FBefore);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(FDir.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 1);
+    }
+    TFileStatus Save(const std::filesystem::path& path) const
+    {
+        return WriteProjectFile(path, FilledRecords(), SampleLines());
+    }
+
+    TTempDir FDir;
+    Bytes FBefore;
+};
+
+TEST_F(FailedSave, IntoAMissingFolderCreatesNothing)
+{
+    const TFileStatus s = Save(FDir / "no-such-folder" / "project.trv");
+    EXPECT_EQ(s.error, TFileError::CannotOpen);
+    ExpectUntouched();
+}
+
+// A write that stops part-way (disk full, quota, file size limit) must not replace the project.
+TEST_F(FailedSave, ShortWriteLeavesThePreviousFile)
+{
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096; // less than the records alone
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TFileStatus s = Save(Target());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(s.error, TFileError::WriteFailed) << s.detail;
+    ExpectUntouched();
+}
+
+TEST_F(FailedSave, OverSomethingThatIsNoRegularFileIsRefused)
+{
+    const auto pipe = FDir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(Save(pipe).error, TFileError::NotRegularFile);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    std::filesystem::remove(pipe);
+    ExpectUntouched();
+}
+
+TEST(ProjectFile, SaveKeepsPermissionsAndFollowsALink)
+{
+    TTempDir dir;
+    test::WriteBytes(dir / "real.trv", {1, 2, 3});
+    ::chmod((dir / "real.trv").c_str(), 0640);
+    std::filesystem::create_symlink("real.trv", dir / "link.trv");
+    ASSERT_TRUE(WriteProjectFile(dir / "link.trv", FilledRecords(), SampleLines()));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.trv"));
+    EXPECT_TRUE(ReadProjectFile(dir / "real.trv").status);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "real.trv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace
+} // namespace vm
