@@ -140,7 +140,7 @@ void AppendFixed(std::string& out, double value, int decimals, const TNumberForm
         const double scaled = mag * p10;
         if (scaled < 4e15) {
             const double err = std::fma(mag, p10, -scaled);
-            double fl = std::floor(scaled);
+            double fl = static_cast<double>(static_cast<std::uint64_t>(scaled)); // floor: scaled >= 0
             double frac = (scaled - fl) + err;
             if (frac < 0) {
                 fl -= 1;

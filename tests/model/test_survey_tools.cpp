@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <locale>
 
 using namespace vm;
@@ -214,4 +217,73 @@ TEST(TextCodec, Utf8RoundTripAndBoundaries)
     EXPECT_EQ(Utf8ToUtf16("\xFF"), u"\uFFFD");
     EXPECT_EQ(Utf8ToUtf16("\xE0\xB8"), u"\uFFFD\uFFFD"); // cut sequence
     EXPECT_EQ(Utf8PrefixLength(thai, 4), 3u);
+}
+
+namespace {
+
+/// Reference fixed notation: exact decimal digits from to_chars, rounded half away by hand.
+std::string ReferenceFixed(double v, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, decimals + 30);
+    std::string s(buf, r.ptr);
+    const auto dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<std::size_t>(decimals));
+    if (s[dot + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t k = digits.size();
+        while (k > 0 && digits[k - 1] == '9')
+            digits[--k] = '0';
+        if (k == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[k - 1];
+    }
+    const std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
+    std::string out = digits.substr(0, intLen);
+    if (decimals > 0)
+        out += "." + digits.substr(intLen);
+    if (std::signbit(v) && out.find_first_not_of("0.") != std::string::npos)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+} // namespace
+
+// The fast integer path must agree with the exact digits everywhere, ties and UTM-sized
+// coordinates included.
+TEST(Fixed, FastPathAgreesWithExactDigits)
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = static_cast<int>(next() % 10);
+        const double scale = std::pow(10.0, static_cast<double>(next() % 17) - 6);
+        double v = static_cast<double>(next() % 100000000) / 1e8 * scale;
+        if (i % 3 == 0) // exact ties at this many decimals
+            v = (std::floor(v * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+        if (next() % 2)
+            v = -v;
+        ASSERT_EQ(FormatFixed(v, decimals), ReferenceFixed(v, decimals)) << v << " with " << decimals;
+    }
+}
+
+TEST(DmsToDegree, FastPathAgreesWithSixDecimalText)
+{
+    for (int deg = 0; deg < 360; deg += 7)
+        for (int mm = 0; mm < 60; mm += 13)
+            for (int ss = 0; ss < 6000; ss += 997) {
+                const double packed = deg + mm / 100.0 + ss / 1e6;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.6f", packed);
+                const std::string s = buf;
+                const double d = std::stod(s.substr(0, s.find('.')));
+                const double m = std::stod(s.substr(s.find('.') + 1, 2));
+                const double sec = std::stod(s.substr(s.find('.') + 3, 4)) / 100;
+                ASSERT_EQ(DMSToDegree(PackedDms{packed}), m / 60 + d + sec / 3600) << s;
+            }
 }

@@ -1,0 +1,78 @@
+// The input grid: creating and laying out 8 x 2000 cells, loading 1999 grid text lines and
+// painting one screen of rows near the end (offscreen).
+
+#include "TravGrid.h"
+
+#include "GridLayout.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace vm;
+
+namespace {
+
+std::vector<std::string> FullGridLines()
+{
+    const std::string m(kBlockedCellMarker);
+    std::vector<std::string> lines(1999);
+    for (int r = 1; r <= 1999; ++r)
+        lines[static_cast<std::size_t>(r - 1)] =
+            r % 2 ? "S" + std::to_string(r) + "\t90.3000\t" + m + "\t" + m + "\t1524191.511\t712345.678\t"
+                  : m + "\t" + m + "\t45.1530\t123.4560\t" + m + "\t" + m + "\t";
+    return lines;
+}
+
+void BM_CreateAndLayOut(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TTravGrid g(nullptr);
+        g.SetShowHeaders(false);
+        g.BeginUpdate();
+        g.FillUnselectedCell();
+        g.EndUpdate();
+    }
+}
+BENCHMARK(BM_CreateAndLayOut)->Unit(benchmark::kMillisecond);
+
+void BM_Load1999Lines(benchmark::State& state)
+{
+    TTravGrid grid(nullptr);
+    grid.SetShowHeaders(false);
+    grid.FillUnselectedCell();
+    const auto lines = FullGridLines();
+    for (auto _ : state)
+        grid.AssignLineStrings(lines);
+}
+BENCHMARK(BM_Load1999Lines)->Unit(benchmark::kMillisecond);
+
+void BM_PaintScreenNearEnd(benchmark::State& state)
+{
+    TTravGrid grid(nullptr);
+    grid.resize(1000, 700);
+    grid.SetShowHeaders(false);
+    grid.FillUnselectedCell();
+    grid.AssignLineStrings(FullGridLines());
+    grid.show();
+    grid.MoveToCell(1, 1991);
+    QPixmap pm(grid.viewport()->size());
+    for (auto _ : state)
+        grid.viewport()->render(&pm);
+}
+BENCHMARK(BM_PaintScreenNearEnd)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

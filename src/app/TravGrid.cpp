@@ -1,0 +1,308 @@
+#include "TravGrid.h"
+
+#include "ScaleDpi.h"
+#include "TravGridText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+constexpr QColor kBlockedCellColor{166, 202, 240}; // sky blue
+constexpr int kLastDataCol = kGridColCount - 1;
+
+/// Design sizes in pixels at 96 dpi.
+constexpr int kColWidths[] = {80, 140, 120, 120, 120, 140, 140}; // column 7 keeps the default
+constexpr int kHeadingRowHeight = 35;
+constexpr int kRowHeight = 25;
+
+const char* const kPopupCaptions[] = {"&Grid editable", "-", "Cut", "&Copy", "&Paste", "-",
+                                      "Com&pute Azimuht/Dist from fixed Control..."};
+
+enum PopupIndex { piEditable = 0, piCut = 2, piCopy = 3, piPaste = 4, piComputeFromControl = 6 };
+
+} // namespace
+
+TTravGrid::TTravGrid(QWidget* parent)
+    : TsTravWorkSheetGrid(parent), FPopupMenu(new QMenu(this)), FDaman(std::make_unique<TInputList>()),
+      FRatio(ComputeRatio())
+{
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    Worksheet().SetDimensions(FColCount, FRowCount);
+    FFills.assign(static_cast<std::size_t>(FColCount), std::vector<std::string>(static_cast<std::size_t>(FRowCount)));
+
+    for (int i = 0; i < kPopupCount; ++i) {
+        const QString caption = QString::fromUtf8(kPopupCaptions[i]);
+        QAction* item = caption == QLatin1String("-") ? FPopupMenu->addSeparator() : FPopupMenu->addAction(caption);
+        if (i == piEditable) {
+            item->setCheckable(true);
+            item->setChecked(true);
+        }
+        connect(item, &QAction::triggered, this, [this, item] { PopupHandler(item); });
+        FPopupItems[static_cast<std::size_t>(i)] = item;
+    }
+
+    Worksheet().SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
+    const auto scaled = [this](int px) { return std::lround(px * FRatio); };
+    BeginUpdate();
+    for (int col = 0; col < static_cast<int>(std::size(kColWidths)); ++col)
+        Worksheet().SetColWidthPx(col, static_cast<double>(scaled(kColWidths[col])));
+    Worksheet().SetRowHeightPx(0, static_cast<double>(scaled(kHeadingRowHeight)));
+    for (int row = 1; row < FRowCount - 1; ++row)
+        Worksheet().SetRowHeightPx(row, static_cast<double>(scaled(kRowHeight)));
+    EndUpdate();
+
+    connect(this, &TsWorksheetGrid::cellEdited, this, [this] { RaiseChange(); });
+}
+
+TTravGrid::~TTravGrid() = default;
+
+void TTravGrid::RaiseChange()
+{
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TTravGrid::FillUnselectedCell()
+{
+    BeginUpdate();
+    LayoutInputSheet(Worksheet());
+    EndUpdate();
+    MoveToCell(gcStation, 1);
+}
+
+void TTravGrid::ClearContents()
+{
+    CommitEditor();
+    BeginUpdate();
+    ClearInputCells(Worksheet());
+    EndUpdate();
+}
+
+bool TTravGrid::Clear()
+{
+    if (!FDaman)
+        return false;
+    FDaman = std::make_unique<TInputList>();
+    return true;
+}
+
+void TTravGrid::GetContainerArray()
+{
+    CommitEditor();
+    FFills = SnapshotCells(Worksheet(), NumberFormat());
+}
+
+TInputList& TTravGrid::ReadInputData()
+{
+    GetContainerArray();
+    TInputAnalysis analysis(NumberFormat());
+    analysis.FTraverseType = FTraverseType;
+    const bool ok = analysis.DataColumnAnalization(FFills, *FDaman);
+    FCanCompute = ok;
+    FTraverseType = analysis.FTraverseType;
+    return *FDaman;
+}
+
+// --- text forms ----------------------------------------------------------------------------
+
+const std::vector<std::string>& TTravGrid::GetRowStrings()
+{
+    CommitEditor();
+    FRows = GridTextLines(Worksheet(), NumberFormat());
+    return FRows;
+}
+
+void TTravGrid::AssignLineStrings(const std::vector<std::string>& ALines)
+{
+    FRows = ALines;
+    SetRowStrings(FRows);
+}
+
+void TTravGrid::SetRowStrings(const std::vector<std::string>& Fills)
+{
+    CommitEditor();
+    BeginUpdate();
+    LoadGridTextLines(Worksheet(), Fills);
+    EndUpdate();
+}
+
+void TTravGrid::GetContainerStrings()
+{
+    CommitEditor();
+    FaszFills = ClipboardText(Worksheet(), NumberFormat());
+}
+
+void TTravGrid::CopyTextToClipboard()
+{
+    GetContainerStrings();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(FaszFills));
+}
+
+void TTravGrid::CutTextToClipboard()
+{
+    CopyTextToClipboard();
+    ClearContents();
+    RaiseChange();
+}
+
+void TTravGrid::PasteTextFromClipboard()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText())
+        return;
+    const QString text = mime->text();
+    if (text.isEmpty())
+        return;
+    FaszFills = text.toStdString();
+    ScanClipboardText();
+    RaiseChange();
+}
+
+void TTravGrid::ScanClipboardText()
+{
+    CommitEditor();
+    BeginUpdate();
+    PasteClipboardText(Worksheet(), FaszFills);
+    EndUpdate();
+}
+
+// --- selection and movement ------------------------------------------------------------------
+
+bool TTravGrid::SelectCell(int col, int row)
+{
+    if (row == 0 || col == 0 || Worksheet().TextEquals(col, row, FszNoSelect))
+        return false;
+    return TsTravWorkSheetGrid::SelectCell(col, row);
+}
+
+void TTravGrid::Walk(int dCol, int dRow, int limit)
+{
+    const int col = Col(), row = Row();
+    if (col < 0 || row < 0)
+        return;
+    if (dRow != 0) {
+        for (int r = row + dRow; dRow < 0 ? r >= limit : r <= limit; r += dRow)
+            if (SelectCell(col, r)) {
+                MoveToCell(col, r);
+                return;
+            }
+    } else {
+        for (int c = col + dCol; dCol < 0 ? c >= limit : c <= limit; c += dCol)
+            if (SelectCell(c, row)) {
+                MoveToCell(c, row);
+                return;
+            }
+    }
+}
+
+void TTravGrid::WalkToFirstSelectable(int fromCol, int toCol)
+{
+    const int row = Row();
+    if (row < 0)
+        return;
+    const int step = fromCol <= toCol ? 1 : -1;
+    for (int c = fromCol;; c += step) {
+        if (SelectCell(c, row)) {
+            MoveToCell(c, row);
+            return;
+        }
+        if (c == toCol)
+            return;
+    }
+}
+
+void TTravGrid::WalkPrevRow() { Walk(0, -1, 1); }
+void TTravGrid::WalkNextRow() { Walk(0, 1, FRowCount - 1); }
+void TTravGrid::WalkPrevColumn() { Walk(-1, 0, gcStation); }
+void TTravGrid::WalkNextColumn() { Walk(1, 0, kLastDataCol); }
+void TTravGrid::WalkHome() { WalkToFirstSelectable(gcStation, kLastDataCol); }
+void TTravGrid::WalkEnd() { WalkToFirstSelectable(kLastDataCol, gcStation); }
+void TTravGrid::WalkHomeOrigin() { MoveToCell(gcStation, 1); }
+
+void TTravGrid::KeyDown(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Up: WalkPrevRow(); break;
+    case Qt::Key_Down: WalkNextRow(); break;
+    case Qt::Key_Left: WalkPrevColumn(); break;
+    case Qt::Key_Right: WalkNextColumn(); break;
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier)
+            WalkHomeOrigin();
+        else
+            WalkHome();
+        break;
+    case Qt::Key_End: WalkEnd(); break;
+    default: TsTravWorkSheetGrid::KeyDown(e); return;
+    }
+    e->accept();
+}
+
+void TTravGrid::MouseDown(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton) {
+        // Opens without moving the current cell; popup(), not exec(), so no nested loop.
+        FPopupMenu->popup(mapToGlobal(e->position().toPoint()));
+        e->accept();
+        return;
+    }
+    TsTravWorkSheetGrid::MouseDown(e);
+}
+
+bool TTravGrid::DoMouseWheelDown(QWheelEvent*)
+{
+    if (Row() >= 0 && Row() < RowCount() - 2)
+        MoveToCell(Col(), Row() + 2);
+    return true;
+}
+
+bool TTravGrid::DoMouseWheelUp(QWheelEvent*)
+{
+    if (Row() >= 3)
+        MoveToCell(Col(), Row() - 2);
+    return true;
+}
+
+void TTravGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt)
+{
+    if (!Worksheet().TextEquals(col, row, FszNoSelect)) {
+        TsTravWorkSheetGrid::DrawCell(p, col, row, rect, opt);
+        return;
+    }
+    // A blocked cell shows its colour and no text; the cell lines stay so rows remain readable.
+    FillCellRect(p, rect, kBlockedCellColor);
+    DrawCellGrid(p, col, row, rect);
+}
+
+// --- popup menu ------------------------------------------------------------------------------
+
+void TTravGrid::PopupHandler(QAction* sender)
+{
+    switch (FPopupMenu->actions().indexOf(sender)) {
+    case piEditable: ToggleGridEditable(sender); break;
+    case piCut: CutTextToClipboard(); break;
+    case piCopy: CopyTextToClipboard(); break;
+    case piPaste: PasteTextFromClipboard(); break;
+    default: break; // "Com&pute Azimuht/Dist from fixed Control..." has no action
+    }
+}
+
+void TTravGrid::ToggleGridEditable(QAction* sender)
+{
+    // The check mark follows the state, whether or not the action toggled itself already.
+    const bool on = !Editing();
+    SetEditing(on);
+    if (sender)
+        sender->setChecked(on);
+}
+
+} // namespace vm

@@ -1,0 +1,108 @@
+#pragma once
+// The input grid: 8 columns x 2000 rows of station rows and leg rows, blocked cells that
+// cannot be selected, keyboard and wheel movement that skips them, a popup menu with cut,
+// copy and paste, the grid text lines of the project file, and the input analysis.
+
+#include "GridLayout.h"
+#include "InputAnalysis.h"
+#include "TraverseData.h"
+#include "TsTravWorkSheetGrid.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+class TTravGrid : public TsTravWorkSheetGrid {
+    Q_OBJECT
+public:
+    /// Builds the grid (headers on until the owner switches them off), its popup menu and an
+    /// empty input list; sizes are multiplied by ComputeRatio.
+    explicit TTravGrid(QWidget* parent);
+    ~TTravGrid() override;
+
+    /// Headings, station numbers, formats and blocked cells; makes (1, 1) current.
+    void FillUnselectedCell();
+    /// Empties every data cell and restores the blocked cells (New, Open, Cut).
+    void ClearContents();
+    /// Replaces the input list by a new empty one; true when a list existed.
+    bool Clear();
+
+    /// Commits an open edit, snapshots the cells into FFills and analyses them into the input
+    /// list, which stays the grid's until the next Clear. Throws ECellConvertError for a given
+    /// cell that is no number.
+    TInputList& ReadInputData();
+    void GetContainerArray();
+
+    // --- text forms -------------------------------------------------------------------
+    /// The grid text lines of the current cells (1999 lines); valid until the next call or
+    /// AssignLineStrings.
+    const std::vector<std::string>& GetRowStrings();
+    /// Keeps a copy of `ALines` and loads it into the cells.
+    void AssignLineStrings(const std::vector<std::string>& ALines);
+    void SetRowStrings(const std::vector<std::string>& Fills);
+    void GetContainerStrings();
+    void CopyTextToClipboard();
+    void CutTextToClipboard();
+    void PasteTextFromClipboard();
+    void ScanClipboardText();
+    const std::string& ClipboardBuffer() const { return FaszFills; }
+
+    // --- movement ---------------------------------------------------------------------
+    void WalkPrevRow();
+    void WalkNextRow();
+    void WalkPrevColumn();
+    void WalkNextColumn();
+    void WalkHome();
+    void WalkEnd();
+    void WalkHomeOrigin();
+
+    // --- popup menu -------------------------------------------------------------------
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    QAction* PopupItem(int index) const { return FPopupItems.at(static_cast<std::size_t>(index)); }
+    void PopupHandler(QAction* sender);
+    void ToggleGridEditable(QAction* sender);
+
+    const TCellTable& Fills() const { return FFills; }
+    double Ratio() const { return FRatio; }
+
+    bool FCanCompute = false;
+    TTraverseType FTraverseType = ttClosed;
+    /// Raised (sender: the grid) when the user edits a cell, pastes or cuts; not by loading.
+    std::function<void(QObject* sender)> FOnChange;
+
+protected:
+    bool SelectCell(int col, int row) override;
+    void KeyDown(QKeyEvent* e) override;
+    void MouseDown(QMouseEvent* e) override;
+    bool DoMouseWheelDown(QWheelEvent* e) override;
+    bool DoMouseWheelUp(QWheelEvent* e) override;
+    void DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt) override;
+
+private:
+    void RaiseChange();
+    /// First selectable cell walking from (col, row) by (dCol, dRow) up to the limit, inclusive.
+    void Walk(int dCol, int dRow, int limit);
+    void WalkToFirstSelectable(int fromCol, int toCol);
+
+    static constexpr int kPopupCount = 7;
+    std::string FszNoSelect{kBlockedCellMarker};
+    std::string FszOldNoSelect{kOldBlockedCellMarker};
+    int FRowCount = kGridRowCount;
+    int FColCount = kGridColCount;
+    std::vector<std::string> FRows;
+    TCellTable FFills;
+    std::string FaszFills;
+    QMenu* FPopupMenu; // child
+    std::array<QAction*, kPopupCount> FPopupItems{}; // children of the menu
+    std::unique_ptr<TInputList> FDaman;
+    double FRatio = 1.0;
+};
+
+} // namespace vm

@@ -1,0 +1,229 @@
+// Departures from the older grid code, each a fault it had:
+// - an empty field at the end of a line or pasted row left the cell's old value (a stale
+//   easting survived a paste): every field named by the text now writes its cell;
+// - pasting split rows only at a lone CR, so text from other programs (LF, CR LF) landed in
+//   one row, or left a line feed in column 1: all three row ends are accepted;
+// - loading dropped everything up to a line feed inside a field: only a leading line break is
+//   dropped now.
+
+#include "TravGridText.h"
+
+#include "GetTokens.h"
+#include "TsTravWorkSheetGrid.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace vm {
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr int kFirstDataCol = gcStation;
+constexpr int kLastDataCol = kGridColCount - 1; // the free column 7
+constexpr int kLastRow = kGridRowCount - 1;     // 1999: neither numbered nor blocked
+constexpr TsCellBorderStyle kThinBorder{TsLineStyle::lsThin, scSilver}; ///< TravGrid.THIN_BORDER
+constexpr TsColor kHeadingBlue{9, 109, 178};
+
+/// Splits at every `sep`, keeping empty fields: "a\t\tb\t" gives a, "", b, "".
+std::vector<std::string_view> SplitFields(std::string_view text, char sep)
+{
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == sep) {
+            out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    out.push_back(text.substr(start));
+    return out;
+}
+
+bool IsMarker(const TsWorksheet& sheet, int col, int row) { return sheet.TextEquals(col, row, kBlockedCellMarker); }
+
+void WriteField(TsWorksheet& sheet, int col, int row, std::string_view field)
+{
+    if (field.empty())
+        sheet.WriteBlank(col, row);
+    else
+        sheet.WriteText(col, row, std::string(field));
+}
+
+std::string ItoS(int v)
+{
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace
+
+std::string RemoveFirstWord(char szSep, std::string& szTar)
+{
+    if (szTar.size() == 1 && szTar[0] == szSep)
+        return {};
+    const std::size_t p = szTar.find(szSep);
+    if (p == std::string::npos)
+        return {};
+    std::string result = p > 0 ? szTar.substr(0, p) : std::string(1, szSep);
+    szTar.erase(0, p + 1);
+    return result;
+}
+
+std::string StripFirstWord(char szSep, std::string_view szTar)
+{
+    const std::size_t p = szTar.find(szSep);
+    return std::string(p == std::string_view::npos ? szTar : szTar.substr(p + 1));
+}
+
+void LayoutInputSheet(TsWorksheet& sheet)
+{
+    if (sheet.ColCount() < kGridColCount || sheet.RowCount() < kGridRowCount)
+        sheet.SetDimensions(std::max(sheet.ColCount(), kGridColCount), std::max(sheet.RowCount(), kGridRowCount));
+
+    static constexpr const char* kTitles[] = {"No", "Station", "Horizontal Angle", "Control Azimuth",
+                                              "Horizontal Distance", "Northing", "Easting"};
+    const TsFont bold{"Tahoma", 10, fssBold, scBlack};
+    for (int i = 0; i < 7; ++i) {
+        WriteMergedCells(sheet, kTitles[i], i, i, 0, 0, TsHorAlignment::haCenter, TsVertAlignment::vaCenter,
+                         kHeadingBlue, scWhite, bold, kThinBorder, TsCellBorders::All());
+        sheet.WriteWordwrap({i, 0, i, 0}, true);
+    }
+    for (int col = gcHozAngle; col <= gcHozDist; ++col)
+        sheet.WriteText(col, 1, std::string(kBlockedCellMarker));
+    for (int row = 1; row <= kGridLastStationRow; row += 2)
+        sheet.WriteText(gcNo, row, ItoS((row + 1) / 2));
+
+    sheet.WriteBorders({0, 0, gcEasting, kLastRow}, TsCellBorders::All());
+    for (TsCellBorder side : {cbNorth, cbSouth, cbEast, cbWest})
+        sheet.WriteBorderStyle({0, 0, gcEasting, kLastRow}, side, kThinBorder);
+
+    static constexpr TsColor kColumnColors[] = {scWhite, scNavy, scMaroon, scBlue, scGreen, scPurple, scPurple};
+    for (int col = 0; col <= gcEasting; ++col)
+        sheet.WriteFontColor({col, 1, col, kLastRow}, kColumnColors[col]);
+    sheet.WriteBackgroundColor({gcNo, 1, gcNo, kLastRow}, kHeadingBlue);
+
+    sheet.WriteVertAlignment({0, 0, kLastDataCol, kLastRow}, TsVertAlignment::vaCenter);
+    sheet.WriteHorAlignment({gcNo, 1, gcStation, kLastRow}, TsHorAlignment::haCenter);
+    sheet.WriteHorAlignment({gcHozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::haRight);
+
+    sheet.WriteNumberFormat({gcHozAngle, 1, gcControlAzi, kLastRow}, "#0.000000");
+    sheet.WriteNumberFormat({gcHozDist, 1, gcHozDist, kLastRow}, "#0.0000");
+    sheet.WriteNumberFormat({gcNorthing, 1, gcEasting, kLastRow}, "#0.000");
+
+    for (int row = 2; row < kLastRow; ++row)
+        for (int col = kFirstDataCol; col <= kLastDataCol; ++col)
+            if (IsBlockedCell(col, row))
+                sheet.WriteText(col, row, std::string(kBlockedCellMarker));
+}
+
+void ClearInputCells(TsWorksheet& sheet)
+{
+    for (int row = 1; row <= kLastRow; ++row)
+        for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
+            if (IsBlockedCell(col, row))
+                sheet.WriteText(col, row, std::string(kBlockedCellMarker));
+            else
+                sheet.WriteBlank(col, row);
+        }
+}
+
+std::vector<std::string> GridTextLines(const TsWorksheet& sheet, const TNumberFormat& fmt)
+{
+    std::vector<std::string> lines;
+    lines.reserve(kLastRow);
+    for (int row = 1; row <= kLastRow; ++row) {
+        std::string line;
+        for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
+            if (col > kFirstDataCol)
+                line += kTab;
+            const TsCell* c = sheet.FindCell(col, row);
+            if (const std::string* t = c ? c->Text() : nullptr)
+                line += TrimText(*t);
+            else if (c && c->Number())
+                line += TrimText(sheet.ReadAsText(col, row, fmt));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines)
+{
+    const std::size_t rows = std::min<std::size_t>(lines.size(), kLastRow);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const auto fields = SplitFields(lines[i], kTab);
+        const std::size_t n = std::min<std::size_t>(fields.size(), kLastDataCol);
+        for (std::size_t j = 0; j < n; ++j) {
+            const int col = static_cast<int>(j) + kFirstDataCol;
+            if (IsMarker(sheet, col, row))
+                continue;
+            std::string_view field = fields[j];
+            if (j + 1 == fields.size())
+                field = TrimText(field);
+            if (field == kOldBlockedCellMarker)
+                field = kBlockedCellMarker;
+            while (!field.empty() && (field.front() == '\n' || field.front() == '\r'))
+                field.remove_prefix(1);
+            WriteField(sheet, col, row, field);
+        }
+    }
+}
+
+std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(kLastRow) * 24);
+    for (int row = 1; row <= kLastRow; ++row) {
+        for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
+            if (col > kFirstDataCol)
+                out += kTab;
+            if (!IsMarker(sheet, col, row))
+                out += sheet.ReadAsText(col, row, fmt);
+        }
+        out += '\r';
+    }
+    return out;
+}
+
+void PasteClipboardText(TsWorksheet& sheet, std::string_view text)
+{
+    // One row end for the tokenizer: CR LF and LF become CR.
+    std::string normalized;
+    normalized.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        normalized += text[i] == '\n' ? '\r' : text[i];
+    }
+    TGetTokens tokens;
+    tokens.FcMaxTokens = kGridRowCount;
+    tokens.FszSep = "\r";
+    tokens.FszTarget = std::move(normalized);
+    const auto& pieces = tokens.GetAllTokens();
+    const std::size_t rows = std::min<std::size_t>(pieces.size(), kLastRow);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const auto fields = SplitFields(pieces[i], kTab);
+        const std::size_t n = std::min<std::size_t>(fields.size(), kLastDataCol);
+        for (std::size_t j = 0; j < n; ++j) {
+            const int col = static_cast<int>(j) + kFirstDataCol;
+            if (!IsMarker(sheet, col, row))
+                WriteField(sheet, col, row, fields[j]);
+        }
+    }
+}
+
+TCellTable SnapshotCells(const TsWorksheet& sheet, const TNumberFormat& fmt)
+{
+    const int cols = std::max(sheet.ColCount(), kGridColCount);
+    const int rows = std::max(sheet.RowCount(), kGridRowCount);
+    TCellTable t(static_cast<std::size_t>(cols), std::vector<std::string>(static_cast<std::size_t>(rows)));
+    for (int col = 0; col < sheet.ColCount(); ++col)
+        for (int row = 0; row < sheet.RowCount(); ++row)
+            t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = sheet.ReadAsText(col, row, fmt);
+    return t;
+}
+
+} // namespace vm

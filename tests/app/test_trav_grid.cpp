@@ -1,0 +1,335 @@
+// The input grid as a widget: layout, selection rule, keyboard, wheel, popup menu, editing,
+// change notification, the input analysis wiring, its look and its speed.
+
+#include "TravGrid.h"
+#include "TravGridText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vm {
+namespace {
+
+const std::string kM{kBlockedCellMarker};
+constexpr QColor kSkyBlue{166, 202, 240};
+
+class TravGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(1000, 640);
+        grid.SetShowHeaders(false);
+        grid.BeginUpdate();
+        grid.FillUnselectedCell();
+        grid.EndUpdate();
+        grid.FOnChange = [this](QObject* sender) {
+            EXPECT_EQ(sender, &grid);
+            ++changes;
+        };
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    void TearDown() override
+    {
+        if (grid.PopupMenu()->isVisible())
+            grid.PopupMenu()->hide();
+    }
+    QPoint CellCenter(int col, int row) const { return grid.CellRect(col, row).center(); }
+    std::string Cell(int col, int row) const { return grid.Worksheet().ReadAsText(col, row); }
+    void Type(int col, int row, const QString& text)
+    {
+        ASSERT_TRUE(grid.MoveToCell(col, row)) << col << "," << row;
+        QTest::keyClick(&grid, text.at(0).toLatin1());
+        ASSERT_NE(grid.EditorWidget(), nullptr);
+        QTest::keyClicks(grid.EditorWidget(), text.mid(1));
+        QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    /// The worked example: A and B, D and E fixed; B-C and C-D observed.
+    void TypeWorkedExample()
+    {
+        Type(1, 1, "A"), Type(5, 1, "1000"), Type(6, 1, "1000");
+        Type(1, 3, "B"), Type(2, 3, "270.0000"), Type(5, 3, "1000"), Type(6, 3, "1100");
+        Type(4, 4, "100.010");
+        Type(1, 5, "C"), Type(2, 5, "90.0010");
+        Type(4, 6, "99.990");
+        Type(1, 7, "D"), Type(2, 7, "90.0000"), Type(5, 7, "900"), Type(6, 7, "1200");
+        Type(1, 9, "E"), Type(5, 9, "1000"), Type(6, 9, "1200");
+    }
+
+    TTravGrid grid{nullptr};
+    int changes = 0;
+};
+
+TEST_F(TravGridTest, FreshLayout)
+{
+    const char* titles[] = {"No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance",
+                            "Northing", "Easting"};
+    const auto& s = grid.Worksheet();
+    for (int col = 0; col < 7; ++col) {
+        EXPECT_EQ(Cell(col, 0), titles[col]);
+        const auto& f = s.CellFormat(col, 0);
+        EXPECT_EQ(f.Background, (TsColor{9, 109, 178}));
+        EXPECT_EQ(f.Font.Color, scWhite);
+        EXPECT_EQ(f.Font.Style, fssBold);
+        EXPECT_TRUE(f.WordWrap);
+    }
+    for (int row = 1; row < kGridRowCount; ++row) {
+        ASSERT_EQ(Cell(0, row), row % 2 == 1 && row <= 1997 ? std::to_string((row + 1) / 2) : "") << row;
+        for (int col = 1; col < kGridColCount; ++col)
+            ASSERT_EQ(Cell(col, row) == kM, IsBlockedCell(col, row)) << col << "," << row;
+    }
+    EXPECT_EQ(s.CellFormat(2, 5).NumberFormat, "#0.000000");
+    EXPECT_EQ(s.CellFormat(4, 6).NumberFormat, "#0.0000");
+    EXPECT_EQ(s.CellFormat(6, 9).NumberFormat, "#0.000");
+    EXPECT_EQ(s.CellFormat(5, 9).Font.Color, scPurple);
+    EXPECT_EQ(grid.columnWidth(1), static_cast<int>(std::lround(140 * grid.Ratio())));
+    EXPECT_EQ(grid.rowHeight(0), static_cast<int>(std::lround(35 * grid.Ratio())));
+    EXPECT_EQ(grid.rowHeight(1998), static_cast<int>(std::lround(25 * grid.Ratio())));
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+
+    const QImage img = grid.viewport()->grab().toImage();
+    const QRect blocked = grid.CellRect(2, 1);
+    EXPECT_EQ(img.pixelColor(blocked.center()), kSkyBlue);
+    const QRect free = grid.CellRect(1, 3);
+    EXPECT_EQ(img.pixelColor(free.left() + 3, free.top() + 3), QColor(Qt::white));
+}
+
+TEST_F(TravGridTest, ClicksOnRefusedCellsDoNotMove)
+{
+    ASSERT_TRUE(grid.MoveToCell(5, 3));
+    for (const QPoint cell : {QPoint(2, 1), QPoint(1, 0), QPoint(0, 3), QPoint(1, 2)}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(cell.x(), cell.y()));
+        EXPECT_EQ(grid.Col(), 5) << cell.x() << "," << cell.y();
+        EXPECT_EQ(grid.Row(), 3);
+    }
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(3, 4));
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.Row(), 4);
+}
+
+struct MoveCase {
+    const char* name;
+    int col, row;
+    int key; // Qt::Key, or 0 for the wheel
+    Qt::KeyboardModifiers mods;
+    int wheel; // -120 down, 120 up
+    int toCol, toRow;
+};
+class TravGridMoveTest : public TravGridTest, public ::testing::WithParamInterface<MoveCase> {};
+TEST_P(TravGridMoveTest, Moves)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE(grid.MoveToCell(c.col, c.row));
+    if (c.key) {
+        QTest::keyClick(&grid, static_cast<Qt::Key>(c.key), c.mods);
+    } else {
+        QWheelEvent ev(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, c.wheel), Qt::NoButton, c.mods,
+                       Qt::NoScrollPhase, false);
+        const int scroll = grid.verticalScrollBar()->value();
+        QApplication::sendEvent(grid.viewport(), &ev);
+        EXPECT_TRUE(ev.isAccepted());
+        if (c.row == c.toRow) {
+            EXPECT_EQ(grid.verticalScrollBar()->value(), scroll) << "the wheel never scrolls by itself";
+        }
+    }
+    EXPECT_EQ(grid.Col(), c.toCol);
+    EXPECT_EQ(grid.Row(), c.toRow);
+    EXPECT_FALSE(grid.IsEditing());
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Walks, TravGridMoveTest, ::testing::Values(
+    MoveCase{"UpBlockedAbove",     2, 3,    Qt::Key_Up,    {}, 0, 2, 3},
+    MoveCase{"UpToFirstStation",   1, 3,    Qt::Key_Up,    {}, 0, 1, 1},
+    MoveCase{"DownSkipsLegRow",    1, 1,    Qt::Key_Down,  {}, 0, 1, 3},
+    MoveCase{"DownAtLastRow",      1, 1999, Qt::Key_Down,  {}, 0, 1, 1999},
+    MoveCase{"UpFromLastRow",      5, 1999, Qt::Key_Up,    {}, 0, 5, 1997},
+    MoveCase{"RightSkipsLegCols",  2, 3,    Qt::Key_Right, {}, 0, 5, 3},
+    MoveCase{"RightInLegRow",      4, 2,    Qt::Key_Right, {}, 0, 7, 2},
+    MoveCase{"LeftStopsAtCol1",    1, 3,    Qt::Key_Left,  {}, 0, 1, 3},
+    MoveCase{"LeftBlockedInLeg",   3, 2,    Qt::Key_Left,  {}, 0, 3, 2},
+    MoveCase{"ShiftIgnored",       5, 3,    Qt::Key_Left,  Qt::ShiftModifier, 0, 2, 3},
+    MoveCase{"HomeInLegRow",       7, 2,    Qt::Key_Home,  {}, 0, 3, 2},
+    MoveCase{"HomeInStationRow",   6, 3,    Qt::Key_Home,  {}, 0, 1, 3},
+    MoveCase{"EndInStationRow",    1, 3,    Qt::Key_End,   {}, 0, 7, 3},
+    MoveCase{"CtrlHomeToOrigin",   6, 99,   Qt::Key_Home,  Qt::ControlModifier, 0, 1, 1},
+    MoveCase{"WheelDownLegRow",    3, 2,    0, {}, -120, 3, 4},
+    MoveCase{"WheelUpStationRow",  1, 3,    0, {}, 120,  1, 1},
+    MoveCase{"WheelUpAtRow1",      1, 1,    0, {}, 120,  1, 1},
+    MoveCase{"WheelDownRow1998",   3, 1998, 0, {}, -120, 3, 1998},
+    MoveCase{"WheelDownRow1999",   1, 1999, 0, {}, -120, 1, 1999},
+    MoveCase{"WheelDownOntoBlocked", 2, 3,  0, {}, -120, 2, 5}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
+
+TEST_F(TravGridTest, RightClickOpensPopupWithoutMoving)
+{
+    ASSERT_TRUE(grid.MoveToCell(5, 3));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCenter(1, 7));
+    EXPECT_TRUE(grid.PopupMenu()->isVisible());
+    EXPECT_EQ(grid.Col(), 5);
+    EXPECT_EQ(grid.Row(), 3);
+    QStringList captions;
+    for (QAction* a : grid.PopupMenu()->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, QStringList({"&Grid editable", "-", "Cut", "&Copy", "&Paste", "-",
+                                     "Com&pute Azimuht/Dist from fixed Control..."}));
+    grid.Worksheet().WriteText(1, 1, "A");
+    const auto before = grid.GetRowStrings();
+    grid.PopupItem(6)->trigger();
+    EXPECT_EQ(grid.GetRowStrings(), before);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(TravGridTest, GridEditableTogglesEditing)
+{
+    QAction* editable = grid.PopupItem(0);
+    EXPECT_TRUE(editable->isChecked());
+    editable->trigger();
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_FALSE(editable->isChecked());
+    ASSERT_TRUE(grid.MoveToCell(1, 3));
+    QTest::keyClick(&grid, 'x');
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Cell(1, 3), "");
+    editable->trigger();
+    EXPECT_TRUE(grid.Editing());
+    EXPECT_TRUE(editable->isChecked());
+    Type(1, 3, "B");
+    EXPECT_EQ(Cell(1, 3), "B");
+}
+
+TEST_F(TravGridTest, UserChangesRaiseOnChangeLoadingDoesNot)
+{
+    Type(1, 1, "A");
+    EXPECT_EQ(changes, 1);
+    grid.AssignLineStrings({"X\t\t\t\t\t\t"});
+    grid.ClearContents();
+    EXPECT_EQ(changes, 1);
+    QGuiApplication::clipboard()->setText("P\tq");
+    grid.PopupItem(4)->trigger();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(Cell(1, 1), "P");
+    grid.PopupItem(2)->trigger(); // Cut
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("P\t\t\t\t\t\t\r"));
+    QGuiApplication::clipboard()->clear();
+    grid.PasteTextFromClipboard();
+    EXPECT_EQ(changes, 3) << "an empty clipboard pastes nothing";
+}
+
+TEST_F(TravGridTest, CopyCommitsTheOpenEditor)
+{
+    ASSERT_TRUE(grid.MoveToCell(1, 1));
+    QTest::keyClick(&grid, 'Q');
+    ASSERT_TRUE(grid.IsEditing());
+    grid.PopupItem(3)->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Q\t"));
+}
+
+TEST_F(TravGridTest, ClearTwiceLeavesAnEmptyList)
+{
+    EXPECT_TRUE(grid.Clear());
+    EXPECT_TRUE(grid.Clear());
+    EXPECT_EQ(grid.ReadInputData().Count(), 0);
+    EXPECT_FALSE(grid.FCanCompute);
+}
+
+TEST_F(TravGridTest, TypedTraverseMatchesModelAnalysis)
+{
+    TypeWorkedExample();
+    grid.Clear();
+    const TInputList& list = grid.ReadInputData();
+
+    TCellTable cells = MakeLayoutTable();
+    const auto put = [&](int col, int row, const char* t) { cells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = t; };
+    put(1, 1, "A"), put(5, 1, "1000"), put(6, 1, "1000");
+    put(1, 3, "B"), put(2, 3, "270.0000"), put(5, 3, "1000"), put(6, 3, "1100");
+    put(4, 4, "100.010");
+    put(1, 5, "C"), put(2, 5, "90.0010");
+    put(4, 6, "99.990");
+    put(1, 7, "D"), put(2, 7, "90.0000"), put(5, 7, "900"), put(6, 7, "1200");
+    put(1, 9, "E"), put(5, 9, "1000"), put(6, 9, "1200");
+    TInputList expected;
+    TInputAnalysis analysis;
+    ASSERT_TRUE(analysis.DataColumnAnalization(cells, expected));
+
+    EXPECT_TRUE(grid.FCanCompute);
+    EXPECT_EQ(grid.FTraverseType, analysis.FTraverseType);
+    ASSERT_EQ(list.Count(), 9);
+    ASSERT_EQ(list.Count(), expected.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE(i);
+        if (i % 2 == 0) {
+            const auto* a = list.As<TInputStation>(i);
+            const auto* b = expected.As<TInputStation>(i);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->FszStationName, b->FszStationName);
+            EXPECT_EQ(a->FdObsHozAngle, b->FdObsHozAngle);
+            EXPECT_EQ(a->FFFixedCoordinate, b->FFFixedCoordinate);
+            EXPECT_EQ(a->FFUsedCoor, b->FFUsedCoor);
+            EXPECT_EQ(a->FFixedCoord.North, b->FFixedCoord.North);
+            EXPECT_EQ(a->FFixedCoord.East, b->FFixedCoord.East);
+            EXPECT_EQ(a->FFShowHozAng, b->FFShowHozAng);
+            EXPECT_EQ(a->FFShowCoor, b->FFShowCoor);
+        } else {
+            const auto* a = list.As<TInputLink>(i);
+            const auto* b = expected.As<TInputLink>(i);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->FdObsHozDist, b->FdObsHozDist);
+            EXPECT_EQ(a->FFHaveObsHozDist, b->FFHaveObsHozDist);
+            EXPECT_EQ(a->FFUseHozDist, b->FFUseHozDist);
+            EXPECT_EQ(a->FFFixedAzimuth, b->FFFixedAzimuth);
+            EXPECT_EQ(a->FdFixedAzimuth, b->FdFixedAzimuth);
+            EXPECT_EQ(a->FszPrevStationName, b->FszPrevStationName);
+            EXPECT_EQ(a->FszNextStationName, b->FszNextStationName);
+        }
+    }
+    EXPECT_EQ(list.As<TInputStation>(4)->FszStationName, "C");
+    EXPECT_EQ(grid.Fills()[2][5], "90.001") << "a number cell is read in its shortest form";
+}
+
+TEST_F(TravGridTest, BadNumberReachesTheCallerWithItsCell)
+{
+    TypeWorkedExample();
+    Type(4, 6, "9x9");
+    grid.Clear();
+    try {
+        grid.ReadInputData();
+        FAIL() << "no conversion error";
+    } catch (const ECellConvertError& e) {
+        EXPECT_EQ(e.Col(), 4);
+        EXPECT_EQ(e.Row(), 6);
+    }
+}
+
+TEST_F(TravGridTest, ScreenshotOfTypedTraverse)
+{
+    TypeWorkedExample();
+    Type(5, 11, "1524191.511");
+    Type(6, 11, "712345.678");
+    Type(1, 11, "UTM1");
+    ASSERT_TRUE(grid.MoveToCell(2, 5));
+    const QImage img = grid.grab().toImage();
+    ASSERT_TRUE(img.save(QDir::tempPath() + "/vm_trav_grid.png"));
+    const QString northing = QString::fromStdString(grid.Worksheet().ReadAsDisplayText(5, 11));
+    EXPECT_EQ(northing, "1524191.511");
+    const QFontMetrics fm(grid.GridModel()->StyleOf(grid.Worksheet().FindCell(5, 11)->FormatIndex).Font);
+    EXPECT_LT(fm.horizontalAdvance(northing) + 6, grid.columnWidth(5)) << "a UTM northing fits its column";
+    EXPECT_EQ(img.pixelColor(grid.CellRect(3, 3).center() + grid.viewport()->pos()), kSkyBlue);
+}
+
+} // namespace
+} // namespace vm
