@@ -1,0 +1,48 @@
+#pragma once
+// Every message box and file dialog of the windows goes through this one interface, so tests can
+// answer them. The production side (QtUserPrompts) shows QMessageBox and QFileDialog.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vm {
+
+enum class TPromptIcon { None, Information, Warning, Error, Confirmation };
+enum class TPromptButtons { Ok, OkCancel, YesCancel, YesNo, YesNoCancel };
+enum class TPromptResult { Ok, Cancel, Yes, No };
+
+class IUserPrompts {
+public:
+    virtual ~IUserPrompts() = default;
+
+    /// A modal message box; returns the button pressed (Cancel for a closed box).
+    virtual TPromptResult Message(QWidget* parent, const QString& caption, const QString& text,
+                                  TPromptIcon icon = TPromptIcon::None,
+                                  TPromptButtons buttons = TPromptButtons::Ok) = 0;
+
+    /// File to open; empty when cancelled. `filters` in Qt's form ("Name (*.a *.b);;All (*)").
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filters) = 0;
+
+    /// File to save; empty when cancelled. `selectedFilter` is in/out: the filter chosen.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filters, QString* selectedFilter = nullptr) = 0;
+};
+
+/// The prompts every window uses; a test may install its own (pass nullptr to restore).
+IUserPrompts& Prompts();
+void SetPrompts(IUserPrompts* prompts);
+
+/// Shows the real QMessageBox / QFileDialog.
+class QtUserPrompts final : public IUserPrompts {
+public:
+    TPromptResult Message(QWidget* parent, const QString& caption, const QString& text, TPromptIcon icon,
+                          TPromptButtons buttons) override;
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters) override;
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters,
+                         QString* selectedFilter) override;
+};
+
+} // namespace vm
