@@ -136,7 +136,8 @@ TTempFile CreateTempBeside(const std::filesystem::path& target)
     const auto stamp = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        const std::string name = "." + target.filename().string() + ".tmp" +
+        // A shortened stem keeps the name within the file system's limit.
+        const std::string name = "." + target.filename().string().substr(0, 100) + ".tmp" +
                                  std::to_string(::getpid()) + "-" + std::to_string(counter++) +
                                  "-" + std::to_string(stamp % 1000000u);
         t.path = dir / name;

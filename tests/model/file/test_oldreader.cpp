@@ -72,6 +72,9 @@ struct TRoundCase {
     std::optional<double> expected;
 };
 
+void PrintTo(const TRoundCase& c, std::ostream* os) { *os << c.name; }
+
+
 class RoundExtended : public testing::TestWithParam<TRoundCase> {};
 
 TEST_P(RoundExtended, RoundsTheExactValueOnce)

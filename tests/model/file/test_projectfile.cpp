@@ -130,6 +130,9 @@ struct TVersionCase {
     bool older;
 };
 
+void PrintTo(const TVersionCase& c, std::ostream* os) { *os << c.name; }
+
+
 class SplitVersionTest : public testing::TestWithParam<TVersionCase> {};
 
 TEST_P(SplitVersionTest, ReadsIntegersAsFarAsTheyGo)
@@ -170,6 +173,9 @@ struct TReadCase {
     std::vector<std::string> lines;
     double version;
 };
+
+void PrintTo(const TReadCase& c, std::ostream* os) { *os << c.name; }
+
 
 Bytes WithCount(std::int32_t count, const Bytes& rest)
 {

@@ -13,6 +13,9 @@ struct TIntCase {
     std::int32_t expected;
 };
 
+void PrintTo(const TIntCase& c, std::ostream* os) { *os << c.name; }
+
+
 class IniInteger : public testing::TestWithParam<TIntCase> {};
 
 TEST_P(IniInteger, FallsBackToTheDefault)

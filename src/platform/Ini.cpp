@@ -1,0 +1,205 @@
+#include "Ini.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace vm {
+
+namespace {
+
+std::string_view Trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TIniFile TIniFile::Parse(std::string_view text)
+{
+    TIniFile ini;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        pos = end + 1;
+        const std::string_view line = Trim(raw);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            ini.FSections.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}});
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        const bool isKey = !line.empty() && line.front() != ';' && line.front() != '#' &&
+                           eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty();
+        if (ini.FSections.empty()) {
+            ini.FPreamble.emplace_back(raw);
+        } else if (isKey) {
+            ini.FSections.back().lines.push_back(
+                {std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+        } else {
+            ini.FSections.back().lines.push_back({{}, std::string(raw)});
+        }
+    }
+    return ini;
+}
+
+TIniLoad TIniFile::Load(const std::filesystem::path& path)
+{
+    TIniLoad r;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            r.status = {false, path.string() + ": cannot be read"};
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        r.status = {false, path.string() + ": read error"};
+        return r;
+    }
+    r.exists = true;
+    r.ini = Parse(text.str());
+    return r;
+}
+
+const TIniFile::TSection* TIniFile::Find(std::string_view section) const
+{
+    for (const TSection& s : FSections)
+        if (SameName(s.name, section))
+            return &s;
+    return nullptr;
+}
+
+TIniFile::TSection* TIniFile::Find(std::string_view section)
+{
+    return const_cast<TSection*>(static_cast<const TIniFile*>(this)->Find(section));
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
+{
+    if (const TSection* s = Find(section))
+        for (const TLine& l : s->lines)
+            if (!l.key.empty() && SameName(l.key, key))
+                return l.value;
+    return std::string(def);
+}
+
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const
+{
+    const std::string text = ReadString(section, key, {});
+    std::string_view s = Trim(text);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    std::int32_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || r.ec != std::errc{} || r.ptr != s.data() + s.size())
+        return def;
+    return v;
+}
+
+bool TIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
+
+std::vector<std::string> TIniFile::Keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    if (const TSection* s = Find(section))
+        for (const TLine& l : s->lines)
+            if (!l.key.empty())
+                keys.push_back(l.key);
+    return keys;
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    std::string v(Trim(value));
+    for (char& c : v)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    TSection* s = Find(section);
+    if (!s) {
+        FSections.push_back({std::string(section), {}});
+        s = &FSections.back();
+    }
+    for (TLine& l : s->lines)
+        if (!l.key.empty() && SameName(l.key, key)) {
+            l.value = std::move(v);
+            return;
+        }
+    s->lines.push_back({std::string(key), std::move(v)});
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::EraseSection(std::string_view section)
+{
+    std::erase_if(FSections, [&](const TSection& s) { return SameName(s.name, section); });
+}
+
+std::string TIniFile::ToText() const
+{
+    std::string out;
+    for (const std::string& l : FPreamble)
+        out += l + "\n";
+    for (const TSection& s : FSections) {
+        out += "[" + s.name + "]\n";
+        for (const TLine& l : s.lines)
+            out += l.key.empty() ? l.value + "\n" : l.key + "=" + l.value + "\n";
+    }
+    return out;
+}
+
+TIniResult TIniFile::Save(const std::filesystem::path& path) const
+{
+    namespace fs = std::filesystem;
+    const fs::path tmp = path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()));
+    const std::string text = ToText();
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return {false, tmp.string() + ": cannot be created"};
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return {false, tmp.string() + ": write failed"};
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return {false, path.string() + ": " + ec.message()};
+    }
+    return {};
+}
+
+} // namespace vm
