@@ -96,6 +96,21 @@ std::string TVornakelMaxInfoHeaderPackedEx::GetUtf8(Field f) const { return Utf1
 
 void TVornakelMaxInfoHeaderPackedEx::SetUtf8(Field f, std::string_view text) { Set(f, Utf8ToUtf16(text)); }
 
+TVornakelMaxAppHeaderPacked MakeProgramAppHeader()
+{
+    using H = TVornakelMaxAppHeaderPacked;
+    H h;
+    h.Set(H::szProductName, kSignatureProductName);
+    h.Set(H::szLegalCopyright, kSignatureCopyright);
+    h.Set(H::szComments, "Vornakel Max for Civil/Surveyor");
+    h.Set(H::szFileVersion, "2.75");
+    h.Set(H::szInternalName, "VornakelMax");
+    h.Set(H::szFileDescription, "Traverse computation and adjustment for land surveyors");
+    h.Set(H::szCompanyName, "Vornakel Max developers");
+    h.Set(H::szLegalTrademarks, "Halvex Ranges & Vornakel Max");
+    return h;
+}
+
 bool HasProjectSignature(const TVornakelMaxAppHeaderPacked& header)
 {
     using H = TVornakelMaxAppHeaderPacked;

@@ -135,6 +135,10 @@ static_assert(sizeof(TUTMProjectionPacked) == 26);
 inline constexpr std::string_view kSignatureProductName = "Vornakel Max";
 inline constexpr std::string_view kSignatureCopyright = "2001 by Wendrok Tallisk";
 
+/// The program's own application header, written into every saved project file: the signature,
+/// the version text "2.75" and the program's names.
+TVornakelMaxAppHeaderPacked MakeProgramAppHeader();
+
 /// Whether `header` carries the signature (exact bytes: case and trailing blanks count).
 bool HasProjectSignature(const TVornakelMaxAppHeaderPacked& header);
 

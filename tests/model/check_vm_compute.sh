@@ -24,4 +24,17 @@ check "too few stations exit 1" "[ $? -eq 1 ]"
 
 out=$("$tool" --utm --scale 1 --decimal-sep , --file-name x - < <(sed 's/\./,/g' "$fixtures/worked_example.txt"))
 check "decimal comma" "[[ \"\$out\" == *'899,99580853'* && \"\$out\" == *'Traverse is computed on UTM...'* ]]"
+# A project file: computed with its own UTM and datum records; options override them.
+tmp=$(mktemp -d)
+"$tool" --utm --mean-elev 12.5 --save-trv "$tmp/utm.trv" "$fixtures/utm_sample.txt" >"$tmp/direct.out"
+check "save project exit 0" "[ $? -eq 0 ]"
+"$tool" --file-name "$fixtures/utm_sample.txt" "$tmp/utm.trv" >"$tmp/project.out"
+check "project keeps its UTM settings" "diff -q '$tmp/direct.out' '$tmp/project.out' >/dev/null"
+check "project run is on the grid" "grep -q '^UTMTraverse=1' '$tmp/project.out'"
+"$tool" --scale 1 "$tmp/utm.trv" | grep -q '^UsedMeanElev=0'
+check "an option overrides the project" "[ $? -eq 0 ]"
+printf 'junk' > "$tmp/bad.trv"
+"$tool" "$tmp/bad.trv" >/dev/null 2>&1
+check "not a project file exit 2" "[ $? -eq 2 ]"
+rm -rf "$tmp"
 exit $fail

@@ -5,6 +5,7 @@
 #include "Datums.h"
 #include "GridLayout.h"
 #include "InputAnalysis.h"
+#include "ProjectFile.h"
 
 #include <charconv>
 #include <cstdio>
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
     "  --semi A --inv-flat F   ellipsoid of datum 2\n"
     "  --file-name NAME    name in the first log line (default: the input's name)\n"
     "  --decimal-sep C     the user's decimal separator (default \".\")\n"
+    "  --save-trv OUT      also write the grid and settings as a project file\n"
+    "  A FILE ending in .trv is a project file: its UTM and datum records are used unless the\n"
+    "  options above say otherwise.\n"
     "exit: 0 computed, 1 refused (reason on stderr), 2 bad input\n";
 
 struct Options {
@@ -42,6 +46,8 @@ struct Options {
     int datum = 0;
     double semi = 0, invFlat = 0;
     TNumberFormat fmt;
+    std::string saveTrv;
+    bool gaveUtm = false, gaveMeanElev = false, gaveScale = false, gaveDatum = false;
 };
 
 bool ParseDouble(const std::string& s, double& out)
@@ -67,13 +73,17 @@ int ParseOptions(int argc, char** argv, Options& o)
             std::cout << kUsage;
             return 0;
         } else if (a == "--utm") {
-            o.utm = true;
+            o.utm = o.gaveUtm = true;
         } else if (a == "--mean-elev") {
             value(o.elevation);
-            o.meanElev = true;
+            o.meanElev = o.gaveMeanElev = true;
         } else if (a == "--scale") {
             value(o.scale);
+            o.gaveScale = true;
+        } else if (a == "--save-trv") {
+            o.saveTrv = text();
         } else if (a == "--datum") {
+            o.gaveDatum = true;
             double d = 0;
             value(d);
             if (d != 0 && d != 1 && d != 2)
@@ -81,8 +91,10 @@ int ParseOptions(int argc, char** argv, Options& o)
             o.datum = static_cast<int>(d);
         } else if (a == "--semi") {
             value(o.semi);
+            o.gaveDatum = true;
         } else if (a == "--inv-flat") {
             value(o.invFlat);
+            o.gaveDatum = true;
         } else if (a == "--file-name") {
             o.fileName = text();
             o.haveFileName = true;
@@ -140,7 +152,21 @@ int main(int argc, char** argv)
     }
 
     TCellTable cells;
-    if (o.input == "-") {
+    TUTMProjectionPacked utm;
+    TDatumInfo datum;
+    const bool project = o.input.size() > 4 && (o.input.ends_with(".trv") || o.input.ends_with(".TRV"));
+    if (project) {
+        const TProjectReadResult r = ReadProjectFile(o.input);
+        if (!r.status) {
+            std::cerr << "vm-compute: " << o.input << ": " << FileErrorName(r.status.error) << " " << r.status.detail << "\n";
+            return 2;
+        }
+        if (!r.lineStatus)
+            std::cerr << "vm-compute: warning: grid lines cut short: " << r.lineStatus.detail << "\n";
+        cells = LayoutTableFromLines(r.lines);
+        utm = r.records.Utm;
+        datum = r.records.Datum;
+    } else if (o.input == "-") {
         cells = ReadGridLines(std::cin);
     } else {
         std::ifstream f(o.input, std::ios::binary);
@@ -149,6 +175,38 @@ int main(int argc, char** argv)
             return 2;
         }
         cells = ReadGridLines(f);
+    }
+    // Options override the project's records only where given.
+    if (!project || o.gaveUtm)
+        utm.SetApplyUTM(o.utm);
+    if (!project || o.gaveMeanElev || o.gaveScale) {
+        utm.SetUseMeanElev(o.meanElev);
+        utm.SetMeanElevation(o.elevation);
+        utm.SetConstantScaleFactor(o.scale);
+    }
+    if (!project || o.gaveDatum) {
+        const bool user = o.datum == kUserDefinedDatum;
+        datum.SetcDatumIndex(o.datum);
+        datum.SetcEllipsoidIndex(o.datum);
+        datum.SetdUserSemi(user ? o.semi : kDatumTable[static_cast<std::size_t>(o.datum)].SemiMajor);
+        datum.SetdUserFlat(user ? o.invFlat : kDatumTable[static_cast<std::size_t>(o.datum)].InvFlat);
+    }
+    if (!o.saveTrv.empty()) {
+        std::vector<std::string> lines;
+        for (int row = 1; row < kGridRowCount; ++row) {
+            std::string line;
+            for (int col = 1; col < kGridColCount; ++col)
+                line += (col > 1 ? "\t" : "") + cells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+            lines.push_back(std::move(line));
+        }
+        TProjectRecords records;
+        records.AppHeader = MakeProgramAppHeader();
+        records.Utm = utm;
+        records.Datum = datum;
+        if (const TFileStatus st = WriteProjectFile(o.saveTrv, records, lines); !st) {
+            std::cerr << "vm-compute: cannot write " << o.saveTrv << ": " << st.detail << "\n";
+            return 2;
+        }
     }
 
     TInputList list;
@@ -165,15 +223,8 @@ int main(int argc, char** argv)
     calc.FInputList = &list;
     calc.FTraverseType = analysis.FTraverseType;
     calc.FszFileName = o.haveFileName ? o.fileName : o.input;
-    calc.FUTMProj.SetApplyUTM(o.utm);
-    calc.FUTMProj.SetUseMeanElev(o.meanElev);
-    calc.FUTMProj.SetMeanElevation(o.elevation);
-    calc.FUTMProj.SetConstantScaleFactor(o.scale);
-    calc.FDatum.SetcDatumIndex(o.datum);
-    calc.FDatum.SetcEllipsoidIndex(o.datum);
-    const bool user = o.datum == kUserDefinedDatum;
-    calc.FDatum.SetdUserSemi(user ? o.semi : kDatumTable[static_cast<std::size_t>(o.datum)].SemiMajor);
-    calc.FDatum.SetdUserFlat(user ? o.invFlat : kDatumTable[static_cast<std::size_t>(o.datum)].InvFlat);
+    calc.FUTMProj = utm;
+    calc.FDatum = datum;
     std::string lastLine;
     std::string out;
     calc.FOnProgress = [&](TComputation&, std::string& msg) {

@@ -1,0 +1,320 @@
+// The main window's construction, layout, status bar, hints and the rules that enable the
+// result buttons. The commands live in MainWindowFile.cpp and MainWindowCompute.cpp.
+
+#include "MainWindow.h"
+
+#include "AppPaths.h"
+#include "CalcMemo.h"
+#include "PrintOutSpreadSheet.h"
+#include "ProgressBar3D.h"
+#include "RecentFiles.h"
+#include "ScaleDpi.h"
+#include "StatusPanels.h"
+#include "ToolIcons.h"
+#include "TravGrid.h"
+#include "UserPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <map>
+
+namespace vm {
+
+namespace {
+
+/// The user's number format, from the system locale; the model never reads the locale itself.
+TNumberFormat UserNumberFormat() { return TNumberFormat{QString(QLocale::system().decimalPoint()).toStdString()}; }
+
+struct TToolDef {
+    const char* name;
+    TToolIcon icon;
+    const char* tooltip;
+    const char* hint; ///< the Thai status hint
+    bool result;      ///< one of the result buttons
+};
+
+// In on-screen order; nullptr names are separators.
+const TToolDef kTools[] = {
+    {"tbtMainNew", TToolIcon::New, "Create new traverse file", "สร้างไฟล์วงรอบใหม่", false},
+    {"tbtMainOpen", TToolIcon::Open, "Open traverse file ...", "เปิดไฟล์ข้อมูลวงรอบ...", false},
+    {"tbtMainSave", TToolIcon::Save, "Save traverse file", "จัดเก็บข้อมูลวงรอบ...", false},
+    {nullptr, {}, nullptr, nullptr, false},
+    {"tbtMainInfo", TToolIcon::Info, "Input project information and traverse settings...",
+     "แก้ไขข้อมูลวงรอบ ชื่อโครงการ วันที่สำรวจ หมุดออกงานและหมุดบรรจบ", false},
+    {nullptr, {}, nullptr, nullptr, false},
+    {"tbtUTM", TToolIcon::Utm, "UTM settings...", "ตั้งค่า UTM Projection", false},
+    {"tbtMainCalc", TToolIcon::Calc, "Calculate traverse...",
+     "คำนวณและปรับแก้ข้อมูลวงรอบ (ข้อควรจำ ต้องมีสถานีมากกว่า 5 สถานี)", false},
+    {"tbtMemo", TToolIcon::Memo, "View result of traverse computation...", "ตรวจสอบรายการการคำนวณวงรอบที่ผ่านมา", true},
+    {"tbtSummary", TToolIcon::Summary, "Check result and error...", "ตรวจสอบผลลัพธ์รายการคำนวณว่าอยู่ในเกณฑ์หรือไม่", true},
+    {"tbtViewPlot", TToolIcon::Plot, "Traverse plot...", "สร้างแผนที่เพื่อแสดงวงรอบ", true},
+    {nullptr, {}, nullptr, nullptr, true},
+    {"tbtPrinterSetup", TToolIcon::PrinterSetup, "Printer setup...", "ตั้งค่าเครื่องพิมพ์", true},
+    {"tbtPrintPreview", TToolIcon::PrintPreview, "Print preview...", "ตรวจดูผลลัพธ์ก่อนจัดพิมพ์", true},
+    {nullptr, {}, nullptr, nullptr, true},
+    {"tbtSavespreadsheet", TToolIcon::Spreadsheet, "Save to spread sheet",
+     "จัดเก็บไฟล์ในรูปแบบ Excel, LibreOffice หรือ  CSV", true},
+    {"tbtLinkExcel", TToolIcon::Excel, "Send computation result to Excel...",
+     "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", true},
+};
+
+/// Commands that belong to windows not built yet: their items exist but stay disabled.
+bool IsAvailable(const QString& name)
+{
+    static const QStringList missing = {"tbtViewPlot",        "tbtPrinterSetup",     "tbtPrintPreview",
+                                        "tbtLinkExcel",       "mnuProjectViewPlot",  "mnuProjectLinkExcel",
+                                        "tbtMainInfo",        "tbtUTM",              "tbtSummary",
+                                        "mnuProjectInfo",     "mnuProjectUTM",       "mnuProjectCalcResult",
+                                        "mnuHelpAbout"};
+    return !missing.contains(name);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("frmMain");
+    FMRU = new TMRUMenuManager(this);
+    FMRU->SetMaxRecent(5);
+    FMRU->MaxItemLength = 128;
+    FMRU->MenuCaptionMask = "(%d) %s";
+
+    FCurAppHeader = MakeProgramAppHeader();
+
+    // Designed 2650 x 1642 at 240 dpi.
+    resize(static_cast<int>(DesignToLogical(2650)), static_cast<int>(DesignToLogical(1642)));
+
+    FPageControl = new QTabWidget(this);
+    QFont tabFont = FPageControl->font();
+    tabFont.setPointSize(10);
+    FPageControl->setFont(tabFont);
+    setCentralWidget(FPageControl);
+
+    auto* tab1 = new QWidget(FPageControl);
+    auto* tab2 = new QWidget(FPageControl);
+    FPageControl->addTab(tab1, "Input table");
+    FPageControl->addTab(tab2, "Computation table");
+    auto fill = [](QWidget* tab, QWidget* content) {
+        auto* layout = new QVBoxLayout(tab);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    };
+
+    FTravGrid = new TTravGrid(tab1);
+    FTravGrid->SetShowHeaders(false);
+    FTravGrid->SetNumberFormat(UserNumberFormat());
+    FTravGrid->BeginUpdate();
+    FTravGrid->FillUnselectedCell();
+    FTravGrid->EndUpdate();
+    FTravGrid->FOnChange = [this](QObject*) { GridContentChange(); };
+    fill(tab1, FTravGrid);
+
+    FPrintOutGrid = new TPrintOutSpreadSheet(tab2);
+    FPrintOutGrid->SetNumberFormat(UserNumberFormat());
+    fill(tab2, FPrintOutGrid);
+    FPageControl->setCurrentIndex(0);
+
+    FCalc = NewComputation();
+    FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
+
+    FStatus = new TStatusPanels(this);
+    statusBar()->addWidget(FStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
+    ProgressBar1 = new QProgressBar(FStatus);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(5, 0, 50, 15);
+    ProgressBar1->hide();
+    FStatus->SetPanel2Overlay(ProgressBar1);
+
+    FProgressBar = new TProgressBar3D(this);
+    FProgressBar->SetBounds(0, 0, 400, 35);
+    FProgressBar->hide();
+
+    BuildMenusAndToolbar();
+    FMRU->SetMIRecent(FRecentMenu);
+    EnsureUserFolder();
+    FMRU->SetIniFileName(RecentFilesPath().toStdString());
+    FMRU->OnRecent = [this](QObject*, const QString& file) { RunCommand([&] { MnuOpenRecent(file); }); };
+
+    SetResultButtons(false);
+    SetCaption();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+std::unique_ptr<TComputation> TfrmMain::NewComputation()
+{
+    auto calc = std::make_unique<TComputation>();
+    calc->FOnProgress = [this](TComputation& sender, std::string& msg) { DoMessageProgress(sender, msg); };
+    calc->FFormat = FTravGrid ? FTravGrid->NumberFormat() : TNumberFormat{};
+    return calc;
+}
+
+void TfrmMain::BuildMenusAndToolbar()
+{
+    auto addAction = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                            std::function<void()> command) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setEnabled(IsAvailable(name));
+        connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        return a;
+    };
+
+    QMenu* file = menuBar()->addMenu("&File");
+    addAction(file, "mnuFileNew", "New", QKeySequence("Ctrl+N"), [this] { InitializeNewInstance(); });
+    addAction(file, "mnuFileOpen", "Open...", QKeySequence("Ctrl+O"), [this] { tbtMainOpenClick(); });
+    file->addSeparator();
+    addAction(file, "mnuFileSave", "Save", QKeySequence("Ctrl+S"), [this] { tbtMainSaveClick(); });
+    addAction(file, "mnuFiveSaveAs", "Save As...", QKeySequence("Ctrl+Alt+S"), [this] { mnuFileSaveAsClick(); });
+    file->addSeparator();
+    FRecentMenu = file->addMenu("Recent");
+    FRecentMenu->setObjectName("mnuFileRecent");
+    file->addSeparator();
+    addAction(file, "mnuFileExit", "E&xit", {}, [this] { close(); });
+
+    // The grid has its own cut, copy and paste on its popup menu; these forward to it.
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    addAction(edit, "mnuEditCut", "Cut", QKeySequence("Ctrl+X"), [this] { FTravGrid->CutTextToClipboard(); });
+    addAction(edit, "mnuEditCopy", "Copy", QKeySequence("Ctrl+C"), [this] { FTravGrid->CopyTextToClipboard(); });
+    addAction(edit, "mnuEditPaste", "Paste", QKeySequence("Ctrl+V"), [this] { FTravGrid->PasteTextFromClipboard(); });
+
+    QMenu* project = menuBar()->addMenu("&Traverse");
+    addAction(project, "mnuProjectInfo", "Project Information ...", {}, [this] { tbtMainInfoClick(); });
+    addAction(project, "mnuProjectUTM", "UTM settings...", {}, [this] { tbtUTMClick(); });
+    project->addSeparator();
+    addAction(project, "mnuProjectCalc", "Compute ...", {}, [this] { tbtMainCalcClick(); });
+    addAction(project, "mnuProjectProjectInfo", "Computation log ...", {}, [this] { tbtMemoClick(); });
+    addAction(project, "mnuProjectCalcResult", "Computation result ...", {}, [this] { tbtSummaryClick(); });
+    project->addSeparator();
+    addAction(project, "mnuProjectViewPlot", "Traverse plot ...", {}, [] {});
+    project->addSeparator();
+    addAction(project, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", {}, [] {});
+    addAction(project, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", {}, [this] { mnuSaveAsSpreadSheetClick(); });
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    addAction(help, "mnuHelpAbout", "About ...", {}, [this] { mnuHelpAboutClick(); });
+
+    FToolBar = addToolBar("Main");
+    FToolBar->setObjectName("tlbMain");
+    FToolBar->setMovable(false);
+    // Image size by the effective screen ratio; Qt picks from the icons' 32/48/64 images.
+    const double ratio = ComputeRatio();
+    const int image = ratio <= 1.5 ? 32 : ratio <= 2.0 ? 48 : ratio <= 3.0 ? 64 : 32;
+    FToolBar->setIconSize(QSize(image, image));
+
+    const std::map<QString, std::function<void()>> commands = {
+        {"tbtMainNew", [this] { InitializeNewInstance(); }},
+        {"tbtMainOpen", [this] { tbtMainOpenClick(); }},
+        {"tbtMainSave", [this] { tbtMainSaveClick(); }},
+        {"tbtMainInfo", [this] { tbtMainInfoClick(); }},
+        {"tbtUTM", [this] { tbtUTMClick(); }},
+        {"tbtMainCalc", [this] { tbtMainCalcClick(); }},
+        {"tbtMemo", [this] { tbtMemoClick(); }},
+        {"tbtSummary", [this] { tbtSummaryClick(); }},
+        {"tbtSavespreadsheet", [this] { mnuSaveAsSpreadSheetClick(); }},
+    };
+    for (const TToolDef& t : kTools) {
+        if (!t.name) {
+            QAction* sep = FToolBar->addSeparator();
+            if (t.result)
+                FResultActions.push_back(sep);
+            continue;
+        }
+        QAction* a = FToolBar->addAction(ToolIcon(t.icon), t.tooltip);
+        a->setObjectName(t.name);
+        a->setToolTip(t.tooltip);
+        const auto it = commands.find(t.name);
+        if (it != commands.end()) {
+            const auto command = it->second;
+            connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        }
+        a->setEnabled(IsAvailable(t.name));
+        if (t.result)
+            FResultActions.push_back(a);
+        FHints.emplace_back(a, QString::fromUtf8(t.hint));
+        if (QWidget* button = FToolBar->widgetForAction(a)) {
+            button->setMouseTracking(true);
+            button->installEventFilter(this);
+        }
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    // The hint of the button under the mouse stays in panel 1 until another replaces it.
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+        for (const auto& [action, hint] : FHints)
+            if (FToolBar->widgetForAction(action) == watched) {
+                FStatus->SetText(1, hint);
+                break;
+            }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+QAction* TfrmMain::Action(const char* name) const { return findChild<QAction*>(name); }
+
+void TfrmMain::SetResultButtons(bool enabled)
+{
+    for (QAction* a : FResultActions)
+        a->setEnabled(enabled && IsAvailable(a->objectName()));
+}
+
+bool TfrmMain::ResultButtonsEnabled() const { return Action("tbtMemo")->isEnabled(); }
+
+void TfrmMain::SetCaption(const QString& suffix)
+{
+    QString caption = QApplication::applicationName() + " V" + QString::number(FCurVersion, 'f', 2);
+    if (!suffix.isEmpty())
+        caption += suffix;
+    setWindowTitle(caption);
+}
+
+void TfrmMain::RunCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        Prompts().Message(this, "Error", QString::fromUtf8(e.what()), TPromptIcon::Error);
+    } catch (...) {
+        Prompts().Message(this, "Error", "An unknown error occurred.", TPromptIcon::Error);
+    }
+}
+
+void TfrmMain::GridContentChange() { FNeedSave = true; }
+
+void TfrmMain::DoMessageProgress(TComputation&, std::string& message)
+{
+    FCalcInfo.append(QString::fromStdString(message));
+}
+
+void TfrmMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // The command-line file opens on the first showing of the window.
+    if (FStartup) {
+        FStartup = false;
+        if (!FCommandLineFile.isEmpty() && QFileInfo(FCommandLineFile).isFile()) {
+            const QString file = FCommandLineFile;
+            QMetaObject::invokeMethod(this, [this, file] { RunCommand([&] { OpenFile(file); }); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+} // namespace vm

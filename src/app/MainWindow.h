@@ -1,0 +1,133 @@
+#pragma once
+// The main window: menus, toolbar, the input and computation tabs, the owner-drawn status bar,
+// the records of the open project and the file, compute and hand-off commands.
+
+#include "Computation.h"
+#include "Records.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+
+namespace vm {
+
+class TCalcMemoBox;
+class TMRUMenuManager;
+class TPrintOutSpreadSheet;
+class TProgressBar3D;
+class TStatusPanels;
+class TTravGrid;
+class TfrmProjInfo;
+class TfrmSummary;
+class TfrmUTM;
+
+/// What a save achieved; anything but Saved keeps the window open when closing.
+enum class TSaveOutcome { Saved, Cancelled, Failed };
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- file commands ------------------------------------------------------------------
+    void InitializeNewInstance();
+    void tbtMainOpenClick();
+    /// Reads one project file into the window; on failure nothing changes and the user is told.
+    bool ProcessOpenTravFile(const QString& fileName);
+    void MnuOpenRecent(const QString& fileName);
+    void OpenFile(const QString& fileName);
+    TSaveOutcome tbtMainSaveClick();
+    TSaveOutcome mnuFileSaveAsClick();
+
+    // --- compute and results ------------------------------------------------------------
+    void tbtMainCalcClick();
+    void tbtMemoClick();
+    void mnuSaveAsSpreadSheetClick();
+
+    // --- settings and summary hand-offs ------------------------------------------------
+    void tbtMainInfoClick();
+    void tbtUTMClick();
+    void tbtSummaryClick();
+    void mnuHelpAboutClick();
+
+    /// The computation's progress event: one log line.
+    void DoMessageProgress(TComputation& sender, std::string& message);
+    void GridContentChange();
+
+    /// The file named on the command line, opened on the first activation.
+    void SetCommandLineFile(const QString& path) { FCommandLineFile = path; }
+
+    // State, open to the commands' tests.
+    TVornakelMaxAppHeaderPacked FCurAppHeader;
+    TVornakelMaxInfoHeaderPackedEx FProjInfoHeader;
+    TVornakelMaxAppHeaderPacked FVerInfo;
+    TUTMProjectionPacked FUTMProj;
+    TDatumInfo FDatumInfo;
+    double FCurVersion = 2.75;
+    double FTrvFileVersion = 0;
+    double FFileDataVersion = 2.5;
+    QString FFileName;
+    QString FszShortFileName;
+    TSummaryResult FSummary;
+    bool FStartup = true;
+    bool FNeedSave = false;
+    bool FSaveCancel = false;
+    bool FComputed = false;
+    QStringList FCalcInfo;
+
+    TTravGrid* TravGrid1() const { return FTravGrid; }
+    TPrintOutSpreadSheet* PrintOutGrid() const { return FPrintOutGrid; }
+    TComputation* Calc() const { return FCalc.get(); }
+    TCalcMemoBox* MemoBox() const { return FMemoBox1.get(); }
+    TStatusPanels* StatusPanels() const { return FStatus; }
+    TMRUMenuManager* RecentFiles() const { return FMRU; }
+    QTabWidget* PageControl() const { return FPageControl; }
+    QToolBar* ToolBar() const { return FToolBar; }
+    QAction* Action(const char* name) const;
+    bool ResultButtonsEnabled() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildMenusAndToolbar();
+    void SetResultButtons(bool enabled);
+    void SetCaption(const QString& suffix = {});
+    QString CurrentVersionText() const;
+    /// Runs a command; any error is shown in a message box and the program goes on.
+    void RunCommand(const std::function<void()>& command);
+    TSaveOutcome WriteProject(const QString& path);
+    std::unique_ptr<TComputation> NewComputation();
+
+    TTravGrid* FTravGrid = nullptr;             // child of the first tab
+    TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // child of the second tab
+    std::unique_ptr<TComputation> FCalc;
+    std::unique_ptr<TCalcMemoBox> FMemoBox1;
+    TProgressBar3D* FProgressBar = nullptr; // child, hidden
+    QProgressBar* ProgressBar1 = nullptr;   // child of the status bar, hidden
+    TStatusPanels* FStatus = nullptr;
+    TMRUMenuManager* FMRU = nullptr;        // child
+    QTabWidget* FPageControl = nullptr;
+    QToolBar* FToolBar = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    TfrmProjInfo* frmProjInfo = nullptr;    // made on first use, child
+    TfrmUTM* frmUTM = nullptr;
+    TfrmSummary* frmSummary = nullptr;
+    QString FCommandLineFile;
+    std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
+    std::vector<QAction*> FResultActions;
+};
+
+} // namespace vm

@@ -1,0 +1,135 @@
+// Compute, the computation log and the spreadsheet file. The new computation is built aside and
+// swapped in only when it ran to the end, so an error or a traverse that cannot be computed
+// leaves the previous result, table and buttons as they were.
+
+#include "MainWindow.h"
+
+#include "CalcMemo.h"
+#include "InputAnalysis.h"
+#include "PrintOutSpreadSheet.h"
+#include "TravGrid.h"
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace vm {
+
+namespace {
+
+/// The hourglass for the length of a command, restored on every path.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { Release(); }
+    void Release()
+    {
+        if (FActive)
+            QApplication::restoreOverrideCursor();
+        FActive = false;
+    }
+
+private:
+    bool FActive = true;
+};
+
+struct TSheetFilter {
+    const char* text;
+    const char* suffix;
+    TsSpreadsheetFormat format;
+};
+
+const TSheetFilter kSheetFilters[] = {
+    {"Excel XML spreadsheet (*.xlsx)", "xlsx", TsSpreadsheetFormat::sfOOXML},
+    {"Excel 97-2003 spreadsheets (*.xls)", "xls", TsSpreadsheetFormat::sfExcel8},
+    {"Excel 5 spreadsheet (*.xls)", "xls", TsSpreadsheetFormat::sfExcel5},
+    {"Excel 2.1 spreadsheets (*.xls)", "xls", TsSpreadsheetFormat::sfExcel2},
+    {"LibreOffice/OpenOffice spreadsheet (*.ods)", "ods", TsSpreadsheetFormat::sfOpenDocument},
+    {"Comma-delimited files (*.csv)", "csv", TsSpreadsheetFormat::sfCSV},
+    {"WikiTable (WikiMedia-Format, *.wikitable_wikimedia)", "wikitable_wikimedia",
+     TsSpreadsheetFormat::sfWikiTable_WikiMedia},
+};
+
+} // namespace
+
+void TfrmMain::tbtMainCalcClick()
+{
+    if (Prompts().Message(this, QApplication::applicationName(), "Please confirm to compute traverse?",
+                          TPromptIcon::Information, TPromptButtons::OkCancel) != TPromptResult::Ok)
+        return;
+    TBusyCursor busy;
+
+    auto calc = NewComputation();
+    QStringList log;
+    calc->FOnProgress = [&log](TComputation&, std::string& msg) { log.append(QString::fromStdString(msg)); };
+    FTravGrid->Clear();
+    const TInputList& input = FTravGrid->ReadInputData(); // a cell that is no number throws here
+    calc->FTraverseType = FTravGrid->FTraverseType;
+    calc->FszFileName = FFileName.toStdString();
+    calc->FInfoHeader = FProjInfoHeader;
+    calc->FDatum = FDatumInfo;
+    calc->FUTMProj = FUTMProj;
+    calc->FInputList = &input;
+    calc->Compute();
+
+    if (!calc->FCanCompute) {
+        busy.Release();
+        const QString reason = input.Count() == 0
+                                   ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."
+                                   : log.isEmpty() ? QString() : log.last().trimmed();
+        Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
+                          TPromptIcon::Warning);
+        return;
+    }
+
+    FCalc = std::move(calc);
+    FCalc->FOnProgress = [this](TComputation& sender, std::string& msg) { DoMessageProgress(sender, msg); };
+    FCalcInfo = log;
+    FSummary = FCalc->FSummary;
+    FPrintOutGrid->ClearContents();
+    FPrintOutGrid->BeginUpdate();
+    FPrintOutGrid->SetUTMProjection(FUTMProj);
+    FPrintOutGrid->SetInfoHeader(FProjInfoHeader);
+    FPrintOutGrid->SetSummaryResult(FSummary);
+    FPrintOutGrid->SetRowStrings(FCalc->FCalcStrs);
+    FPrintOutGrid->FillAndFormatHeaders();
+    busy.Release();
+    FPrintOutGrid->EndUpdate(true);
+    FPageControl->setCurrentIndex(1);
+    FComputed = true;
+    SetResultButtons(true);
+    FMemoBox1->Execute(FCalcInfo);
+}
+
+void TfrmMain::tbtMemoClick() { FMemoBox1->Execute(FCalcInfo); }
+
+void TfrmMain::mnuSaveAsSpreadSheetClick()
+{
+    if (!FCalc->FCalcList)
+        return;
+    TBusyCursor busy;
+    QStringList filters;
+    for (const TSheetFilter& f : kSheetFilters)
+        filters << f.text;
+    QString chosen = filters.first();
+    QString path = Prompts().SaveFileName(this, "Save Traverse result file as", QFileInfo(FFileName).path(),
+                                          filters.join(";;"), &chosen);
+    if (path.isEmpty())
+        return;
+    const qsizetype index = std::max<qsizetype>(0, filters.indexOf(chosen));
+    const TSheetFilter& filter = kSheetFilters[index];
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QString(".") + filter.suffix;
+
+    const auto result = FPrintOutGrid->SaveToSpreadsheetFile(path.toStdString(), filter.format, true);
+    busy.Release();
+    if (result.Ok())
+        Prompts().Message(this, QApplication::applicationName(), QString("File %1 has been saved completely.").arg(path));
+    else
+        Prompts().Message(this, QApplication::applicationName(),
+                          "File handling error occurred. Details: " + QString::fromStdString(result.detail),
+                          TPromptIcon::Error, TPromptButtons::Ok);
+}
+
+} // namespace vm

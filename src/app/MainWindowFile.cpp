@@ -1,0 +1,245 @@
+// File commands: New, Open, Save, Save As, recent files, the command-line file and closing.
+// Departures that guard the user's work: a file is read completely before anything of the
+// window changes; a failed write is reported and keeps the unsaved-changes flag; Save of a file
+// that has vanished becomes Save As; a save that fails or is cancelled keeps the window open
+// when closing; a project file whose grid lines were cut opens with a warning.
+
+#include "MainWindow.h"
+
+#include "BlockFile.h"
+#include "CalcMemo.h"
+#include "RecentFiles.h"
+#include "StatusPanels.h"
+#include "TravGrid.h"
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace vm {
+
+namespace {
+
+std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(QFile::encodeName(s).toStdString()); }
+
+QString OlderVersionText(const TVornakelMaxAppHeaderPacked& header)
+{
+    return QString::fromUtf8("ไฟล์วงรอบจัดเก็บด้วย Vornakel Max รุ่น ") +
+           QString::fromStdString(header.Get(TVornakelMaxAppHeaderPacked::szFileVersion)) +
+           QString::fromUtf8(" การจัดเก็บครั้งต่อไปจะถูกปรับเป็นรุ่นปัจจุบัน");
+}
+
+bool IsNotProjectFile(TFileError e)
+{
+    switch (e) {
+    case TFileError::NotProjectFile:
+    case TFileError::TooShort:
+    case TFileError::OldReaderRefused:
+    case TFileError::BadOldValue:
+    case TFileError::BadGridLines:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString TfrmMain::CurrentVersionText() const
+{
+    return QString::fromUtf8("ไฟล์วงรอบจัดเก็บด้วย Vornakel Max ฟอร์แม็ตของไฟล์รุ่น ") +
+           QString::asprintf("%4.2f", FFileDataVersion) + QString::fromUtf8("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
+}
+
+void TfrmMain::InitializeNewInstance()
+{
+    FMemoBox1.reset();
+    FCalcInfo.clear();
+    FCalc = NewComputation();
+    SetCaption();
+    FStatus->SetText(0, {});
+    FPageControl->setCurrentIndex(0);
+    FTravGrid->Clear();
+    FTravGrid->ClearContents();
+    FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
+    FFileName.clear();
+    SetResultButtons(false);
+}
+
+void TfrmMain::tbtMainOpenClick()
+{
+    const QString path = Prompts().OpenFileName(this, "Open Vornakel Max file...", QFileInfo(FFileName).path(),
+                                                "Vornakel Max  (*.trv *.TRV);;All files (*)");
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const bool ok = ProcessOpenTravFile(path);
+    FComputed = false;
+    if (ok)
+        FMRU->AddToRecent(path);
+}
+
+bool TfrmMain::ProcessOpenTravFile(const QString& fileName)
+{
+    TBlockFileReadWrite file(ToPath(fileName));
+    const TFileStatus status = file.ReadTraverseFile();
+    if (!status) {
+        if (IsNotProjectFile(status.error))
+            Prompts().Message(this, QApplication::applicationName(), fileName + " is not format of Vornakel Max.");
+        else
+            Prompts().Message(this, QApplication::applicationName(),
+                              "Cannot read " + fileName + ".\n" + QString::fromStdString(status.detail),
+                              TPromptIcon::Error);
+        return false;
+    }
+
+    const QString shortName = QFileInfo(fileName).fileName();
+    FFileName = fileName;
+    FVerInfo = file.GetFileAppHeader();
+    FPageControl->setCurrentIndex(0);
+    FProjInfoHeader = file.FProjInfoHeadEx;
+    FUTMProj = file.FUTMProj;
+    FDatumInfo = file.FDatumInfo;
+    FTravGrid->ClearContents();
+    FTravGrid->AssignLineStrings(file.FGridCells);
+    FTrvFileVersion = file.FVersion;
+    SetCaption(" - " + FFileName);
+    FStatus->SetText(0, QString::fromUtf8("เปิดไฟล์ :  ") + shortName + QString::fromUtf8("  สำเร็จเรียบร้อย"));
+    FStatus->SetText(2, FTrvFileVersion < FCurVersion ? OlderVersionText(FVerInfo) : CurrentVersionText());
+    FszShortFileName = shortName;
+    SetResultButtons(false);
+
+    if (!file.FLineStatus) {
+        Prompts().Message(this, QApplication::applicationName(),
+                          "Some grid lines of " + fileName +
+                              " are missing: the file ends inside them. Check the traverse before you save it.",
+                          TPromptIcon::Warning);
+    }
+    return true;
+}
+
+void TfrmMain::MnuOpenRecent(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return;
+    ProcessOpenTravFile(fileName); // sets the caption itself, only when it succeeds
+    FComputed = false;
+}
+
+void TfrmMain::OpenFile(const QString& fileName)
+{
+    if (ProcessOpenTravFile(fileName))
+        setWindowTitle("Vornakel Max V" +
+                       QString::fromStdString(FCurAppHeader.Get(TVornakelMaxAppHeaderPacked::szFileVersion)) + " " +
+                       fileName);
+    FComputed = false;
+}
+
+TSaveOutcome TfrmMain::WriteProject(const QString& path)
+{
+    TBlockFileReadWrite file(ToPath(path));
+    file.SetCurAppHeader(FCurAppHeader);
+    file.FDatumInfo = FDatumInfo;
+    file.FUTMProj = FUTMProj;
+    file.FProjInfoHeadEx = FProjInfoHeader;
+    const std::vector<std::string>& lines = FTravGrid->GetRowStrings();
+    file.AssignLineStrings(lines);
+    const TFileStatus status = file.WriteTraverseFile();
+    if (!status) {
+        Prompts().Message(this, QApplication::applicationName(),
+                          "The project could not be saved to " + path + ".\n" + QString::fromStdString(status.detail),
+                          TPromptIcon::Error);
+        return TSaveOutcome::Failed;
+    }
+    return TSaveOutcome::Saved;
+}
+
+TSaveOutcome TfrmMain::tbtMainSaveClick()
+{
+    FSaveCancel = false;
+    // Without a file, or when the file has gone since it was opened, the user picks a place.
+    if (FFileName.isEmpty() || !QFileInfo::exists(FFileName))
+        return mnuFileSaveAsClick();
+
+    const bool ask = FFileDataVersion > FTrvFileVersion;
+    if (ask) {
+        const QString text = "Data file version is " + QString::asprintf("%4.2f", FFileDataVersion) + "\r" +
+                             "But the \"" + FFileName + "\" was saved from version " +
+                             QString::fromStdString(FVerInfo.Get(TVornakelMaxAppHeaderPacked::szFileVersion)) + "." +
+                             "\r" + "Do you want to save to a new version?";
+        if (Prompts().Message(this, "Data file need to save to a new version.", text, TPromptIcon::Confirmation,
+                              TPromptButtons::YesCancel) != TPromptResult::Yes) {
+            FSaveCancel = true;
+            return TSaveOutcome::Cancelled;
+        }
+    }
+    const TSaveOutcome outcome = WriteProject(FFileName);
+    if (outcome != TSaveOutcome::Saved)
+        return outcome;
+    if (ask)
+        FStatus->SetText(2, CurrentVersionText());
+    FMRU->AddToRecent(FFileName);
+    FNeedSave = false;
+    FVerInfo = FCurAppHeader;
+    FTrvFileVersion = FCurVersion;
+    return TSaveOutcome::Saved;
+}
+
+TSaveOutcome TfrmMain::mnuFileSaveAsClick()
+{
+    FSaveCancel = false;
+    QString path = Prompts().SaveFileName(this, "Save as Vornakel Max.", QFileInfo(FFileName).path(),
+                                          "Vornakel Max (*.trv *.TRV)");
+    if (path.isEmpty()) {
+        FSaveCancel = true;
+        return TSaveOutcome::Cancelled;
+    }
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".trv";
+    const TSaveOutcome outcome = WriteProject(path);
+    if (outcome != TSaveOutcome::Saved)
+        return outcome;
+    FStatus->SetText(2, CurrentVersionText());
+    FStatus->SetText(0, QString::fromUtf8("จัดเก็บไฟล์  : ") + path + QString::fromUtf8(" เรียบร้อยแล้ว"));
+    FNeedSave = false;
+    FFileName = path;
+    FVerInfo = FCurAppHeader;
+    FTrvFileVersion = FCurVersion;
+    SetCaption(" - " + FFileName);
+    FszShortFileName = QFileInfo(path).fileName();
+    return TSaveOutcome::Saved;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    if (!FNeedSave) {
+        e->accept();
+        return;
+    }
+    TSaveOutcome outcome = TSaveOutcome::Failed;
+    RunCommand([&] {
+        switch (Prompts().Message(this, QApplication::applicationName(),
+                                  "The data has been changed. Do you want to save before exiting?",
+                                  TPromptIcon::Information, TPromptButtons::YesNoCancel)) {
+        case TPromptResult::Yes:
+            outcome = tbtMainSaveClick();
+            break;
+        case TPromptResult::No:
+            outcome = TSaveOutcome::Saved; // nothing to keep
+            FNeedSave = false;
+            break;
+        default:
+            outcome = TSaveOutcome::Cancelled;
+        }
+    });
+    if (outcome == TSaveOutcome::Saved) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+} // namespace vm

@@ -1,0 +1,85 @@
+#include "StatusPanels.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+namespace vm {
+
+TStatusPanels::TStatusPanels(QWidget* parent) : QWidget(parent)
+{
+    FPanels[0] = {{}, 400, QColor(192, 220, 192), Qt::black, false, true};
+    FPanels[1] = {{}, 420, QColor(255, 230, 230), QColor(0, 128, 128), false, false};
+    FPanels[2] = {{}, 50, QColor(243, 243, 173), Qt::black, true, false};
+    QFont f("Arial");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(13);
+    setFont(f);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize TStatusPanels::sizeHint() const { return {800, fontMetrics().height() + 8}; }
+
+void TStatusPanels::SetText(int panel, const QString& text)
+{
+    FPanels.at(static_cast<std::size_t>(panel)).text = text;
+    if (panel == 2)
+        PlaceOverlay();
+    update();
+}
+
+void TStatusPanels::SetPanelWidth(int panel, int width)
+{
+    FPanels.at(static_cast<std::size_t>(panel)).width = width;
+    PlaceOverlay();
+    update();
+}
+
+QRect TStatusPanels::PanelRect(int panel) const
+{
+    int left = 0;
+    for (int i = 0; i < panel; ++i)
+        left += FPanels[static_cast<std::size_t>(i)].width + 2;
+    const int width = panel == 2 ? std::max(FPanels[2].width, this->width() - left)
+                                 : FPanels[static_cast<std::size_t>(panel)].width;
+    return QRect(left, 0, width, height());
+}
+
+void TStatusPanels::PlaceOverlay()
+{
+    // The progress bar lies over panel 2 once that panel has shown text.
+    if (!FOverlay || FPanels[2].text.isEmpty())
+        return;
+    const QRect r = PanelRect(2);
+    FOverlay->setGeometry(r.left(), r.top(), r.width() - 5, r.height());
+}
+
+void TStatusPanels::resizeEvent(QResizeEvent*) { PlaceOverlay(); }
+
+void TStatusPanels::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    for (int i = 0; i < 3; ++i) {
+        const TPanel& panel = FPanels[static_cast<std::size_t>(i)];
+        const QRect r = PanelRect(i);
+        if (panel.raised) {
+            p.setPen(palette().color(QPalette::Light));
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(palette().color(QPalette::Dark));
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+        }
+        if (panel.text.isEmpty())
+            continue;
+        p.fillRect(r.adjusted(1, 1, -1, -1), panel.background);
+        QFont f = font();
+        f.setItalic(panel.italic);
+        p.setFont(f);
+        p.setPen(panel.foreground);
+        p.setClipRect(r);
+        p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.text);
+        p.setClipping(false);
+    }
+}
+
+} // namespace vm

@@ -1,0 +1,46 @@
+#pragma once
+// The main window's owner-drawn status bar: three panels, each with its own colours.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace vm {
+
+class TStatusPanels : public QWidget {
+    Q_OBJECT
+public:
+    struct TPanel {
+        QString text;
+        int width = 0; ///< logical pixels; the last panel takes the rest
+        QColor background, foreground;
+        bool italic = false;
+        bool raised = false;
+    };
+
+    explicit TStatusPanels(QWidget* parent);
+
+    void SetText(int panel, const QString& text);
+    QString Text(int panel) const { return FPanels.at(static_cast<std::size_t>(panel)).text; }
+    void SetPanelWidth(int panel, int width);
+    /// The rectangle of a panel in this widget's coordinates.
+    QRect PanelRect(int panel) const;
+    /// A widget kept over panel 2 while it shows text (the export progress bar).
+    void SetPanel2Overlay(QWidget* w) { FOverlay = w; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void PlaceOverlay();
+
+    std::array<TPanel, 3> FPanels;
+    QWidget* FOverlay = nullptr; // borrowed
+};
+
+} // namespace vm

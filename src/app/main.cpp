@@ -1,0 +1,22 @@
+// Vornakel Max: starts the application and shows the main window.
+
+#include "AppSettings.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vornakel Max");
+    QApplication::setOrganizationName("Vornakel Max");
+    vm::TConfigurations settings; // read now, written when the program ends
+
+    vm::TfrmMain window;
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1)
+        window.SetCommandLineFile(args.at(1));
+    window.show();
+    return QApplication::exec();
+}
