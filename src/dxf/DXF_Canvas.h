@@ -1,0 +1,68 @@
+// The surface entities draw on, and the two mappings between drawing and screen.
+#pragma once
+
+#include "DXF_Utils.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace vm::dxf {
+
+/// A display colour as $BBGGRR (blue in the high byte).
+using Colour = std::int32_t;
+
+/// A screen pixel: X to the right, Y downwards.
+struct ScreenPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+/// Pixel size of a text in the canvas's current font.
+struct TextExtent {
+    int W = 0;
+    int H = 0;
+};
+
+/// The drawing surface. A line leaves out its end pixel; a polygon is closed and filled with
+/// the current brush; Arc draws counter-clockwise inside the bounding rectangle C1-C2 from the
+/// ray through START to the ray through END, a whole ellipse when both rays coincide.
+class DXF_Canvas {
+  public:
+    virtual ~DXF_Canvas() = default;
+    virtual Colour Pen_Colour() const = 0;
+    virtual void Set_Pen_Colour(Colour C) = 0;
+    virtual void Move_To(ScreenPoint P) = 0;
+    virtual void Line_To(ScreenPoint P) = 0;
+    virtual void Polyline(std::span<const ScreenPoint> PTS) = 0;
+    virtual void Polygon(std::span<const ScreenPoint> PTS) = 0;
+    virtual void Arc(ScreenPoint C1, ScreenPoint C2, ScreenPoint START, ScreenPoint END) = 0;
+    virtual void Set_Pixel(ScreenPoint P, Colour C) = 0;
+    /// Font height in pixels.
+    virtual int Font_Height() const = 0;
+    virtual void Set_Font_Height(int H) = 0;
+    virtual Colour Font_Colour() const = 0;
+    virtual void Set_Font_Colour(Colour C) = 0;
+    /// Text direction in tenths of a degree, counter-clockwise from the screen's X axis.
+    virtual void Set_Font_Orientation(int TENTHS) = 0;
+    /// Extent of UTF-8 text in the current font, unrotated.
+    virtual TextExtent Text_Extent(std::string_view TEXT) = 0;
+    /// Writes UTF-8 text with its (rotated) top-left corner at P.
+    virtual void Text_Out(ScreenPoint P, std::string_view TEXT) = 0;
+};
+
+/// A drawing point mapped to the screen, with the view's pixels per drawing unit.
+struct Mapped_Point {
+    ScreenPoint P;
+    double SCALE = 0;
+};
+
+/// Drawing point to screen pixel. OCS (may be null) is applied with TransformPoint first.
+using REAL_TO_SCREEN = std::function<Mapped_Point(const Point3D& P, const Matrix* OCS)>;
+
+/// Screen pixel to the drawing point under it.
+using SCREEN_TO_REAL = std::function<Point2D(ScreenPoint P)>;
+
+} // namespace vm::dxf

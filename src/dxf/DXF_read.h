@@ -1,0 +1,117 @@
+// Reads ASCII DXF files (R12 and later) into layers of the drawing model.
+#pragma once
+
+#include "DXF_Containers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm::dxf {
+
+/// What went wrong in a read; Ok when nothing did.
+enum class DXF_Read_Status {
+    Ok,
+    Cannot_Open,     ///< the file could not be opened or read
+    Binary_File,     ///< binary DXF, which this reader does not read
+    Invalid_Value,   ///< a group code, number or integer that does not parse
+    No_Entities,     ///< no ENTITIES section, or one that ends before ENDSEC
+    Bad_Entity,      ///< an entity that cannot be read, and the read was not continued
+    Undefined_Block, ///< an insert of a block the file does not define
+    Too_Large,       ///< more vertices, faces or attributes than the model holds
+    Self_Insert,     ///< a block that inserts itself
+    User_Aborted,    ///< the user cancelled after an entity error
+    Internal,        ///< anything else (out of memory)
+};
+
+/// The one status of a read: code, the message as the user sees it, and the line number in
+/// the file where it was found (-1 when no line applies).
+struct DXF_Read_Error {
+    DXF_Read_Status STATUS = DXF_Read_Status::Ok;
+    std::string MESSAGE;
+    long LINE = -1;
+};
+
+/// The reader's exception, caught inside the reader. With a line number of 0 or more the
+/// text ends with CR LF and "Error occured at or near line number N".
+class DXF_read_exception : public DXF_exception {
+  public:
+    DXF_read_exception(DXF_Read_Status STATUS, const std::string& TEXT, long LINE);
+    DXF_Read_Status STATUS;
+    long LINE;
+};
+
+/// What the reader shows while it works (the busy box) and asks when an entity is damaged.
+/// The default shows nothing, waits for nothing and ends the read at the first damaged entity.
+class DXF_Reader_UI {
+  public:
+    virtual ~DXF_Reader_UI() = default;
+    /// A message without progress bar.
+    virtual void Thinking(std::string_view /*MSG*/) {}
+    /// A message with a progress bar, which Progress moves.
+    virtual void Thinking_Bar(std::string_view /*MSG*/) {}
+    /// Bytes read so far of the whole file.
+    virtual void Progress(std::uint64_t /*DONE*/, std::uint64_t /*TOTAL*/) {}
+    virtual void Stopped_Thinking() {}
+    /// Keeps a message readable (1500 ms in the program).
+    virtual void Message_Delay(int /*MS*/) {}
+    /// An entity could not be read: true passes over it, false ends the read
+    /// (in the program the user answers OK or Cancel).
+    virtual bool Continue_After_Entity_Error(std::string_view /*TEXT*/) { return false; }
+};
+
+class DXF_Reader {
+  public:
+    /// UI borrowed, may be null.
+    explicit DXF_Reader(DXF_Reader_UI* UI = nullptr);
+    ~DXF_Reader();
+    DXF_Reader(const DXF_Reader&) = delete;
+    DXF_Reader& operator=(const DXF_Reader&) = delete;
+
+    /// Receives the names of records and tables passed over (borrowed, may be null).
+    void Set_Skipped_List(std::vector<std::string>* SKIPPED) { skipped_ = SKIPPED; }
+
+    /// Reads the file. False with Error() set; what was read before an error stays readable.
+    [[nodiscard]] bool Read_File(const std::filesystem::path& NAME);
+    /// The same from bytes in memory.
+    [[nodiscard]] bool Read_Buffer(std::string_view DATA);
+    const DXF_Read_Error& Error() const { return error_; }
+    /// Entity errors the UI chose to pass over, each as its message.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+    Point3D Get_Min_Extent() const { return MIN_EXTENTS; }
+    Point3D Get_Max_Extent() const { return MAX_EXTENTS; }
+    /// Hands over the layers read; the reader keeps none.
+    std::vector<std::unique_ptr<DXF_Layer>> Release_Control_Of_Layers();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    DXF_Reader_UI* ui_;
+    std::vector<std::string>* skipped_ = nullptr;
+    DXF_Read_Error error_;
+    std::vector<std::string> warnings_;
+    Point3D MIN_EXTENTS;
+    Point3D MAX_EXTENTS;
+    std::vector<std::unique_ptr<DXF_Layer>> DXF_LAYERS;
+
+    bool run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE);
+};
+
+/// A drawing loaded from a file: the drawing (null only when the file could not be opened)
+/// holds whatever was read, also when ERROR is set.
+struct DXF_Load {
+    std::unique_ptr<DXF_Object> DRAWING;
+    DXF_Read_Error ERROR;
+    std::vector<std::string> WARNINGS;
+    bool ok() const { return ERROR.STATUS == DXF_Read_Status::Ok; }
+};
+
+/// Reads NAME into a new drawing named after the file. SKIPPED and UI borrowed, may be null.
+DXF_Load Create_From_File(const std::filesystem::path& NAME,
+                          std::vector<std::string>* SKIPPED = nullptr, DXF_Reader_UI* UI = nullptr);
+
+} // namespace vm::dxf

@@ -1,0 +1,162 @@
+// The file frame follows the R12 DXF reference. Beyond the library's first version the header
+// names its version (AC1009) and code page (ANSI_874), so that other programs read the Thai
+// texts, and a save goes through a temporary file and a rename.
+#include "DXF_write.h"
+
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+namespace vm::dxf {
+
+void DXF_Writer::Write_File(DXF_Out& IO) {
+    Write_Header(IO);
+    Write_Tables(IO);
+    Write_Blocks(IO);
+    Write_Entities(IO);
+    IO.Raw(0, "EOF");
+    IO.Flush();
+}
+
+void DXF_Writer::Write_Header(DXF_Out& IO) {
+    MIN_EXTENTS = {1e10, 1e10, 1e10};
+    MAX_EXTENTS = {-1e10, -1e10, -1e10};
+    for (const auto& l : layers_)
+        l->Max_Min_Extents(MAX_EXTENTS, MIN_EXTENTS);
+    IO.Raw(0, "SECTION");
+    IO.Raw(2, "HEADER");
+    IO.Raw(9, "$ACADVER");
+    IO.Raw(1, "AC1009");
+    IO.Raw(9, "$DWGCODEPAGE");
+    IO.Raw(3, "ANSI_874");
+    IO.Raw(9, "$EXTMIN");
+    IO.Raw(10, general_out(MIN_EXTENTS.X));
+    IO.Raw(20, general_out(MIN_EXTENTS.Y));
+    IO.Raw(30, general_out(MIN_EXTENTS.Z));
+    IO.Raw(9, "$EXTMAX");
+    IO.Raw(10, general_out(MAX_EXTENTS.X));
+    IO.Raw(20, general_out(MAX_EXTENTS.Y));
+    IO.Raw(30, general_out(MAX_EXTENTS.Z));
+    IO.Raw(0, "ENDSEC");
+}
+
+void DXF_Writer::Write_Tables(DXF_Out& IO) {
+    IO.Raw(0, "SECTION");
+    IO.Raw(2, "TABLES");
+    Write_VPort_Information(IO);
+    Write_Layer_Information(IO);
+    Write_Textstyle(IO);
+    IO.Raw(0, "ENDSEC");
+}
+
+void DXF_Writer::Write_VPort_Information(DXF_Out& IO) {
+    static constexpr std::pair<int, const char*> kVport[] = {
+        {0, "TABLE"},       {2, "VPORT"}, {0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"},     {10, "0"},
+        {20, "0"},          {11, "1"},    {21, "1"},    {12, "0.000"},  {22, "0.000"}, {13, "0"},
+        {23, "0"},          {14, "1"},    {24, "1"},    {15, "0"},      {25, "0"},     {16, "0"},
+        {26, "0"},          {36, "1"},    {17, "0"},    {27, "0"},      {37, "0"},     {40, "48.5"},
+        {41, "  1.000000"}, {42, "50"},   {43, "0"},    {44, "0"},      {50, "0"},     {51, "0"},
+        {71, "0"},          {72, "100"},  {73, "1"},    {74, "0"},      {75, "0"},     {76, "0"},
+        {77, "0"},          {78, "0"},    {0, "ENDTAB"}};
+    for (const auto& [code, value] : kVport)
+        IO.Raw(code, value);
+}
+
+void DXF_Writer::Write_Layer_Information(DXF_Out& IO) {
+    IO.Raw(0, "TABLE");
+    IO.Raw(2, "LAYER");
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        DXF_Layer& l = **it;
+        if (l.LAYER_NAME == "0")
+            l.LAYER_COLINX = 7;
+        IO.Raw(0, "LAYER");
+        IO.Text(2, l.LAYER_NAME);
+        IO.Raw(70, "   64");
+        IO.Int(62, l.LAYER_COLINX);
+        IO.Raw(6, "CONTINUOUS");
+    }
+    IO.Raw(0, "ENDTAB");
+}
+
+void DXF_Writer::Write_Textstyle(DXF_Out& IO) {
+    static constexpr std::pair<int, const char*> kStyle[] = {
+        {0, "TABLE"}, {2, "STYLE"},      {70, "  3"},  {0, "STYLE"}, {2, "ROMANS"},
+        {70, "  0"},  {40, " 0.0"},      {41, " 1.0"}, {50, " 0.0"}, {71, " 0"},
+        {42, " 1.5"}, {3, "romans.shx"}, {4, ""},      {0, "ENDTAB"}};
+    for (const auto& [code, value] : kStyle)
+        IO.Raw(code, value);
+}
+
+void DXF_Writer::Write_Blocks(DXF_Out& IO) {
+    IO.Raw(0, "SECTION");
+    IO.Raw(2, "BLOCKS");
+    DXF_Layer* zero = nullptr;
+    for (auto& l : layers_)
+        if (l->LAYER_NAME == "0")
+            zero = l.get();
+    if (zero)
+        for (auto& list : zero->ENTITY_LISTS)
+            if (list->LIST_NAME == "Block_")
+                for (auto& e : list->ENTITIES)
+                    e->WRITE_TO_DXF(IO, zero->LAYER_NAME, SCREEN2REAL);
+    IO.Raw(0, "ENDSEC");
+}
+
+void DXF_Writer::Write_Entities(DXF_Out& IO) {
+    IO.Raw(0, "SECTION");
+    IO.Raw(2, "ENTITIES");
+    for (auto& l : layers_)
+        for (auto& list : l->ENTITY_LISTS) {
+            if (list->LIST_NAME == "Block_")
+                continue;
+            for (auto& e : list->ENTITIES)
+                e->WRITE_TO_DXF(IO, l->LAYER_NAME, SCREEN2REAL);
+        }
+    IO.Raw(0, "ENDSEC");
+}
+
+std::string write_dxf_to_string(DXF_Object& DRAWING) {
+    DXF_Out out;
+    DXF_Writer writer(DRAWING.LAYER_LISTS, DRAWING.SCREEN2REAL);
+    writer.Write_File(out);
+    return out.Collected();
+}
+
+bool DXF_Object::Save_To_File(const std::filesystem::path& aName) {
+    namespace fs = std::filesystem;
+    save_error_.clear();
+    std::random_device rd;
+    const fs::path tmp =
+        aName.parent_path() / (aName.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
+    if (!f) {
+        save_error_ = "Cannot create " + tmp.string();
+        return false;
+    }
+    bool ok = true;
+    try {
+        DXF_Out out(f);
+        DXF_Writer writer(LAYER_LISTS, SCREEN2REAL);
+        writer.Write_File(out);
+    } catch (const std::exception& e) {
+        save_error_ = e.what();
+        ok = false;
+    }
+    if (std::fclose(f) != 0 && ok) {
+        save_error_ = "Write to the DXF file failed";
+        ok = false;
+    }
+    std::error_code ec;
+    if (ok) {
+        fs::rename(tmp, aName, ec);
+        if (ec) {
+            save_error_ = "Cannot replace " + aName.string() + ": " + ec.message();
+            ok = false;
+        }
+    }
+    if (!ok)
+        fs::remove(tmp, ec);
+    return ok;
+}
+
+} // namespace vm::dxf

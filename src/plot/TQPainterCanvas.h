@@ -1,0 +1,43 @@
+// The drawing library's canvas on a QPainter: how entities reach the screen, the clipboard
+// bitmap and any other paint device.
+#pragma once
+
+#include "DXF_Canvas.h"
+
+#include <QPainter>
+#include <QPoint>
+
+class TQPainterCanvas : public vm::dxf::DXF_Canvas {
+  public:
+    /// PAINTER borrowed; it must stay active while the canvas is used. Starts with a black
+    /// pen of width 1, no brush and the painter's font.
+    explicit TQPainterCanvas(QPainter& PAINTER);
+
+    /// $BBGGRR to QColor and back.
+    static QColor To_QColor(vm::dxf::Colour C);
+
+    vm::dxf::Colour Pen_Colour() const override { return pen_; }
+    void Set_Pen_Colour(vm::dxf::Colour C) override;
+    void Move_To(vm::dxf::ScreenPoint P) override { pos_ = QPoint(P.X, P.Y); }
+    void Line_To(vm::dxf::ScreenPoint P) override;
+    void Polyline(std::span<const vm::dxf::ScreenPoint> PTS) override;
+    void Polygon(std::span<const vm::dxf::ScreenPoint> PTS) override;
+    void Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2, vm::dxf::ScreenPoint START,
+             vm::dxf::ScreenPoint END) override;
+    void Set_Pixel(vm::dxf::ScreenPoint P, vm::dxf::Colour C) override;
+    int Font_Height() const override { return font_height_; }
+    void Set_Font_Height(int H) override;
+    vm::dxf::Colour Font_Colour() const override { return font_colour_; }
+    void Set_Font_Colour(vm::dxf::Colour C) override { font_colour_ = C; }
+    void Set_Font_Orientation(int TENTHS) override { orientation_ = TENTHS; }
+    vm::dxf::TextExtent Text_Extent(std::string_view TEXT) override;
+    void Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT) override;
+
+  private:
+    QPainter& painter_;
+    QPoint pos_;
+    vm::dxf::Colour pen_ = 0;
+    vm::dxf::Colour font_colour_ = 0;
+    int font_height_ = 0;
+    int orientation_ = 0;
+};

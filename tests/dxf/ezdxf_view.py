@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""Independent view of DXF files through ezdxf, for the drawing library's tests.
+
+  ezdxf_view.py check FILE        strict read + audit; prints "ok" or the problems, exit 1
+  ezdxf_view.py view FILE         strict read, then one line per entity (see below)
+  ezdxf_view.py make R12|R2000 F  writes a fixture with every entity class our reader knows
+
+The view lines match tests/dxf/dxf_test_support.cpp: numbers with three decimals, model
+entities with the colour the drawing library files them with (black and BYLAYER take the
+layer's colour), block members with their own colour number (0 when absent).
+"""
+import sys
+
+import ezdxf
+
+
+def f(v):
+    s = "%.3f" % v
+    return "0.000" if s == "-0.000" else s
+
+
+def pt(p):
+    return " ".join(f(c) for c in (p[0], p[1], p[2] if len(p) > 2 else 0.0))
+
+
+def colour(e, layer_colours, in_block):
+    c = e.dxf.color if e.dxf.hasattr("color") else 0
+    if in_block:
+        return c
+    if c == 256 or abs(c) % 13 in (0, 7):
+        return layer_colours.get(e.dxf.layer, 0)
+    return c
+
+
+def describe(e, layer_colours, in_block):
+    t = e.dxftype()
+    head = "%s %s %d" % (t, e.dxf.layer, colour(e, layer_colours, in_block))
+    if t == "LINE":
+        return [head + " " + pt(e.dxf.start) + " " + pt(e.dxf.end)]
+    if t == "POINT":
+        return [head + " " + pt(e.dxf.location)]
+    if t == "CIRCLE":
+        return [head + " " + pt(e.dxf.center) + " " + f(e.dxf.radius)]
+    if t == "ARC":
+        return [head + " " + pt(e.dxf.center) + " " + f(e.dxf.radius) + " " +
+                f(e.dxf.start_angle) + " " + f(e.dxf.end_angle)]
+    if t == "TEXT":
+        return [head + " " + pt(e.dxf.insert) + " " + f(e.dxf.height) + " " +
+                f(e.dxf.rotation) + " " + e.dxf.text]
+    if t == "ATTDEF":
+        return [head + " " + pt(e.dxf.insert) + " " + f(e.dxf.height) + " " +
+                f(e.dxf.rotation) + " " + e.dxf.tag + " " + e.dxf.text + " " + e.dxf.prompt]
+    if t in ("3DFACE", "SOLID"):
+        vs = [e.dxf.get("vtx%d" % k) for k in range(4)]
+        if vs[3] is None:
+            vs[3] = vs[2]
+        return [head + " " + " ".join(pt(v) for v in vs)]
+    if t == "POLYLINE":
+        mode = e.get_mode()
+        if mode == "AcDbPolygonMesh":
+            m, n = e.dxf.m_count, e.dxf.n_count
+            lines = [head + " mesh %d %d %d" % (m, n, e.dxf.flags & 33)]
+            lines += ["  " + pt(v.dxf.location) for v in e.vertices]
+            return lines
+        if mode == "AcDbPolyFaceMesh":
+            pts = [v for v in e.vertices if v.dxf.flags & 64]
+            faces = [v for v in e.vertices if not (v.dxf.flags & 64)]
+            lines = [head + " polyface %d %d" % (len(pts), len(faces))]
+            lines += ["  " + pt(v.dxf.location) for v in pts]
+            lines += ["  face " + " ".join(str(abs(v.dxf.get("vtx%d" % k, 0))) for k in range(4))
+                      for v in faces]
+            return lines
+        lines = [head + " polyline %d %d" % (len(e.vertices), 1 if e.is_closed else 0)]
+        lines += ["  " + pt(v.dxf.location) for v in e.vertices]
+        return lines
+    if t == "INSERT":
+        lines = [head + " " + e.dxf.name + " " + pt(e.dxf.insert) + " " +
+                 " ".join(f(e.dxf.get(k, 1.0)) for k in ("xscale", "yscale", "zscale")) + " " +
+                 f(e.dxf.rotation) + " %d" % len(e.attribs)]
+        for a in e.attribs:
+            lines.append("  ATTRIB %s %s %s %s %s" % (a.dxf.tag, pt(a.dxf.insert), f(a.dxf.height),
+                                                   f(a.dxf.rotation), a.dxf.text))
+        return lines
+    return [head + " (unknown)"]
+
+
+def view(doc):
+    layer_colours = {l.dxf.name: l.dxf.color for l in doc.layers}
+    out = []
+    for b in doc.blocks:
+        if b.name.lower().lstrip("*$") in ("model_space", "paper_space", "paper_space0"):
+            continue
+        out.append("BLOCK %s %s" % (b.name, pt(b.block.dxf.base_point)))
+        for e in b:
+            if e.dxftype() in ("ATTRIB", "SEQEND", "VERTEX"):
+                continue
+            out += ["  " + l for l in describe(e, layer_colours, True)]
+    for e in doc.modelspace():
+        out += describe(e, layer_colours, False)
+    return out
+
+
+def check(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    problems = [str(x) for x in auditor.errors] + ["fix: " + str(x) for x in auditor.fixes]
+    return problems
+
+
+def make(version, path):
+    doc = ezdxf.new("R12" if version == "R12" else "R2000")
+    doc.layers.add("Walls", color=3)
+    marks = doc.layers.add("Marks", color=5)
+    marks.off()  # stored as colour number -5
+    doc.layers.add("Lines", color=1)
+    blk = doc.blocks.new("MARK", base_point=(1, 2, 0))
+    blk.add_line((0, 0), (1, 0), dxfattribs={"color": 2})
+    blk.add_circle((0, 0), 0.5, dxfattribs={"color": 3})
+    blk.add_attdef("NAME", (0.5, 0.5), dxfattribs={"height": 0.25, "prompt": "Station name"})
+    msp = doc.modelspace()
+    msp.add_line((0, 0, 0), (10, 5, 0), dxfattribs={"layer": "Walls"})
+    msp.add_line((1, 1, 0), (2, 2, 0), dxfattribs={"layer": "Walls", "color": 5})
+    msp.add_point((3, 4, 0), dxfattribs={"layer": "Marks", "color": 1})
+    msp.add_circle((5, 5), 2.5, dxfattribs={"layer": "Lines", "color": 4})
+    msp.add_arc((0, 0), 3, 10, 100, dxfattribs={"layer": "Lines", "color": 6})
+    msp.add_text("Station A", dxfattribs={"insert": (1, 2), "height": 2.5, "rotation": 30,
+                                          "layer": "Walls", "color": 2})
+    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)], dxfattribs={"layer": "Walls"})
+    msp.add_3dface([(0, 0, 0), (2, 0, 0), (2, 2, 0)], dxfattribs={"layer": "Walls", "color": 1})
+    msp.add_solid([(0, 0), (1, 0), (0, 1), (1, 1)], dxfattribs={"layer": "Lines", "color": 3})
+    msp.add_polyline3d([(0, 0, 0), (1, 0, 1), (1, 1, 2)], dxfattribs={"layer": "Lines", "color": 1})
+    msp.add_polyline3d([(0, 0, 0), (4, 0, 0), (4, 4, 0)], close=True,
+                       dxfattribs={"layer": "Lines", "color": 2})
+    mesh = msp.add_polymesh(size=(2, 3), dxfattribs={"layer": "Walls", "color": 4})
+    for m in range(2):
+        for n in range(3):
+            mesh.set_mesh_vertex((m, n), (m, n, m * n))
+    pface = msp.add_polyface(dxfattribs={"layer": "Walls", "color": 6})
+    pface.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0)])
+    pface.append_face([(1, 0, 0), (2, 0, 0), (1, 1, 0)])
+    ins = msp.add_blockref("MARK", (20, 30), dxfattribs={"layer": "Marks", "color": 2,
+                                                          "xscale": 2, "yscale": 2, "zscale": 2,
+                                                          "rotation": 45})
+    ins.add_attrib("NAME", "BM-12", (21, 31), dxfattribs={"height": 0.5, "rotation": 15})
+    ins.add_attrib("ELEV", "12.345", (21, 30), dxfattribs={"height": 0.5})
+    msp.add_blockref("MARK", (-5, -5), dxfattribs={"layer": "Walls"})
+    doc.saveas(path)
+
+
+def main():
+    cmd, args = sys.argv[1], sys.argv[2:]
+    if cmd == "check":
+        problems = check(args[0])
+        print("ok" if not problems else "\n".join(problems))
+        return 1 if problems else 0
+    if cmd == "view":
+        print("\n".join(view(ezdxf.readfile(args[0]))))
+        return 0
+    if cmd == "make":
+        make(args[0], args[1])
+        return 0
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
