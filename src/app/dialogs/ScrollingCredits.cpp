@@ -1,0 +1,89 @@
+#include "ScrollingCredits.h"
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+
+constexpr std::string_view kLinkStart = "https://";
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+TCreditLine ParseCreditLine(std::string_view stored) {
+    std::string_view text = TrimBlanks(stored);
+    TCreditLine line;
+    if (!text.empty()) {
+        switch (text.front()) {
+        case '#':
+            line.Style = TCreditStyle::Bold;
+            break;
+        case '@':
+            line.Style = TCreditStyle::Italic;
+            break;
+        case '$':
+            line.Style = TCreditStyle::Blue;
+            break;
+        case '%':
+            line.Style = TCreditStyle::Red;
+            break;
+        case '^':
+            line.Style = TCreditStyle::Purple;
+            break;
+        case '&':
+            line.Style = TCreditStyle::Green;
+            break;
+        default:
+            break;
+        }
+        if (line.Style != TCreditStyle::Plain)
+            text.remove_prefix(1);
+    }
+    line.Text = std::string(text);
+    line.Link = text.starts_with(kLinkStart);
+    return line;
+}
+
+TScrollingCredits::TScrollingCredits(std::vector<std::string> lines) : FLines(std::move(lines)) {}
+
+void TScrollingCredits::Init(int height, int lineHeight) {
+    FHeight = std::max(height, 0);
+    FLineHeight = std::max(lineHeight, 1);
+    FNumLines = FHeight / FLineHeight;
+    if (FOffset == -1)
+        FOffset = FHeight;
+}
+
+void TScrollingCredits::Tick() {
+    const int last = static_cast<int>(FLines.size()) - 1;
+    FOffset -= kStepSize;
+    FStartLine = FOffset < 0 ? -FOffset / FLineHeight : 0;
+    FEndLine = std::min(FStartLine + FNumLines + 1, last);
+    if (FStartLine > last)
+        FOffset = FHeight;
+}
+
+void TScrollingCredits::MouseMove(int y) {
+    FActiveLine = (y - FOffset) / FLineHeight;
+}
+
+bool TScrollingCredits::ActiveLineIsURL() const {
+    return FActiveLine > 0 && FActiveLine < static_cast<int>(FLines.size()) &&
+           FLines[static_cast<std::size_t>(FActiveLine)].starts_with(kLinkStart);
+}
+
+std::string TScrollingCredits::ActiveLineText() const {
+    if (FActiveLine < 0 || FActiveLine >= static_cast<int>(FLines.size()))
+        return {};
+    return FLines[static_cast<std::size_t>(FActiveLine)];
+}
+
+} // namespace vm

@@ -1,0 +1,136 @@
+#include "SummaryDialog.h"
+
+#include "DialogCommon.h"
+#include "SummaryText.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vm {
+
+namespace {
+
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name) {
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setReadOnly(true);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->setFont(DialogFont(QStringLiteral("Arial"), 9));
+    m->setFixedHeight(DesignPx(300));
+    m->setMinimumWidth(DesignPx(700));
+    return m;
+}
+
+QLabel* NewValue(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(DialogFont(QStringLiteral("Arial"), 9));
+    l->setBackgroundRole(QPalette::Button);
+    l->setAutoFillBackground(true);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(DesignPx(330));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QLabel* NewName(const QString& caption, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setFont(DialogFont(QStringLiteral("Tahoma"), 8));
+    return l;
+}
+
+void SetLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& s : lines)
+        list << QString::fromStdString(s);
+    memo->setPlainText(list.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+TfrmSummary::TfrmSummary(QWidget* owner)
+    : QDialog(owner, FixedDialogFlags()), FFormat(UserNumberFormat()) {
+    setObjectName(QStringLiteral("frmSummary"));
+    setWindowTitle(QStringLiteral("Compuation result"));
+
+    memErrorAngle = NewMemo(this, "memErrorAngle");
+    memCorrAngle = NewMemo(this, "memCorrAngle");
+    lblMeanLat = NewValue(this, "lblMeanLat");
+    lblMeanElev = NewValue(this, "lblMeanElev");
+    lblSumObsDist = NewValue(this, "lblSumObsDist");
+    lblSumGridDist = NewValue(this, "lblSumGridDist");
+    lblErrNorth = NewValue(this, "lblErrNorth");
+    lblErrEast = NewValue(this, "lblErrEast");
+    lblMisclosure = NewValue(this, "lblMisclosure");
+    lblClosRatio = NewValue(this, "lblClosRatio");
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(memErrorAngle, 0, 0, 1, 2);
+    grid->addWidget(memCorrAngle, 0, 2, 1, 2);
+    const struct {
+        const char* left;
+        QLabel* leftValue;
+        const char* right;
+        QLabel* rightValue;
+    } rows[] = {
+        {"Mean Latitude : ", lblMeanLat, " Mean Elevation : ", lblMeanElev},
+        {"Sum of Observed distance :", lblSumObsDist, " Sum of Grid Distance : ", lblSumGridDist},
+        {"Error in Northing :", lblErrNorth, " Error in Easting :", lblErrEast},
+        {"Misclosure :", lblMisclosure, " Closing Ratio   :", lblClosRatio},
+    };
+    int r = 1;
+    for (const auto& row : rows) {
+        grid->addWidget(NewName(QString::fromLatin1(row.left), this), r, 0);
+        grid->addWidget(row.leftValue, r, 1);
+        grid->addWidget(NewName(QString::fromLatin1(row.right), this), r, 2);
+        grid->addWidget(row.rightValue, r, 3);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdOK->setMinimumWidth(DesignPx(200));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addStretch(1);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool TfrmSummary::Execute(const TVornakelMaxInfoHeaderPackedEx& header,
+                          const TSummaryResult& summary) {
+    FInfoHeader = header;
+    ShowSummary(summary);
+    return exec() == QDialog::Accepted;
+}
+
+void TfrmSummary::ShowSummary(const TSummaryResult& summary) {
+    const TSummaryTexts t = MakeSummaryTexts(summary, FFormat);
+    lblMeanLat->setText(QString::fromStdString(t.MeanLat));
+    lblMeanElev->setText(QString::fromStdString(t.MeanElev));
+    SetLines(memErrorAngle, t.ErrorLines);
+    SetLines(memCorrAngle, t.CorrLines);
+    lblSumObsDist->setText(QString::fromStdString(t.SumObsDist));
+    lblSumGridDist->setText(QString::fromStdString(t.SumGridDist));
+    lblErrNorth->setText(QString::fromStdString(t.ErrNorth));
+    lblErrEast->setText(QString::fromStdString(t.ErrEast));
+    lblMisclosure->setText(QString::fromStdString(t.Misclosure));
+    lblClosRatio->setText(QString::fromStdString(t.ClosRatio));
+}
+
+} // namespace vm

@@ -1,0 +1,44 @@
+#include "SummaryText.h"
+
+#include "SurveyTools.h"
+
+namespace vm {
+
+namespace {
+
+constexpr double kSecondsPerDegree = 3600;
+
+std::string Metres(double v, const TNumberFormat& fmt) {
+    return FormatFixed(v, 3, fmt) + " m.";
+}
+
+std::vector<std::string> SectionLines(const char* what, const TDoubleArray& degrees,
+                                      const TNumberFormat& fmt) {
+    std::vector<std::string> lines;
+    lines.reserve(degrees.size());
+    for (std::size_t i = 0; i < degrees.size(); ++i)
+        lines.push_back(std::string(what) + " section  " + std::to_string(i + 1) + " = " +
+                        FormatFixed(degrees[i] * kSecondsPerDegree, 2, fmt) + "  second.");
+    return lines;
+}
+
+} // namespace
+
+TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt) {
+    TSummaryTexts t;
+    t.MeanLat = s.UTMTraverse && s.UsedMeanElev
+                    ? DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, s.MeanLatitude, fmt)
+                    : std::string(" -    ");
+    t.MeanElev = s.UsedMeanElev ? Metres(s.MeanElevation, fmt) : std::string(" -    m.");
+    t.ErrorLines = SectionLines("Error angle", s.ErrorAngles, fmt);
+    t.CorrLines = SectionLines("Correction angle", s.CorrAngles, fmt);
+    t.SumObsDist = Metres(s.SumOfObservedDist, fmt);
+    t.SumGridDist = Metres(s.SumOfGridDist, fmt);
+    t.ErrNorth = Metres(s.ErrorNorthing, fmt);
+    t.ErrEast = Metres(s.ErrorEasting, fmt);
+    t.Misclosure = Metres(s.Misclosure, fmt);
+    t.ClosRatio = " 1 : " + FormatFixed(s.ClosingRatio, 0, fmt);
+    return t;
+}
+
+} // namespace vm

@@ -1,0 +1,26 @@
+#pragma once
+// The texts of the summary dialog, built from a computation's summary without any window.
+// Numbers are fixed notation in the user's format (no minus sign on a value that rounds to 0).
+
+#include "Computation.h"
+#include "NumberFormat.h"
+
+#include <string>
+#include <vector>
+
+namespace vm {
+
+struct TSummaryTexts {
+    std::string MeanLat;  ///< DMS text with the degree sign, or " -    " off the UTM grid
+    std::string MeanElev; ///< "123.456 m." or " -    m."
+    std::vector<std::string> ErrorLines; ///< "Error angle section  1 = 3.60  second."
+    std::vector<std::string> CorrLines;  ///< "Correction angle section  1 = -0.90  second."
+    std::string SumObsDist, SumGridDist, ErrNorth, ErrEast, Misclosure; ///< "12.345 m."
+    std::string ClosRatio;                                              ///< " 1 : 12346"
+};
+
+/// The summary dialog's texts for `summary`. The mean latitude is always shown with the
+/// degree sign: the project's minus-sign setting is for the report only.
+TSummaryTexts MakeSummaryTexts(const TSummaryResult& summary, const TNumberFormat& fmt = {});
+
+} // namespace vm

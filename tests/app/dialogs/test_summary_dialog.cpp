@@ -1,0 +1,160 @@
+// The summary dialog's texts, and the dialog showing them.
+
+#include "DialogTestUtil.h"
+#include "SummaryDialog.h"
+#include "SummaryText.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using Lines = std::vector<std::string>;
+const std::string kDeg = "\xC2\xB0"; // U+00B0 in UTF-8
+
+TSummaryResult Summary(TDoubleArray errors, TDoubleArray corrections, bool utm, bool meanElev) {
+    TSummaryResult s;
+    s.NumberOfStation = 11;
+    s.ErrorAngles = std::move(errors);
+    s.CorrAngles = std::move(corrections);
+    s.UTMTraverse = utm;
+    s.UsedMeanElev = meanElev;
+    s.MeanLatitude = 13.7563; // 13 deg 45' 22.68"
+    s.MeanElevation = 250.5;
+    s.SumOfObservedDist = 1234.5678;
+    s.SumOfGridDist = 1234.4321;
+    s.ErrorNorthing = -0.0123;
+    s.ErrorEasting = 0.0004;
+    s.Misclosure = 0.0123065;
+    s.ClosingRatio = 12345.6;
+    return s;
+}
+
+struct SummaryCase {
+    const char* name;
+    TSummaryResult summary;
+    std::string meanLat, meanElev;
+    Lines errorLines, corrLines;
+};
+
+class SummaryTexts : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(SummaryTexts, ShowTheSummary) {
+    const SummaryCase& c = GetParam();
+    const TSummaryTexts t = MakeSummaryTexts(c.summary);
+    EXPECT_EQ(t.MeanLat, c.meanLat);
+    EXPECT_EQ(t.MeanElev, c.meanElev);
+    EXPECT_EQ(t.ErrorLines, c.errorLines);
+    EXPECT_EQ(t.CorrLines, c.corrLines);
+    EXPECT_EQ(t.SumObsDist, "1234.568 m.");
+    EXPECT_EQ(t.SumGridDist, "1234.432 m.");
+    EXPECT_EQ(t.ErrNorth, "-0.012 m.");
+    EXPECT_EQ(t.ErrEast, "0.000 m.") << "no minus sign on a value that rounds to 0";
+    EXPECT_EQ(t.Misclosure, "0.012 m.");
+    EXPECT_EQ(t.ClosRatio, " 1 : 12346");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SummaryTexts,
+    ::testing::Values(
+        SummaryCase{
+            "NoSectionsSideShot", Summary({}, {}, false, false), " -    ", " -    m.", {}, {}},
+        SummaryCase{"OneSectionOnTheGround",
+                    Summary({0.001}, {-0.0005, -0.0005}, false, false),
+                    " -    ",
+                    " -    m.",
+                    {"Error angle section  1 = 3.60  second."},
+                    {"Correction angle section  1 = -1.80  second.",
+                     "Correction angle section  2 = -1.80  second."}},
+        SummaryCase{
+            "TwoSectionsUtmWithConstantFactor",
+            Summary({0.0002, -1e-7}, {0.0001}, true, false),
+            " -    ",
+            " -    m.",
+            {"Error angle section  1 = 0.72  second.", "Error angle section  2 = 0.00  second."},
+            {"Correction angle section  1 = 0.36  second."}},
+        SummaryCase{"ThreeSectionsUtmFromMeanElevation",
+                    Summary({0.001, -0.0005, 0}, {}, true, true),
+                    "13" + kDeg + "45'22.7\"",
+                    "250.500 m.",
+                    {"Error angle section  1 = 3.60  second.",
+                     "Error angle section  2 = -1.80  second.",
+                     "Error angle section  3 = 0.00  second."},
+                    {}},
+        // A mean elevation without the UTM grid shows the elevation but no latitude.
+        SummaryCase{"MeanElevationWithoutUtm",
+                    Summary({}, {}, false, true),
+                    " -    ",
+                    "250.500 m.",
+                    {},
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SummaryTextsFormat, UseTheUsersDecimalSeparator) {
+    const TSummaryTexts t = MakeSummaryTexts(Summary({0.001}, {}, true, true), TNumberFormat{","});
+    EXPECT_EQ(t.MeanLat, "13" + kDeg + "45'22,7\"");
+    EXPECT_EQ(t.MeanElev, "250,500 m.");
+    EXPECT_EQ(t.ErrorLines, Lines{"Error angle section  1 = 3,60  second."});
+    EXPECT_EQ(t.SumObsDist, "1234,568 m.");
+}
+
+class SummaryDialog : public ::testing::Test {
+  protected:
+    QWidget owner;
+    TfrmSummary dlg{&owner};
+
+    void SetUp() override { dlg.SetNumberFormat(TNumberFormat{"."}); }
+
+    void Execute(const TVornakelMaxInfoHeaderPackedEx& header, const TSummaryResult& s,
+                 const std::function<void()>& whileOpen) {
+        test::WhileModal(
+            dlg,
+            [&] {
+                whileOpen();
+                dlg.cmdOK->click();
+            },
+            [&] { dlg.Execute(header, s); });
+    }
+};
+
+TEST_F(SummaryDialog, ShowsTheSameTextsWhateverTheMinusSignSetting) {
+    TVornakelMaxInfoHeaderPackedEx header;
+    for (const bool minus : {false, true}) {
+        header.SetFDisplayMinusAngleSep(minus);
+        Execute(header, Summary({0.001, -0.0005, 0}, {0.0005}, true, true), [&] {
+            EXPECT_EQ(dlg.lblMeanLat->text().toStdString(), "13" + kDeg + "45'22.7\"")
+                << "minus " << minus;
+            EXPECT_EQ(dlg.memErrorAngle->toPlainText().count('\n'), 2);
+            EXPECT_EQ(dlg.lblClosRatio->text(), " 1 : 12346");
+        });
+        EXPECT_EQ(dlg.FInfoHeader, header);
+    }
+}
+
+TEST_F(SummaryDialog, ANewSummaryReplacesEveryLineAndValue) {
+    const TVornakelMaxInfoHeaderPackedEx header;
+    Execute(header, Summary({0.001, 0.002, 0.003}, {0.001}, true, true), [] {});
+    Execute(header, TSummaryResult{}, [&] {
+        EXPECT_TRUE(dlg.memErrorAngle->toPlainText().isEmpty());
+        EXPECT_TRUE(dlg.memCorrAngle->toPlainText().isEmpty());
+        EXPECT_EQ(dlg.lblMeanLat->text(), " -    ");
+        EXPECT_EQ(dlg.lblMeanElev->text(), " -    m.");
+        EXPECT_EQ(dlg.lblSumObsDist->text(), "0.000 m.");
+        EXPECT_EQ(dlg.lblClosRatio->text(), " 1 : 0");
+    });
+}
+
+TEST_F(SummaryDialog, Screenshot) {
+    Execute(TVornakelMaxInfoHeaderPackedEx{},
+            Summary({0.001, -0.0005, 0}, {-0.0002, -0.0002, 0.0001, 0.0001}, true, true), [&] {
+                test::ExpectNoClippedCaptions(dlg);
+                EXPECT_TRUE(dlg.grab().save(test::ShotDir() + "/summary.png"));
+            });
+}
+
+} // namespace
+} // namespace vm
