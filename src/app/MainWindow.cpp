@@ -5,6 +5,7 @@
 
 #include "AppPaths.h"
 #include "CalcMemo.h"
+#include "DialogCommon.h"
 #include "PrintOutSpreadSheet.h"
 #include "ProgressBar3D.h"
 #include "RecentFiles.h"
@@ -33,9 +34,6 @@
 namespace vm {
 
 namespace {
-
-/// The user's number format, from the system locale; the model never reads the locale itself.
-TNumberFormat UserNumberFormat() { return TNumberFormat{QString(QLocale::system().decimalPoint()).toStdString()}; }
 
 struct TToolDef {
     const char* name;
@@ -74,10 +72,7 @@ const TToolDef kTools[] = {
 bool IsAvailable(const QString& name)
 {
     static const QStringList missing = {"tbtViewPlot",        "tbtPrinterSetup",     "tbtPrintPreview",
-                                        "tbtLinkExcel",       "mnuProjectViewPlot",  "mnuProjectLinkExcel",
-                                        "tbtMainInfo",        "tbtUTM",              "tbtSummary",
-                                        "mnuProjectInfo",     "mnuProjectUTM",       "mnuProjectCalcResult",
-                                        "mnuHelpAbout"};
+                                        "tbtLinkExcel",       "mnuProjectViewPlot",  "mnuProjectLinkExcel"};
     return !missing.contains(name);
 }
 

@@ -11,6 +11,7 @@
 #include "UserPrompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -92,10 +93,10 @@ void TfrmMain::tbtMainCalcClick()
     FPrintOutGrid->SetUTMProjection(FUTMProj);
     FPrintOutGrid->SetInfoHeader(FProjInfoHeader);
     FPrintOutGrid->SetSummaryResult(FSummary);
-    FPrintOutGrid->SetRowStrings(FCalc->FCalcStrs);
+    FPrintOutGrid->SetRowStrings(&FCalc->FCalcStrs);
     FPrintOutGrid->FillAndFormatHeaders();
     busy.Release();
-    FPrintOutGrid->EndUpdate(true);
+    FPrintOutGrid->EndUpdate();
     FPageControl->setCurrentIndex(1);
     FComputed = true;
     SetResultButtons(true);
@@ -122,13 +123,13 @@ void TfrmMain::mnuSaveAsSpreadSheetClick()
     if (QFileInfo(path).suffix().isEmpty())
         path += QString(".") + filter.suffix;
 
-    const auto result = FPrintOutGrid->SaveToSpreadsheetFile(path.toStdString(), filter.format, true);
+    const TsSaveResult result = FPrintOutGrid->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
     busy.Release();
     if (result.Ok())
         Prompts().Message(this, QApplication::applicationName(), QString("File %1 has been saved completely.").arg(path));
     else
         Prompts().Message(this, QApplication::applicationName(),
-                          "File handling error occurred. Details: " + QString::fromStdString(result.detail),
+                          "File handling error occurred. Details: " + QString::fromStdString(result.Detail),
                           TPromptIcon::Error, TPromptButtons::Ok);
 }
 

@@ -1,12 +1,48 @@
 // Hand-offs to the project information, UTM settings and summary dialogs and the about box.
+// The dialogs are made on first use and kept.
 
 #include "MainWindow.h"
 
+#include "AboutBox.h"
+#include "ProjInfoDialog.h"
+#include "SummaryDialog.h"
+#include "TravGrid.h"
+#include "UtmDialog.h"
+
 namespace vm {
 
-void TfrmMain::tbtMainInfoClick() {}
-void TfrmMain::tbtUTMClick() {}
-void TfrmMain::tbtSummaryClick() {}
-void TfrmMain::mnuHelpAboutClick() {}
+void TfrmMain::tbtMainInfoClick()
+{
+    if (!frmProjInfo)
+        frmProjInfo = new TfrmProjInfo(this);
+    frmProjInfo->Execute(FProjInfoHeader, FNeedSave);
+}
+
+void TfrmMain::tbtUTMClick()
+{
+    if (!frmUTM)
+        frmUTM = new TfrmUTM(this);
+    frmUTM->SetNumberFormat(FTravGrid->NumberFormat());
+    frmUTM->FDatum = FDatumInfo;
+    frmUTM->SetData(FUTMProj);
+    frmUTM->exec();
+    // A change of the settings is a change of the project: it must not be lost at exit.
+    if (TakeUtmSettings(*frmUTM, FDatumInfo, FUTMProj))
+        FNeedSave = true;
+}
+
+void TfrmMain::tbtSummaryClick()
+{
+    if (!frmSummary)
+        frmSummary = new TfrmSummary(this);
+    frmSummary->SetNumberFormat(FTravGrid->NumberFormat());
+    frmSummary->Execute(FProjInfoHeader, FSummary);
+}
+
+void TfrmMain::mnuHelpAboutClick()
+{
+    TfrmAboutBox about(this);
+    about.exec();
+}
 
 } // namespace vm

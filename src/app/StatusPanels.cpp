@@ -1,18 +1,20 @@
 #include "StatusPanels.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyleOption>
 
 namespace vm {
 
 TStatusPanels::TStatusPanels(QWidget* parent) : QWidget(parent)
 {
-    FPanels[0] = {{}, 400, QColor(192, 220, 192), Qt::black, false, true};
-    FPanels[1] = {{}, 420, QColor(255, 230, 230), QColor(0, 128, 128), false, false};
+    FPanels[0] = {{}, 240, QColor(192, 220, 192), Qt::black, false, true};
+    FPanels[1] = {{}, 380, QColor(255, 230, 230), QColor(0, 128, 128), false, false};
     FPanels[2] = {{}, 50, QColor(243, 243, 173), Qt::black, true, false};
     QFont f("Arial");
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(13);
+    f.setPixelSize(12);
     setFont(f);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -55,6 +57,21 @@ void TStatusPanels::PlaceOverlay()
 
 void TStatusPanels::resizeEvent(QResizeEvent*) { PlaceOverlay(); }
 
+bool TStatusPanels::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const QPoint pos = static_cast<QHelpEvent*>(e)->pos();
+        for (int i = 0; i < 3; ++i)
+            if (PanelRect(i).contains(pos) && !Text(i).isEmpty()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), Text(i), this);
+                return true;
+            }
+        QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void TStatusPanels::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -77,7 +94,10 @@ void TStatusPanels::paintEvent(QPaintEvent*)
         p.setFont(f);
         p.setPen(panel.foreground);
         p.setClipRect(r);
-        p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.text);
+        // A text longer than its panel ends in an ellipsis; the tooltip shows it whole.
+        const QRect textRect = r.adjusted(4, 0, -2, 0);
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(panel.text, Qt::ElideRight, textRect.width()));
         p.setClipping(false);
     }
 }

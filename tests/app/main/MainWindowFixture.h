@@ -1,0 +1,98 @@
+#pragma once
+// A main window on the offscreen platform with its per-user folder in a temporary folder and
+// every message box and file dialog answered by a script.
+
+#include "AppPaths.h"
+#include "CalcMemo.h"
+#include "MainWindow.h"
+#include "RecentFiles.h"
+#include "ScriptedPrompts.h"
+#include "StatusPanels.h"
+#include "TravGrid.h"
+#include "../../model/computation_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vm::test {
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest()
+    {
+        QApplication::setApplicationName("Vornakel Max");
+        SetUserFolderOverride(dir.path() + "/user");
+        window = std::make_unique<TfrmMain>();
+    }
+    ~MainWindowTest() override
+    {
+        window.reset();
+        SetUserFolderOverride({});
+    }
+
+    QString Path(const QString& name) const { return dir.path() + "/" + name; }
+    TTravGrid& Grid() { return *window->TravGrid1(); }
+    std::string Cell(int col, int row) { return Grid().Worksheet().ReadAsText(col, row); }
+
+    void Type(int col, int row, const QString& text)
+    {
+        ASSERT_TRUE(Grid().MoveToCell(col, row)) << col << "," << row;
+        QTest::keyClick(&Grid(), text.at(0).toLatin1());
+        ASSERT_NE(Grid().EditorWidget(), nullptr);
+        QTest::keyClicks(Grid().EditorWidget(), text.mid(1));
+        QTest::keyClick(Grid().EditorWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void TypeWorkedExample()
+    {
+        Type(1, 1, "A"), Type(5, 1, "1000"), Type(6, 1, "1000");
+        Type(1, 3, "B"), Type(2, 3, "270.0000"), Type(5, 3, "1000"), Type(6, 3, "1100");
+        Type(4, 4, "100.010");
+        Type(1, 5, "C"), Type(2, 5, "90.0010");
+        Type(4, 6, "99.990");
+        Type(1, 7, "D"), Type(2, 7, "90.0000"), Type(5, 7, "900"), Type(6, 7, "1200");
+        Type(1, 9, "E"), Type(5, 9, "1000"), Type(6, 9, "1200");
+    }
+
+    /// Runs `command`, closing the modal windows it opens (the computation log) with OK;
+    /// returns how many were closed.
+    int RunClosingModals(const std::function<void()>& command)
+    {
+        int closed = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                lastModalText = d->findChild<QPlainTextEdit*>() ? d->findChild<QPlainTextEdit*>()->toPlainText() : "";
+                d->accept();
+                ++closed;
+            }
+        });
+        timer.start();
+        command();
+        return closed;
+    }
+
+    /// Writes the worked example as a project file through the window's own Save As.
+    QString SaveWorkedExample(const QString& name)
+    {
+        TypeWorkedExample();
+        prompts.files.push_back(Path(name));
+        EXPECT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+        return Path(name);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TfrmMain> window;
+    QString lastModalText;
+};
+
+} // namespace vm::test

@@ -1,0 +1,146 @@
+// The main window as a surveyor meets it: start-up, the tool-button hints, the road from typing
+// a traverse to the computation table and back through a project file, and Compute's refusals.
+
+#include "MainWindowFixture.h"
+
+#include "PrintOutSpreadSheet.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <cstdlib>
+
+namespace vm::test {
+
+namespace {
+
+void SaveScreenshot(QWidget& w, const QString& name)
+{
+    w.grab().toImage().save(QDir::tempPath() + "/" + name);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, StartUp)
+{
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "Vornakel Max V2.75");
+    EXPECT_EQ(window->PageControl()->currentIndex(), 0);
+    EXPECT_EQ(window->PageControl()->tabText(0), "Input table");
+    EXPECT_EQ(window->PageControl()->tabText(1), "Computation table");
+    EXPECT_FALSE(window->ResultButtonsEnabled());
+    EXPECT_FALSE(window->Action("tbtSavespreadsheet")->isEnabled());
+    EXPECT_TRUE(window->Action("tbtMainCalc")->isEnabled());
+    EXPECT_TRUE(QFileInfo(UserFolder()).isDir()) << "the per-user folder is made at start-up";
+}
+
+TEST_F(MainWindowTest, ToolButtonHintStaysAfterTheMouseLeaves)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* calc = window->ToolBar()->widgetForAction(window->Action("tbtMainCalc"));
+    ASSERT_NE(calc, nullptr);
+    QTest::mouseMove(calc, calc->rect().center());
+    QCoreApplication::processEvents();
+    const QString hint = QString::fromUtf8("คำนวณและปรับแก้ข้อมูลวงรอบ (ข้อควรจำ ต้องมีสถานีมากกว่า 5 สถานี)");
+    EXPECT_EQ(window->StatusPanels()->Text(1), hint);
+    QTest::mouseMove(window->PageControl(), window->PageControl()->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->StatusPanels()->Text(1), hint);
+    SaveScreenshot(*window, "vm_main_start.png");
+}
+
+TEST_F(MainWindowTest, TypeComputeSaveNewOpenAndExport)
+{
+    window->show();
+    TypeWorkedExample();
+    EXPECT_TRUE(window->FNeedSave) << "typing marks the project changed";
+
+    prompts.answers = {TPromptResult::Ok};
+    EXPECT_EQ(RunClosingModals([&] { window->tbtMainCalcClick(); }), 1) << "the log is shown once";
+    EXPECT_EQ(prompts.asked.at(0).text, "Please confirm to compute traverse?");
+    EXPECT_EQ(window->PageControl()->currentIndex(), 1);
+    EXPECT_TRUE(window->ResultButtonsEnabled());
+    EXPECT_TRUE(window->FComputed);
+    ASSERT_NE(window->Calc()->FCalcList, nullptr);
+    EXPECT_EQ(window->Calc()->FCalcStrs.size(), 9u);
+    EXPECT_EQ(lastModalText.count("Miss closure = 0.014 m."), 1);
+    EXPECT_EQ(window->FCalcInfo.count("Adjusting coordinates..."), 1);
+    SaveScreenshot(*window, "vm_main_table.png");
+
+    // Save As, New, Open: the same cells come back.
+    prompts.files.push_back(Path("road.trv"));
+    ASSERT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+    const auto before = Grid().GetRowStrings();
+    window->InitializeNewInstance();
+    EXPECT_FALSE(window->ResultButtonsEnabled());
+    EXPECT_EQ(Cell(1, 1), "");
+    ASSERT_TRUE(window->ProcessOpenTravFile(Path("road.trv")));
+    EXPECT_EQ(Grid().GetRowStrings(), before);
+
+    // Compute again and save the table as CSV; Python's csv module reads it back.
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    prompts.selectFilter = "Comma-delimited files (*.csv)";
+    prompts.files.push_back(Path("table"));
+    window->mnuSaveAsSpreadSheetClick();
+    EXPECT_EQ(prompts.asked.back().text, "File " + Path("table.csv") + " has been saved completely.");
+    QProcess py;
+    py.start(VM_PYTHON, {"-c", "import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='utf-8'))); "
+                               "print(any('899.99580853' in c for r in rows for c in r))",
+                         Path("table.csv")});
+    ASSERT_TRUE(py.waitForFinished(20000));
+    EXPECT_EQ(py.readAllStandardOutput().trimmed(), "True");
+}
+
+TEST_F(MainWindowTest, ComputeRefusalsKeepThePreviousResult)
+{
+    window->show();
+    TypeWorkedExample();
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    TComputation* first = window->Calc();
+    const QStringList log = window->FCalcInfo;
+
+    // Cancelling the question changes nothing.
+    prompts.answers = {TPromptResult::Cancel};
+    window->tbtMainCalcClick();
+    EXPECT_EQ(window->Calc(), first);
+
+    // A cell that is no number: the message names it, the previous result stays.
+    Type(4, 6, "9x9");
+    prompts.answers = {TPromptResult::Ok};
+    const std::size_t asked = prompts.asked.size();
+    RunClosingModals([&] { window->Action("mnuProjectCalc")->trigger(); });
+    ASSERT_EQ(prompts.asked.size(), asked + 2);
+    EXPECT_TRUE(prompts.asked.back().text.contains("row 6, column 4")) << prompts.asked.back().text.toStdString();
+    EXPECT_EQ(window->Calc(), first);
+    EXPECT_EQ(window->FCalcInfo, log);
+    EXPECT_TRUE(window->ResultButtonsEnabled());
+
+    // Too few stations: a message, and still the previous result.
+    window->InitializeNewInstance();
+    Type(1, 1, "A"), Type(1, 3, "B");
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    EXPECT_TRUE(prompts.asked.back().text.startsWith("The traverse cannot be computed."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is restored";
+}
+
+TEST_F(MainWindowTest, SampleProjectOpensAndComputes)
+{
+    window->show();
+    ASSERT_TRUE(window->ProcessOpenTravFile(VM_SOURCE_DIR "/resources/samples/utm_traverse.trv"));
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    ASSERT_NE(window->Calc()->FCalcList, nullptr);
+    EXPECT_TRUE(window->FSummary.UTMTraverse);
+    EXPECT_GT(window->FSummary.ClosingRatio, 10000);
+    SaveScreenshot(*window, "vm_main_utm.png");
+}
+
+} // namespace vm::test

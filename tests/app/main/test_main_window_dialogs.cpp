@@ -1,0 +1,109 @@
+// The settings hand-offs seen from the main window: a UTM setting changes the next Compute and
+// travels through the project file; project information survives Save and Open byte for byte.
+
+#include "MainWindowFixture.h"
+
+#include "ProjInfoDialog.h"
+#include "SummaryDialog.h"
+#include "UtmDialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vm::test {
+
+namespace {
+
+/// Runs `command`; when a modal `Dialog` shows, `act` fills it in.
+template <class Dialog> void WithModal(const std::function<void()>& command, const std::function<void(Dialog&)>& act)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()); d && !seen) {
+            seen = true;
+            act(*d);
+        } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && !d) {
+            other->accept(); // the computation log
+        }
+    });
+    timer.start();
+    command();
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, UtmSettingChangesComputeAndTravelsThroughTheFile)
+{
+    window->show();
+    TypeWorkedExample();
+    prompts.files.push_back(Path("utm.trv"));
+    ASSERT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+
+    WithModal<TfrmUTM>([&] { window->tbtUTMClick(); },
+                       [](TfrmUTM& d) {
+                           d.chkUTM->setChecked(true);
+                           d.radConstant->click();
+                           d.txtConstant->setText("0.9996");
+                           d.cmdOK->click();
+                       });
+    EXPECT_TRUE(window->FUTMProj.ApplyUTM());
+    EXPECT_TRUE(window->FNeedSave) << "a changed UTM setting is a change of the project";
+
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    EXPECT_NEAR(window->FSummary.SumOfGridDist, 200 * 0.9996, 1e-9);
+    EXPECT_EQ(Fields(window->Calc()->FCalcStrs.at(3)).at(6), "99.96999600") << "grid distance of B-C";
+
+    ASSERT_EQ(window->tbtMainSaveClick(), TSaveOutcome::Saved);
+    const TUTMProjectionPacked saved = window->FUTMProj;
+    window->FUTMProj = {};
+    ASSERT_TRUE(window->ProcessOpenTravFile(Path("utm.trv")));
+    EXPECT_EQ(window->FUTMProj, saved);
+}
+
+TEST_F(MainWindowTest, CancelledUtmDialogChangesNothing)
+{
+    window->show();
+    const TUTMProjectionPacked before = window->FUTMProj;
+    WithModal<TfrmUTM>([&] { window->tbtUTMClick(); },
+                       [](TfrmUTM& d) {
+                           d.chkUTM->setChecked(true);
+                           d.cmdCancel->click();
+                       });
+    EXPECT_EQ(window->FUTMProj, before);
+    EXPECT_FALSE(window->FNeedSave);
+}
+
+TEST_F(MainWindowTest, ProjectInformationSurvivesSaveAndOpen)
+{
+    window->show();
+    WithModal<TfrmProjInfo>([&] { window->tbtMainInfoClick(); },
+                            [](TfrmProjInfo& d) {
+                                d.txtProjInfo->setText(QString::fromUtf8("ถนนสายใหม่ 2026"));
+                                d.txtLocation->setText("Km 12+400");
+                                d.cmdOK->click();
+                            });
+    EXPECT_TRUE(window->FNeedSave);
+    const TVornakelMaxInfoHeaderPackedEx info = window->FProjInfoHeader;
+    EXPECT_EQ(info.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szLocation), "Km 12+400");
+    TypeWorkedExample();
+    prompts.files.push_back(Path("info.trv"));
+    ASSERT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+    window->FProjInfoHeader = {};
+    ASSERT_TRUE(window->ProcessOpenTravFile(Path("info.trv")));
+    EXPECT_EQ(window->FProjInfoHeader, info);
+}
+
+TEST_F(MainWindowTest, SummaryBeforeAnyComputationIsAllZero)
+{
+    window->show();
+    WithModal<TfrmSummary>([&] { window->tbtSummaryClick(); }, [](TfrmSummary& d) { d.accept(); });
+    EXPECT_EQ(window->FSummary.NumberOfStation, 0);
+}
+
+} // namespace vm::test
