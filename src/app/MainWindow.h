@@ -51,6 +51,10 @@ public:
 
     // --- compute and results ------------------------------------------------------------
     void tbtMainCalcClick();
+    /// Compute without the question and the log window: analyses the grid, computes, and on
+    /// success swaps in the new computation and fills the table. False (with the reason) leaves
+    /// everything as it was; a cell that is no number throws ECellConvertError.
+    bool ComputeAndFillTable(QString& reason);
     void tbtMemoClick();
     void mnuSaveAsSpreadSheetClick();
 

@@ -59,8 +59,18 @@ void TfrmMain::tbtMainCalcClick()
     if (Prompts().Message(this, QApplication::applicationName(), "Please confirm to compute traverse?",
                           TPromptIcon::Information, TPromptButtons::OkCancel) != TPromptResult::Ok)
         return;
-    TBusyCursor busy;
+    QString reason;
+    if (!ComputeAndFillTable(reason)) {
+        Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
+                          TPromptIcon::Warning);
+        return;
+    }
+    FMemoBox1->Execute(FCalcInfo);
+}
 
+bool TfrmMain::ComputeAndFillTable(QString& reason)
+{
+    TBusyCursor busy;
     auto calc = NewComputation();
     QStringList log;
     calc->FOnProgress = [&log](TComputation&, std::string& msg) { log.append(QString::fromStdString(msg)); };
@@ -75,13 +85,10 @@ void TfrmMain::tbtMainCalcClick()
     calc->Compute();
 
     if (!calc->FCanCompute) {
-        busy.Release();
-        const QString reason = input.Count() == 0
-                                   ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."
-                                   : log.isEmpty() ? QString() : log.last().trimmed();
-        Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
-                          TPromptIcon::Warning);
-        return;
+        reason = input.Count() == 0 ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."
+                 : log.isEmpty()    ? QString()
+                                    : log.last().trimmed();
+        return false;
     }
 
     FCalc = std::move(calc);
@@ -100,7 +107,7 @@ void TfrmMain::tbtMainCalcClick()
     FPageControl->setCurrentIndex(1);
     FComputed = true;
     SetResultButtons(true);
-    FMemoBox1->Execute(FCalcInfo);
+    return true;
 }
 
 void TfrmMain::tbtMemoClick() { FMemoBox1->Execute(FCalcInfo); }

@@ -10,7 +10,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornakel Max");
-    QApplication::setOrganizationName("Vornakel Max");
     vm::TConfigurations settings; // read now, written when the program ends
 
     vm::TfrmMain window;

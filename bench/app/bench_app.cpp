@@ -1,0 +1,83 @@
+// The main window: creating it up to its first paint, and Compute of the largest traverse
+// (999 stations) including the computation table's fill (offscreen). Loading the Qt libraries
+// (about 25 ms per process here) comes on top of the first figure.
+
+#include "AppPaths.h"
+#include "GridLayout.h"
+#include "MainWindow.h"
+#include "TravGrid.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace vm;
+
+namespace {
+
+std::vector<std::string> LargestTraverseLines()
+{
+    const std::string m(kBlockedCellMarker);
+    std::vector<std::string> lines;
+    const int n = 999;
+    for (int s = 0; s < n; ++s) {
+        std::string coords;
+        if (s <= 1 || s >= n - 2) {
+            const double east = s <= 1 ? 990.0 + 10 * s : 1000 + 10.0 * (n - 3) + 10 * (s - (n - 2));
+            coords = "1000\t" + std::to_string(east);
+        } else {
+            coords = "\t";
+        }
+        const std::string angle = s == 0 || s == n - 1 ? (s == 0 ? m : "") : "180.0001";
+        lines.push_back("S" + std::to_string(s) + "\t" + angle + "\t" + m + "\t" + m + "\t" + coords + "\t");
+        if (s < n - 1)
+            lines.push_back(m + "\t" + m + "\t\t" + (s == 0 || s == n - 2 ? "" : "10.001") + "\t" + m + "\t" + m + "\t");
+    }
+    lines.resize(1999);
+    return lines;
+}
+
+void BM_CreateAndShowMainWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TfrmMain w;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            state.SkipWithError("window not shown");
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_CreateAndShowMainWindow)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeLargestTraverse(benchmark::State& state)
+{
+    TfrmMain w;
+    w.show();
+    w.TravGrid1()->AssignLineStrings(LargestTraverseLines());
+    for (auto _ : state) {
+        QString reason;
+        if (!w.ComputeAndFillTable(reason))
+            state.SkipWithError(("not computed: " + reason).toStdString().c_str());
+        QCoreApplication::processEvents(); // the table's repaint
+    }
+}
+BENCHMARK(BM_ComputeLargestTraverse)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vornakel Max");
+    QTemporaryDir user;
+    SetUserFolderOverride(user.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
