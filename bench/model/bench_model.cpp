@@ -10,26 +10,36 @@ using namespace vm;
 
 namespace {
 
-/// A straight closed traverse due east, 10 m legs, controls at both ends.
+// A straight closed traverse due east on UTM-sized coordinates, with controls at both ends.
+// Legs are 1 m so that 1,000 and 100,000 stations print numbers of the same length.
+constexpr double kNorth = 1524000;
+constexpr double kEast = 600000;
+constexpr double kLeg = 1.0; // metres
+const std::string kLegText = "1.0001";
+
+/// Easting of station `s` of `n` (0 and 1 start, n-2 and n-1 close).
+double EastOf(int s, int n) { return s <= 1 ? kEast - kLeg + kLeg * s : kEast + kLeg * (n - 3) + kLeg * (s - (n - 2)); }
+
 std::vector<std::string> StraightTraverseLines(int stations)
 {
     std::vector<std::string> lines;
-    const double lastEast = 1000 + 10.0 * (stations - 3);
+    const std::string north = std::to_string(kNorth);
     for (int s = 0; s < stations; ++s) {
         std::string row = "S" + std::to_string(s);
+        const std::string east = std::to_string(EastOf(s, stations));
         if (s == 0)
-            row += "\t\t\t\t1000\t990";
+            row += "\t\t\t\t" + north + "\t" + east;
         else if (s == 1)
-            row += "\t180\t\t\t1000\t1000";
+            row += "\t180\t\t\t" + north + "\t" + east;
         else if (s == stations - 2)
-            row += "\t180\t\t\t1000\t" + std::to_string(lastEast);
+            row += "\t180\t\t\t" + north + "\t" + east;
         else if (s == stations - 1)
-            row += "\t\t\t\t1000\t" + std::to_string(lastEast + 10);
+            row += "\t\t\t\t" + north + "\t" + east;
         else
             row += "\t180.0001";
         lines.push_back(row);
         if (s < stations - 1)
-            lines.push_back(s == 0 || s == stations - 2 ? "\t\t\t" : "\t\t\t10.001");
+            lines.push_back(s == 0 || s == stations - 2 ? "\t\t\t" : "\t\t\t" + kLegText);
     }
     return lines;
 }
@@ -72,14 +82,14 @@ void BM_ListStations(benchmark::State& state)
         if (control) {
             st->FFFixedCoordinate = st->FFShowCoor = true;
             st->FFUsedCoor = s == 1 || s == n - 2;
-            st->FFixedCoord = {1000, s <= 1 ? 990.0 + 10 * s : 1000 + 10.0 * (n - 3) + 10 * (s - (n - 2)), 0};
+            st->FFixedCoord = {kNorth, EastOf(s, n), 0};
         }
         list.AddStation(std::move(st));
         if (s < n - 1) {
             auto l = std::make_unique<TInputLink>();
             l->FFHaveObsHozDist = l->FFShowHozDist = l->FFShowAzimuth = true;
             l->FFUseHozDist = s != 0 && s != n - 2;
-            l->FdObsHozDist = 10.001;
+            l->FdObsHozDist = 1.0001;
             l->FFFixedAzimuth = s == 0 || s == n - 2;
             l->FdFixedAzimuth = 90;
             list.AddLink(std::move(l));

@@ -102,7 +102,7 @@ bool TComputation::AssignInputListToCalcList()
 
     const std::int32_t count = FInputList->Count();
     auto list = std::make_unique<TCalcList>();
-    list->Reserve(static_cast<std::size_t>(count));
+    list->ReserveItems(static_cast<std::size_t>(count / 2 + 1), static_cast<std::size_t>(count / 2));
     for (std::int32_t i = 0; i < count; ++i) {
         // Every step walks the list as station, line, station, ...: anything else is refused.
         if (i % 2 == 0) {
@@ -111,18 +111,14 @@ bool TComputation::AssignInputListToCalcList()
                 Log("  The list does not alternate station and line: the traverse cannot be computed.");
                 return false;
             }
-            auto st = std::make_unique<TCalcStation>();
-            static_cast<TInputStation&>(*st) = *in;
-            list->AddStation(std::move(st));
+            static_cast<TInputStation&>(list->NewStation()) = *in;
         } else {
             const auto* in = FInputList->As<TInputLink>(i);
             if (!in) {
                 Log("  The list does not alternate station and line: the traverse cannot be computed.");
                 return false;
             }
-            auto ln = std::make_unique<TCalcLink>();
-            static_cast<TInputLink&>(*ln) = *in;
-            list->AddLink(std::move(ln));
+            static_cast<TInputLink&>(list->NewLink()) = *in;
         }
     }
     FCalcList = std::move(list);

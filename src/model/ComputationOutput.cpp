@@ -3,6 +3,8 @@
 
 #include "Computation.h"
 
+#include <algorithm>
+
 namespace vm {
 
 namespace {
@@ -17,24 +19,33 @@ void TComputation::BuildCalcStrings()
     const bool closed = FTraverseType == ttClosed;
     const bool utm = FUTMProj.ApplyUTM();
     const std::int32_t count = FCalcList->Count();
+    const std::size_t numberRoom = FixedTextCapacity(8, FFormat.DecimalSeparator.size());
     FCalcStrs.reserve(FCalcStrs.size() + static_cast<std::size_t>(count));
-    std::string row; // built here, then stored at its exact size
-    row.reserve(256);
+    // Rows are composed in one scratch buffer (room for every field) and stored at their size.
+    std::vector<char> scratch;
     for (std::int32_t i = 0; i < count; ++i) {
-        row.clear();
-        // Appends the fields up to and including `field`, each with its TAB; `fill` writes it.
+        const TCalcStation* s = FCalcList->Station(i);
+        const std::size_t room = (s ? s->FszStationName.size() : 0) + kFieldCount * (numberRoom + 1);
+        if (scratch.size() < room)
+            scratch.resize(room);
+        char* p = scratch.data();
         int next = 0;
-        auto field = [&](int f, auto fill) {
+        // Writes the TABs of the fields before `f`; the caller writes field `f`, then its TAB.
+        auto to = [&](int f) {
             for (; next < f; ++next)
-                row.push_back('\t');
-            fill();
-            row.push_back('\t');
+                *p++ = '\t';
             next = f + 1;
         };
-        auto number = [&](int f, double v, int decimals) { field(f, [&] { AppendFixed(row, v, decimals, FFormat); }); };
+        auto number = [&](int f, double v, int decimals) {
+            to(f);
+            p = FormatFixedTo(p, v, decimals, FFormat);
+            *p++ = '\t';
+        };
 
-        if (const TCalcStation* s = FCalcList->Station(i)) {
-            field(fStation, [&] { row += s->FszStationName; });
+        if (s) {
+            to(fStation);
+            p = std::copy(s->FszStationName.begin(), s->FszStationName.end(), p);
+            *p++ = '\t';
             if (s->FFShowHozAng) {
                 number(fObsAng, s->FdObsHozAngle, 5);
                 if (closed)
@@ -62,8 +73,8 @@ void TComputation::BuildCalcStrings()
             }
         }
         for (; next < kFieldCount; ++next)
-            row.push_back('\t');
-        FCalcStrs.emplace_back(row);
+            *p++ = '\t';
+        FCalcStrs.emplace_back(scratch.data(), p);
     }
     Log("  Success...");
     Log(" ");

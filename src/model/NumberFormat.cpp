@@ -5,6 +5,7 @@
 
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -32,7 +33,7 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
     const std::string_view sep = fmt.DecimalSeparator.empty() ? std::string_view(".") : fmt.DecimalSeparator;
 
     // Rewrite into the plain form "[-]digits[.digits][e[+-]digits]", checking the shape on the way.
-    char local[64];
+    char local[512];
     std::string heap;
     char* plainBuf = local;
     if (t.size() >= sizeof local) {
@@ -121,20 +122,88 @@ void AppendScaledDigits(std::string& out, std::string_view digits, int decimals,
 
 } // namespace
 
-void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt)
+namespace {
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`.
+void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
+{
+    while (count >= 2) {
+        const auto pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+        count -= 2;
+    }
+    if (count == 1)
+        *--end = static_cast<char>('0' + v % 10);
+}
+
+int DigitCount(std::uint64_t v)
+{
+    int n = 1;
+    for (std::uint64_t limit = 10; n < 20 && v >= limit; limit *= 10)
+        ++n;
+    return n;
+}
+
+/// n / 10^d and n % 10^d with d known at compile time for the usual field widths, so the
+/// division becomes a multiplication.
+template <int D> void SplitAt(std::uint64_t n, std::uint64_t& whole, std::uint64_t& frac)
+{
+    constexpr std::uint64_t unit = [] {
+        std::uint64_t u = 1;
+        for (int i = 0; i < D; ++i)
+            u *= 10;
+        return u;
+    }();
+    whole = n / unit;
+    frac = n % unit;
+}
+
+void SplitDecimals(std::uint64_t n, int decimals, std::uint64_t& whole, std::uint64_t& frac)
+{
+    switch (decimals) {
+    case 0: whole = n, frac = 0; return;
+    case 1: SplitAt<1>(n, whole, frac); return;
+    case 2: SplitAt<2>(n, whole, frac); return;
+    case 3: SplitAt<3>(n, whole, frac); return;
+    case 5: SplitAt<5>(n, whole, frac); return;
+    case 6: SplitAt<6>(n, whole, frac); return;
+    case 8: SplitAt<8>(n, whole, frac); return;
+    default: {
+        const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]);
+        whole = n / unit;
+        frac = n % unit;
+    }
+    }
+}
+
+} // namespace
+
+char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt)
 {
     if (decimals < 0)
         decimals = 0;
+    const std::string_view sep = fmt.DecimalSeparator.empty() ? std::string_view(".") : fmt.DecimalSeparator;
     if (!std::isfinite(value)) {
-        out.append(std::isnan(value) ? "NaN" : value < 0 ? "-INF" : "INF");
-        return;
+        const std::string_view t = std::isnan(value) ? "NaN" : value < 0 ? "-INF" : "INF";
+        return std::copy(t.begin(), t.end(), out);
     }
     const bool negative = std::signbit(value);
     const double mag = std::fabs(value);
 
-    // Fast path: the scaled value fits an integer and is far from a rounding tie.
-    // The product's rounding error is recovered exactly with fma, so the fraction is known to
-    // about 1e-16 even for UTM northings with 8 decimals (1e15).
+    // Fast path: the scaled value fits an integer and is clearly not a rounding tie. The
+    // product's rounding error is recovered exactly with fma, so the fraction is known to about
+    // 1e-16 even for UTM northings with 8 decimals (1e15).
     if (decimals <= 15) {
         const double p10 = kPow10[static_cast<std::size_t>(decimals)];
         const double scaled = mag * p10;
@@ -150,31 +219,21 @@ void AppendFixed(std::string& out, double value, int decimals, const TNumberForm
                 frac -= 1;
             }
             if (std::fabs(frac - 0.5) > 1e-9) {
-                // Compose in a local buffer and append once: this runs for every result field.
                 const auto n = static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
-                const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]);
-                char buf[64];
-                char* p = buf;
+                char* p = out;
                 if (negative && n != 0)
                     *p++ = '-';
-                p = std::to_chars(p, buf + 24, n / unit).ptr;
+                std::uint64_t whole = 0, fraction = 0;
+                SplitDecimals(n, decimals, whole, fraction);
+                const int wholeDigits = DigitCount(whole);
+                WriteDigitsBackwards(p + wholeDigits, whole, wholeDigits);
+                p += wholeDigits;
                 if (decimals > 0) {
-                    const std::string_view sep = fmt.DecimalSeparator.empty() ? std::string_view(".") : fmt.DecimalSeparator;
-                    if (sep.size() == 1) {
-                        *p++ = sep[0];
-                    } else {
-                        out.append(buf, p);
-                        out.append(sep);
-                        p = buf;
-                    }
-                    // unit + fraction has a leading 1 and then exactly `decimals` digits.
-                    char frac[24];
-                    const char* end = std::to_chars(frac, frac + sizeof frac, unit + n % unit).ptr;
-                    for (const char* q = frac + 1; q < end; ++q)
-                        *p++ = *q;
+                    p = std::copy(sep.begin(), sep.end(), p);
+                    WriteDigitsBackwards(p + decimals, fraction, decimals);
+                    p += decimals;
                 }
-                out.append(buf, p);
-                return;
+                return p;
             }
         }
     }
@@ -182,8 +241,7 @@ void AppendFixed(std::string& out, double value, int decimals, const TNumberForm
     // Exact path: enough digits of the exact value to see a tie (a double near a tie at
     // `decimals` places differs from it by more than 1e-17 relative, well inside 20 extra digits).
     std::array<char, 400> buf;
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::fixed,
-                                 decimals + 20);
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::fixed, decimals + 20);
     std::string digits;
     digits.reserve(static_cast<std::size_t>(r.ptr - buf.data()));
     for (const char* p = buf.data(); p < r.ptr; ++p)
@@ -200,7 +258,22 @@ void AppendFixed(std::string& out, double value, int decimals, const TNumberForm
         else
             ++digits[k - 1];
     }
-    AppendScaledDigits(out, digits, decimals, negative, fmt);
+    std::string text;
+    AppendScaledDigits(text, digits, decimals, negative, fmt);
+    return std::copy(text.begin(), text.end(), out);
+}
+
+void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt)
+{
+    char local[512];
+    const std::size_t need = FixedTextCapacity(decimals, fmt.DecimalSeparator.size());
+    if (need <= sizeof local) {
+        out.append(local, FormatFixedTo(local, value, decimals, fmt));
+    } else {
+        std::string big(need, '\0');
+        big.resize(static_cast<std::size_t>(FormatFixedTo(big.data(), value, decimals, fmt) - big.data()));
+        out += big;
+    }
 }
 
 std::string FormatFixed(double value, int decimals, const TNumberFormat& fmt)

@@ -38,6 +38,17 @@ std::string FormatFixed(double value, int decimals, const TNumberFormat& fmt = {
 /// Same as FormatFixed, appended to `out` (no allocation when `out` has room).
 void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt = {});
 
+/// Room FormatFixedTo needs for `decimals` places: every digit a double can have before the
+/// point, the sign, the separator and the decimals.
+constexpr std::size_t FixedTextCapacity(int decimals, std::size_t separatorBytes)
+{
+    return 320 + separatorBytes + static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+}
+
+/// Same as FormatFixed, written at `out`, which must have FixedTextCapacity bytes of room;
+/// returns the end of the text.
+char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt = {});
+
 /// Shortest text that reads back to the same double ("%g"-like, up to 17 digits), with the
 /// user's decimal separator; used for number cells of the grid.
 std::string FormatGeneral(double value, const TNumberFormat& fmt = {});

@@ -6,7 +6,14 @@ namespace vm {
 
 std::int32_t TTraverseList::Append(std::unique_ptr<TTraverseItem> item)
 {
-    FItems.push_back(std::move(item));
+    FItems.push_back(item.get());
+    FOwned.push_back(std::move(item));
+    return Count() - 1;
+}
+
+std::int32_t TTraverseList::AppendBorrowed(TTraverseItem* item)
+{
+    FItems.push_back(item);
     return Count() - 1;
 }
 
@@ -15,7 +22,43 @@ void TTraverseList::Insert(std::int32_t index, std::unique_ptr<TTraverseItem> it
     if (index < 0 || index > Count())
         throw std::out_of_range("list index " + std::to_string(index) + " not in [0, " +
                                 std::to_string(Count()) + "]");
-    FItems.insert(FItems.begin() + index, std::move(item));
+    FItems.insert(FItems.begin() + index, item.get());
+    FOwned.push_back(std::move(item));
+}
+
+void TCalcList::ReserveItems(std::size_t stations, std::size_t links)
+{
+    if (FStations.used == FStations.size && stations > 0)
+        FStations = {std::make_unique<TCalcStation[]>(stations), stations, 0};
+    if (FLinks.used == FLinks.size && links > 0)
+        FLinks = {std::make_unique<TCalcLink[]>(links), links, 0};
+    Reserve(static_cast<std::size_t>(Count()) + stations + links);
+}
+
+TCalcStation& TCalcList::NewStation()
+{
+    if (FStations.used < FStations.size) {
+        TCalcStation& s = FStations.items[FStations.used++];
+        AppendBorrowed(&s);
+        return s;
+    }
+    auto s = std::make_unique<TCalcStation>();
+    TCalcStation& ref = *s;
+    AddStation(std::move(s));
+    return ref;
+}
+
+TCalcLink& TCalcList::NewLink()
+{
+    if (FLinks.used < FLinks.size) {
+        TCalcLink& l = FLinks.items[FLinks.used++];
+        AppendBorrowed(&l);
+        return l;
+    }
+    auto l = std::make_unique<TCalcLink>();
+    TCalcLink& ref = *l;
+    AddLink(std::move(l));
+    return ref;
 }
 
 } // namespace vm

@@ -111,8 +111,7 @@ public:
     TTraverseList& operator=(const TTraverseList&) = delete;
 
     std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
-    TTraverseItem* Items(std::int32_t index) const { return FItems.at(static_cast<std::size_t>(index)).get(); }
-    void Clear() { FItems.clear(); }
+    TTraverseItem* Items(std::int32_t index) const { return FItems.at(static_cast<std::size_t>(index)); }
     void Reserve(std::size_t n) { FItems.reserve(n); }
 
     /// The item at `index` as a T, or nullptr when it is of another class.
@@ -125,9 +124,12 @@ public:
 protected:
     std::int32_t Append(std::unique_ptr<TTraverseItem> item);
     void Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item);
+    /// Appends an item whose storage the derived list owns.
+    std::int32_t AppendBorrowed(TTraverseItem* item);
 
 private:
-    std::vector<std::unique_ptr<TTraverseItem>> FItems;
+    std::vector<TTraverseItem*> FItems;               ///< in list order
+    std::vector<std::unique_ptr<TTraverseItem>> FOwned; ///< items handed over one by one
 };
 
 class TInputList : public TTraverseList {
@@ -145,6 +147,22 @@ public:
     std::int32_t AddLink(std::unique_ptr<TCalcLink> link) { return Append(std::move(link)); }
     TCalcStation* Station(std::int32_t index) const { return As<TCalcStation>(index); }
     TCalcLink* Link(std::int32_t index) const { return As<TCalcLink>(index); }
+
+    /// Makes room for that many stations and links in two blocks of the list's own, so that a
+    /// result list of many thousand items costs two allocations instead of one per item.
+    void ReserveItems(std::size_t stations, std::size_t links);
+    /// Appends a new station or link with every field at its default, in the reserved blocks
+    /// while they last.
+    TCalcStation& NewStation();
+    TCalcLink& NewLink();
+
+private:
+    template <class T> struct TBlock {
+        std::unique_ptr<T[]> items;
+        std::size_t size = 0, used = 0;
+    };
+    TBlock<TCalcStation> FStations;
+    TBlock<TCalcLink> FLinks;
 };
 
 } // namespace vm
