@@ -68,6 +68,19 @@ void BM_FullGrid999Stations(benchmark::State& state)
 }
 BENCHMARK(BM_FullGrid999Stations)->Unit(benchmark::kMicrosecond);
 
+/// The analysis alone, to see how the full-grid figure divides.
+void BM_Analysis999Stations(benchmark::State& state)
+{
+    const TCellTable cells = LayoutTableFromLines(StraightTraverseLines(999));
+    for (auto _ : state) {
+        TInputList list;
+        TInputAnalysis analysis;
+        analysis.DataColumnAnalization(cells, list);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+BENCHMARK(BM_Analysis999Stations)->Unit(benchmark::kMicrosecond);
+
 /// The same traverse built directly as a list, past the grid's 999-station limit.
 void BM_ListStations(benchmark::State& state)
 {

@@ -14,6 +14,26 @@
 
 namespace vm {
 
+std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double scale)
+{
+    const double scaled = mag * scale;
+    if (!(scaled < 4e15))
+        return std::nullopt;
+    const double err = std::fma(mag, scale, -scaled);
+    double fl = static_cast<double>(static_cast<std::uint64_t>(scaled)); // floor: scaled >= 0
+    double frac = (scaled - fl) + err;
+    if (frac < 0) {
+        fl -= 1;
+        frac += 1;
+    } else if (frac >= 1) {
+        fl += 1;
+        frac -= 1;
+    }
+    if (std::fabs(frac - 0.5) <= 1e-9)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
+}
+
 std::string_view TrimText(std::string_view text)
 {
     std::size_t b = 0;
@@ -201,41 +221,25 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
     const bool negative = std::signbit(value);
     const double mag = std::fabs(value);
 
-    // Fast path: the scaled value fits an integer and is clearly not a rounding tie. The
-    // product's rounding error is recovered exactly with fma, so the fraction is known to about
-    // 1e-16 even for UTM northings with 8 decimals (1e15).
-    if (decimals <= 15) {
-        const double p10 = kPow10[static_cast<std::size_t>(decimals)];
-        const double scaled = mag * p10;
-        if (scaled < 4e15) {
-            const double err = std::fma(mag, p10, -scaled);
-            double fl = static_cast<double>(static_cast<std::uint64_t>(scaled)); // floor: scaled >= 0
-            double frac = (scaled - fl) + err;
-            if (frac < 0) {
-                fl -= 1;
-                frac += 1;
-            } else if (frac >= 1) {
-                fl += 1;
-                frac -= 1;
-            }
-            if (std::fabs(frac - 0.5) > 1e-9) {
-                const auto n = static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
-                char* p = out;
-                if (negative && n != 0)
-                    *p++ = '-';
-                std::uint64_t whole = 0, fraction = 0;
-                SplitDecimals(n, decimals, whole, fraction);
-                const int wholeDigits = DigitCount(whole);
-                WriteDigitsBackwards(p + wholeDigits, whole, wholeDigits);
-                p += wholeDigits;
-                if (decimals > 0) {
-                    p = std::copy(sep.begin(), sep.end(), p);
-                    WriteDigitsBackwards(p + decimals, fraction, decimals);
-                    p += decimals;
-                }
-                return p;
-            }
+    // Fast path: an integer of scaled units that is clearly not a rounding tie.
+    const auto rounded =
+        decimals <= 15 ? RoundScaledClearOfTie(mag, kPow10[static_cast<std::size_t>(decimals)]) : std::nullopt;
+    if (rounded) {
+        const std::uint64_t n = *rounded;
+        char* p = out;
+        if (negative && n != 0)
+            *p++ = '-';
+        std::uint64_t whole = 0, fraction = 0;
+        SplitDecimals(n, decimals, whole, fraction);
+        const int wholeDigits = DigitCount(whole);
+        WriteDigitsBackwards(p + wholeDigits, whole, wholeDigits);
+        p += wholeDigits;
+        if (decimals > 0) {
+            p = std::copy(sep.begin(), sep.end(), p);
+            WriteDigitsBackwards(p + decimals, fraction, decimals);
+            p += decimals;
         }
+        return p;
     }
 
     // Exact path: enough digits of the exact value to see a tie (a double near a tie at

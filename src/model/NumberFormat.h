@@ -2,6 +2,8 @@
 // The user's number format, passed to every model function that reads or writes numbers as
 // text. The model never consults the process locale.
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +50,12 @@ constexpr std::size_t FixedTextCapacity(int decimals, std::size_t separatorBytes
 /// Same as FormatFixed, written at `out`, which must have FixedTextCapacity bytes of room;
 /// returns the end of the text.
 char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt = {});
+
+/// `mag` x `scale` rounded to an integer, when that product is below 4e15 and not within 1e-9
+/// of a rounding tie; nullopt otherwise (the caller then works from the exact decimal digits).
+/// `mag` >= 0 and `scale` a power of ten up to 1e15. The product's rounding error is recovered
+/// exactly with fma, so the decision is right to about 1e-16 of a unit.
+std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double scale);
 
 /// Shortest text that reads back to the same double ("%g"-like, up to 17 digits), with the
 /// user's decimal separator; used for number cells of the grid.

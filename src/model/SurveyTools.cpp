@@ -24,25 +24,9 @@ struct SixDecimals {
 
 SixDecimals SplitSixDecimals(double v)
 {
-    // Fast path: the value times 1e6 (with its rounding error recovered by fma) is clearly not a
-    // tie between two six-decimal texts, so rounding it is what the text would say.
-    if (v < 1e9) {
-        const double scaled = v * 1e6;
-        const double err = std::fma(v, 1e6, -scaled);
-        double fl = std::floor(scaled);
-        double frac = (scaled - fl) + err;
-        if (frac < 0) {
-            fl -= 1;
-            frac += 1;
-        } else if (frac >= 1) {
-            fl += 1;
-            frac -= 1;
-        }
-        if (std::fabs(frac - 0.5) > 1e-9) {
-            const auto n = static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
-            return SixDecimals{static_cast<double>(n / 1000000), static_cast<int>(n % 1000000)};
-        }
-    }
+    // Fast path: the value in millionths, when it is clearly not a tie between two texts.
+    if (const auto n = RoundScaledClearOfTie(v, 1e6))
+        return SixDecimals{static_cast<double>(*n / 1000000), static_cast<int>(*n % 1000000)};
     std::array<char, 400> buf;
     const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 6);
     const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
