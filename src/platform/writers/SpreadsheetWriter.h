@@ -1,0 +1,80 @@
+#pragma once
+// Saving a worksheet as a spreadsheet file. One writer per format behind one interface; every
+// save goes to a temporary file in the target's folder that is renamed over the target only
+// when it is complete, so a failed save never replaces a good file.
+
+#include "Worksheet.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vm {
+
+/// The file formats a worksheet saves to, in the order the save dialog offers them.
+enum class TsSpreadsheetFormat {
+    sfOOXML,               ///< .xlsx
+    sfExcel8,              ///< .xls, Excel 97-2003 (BIFF8 in an OLE2 compound file)
+    sfExcel5,              ///< .xls, Excel 5 (BIFF5 in an OLE2 compound file)
+    sfExcel2,              ///< .xls, Excel 2.1 (BIFF2, a bare record stream)
+    sfOpenDocument,        ///< .ods
+    sfCSV,                 ///< .csv, RFC 4180
+    sfWikiTable_WikiMedia, ///< MediaWiki table markup
+};
+
+enum class TsSaveError {
+    seNone,
+    seCreateTemp, ///< no temporary file could be made in the target's folder
+    seWrite,      ///< writing or flushing the temporary file failed
+    seRename,     ///< the finished file could not replace the target
+    seEncode,     ///< the format's library refused the content
+    seTarget,     ///< the target exists and is no regular file
+};
+
+/// Outcome of a save. `Detail` names the file and the system's or library's reason.
+struct [[nodiscard]] TsSaveResult {
+    TsSaveError Error = TsSaveError::seNone;
+    std::string Detail;
+    bool Ok() const { return Error == TsSaveError::seNone; }
+    explicit operator bool() const { return Ok(); }
+};
+
+/// One file format. `WriteFile` writes the whole file to `path`, which the caller has made as
+/// an empty temporary file; it never renames or removes anything.
+class TsSpreadsheetWriter {
+  public:
+    virtual ~TsSpreadsheetWriter() = default;
+    virtual TsSaveResult WriteFile(const TsWorksheet& sheet,
+                                   const std::filesystem::path& path) const = 0;
+};
+
+std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat format);
+
+/// Saves `sheet` as `path` in `format`, replacing an existing file only after the new one is
+/// complete. On failure the previous file (if any) is untouched and no temporary file is left.
+[[nodiscard]] TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet,
+                                                 const std::filesystem::path& path,
+                                                 TsSpreadsheetFormat format);
+
+/// Usual file name extension of a format, with the dot.
+const char* SpreadsheetFileExtension(TsSpreadsheetFormat format);
+
+// --- one convention for sizes in every writer ------------------------------------------
+// The model keeps widths and heights in pixels at 96 dpi. Files get them through a 7-pixel
+// digit width (column widths in characters) and 0.75 points per pixel (row heights).
+inline constexpr double kDigitWidthPx = 7;   ///< width of one digit of the default font, pixels
+inline constexpr double kPointsPerPx = 0.75; ///< 72 points per inch over 96 pixels per inch
+inline constexpr double kMmPerInch = 25.4;
+inline constexpr double kPxPerInch = 96;
+
+constexpr double ColWidthChars(double px) {
+    return px / kDigitWidthPx;
+}
+constexpr double RowHeightPt(double px) {
+    return px * kPointsPerPx;
+}
+constexpr double MmToInch(double mm) {
+    return mm / kMmPerInch;
+}
+
+} // namespace vm

@@ -1,0 +1,188 @@
+#include "WriterCommon.h"
+
+#include "Cp874.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vm::writers {
+
+std::string ColumnName(int col) {
+    std::string s;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return s;
+}
+
+std::string CellName(int col, int row) {
+    return ColumnName(col) + std::to_string(row + 1);
+}
+
+std::string RangeName(const TsCellRange& r) {
+    if (r.Col1 == r.Col2 && r.Row1 == r.Row2)
+        return CellName(r.Col1, r.Row1);
+    return CellName(r.Col1, r.Row1) + ":" + CellName(r.Col2, r.Row2);
+}
+
+TUsedRange UsedRange(const TsWorksheet& sheet) {
+    TUsedRange u;
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+        for (int col = 0; col < sheet.ColCount(); ++col) {
+            const TsCell* c = sheet.FindCell(col, row);
+            if (c->ContentType() != TsCellContentType::cctEmpty || c->FormatIndex != 0) {
+                u.LastCol = std::max(u.LastCol, col);
+                u.LastRow = std::max(u.LastRow, row);
+            }
+        }
+        if (sheet.HasCustomRowHeight(row))
+            u.LastRow = std::max(u.LastRow, row);
+    }
+    for (int col = 0; col < sheet.ColCount(); ++col)
+        if (sheet.HasCustomColWidth(col))
+            u.LastCol = std::max(u.LastCol, col);
+    for (const auto& m : sheet.MergedRanges()) {
+        u.LastCol = std::max(u.LastCol, m.Col2);
+        u.LastRow = std::max(u.LastRow, m.Row2);
+    }
+    return u;
+}
+
+bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row) {
+    for (const auto& m : sheet.MergedRanges())
+        if (m.Contains(col, row))
+            return col != m.Col1 || row != m.Row1;
+    return false;
+}
+
+TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return {TsSaveError::seWrite, path.string() + ": " + std::strerror(errno)};
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            return {TsSaveError::seWrite, path.string() + ": " + std::strerror(err)};
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        return {TsSaveError::seWrite, path.string() + ": " + std::strerror(errno)};
+    return {};
+}
+
+char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    int len = b0 < 0x80           ? 1
+              : (b0 >> 5) == 0x6  ? 2
+              : (b0 >> 4) == 0xE  ? 3
+              : (b0 >> 3) == 0x1E ? 4
+                                  : 0;
+    if (len == 0 || pos + static_cast<std::size_t>(len) > s.size()) {
+        ++pos;
+        return len == 1 ? b0 : 0xFFFD;
+    }
+    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (int i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    pos += static_cast<std::size_t>(len);
+    return cp;
+}
+
+std::string LfLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += '\n';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::size_t Utf8Length(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); ++n)
+        NextCodePoint(utf8, pos);
+    return n;
+}
+
+std::string_view CutToChars(std::string_view utf8, std::size_t maxChars) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < maxChars && pos < utf8.size(); ++n)
+        NextCodePoint(utf8, pos);
+    return utf8.substr(0, pos);
+}
+
+namespace {
+
+// Code points of bytes 0x80-0x9F in code page 1252; 0 where the code page has none.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int EncodeOne(char32_t cp, TCodePage page) {
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char32_t u = page == TCodePage::cp1252
+                               ? (b < 0xA0 ? kCp1252High[static_cast<std::size_t>(b - 0x80)]
+                                           : static_cast<char32_t>(b))
+                               : Cp874ToUnicode(static_cast<unsigned char>(b));
+        if (u == cp && u != 0 && u != 0xFFFD)
+            return b;
+    }
+    return '?';
+}
+
+bool IsThai(char32_t cp) {
+    return cp >= 0x0E01 && cp <= 0x0E5B;
+}
+
+} // namespace
+
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, pos);
+        // Thai sits at a fixed offset in 874; other characters are looked up.
+        if (cp == TCodePage::cp874 && IsThai(c) &&
+            Cp874ToUnicode(static_cast<unsigned char>(c - 0x0E00 + 0xA0)) == c)
+            out += static_cast<char>(c - 0x0E00 + 0xA0);
+        else
+            out += static_cast<char>(EncodeOne(c, cp));
+    }
+    return out;
+}
+
+TCodePage ChooseCodePage(const TsWorksheet& sheet) {
+    for (int row = 0; row < sheet.RowCount(); ++row)
+        for (int col = 0; col < sheet.ColCount(); ++col)
+            if (const std::string* t = sheet.FindCell(col, row)->Text())
+                for (std::size_t pos = 0; pos < t->size();)
+                    if (IsThai(NextCodePoint(*t, pos)))
+                        return TCodePage::cp874;
+    return TCodePage::cp1252;
+}
+
+} // namespace vm::writers

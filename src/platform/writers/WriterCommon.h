@@ -1,0 +1,55 @@
+#pragma once
+// Pieces every spreadsheet writer shares: cell references, the used part of a sheet, the whole
+// file written in one go, and 8-bit text in one code page for the old .xls formats.
+
+#include "SpreadsheetWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vm::writers {
+
+/// "A", "B", ..., "Z", "AA", ... of a zero-based column.
+std::string ColumnName(int col);
+/// "A1" reference of a zero-based cell.
+std::string CellName(int col, int row);
+/// "A1:N1"; a single cell gives "A1".
+std::string RangeName(const TsCellRange& r);
+
+/// Rows and columns that hold a value, a format other than the default, a merge or a size:
+/// what a file has to carry. Empty sheet: LastCol = LastRow = -1.
+struct TUsedRange {
+    int LastCol = -1;
+    int LastRow = -1;
+};
+TUsedRange UsedRange(const TsWorksheet& sheet);
+
+/// Whether a cell is covered by a merge without being its top-left cell.
+bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row);
+
+/// Writes all of `bytes` to `path` (already created, empty) and flushes it to disk.
+TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+/// Windows code pages the 8-bit .xls formats can carry.
+enum class TCodePage : std::uint16_t { cp1252 = 1252, cp874 = 874 };
+
+/// The code page a sheet's texts need: 874 when any text holds Thai, else 1252.
+TCodePage ChooseCodePage(const TsWorksheet& sheet);
+
+/// `utf8` in code page `cp`; a character the code page lacks becomes "?". Line breaks stay.
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp);
+
+/// `text` cut to at most `maxChars` characters (code points), never inside a character.
+std::string_view CutToChars(std::string_view utf8, std::size_t maxChars);
+
+/// Line breaks as spreadsheet cells hold them: CR LF and lone CR become LF.
+std::string LfLineBreaks(std::string_view text);
+
+/// Number of code points of valid or invalid UTF-8 (an invalid byte counts as one).
+std::size_t Utf8Length(std::string_view utf8);
+
+/// Next code point of `s` from `pos` (advanced); invalid bytes give U+FFFD and advance by one.
+char32_t NextCodePoint(std::string_view s, std::size_t& pos);
+
+} // namespace vm::writers

@@ -1,0 +1,432 @@
+// OpenDocument spreadsheet: a zip (libzip) holding "mimetype" first and stored uncompressed,
+// the manifest, styles.xml (default font, page layout, footer) and content.xml (column, row,
+// cell and number styles, the table with its merges, header rows and print range).
+// Numbers are written with std::to_chars, never through the locale.
+
+#include "WriterCommon.h"
+#include "WriterFormats.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace vm::writers {
+
+namespace {
+
+constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr double kThinBorderPt = 0.74; ///< what office programs call a thin line
+
+std::string Num(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string Xml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            // Control characters other than TAB and line breaks are not allowed in XML 1.0.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                continue;
+            out += c;
+        }
+    }
+    return out;
+}
+
+/// Paragraph content with line breaks as <text:line-break/>.
+std::string TextRun(std::string_view text) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n' && text[i] != '\r')
+            continue;
+        out += Xml(text.substr(start, i - start));
+        if (i < text.size()) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "<text:line-break/>";
+        }
+        start = i + 1;
+    }
+    return out;
+}
+
+std::string Hex(TsColor c) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string s = "#";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        s += digits[(c.Rgb() >> shift) & 0xF];
+    return s;
+}
+
+std::string BorderText(const TsCellBorderStyle& s) {
+    double width = kThinBorderPt;
+    std::string kind = "solid";
+    switch (s.LineStyle) {
+    case TsLineStyle::lsThin:
+        break;
+    case TsLineStyle::lsHair:
+        width = 0.05;
+        break;
+    case TsLineStyle::lsMedium:
+        width = 1.75;
+        break;
+    case TsLineStyle::lsThick:
+        width = 2.5;
+        break;
+    case TsLineStyle::lsDashed:
+        kind = "dashed";
+        break;
+    case TsLineStyle::lsDotted:
+        kind = "dotted";
+        break;
+    case TsLineStyle::lsDouble:
+        kind = "double";
+        width = 2.5;
+        break;
+    }
+    return Num(width) + "pt " + kind + " " + Hex(s.Color);
+}
+
+/// number:number-style of a format string made of 0, #, one point and a thousands comma
+/// ("0.00", "#,##0.000"); empty for other formats, which stay General.
+std::string NumberStyle(const std::string& name, const std::string& format) {
+    if (format.empty() || format.find_first_not_of("0#.,") != std::string::npos)
+        return {};
+    const std::size_t point = format.find('.');
+    const std::string intPart = format.substr(0, point);
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
+    const int minInt = static_cast<int>(std::count(intPart.begin(), intPart.end(), '0'));
+    std::string s = "<number:number-style style:name=\"" + name +
+                    "\"><number:number number:decimal-places=\"" + std::to_string(decimals) +
+                    "\" number:min-decimal-places=\"" + std::to_string(decimals) +
+                    "\" number:min-integer-digits=\"" + std::to_string(minInt) + "\"";
+    if (intPart.find(',') != std::string::npos)
+        s += " number:grouping=\"true\"";
+    return s + "/></number:number-style>";
+}
+
+std::string TextProperties(const TsFont& f) {
+    std::string s = "<style:text-properties fo:font-family=\"" + Xml(f.FontName) +
+                    "\" style:font-family-complex=\"" + Xml(f.FontName) + "\" fo:font-size=\"" +
+                    Num(f.Size) + "pt\" style:font-size-complex=\"" + Num(f.Size) +
+                    "pt\" fo:color=\"" + Hex(f.Color) + "\"";
+    if (f.Style & fssBold)
+        s += " fo:font-weight=\"bold\" style:font-weight-complex=\"bold\"";
+    if (f.Style & fssItalic)
+        s += " fo:font-style=\"italic\"";
+    if (f.Style & fssUnderline)
+        s += " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" "
+             "style:text-underline-color=\"font-color\"";
+    if (f.Style & fssStrikeOut)
+        s += " style:text-line-through-style=\"solid\"";
+    return s + "/>";
+}
+
+std::string CellStyle(const std::string& name, const TsCellFormat& f,
+                      const std::string& dataStyle) {
+    std::string s = "<style:style style:name=\"" + name +
+                    "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
+    if (!dataStyle.empty())
+        s += " style:data-style-name=\"" + dataStyle + "\"";
+    s += "><style:table-cell-properties";
+    if (f.Background)
+        s += " fo:background-color=\"" + Hex(*f.Background) + "\"";
+    static constexpr std::pair<TsCellBorder, const char*> sides[] = {
+        {cbNorth, "top"}, {cbWest, "left"}, {cbEast, "right"}, {cbSouth, "bottom"}};
+    for (const auto& [side, word] : sides)
+        if (f.Border.Has(side))
+            s += std::string(" fo:border-") + word + "=\"" + BorderText(f.BorderStyle[side]) + "\"";
+    switch (f.VertAlignment) {
+    case TsVertAlignment::vaTop:
+        s += " style:vertical-align=\"top\"";
+        break;
+    case TsVertAlignment::vaCenter:
+        s += " style:vertical-align=\"middle\"";
+        break;
+    case TsVertAlignment::vaBottom:
+        s += " style:vertical-align=\"bottom\"";
+        break;
+    case TsVertAlignment::vaDefault:
+        break;
+    }
+    if (f.WordWrap)
+        s += " fo:wrap-option=\"wrap\"";
+    if (f.HorAlignment != TsHorAlignment::haDefault)
+        s += " style:text-align-source=\"fix\"";
+    s += "/>";
+    switch (f.HorAlignment) {
+    case TsHorAlignment::haLeft:
+        s += "<style:paragraph-properties fo:text-align=\"start\"/>";
+        break;
+    case TsHorAlignment::haCenter:
+        s += "<style:paragraph-properties fo:text-align=\"center\"/>";
+        break;
+    case TsHorAlignment::haRight:
+        s += "<style:paragraph-properties fo:text-align=\"end\"/>";
+        break;
+    case TsHorAlignment::haDefault:
+        break;
+    }
+    return s + TextProperties(f.Font) + "</style:style>";
+}
+
+constexpr const char* kNamespaces =
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+    " office:version=\"1.2\"";
+
+/// "&RPage &P of &N" style header/footer text as three ODF regions.
+std::string HeaderFooterRegions(const std::string& code) {
+    std::string regions[3]; // left, centre, right
+    int current = 1;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '&' && i + 1 < code.size()) {
+            const char k = code[++i];
+            if (k == 'L')
+                current = 0;
+            else if (k == 'C')
+                current = 1;
+            else if (k == 'R')
+                current = 2;
+            else if (k == 'P')
+                regions[current] += "<text:page-number>1</text:page-number>";
+            else if (k == 'N')
+                regions[current] += "<text:page-count>1</text:page-count>";
+            else if (k == '&')
+                regions[current] += "&amp;";
+            continue;
+        }
+        regions[current] += Xml(std::string_view(&code[i], 1));
+    }
+    static constexpr const char* names[] = {"left", "center", "right"};
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+        if (!regions[i].empty())
+            s += std::string("<style:region-") + names[i] + "><text:p>" + regions[i] +
+                 "</text:p></style:region-" + names[i] + ">";
+    return s;
+}
+
+std::string StylesXml(const TsWorksheet& sheet) {
+    const TsPageLayout& pl = sheet.PageLayout;
+    const bool landscape = pl.Orientation == TsPageOrientation::spoLandscape;
+    const double w = landscape ? pl.PageHeightMm : pl.PageWidthMm;
+    const double h = landscape ? pl.PageWidthMm : pl.PageHeightMm;
+    // ODF margins run from the paper edge to the header/footer; the sheet's top and bottom
+    // margins reach the body, so the header takes the difference.
+    const double top = std::min(pl.HeaderMarginMm, pl.TopMarginMm);
+    const double bottom = std::min(pl.FooterMarginMm, pl.BottomMarginMm);
+    std::string s =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") +
+        kNamespaces + ">";
+    s += "<office:styles><style:default-style style:family=\"table-cell\">" +
+         TextProperties(sheet.DefaultFormat().Font) +
+         "</style:default-style><style:style style:name=\"Default\" "
+         "style:family=\"table-cell\"/></office:styles>";
+    s += "<office:automatic-styles><style:page-layout "
+         "style:name=\"pm1\"><style:page-layout-properties";
+    s += " fo:page-width=\"" + Num(w) + "mm\" fo:page-height=\"" + Num(h) + "mm\"";
+    s += std::string(" style:print-orientation=\"") + (landscape ? "landscape" : "portrait") + "\"";
+    s += " fo:margin-left=\"" + Num(pl.LeftMarginMm) + "mm\" fo:margin-right=\"" +
+         Num(pl.RightMarginMm) + "mm\"";
+    s += " fo:margin-top=\"" + Num(top) + "mm\" fo:margin-bottom=\"" + Num(bottom) + "mm\"";
+    if (pl.FitToPages)
+        s += " style:scale-to-X=\"" + std::to_string(pl.FitWidthToPages) +
+             "\" style:scale-to-Y=\"" + std::to_string(pl.FitHeightToPages) + "\"";
+    else
+        s += " style:scale-to=\"" + std::to_string(pl.ScalingFactorPercent) + "%\"";
+    s += "/><style:header-style><style:header-footer-properties fo:min-height=\"0mm\" "
+         "fo:margin-bottom=\"" +
+         Num(std::max(0.0, pl.TopMarginMm - top)) + "mm\"/></style:header-style>";
+    s += "<style:footer-style><style:header-footer-properties fo:min-height=\"0mm\" "
+         "fo:margin-top=\"" +
+         Num(std::max(0.0, pl.BottomMarginMm - bottom)) + "mm\"/></style:footer-style>";
+    s += "</style:page-layout></office:automatic-styles>";
+    s += "<office:master-styles><style:master-page style:name=\"Default\" "
+         "style:page-layout-name=\"pm1\">";
+    s += "<style:header style:display=\"" +
+         std::string(pl.Headers[kHFOdd].empty() ? "false" : "true") + "\">" +
+         HeaderFooterRegions(pl.Headers[kHFOdd]) + "</style:header>";
+    s += "<style:footer style:display=\"" +
+         std::string(pl.Footers[kHFOdd].empty() ? "false" : "true") + "\">" +
+         HeaderFooterRegions(pl.Footers[kHFOdd]) + "</style:footer>";
+    s += "</style:master-page></office:master-styles></office:document-styles>\n";
+    return s;
+}
+
+std::string ContentXml(const TsWorksheet& sheet) {
+    const TUsedRange u = UsedRange(sheet);
+    const std::string table = sheet.Name.empty() ? "Sheet1" : sheet.Name;
+    std::string styles, body;
+
+    // Column and row styles, one per distinct size.
+    std::unordered_map<std::string, std::string> sizeStyles;
+    const auto sizeStyle = [&](bool column, double px) {
+        const std::string key = (column ? "c" : "r") + Num(px);
+        auto it = sizeStyles.find(key);
+        if (it != sizeStyles.end())
+            return it->second;
+        const std::string name = (column ? "co" : "ro") + std::to_string(sizeStyles.size() + 1);
+        if (column)
+            styles += "<style:style style:name=\"" + name +
+                      "\" style:family=\"table-column\"><style:table-column-properties "
+                      "style:column-width=\"" +
+                      Num(px / kPxPerInch) + "in\"/></style:style>";
+        else
+            styles +=
+                "<style:style style:name=\"" + name +
+                "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
+                Num(RowHeightPt(px)) +
+                "pt\" style:use-optimal-row-height=\"false\"/></style:style>";
+        return sizeStyles[key] = name;
+    };
+    std::unordered_map<std::uint32_t, std::string> cellStyles;
+    const auto cellStyle = [&](std::uint32_t index) {
+        auto it = cellStyles.find(index);
+        if (it != cellStyles.end())
+            return it->second;
+        const std::string name = "ce" + std::to_string(index);
+        const TsCellFormat& f = sheet.Format(index);
+        const std::string dataName = "N" + std::to_string(index);
+        const std::string number = NumberStyle(dataName, f.NumberFormat);
+        styles += number + CellStyle(name, f, number.empty() ? std::string() : dataName);
+        return cellStyles[index] = name;
+    };
+
+    body += "<table:table table:name=\"" + Xml(table) + "\"";
+    if (const auto& pr = sheet.PageLayout.PrintRange) {
+        const std::string t = "'" + Xml(table) + "'.";
+        body += " table:print-ranges=\"" + t + CellName(pr->Col1, pr->Row1) + ":" + t +
+                CellName(pr->Col2, pr->Row2) + "\"";
+    }
+    body += ">";
+    for (int col = 0; col <= u.LastCol; ++col)
+        body += "<table:table-column table:style-name=\"" + sizeStyle(true, sheet.ColWidthPx(col)) +
+                "\" table:default-cell-style-name=\"Default\"/>";
+    const auto& rep = sheet.PageLayout.RepeatedRows;
+    for (int row = 0; row <= u.LastRow; ++row) {
+        if (rep && row == rep->first)
+            body += "<table:table-header-rows>";
+        body += "<table:table-row table:style-name=\"" + sizeStyle(false, sheet.RowHeightPx(row)) +
+                "\">";
+        for (int col = 0; col <= u.LastCol; ++col) {
+            const TsCell* c = sheet.FindCell(col, row);
+            const bool covered = IsHiddenByMerge(sheet, col, row);
+            std::string cell = covered ? "<table:covered-table-cell" : "<table:table-cell";
+            if (c->FormatIndex != 0)
+                cell += " table:style-name=\"" + cellStyle(c->FormatIndex) + "\"";
+            if (!covered)
+                if (const auto m = sheet.FindMergedRange(col, row))
+                    cell += " table:number-columns-spanned=\"" + std::to_string(m->ColCount()) +
+                            "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) +
+                            "\"";
+            if (const double* n = c->Number(); n && std::isfinite(*n))
+                cell += " office:value-type=\"float\" office:value=\"" + Num(*n) + "\"><text:p>" +
+                        Xml(sheet.ReadAsDisplayText(col, row)) + "</text:p>";
+            else if (const std::string* t = c->Text())
+                cell += " office:value-type=\"string\"><text:p>" + TextRun(*t) + "</text:p>";
+            else
+                cell += ">";
+            body += cell + (covered ? "</table:covered-table-cell>" : "</table:table-cell>");
+        }
+        body += "</table:table-row>";
+        if (rep && row == rep->second)
+            body += "</table:table-header-rows>";
+    }
+    body += "</table:table>";
+
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") +
+           kNamespaces + "><office:automatic-styles>" + styles +
+           "</office:automatic-styles><office:body><office:spreadsheet>" + body +
+           "</office:spreadsheet></office:body></office:document-content>\n";
+}
+
+constexpr std::string_view kManifest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+    "manifest:version=\"1.2\">"
+    "<manifest:file-entry manifest:full-path=\"/\" "
+    "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+    "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+    "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+    "</manifest:manifest>\n";
+
+/// Closes (discarding) an archive that was not finished.
+struct TZipGuard {
+    zip_t* Zip;
+    ~TZipGuard() {
+        if (Zip)
+            zip_discard(Zip);
+    }
+};
+
+class TOdsWriter final : public TsSpreadsheetWriter {
+  public:
+    TsSaveResult WriteFile(const TsWorksheet& sheet,
+                           const std::filesystem::path& path) const override {
+        int zerr = 0;
+        TZipGuard z{zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr)};
+        if (!z.Zip) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, zerr);
+            TsSaveResult r{TsSaveError::seWrite, path.string() + ": " + zip_error_strerror(&e)};
+            zip_error_fini(&e);
+            return r;
+        }
+        // The sources must outlive zip_close, which is when libzip reads them.
+        const std::string parts[] = {std::string(kMimeType), std::string(kManifest),
+                                     StylesXml(sheet), ContentXml(sheet)};
+        const char* names[] = {"mimetype", "META-INF/manifest.xml", "styles.xml", "content.xml"};
+        for (int i = 0; i < 4; ++i) {
+            zip_source_t* src = zip_source_buffer(z.Zip, parts[i].data(), parts[i].size(), 0);
+            const zip_int64_t idx = src ? zip_file_add(z.Zip, names[i], src, ZIP_FL_ENC_UTF_8) : -1;
+            if (idx < 0) {
+                if (src)
+                    zip_source_free(src);
+                return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
+            }
+            // Readers identify the file by an uncompressed "mimetype" at offset 38.
+            if (i == 0 && zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx),
+                                                   ZIP_CM_STORE, 0) != 0)
+                return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
+        }
+        if (zip_close(z.Zip) != 0)
+            return {TsSaveError::seWrite, path.string() + ": " + zip_strerror(z.Zip)};
+        z.Zip = nullptr;
+        return {};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TsSpreadsheetWriter> MakeOdsWriter() {
+    return std::make_unique<TOdsWriter>();
+}
+
+} // namespace vm::writers

@@ -1,0 +1,157 @@
+// The two plain-text formats. CSV follows RFC 4180 (CR LF line ends, fields with a comma,
+// quote or line break quoted, quotes doubled) and carries values only: numbers in their
+// shortest form with a point, merged text in the merge's first cell. The MediaWiki table keeps
+// merges (colspan/rowspan), fill and text colours, bold and alignment as inline styles.
+
+#include "WorksheetNumberFormat.h"
+#include "WriterCommon.h"
+#include "WriterFormats.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vm::writers {
+
+namespace {
+
+void AppendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+/// Last row and column that hold a value: CSV has nothing to say about formats.
+TUsedRange ValueRange(const TsWorksheet& sheet) {
+    TUsedRange u;
+    for (int row = 0; row < sheet.RowCount(); ++row)
+        for (int col = 0; col < sheet.ColCount(); ++col)
+            if (sheet.FindCell(col, row)->ContentType() != TsCellContentType::cctEmpty) {
+                u.LastCol = std::max(u.LastCol, col);
+                u.LastRow = std::max(u.LastRow, row);
+            }
+    return u;
+}
+
+class TCsvWriter final : public TsSpreadsheetWriter {
+  public:
+    TsSaveResult WriteFile(const TsWorksheet& sheet,
+                           const std::filesystem::path& path) const override {
+        const TUsedRange u = ValueRange(sheet);
+        std::string out;
+        for (int row = 0; row <= u.LastRow; ++row) {
+            for (int col = 0; col <= u.LastCol; ++col) {
+                if (col > 0)
+                    out += ',';
+                AppendCsvField(out, sheet.ReadAsText(col, row)); // "." whatever the user's format
+            }
+            out += "\r\n";
+        }
+        return WriteWholeFile(path, out);
+    }
+};
+
+std::string HexColor(TsColor c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(c.Rgb()));
+    return buf;
+}
+
+/// Cell text safe inside a table cell: line breaks become <br />, markup characters entities.
+std::string WikiText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        switch (c) {
+        case '\r':
+        case '\n':
+            out += "<br />";
+            break;
+        case '|':
+            out += "&#124;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '{':
+            out += "&#123;";
+            break;
+        case '}':
+            out += "&#125;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+class TWikiWriter final : public TsSpreadsheetWriter {
+  public:
+    TsSaveResult WriteFile(const TsWorksheet& sheet,
+                           const std::filesystem::path& path) const override {
+        const TUsedRange u = UsedRange(sheet);
+        std::string out = "{| class=\"wikitable\"\n";
+        for (int row = 0; row <= u.LastRow; ++row) {
+            out += "|-\n";
+            for (int col = 0; col <= u.LastCol; ++col) {
+                if (IsHiddenByMerge(sheet, col, row))
+                    continue;
+                const TsCellFormat& f = sheet.CellFormat(col, row);
+                std::string attrs;
+                if (const auto m = sheet.FindMergedRange(col, row)) {
+                    if (m->ColCount() > 1)
+                        attrs += "colspan=\"" + std::to_string(m->ColCount()) + "\" ";
+                    if (m->RowCount() > 1)
+                        attrs += "rowspan=\"" + std::to_string(m->RowCount()) + "\" ";
+                }
+                std::string style;
+                if (f.Background)
+                    style += "background-color:" + HexColor(*f.Background) + ";";
+                if (f.Font.Color != scBlack)
+                    style += "color:" + HexColor(f.Font.Color) + ";";
+                if (f.Font.Style & fssBold)
+                    style += "font-weight:bold;";
+                if (f.HorAlignment == TsHorAlignment::haCenter)
+                    style += "text-align:center;";
+                else if (f.HorAlignment == TsHorAlignment::haRight)
+                    style += "text-align:right;";
+                if (!style.empty())
+                    attrs += "style=\"" + style + "\" ";
+                out += "| ";
+                if (!attrs.empty())
+                    out += attrs + "| ";
+                out += WikiText(sheet.ReadAsDisplayText(col, row));
+                out += '\n';
+            }
+        }
+        out += "|}\n";
+        return WriteWholeFile(path, out);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TsSpreadsheetWriter> MakeCsvWriter() {
+    return std::make_unique<TCsvWriter>();
+}
+std::unique_ptr<TsSpreadsheetWriter> MakeWikiWriter() {
+    return std::make_unique<TWikiWriter>();
+}
+
+} // namespace vm::writers

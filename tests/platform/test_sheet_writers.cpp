@@ -1,0 +1,372 @@
+// Spreadsheet writers: every format read back by an independent reader, the features each
+// format keeps, and saves that fail without touching the previous file.
+
+#include "SheetChecker.h"
+#include "SpreadsheetWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace vm {
+namespace {
+
+using namespace vm::testing;
+
+/// A tempdir per test, removed afterwards.
+class TTempDir {
+  public:
+    TTempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vm-sheet-XXXXXX").string();
+        FPath = mkdtemp(tmpl.data());
+    }
+    ~TTempDir() { std::filesystem::remove_all(FPath); }
+    const std::filesystem::path& Path() const { return FPath; }
+
+  private:
+    std::filesystem::path FPath;
+};
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// A small sheet with every feature the computation table uses, plus texts that trouble
+/// writers: Thai, a degree sign, CSV separators and quotes, a line break, 300 characters.
+void FillSample(TsWorksheet& sheet, bool thai) {
+    sheet.Name = "Traverse";
+    sheet.SetDimensions(6, 12);
+    sheet.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
+    const TsCellBorderStyle thin{TsLineStyle::lsThin, scBlack};
+    sheet.WriteText(0, 0, "TRAVERSE COMPUTATION");
+    sheet.MergeCells({0, 0, 4, 0});
+    sheet.WriteFont({0, 0, 0, 0}, {"Tahoma", 14, fssBold, scPurple});
+    sheet.WriteHorAlignment({0, 0, 0, 0}, TsHorAlignment::haCenter);
+    sheet.WriteVertAlignment({0, 0, 0, 0}, TsVertAlignment::vaCenter);
+    sheet.WriteBackgroundColor({0, 0, 4, 0}, scWhite);
+    sheet.WriteBorders({0, 0, 4, 0}, TsCellBorders::All());
+    sheet.WriteText(0, 1,
+                    thai ? "Project : "
+                           "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99\xE0\xB8\xA3\xE0\xB8\xB1\xE0\xB8"
+                           "\x87\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\x94"
+                         : "Project : Bridge, \"north\" side");
+    sheet.WriteFont({0, 1, 0, 1}, {"Tahoma", 12, fssBold, scTeal});
+    sheet.WriteText(0, 2, "Observed\r\nAngle");
+    sheet.MergeCells({0, 2, 0, 3});
+    sheet.WriteBackgroundColor({0, 2, 0, 3}, TsColor{35, 86, 55});
+    sheet.WriteFontColor({0, 2, 0, 2}, scWhite);
+    sheet.WriteWordwrap({0, 2, 0, 2}, true);
+    sheet.WriteText(1, 4,
+                    "90\xC2\xB0"
+                    "00'10.0\"");
+    sheet.WriteHorAlignment({1, 4, 1, 4}, TsHorAlignment::haRight);
+    sheet.WriteNumber(2, 4, -3.33333);
+    sheet.WriteNumberFormat({2, 4, 2, 4}, "0.00");
+    sheet.WriteNumber(3, 4, 1234567.0058085);
+    sheet.WriteNumberFormat({3, 4, 3, 4}, "#,##0.000");
+    sheet.WriteNumber(0, 4, 1);
+    sheet.WriteNumberFormat({0, 4, 0, 4}, "0");
+    sheet.WriteBackgroundColor({0, 4, 4, 4}, TsColor{218, 239, 226});
+    sheet.WriteBorders({0, 4, 4, 4}, TsCellBorders::All());
+    sheet.WriteBorderStyle({0, 4, 4, 4}, cbNorth, thin);
+    sheet.WriteText(4, 5, std::string(300, 'x') + "END");
+    sheet.WriteText(2, 6, "left only");
+    sheet.WriteBorders({2, 6, 2, 6}, TsCellBorders::None().With(cbWest));
+    for (int c = 0; c < 5; ++c)
+        sheet.SetColWidthPx(c, 40 + 15 * c);
+    sheet.SetColWidthPx(5, 2);
+    sheet.SetDefaultRowHeightPx(25);
+    sheet.SetRowHeightPx(0, 35);
+    sheet.SetRowHeightPx(2, 22);
+    sheet.SetRowHeightPx(3, 22);
+    sheet.SetRowHeightPx(4, 26);
+    TsPageLayout& pl = sheet.PageLayout;
+    pl.FitToPages = true;
+    pl.FitWidthToPages = 1;
+    pl.FitHeightToPages = 0;
+    pl.LeftMarginMm = 18;
+    pl.RightMarginMm = 5;
+    pl.PrintRange = TsCellRange{0, 0, 5, 7};
+    pl.RepeatedRows = std::pair{2, 3};
+    pl.Footers[kHFOdd] = "&RPage &P of &N";
+}
+
+struct TRoundTrip : ::testing::TestWithParam<std::tuple<TFormatCase, bool>> {};
+
+TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps) {
+    const auto& [fc, thai] = GetParam();
+    TTempDir dir;
+    TsWorksheet sheet;
+    FillSample(sheet, thai);
+    const auto path = dir.Path() / (std::string("sample") + SpreadsheetFileExtension(fc.format));
+    const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, fc.format);
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+        << "temporary files left";
+    if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
+        // Readers identify the package by an uncompressed "mimetype", the first entry.
+        const std::string bytes = ReadFile(path);
+        EXPECT_EQ(bytes.substr(30, 8), "mimetype");
+        EXPECT_EQ(bytes.substr(8, 2), std::string(2, '\0')) << "stored, not deflated";
+        EXPECT_EQ(bytes.substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
+    }
+
+    const TDump dump = RunSheetDump(fc.checker, path);
+    if (dump.Missing) {
+        if (InCI()) {
+            FAIL() << "reader for " << fc.checker << " missing under CI";
+        } else {
+            GTEST_SKIP() << "reader for " << fc.checker << " not installed";
+        }
+    }
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, ExpectedFacts(sheet, fc, thai)));
+
+    const auto has = [&](const std::string& line) {
+        return std::find(dump.Lines.begin(), dump.Lines.end(), line) != dump.Lines.end();
+    };
+    if (fc.format != TsSpreadsheetFormat::sfCSV && fc.format != TsSpreadsheetFormat::sfExcel2) {
+        EXPECT_TRUE(has("INFO\tsheet\tTraverse"));
+    }
+    if (fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
+        EXPECT_TRUE(has(std::string("INFO\tcodepage\t") + (thai ? "874" : "1252")));
+    }
+    if (fc.format ==
+        TsSpreadsheetFormat::sfExcel2) { // no page setup record: four margins, four fonts
+        EXPECT_TRUE(DumpHasFacts(dump.Lines, {"PAGE\tmargins4\t" + Fmt("%.4f", 18 / 25.4) + "\t" +
+                                              Fmt("%.4f", 5 / 25.4) + "\t0.7500\t0.7500"}));
+        EXPECT_TRUE(has("INFO\tfonts\t4"));
+    }
+    if (fc.format ==
+        TsSpreadsheetFormat::sfOpenDocument) { // left and right; top/bottom run to the header
+        EXPECT_TRUE(
+            DumpHasFacts(dump.Lines, {"INFO\tods-margins\t" + Fmt("%.4f", 18 / 25.4) + "\t" +
+                                      Fmt("%.4f", 5 / 25.4) + "\t" + Fmt("%.4f", 7.62 / 25.4) +
+                                      "\t" + Fmt("%.4f", 7.62 / 25.4)}));
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TRoundTrip::ParamType>& info) {
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) ? "_thai" : "_latin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kFormatCases), ::testing::Bool()),
+                         CaseName);
+
+TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale) {
+    TTempDir dir;
+    TsWorksheet sheet(3, 2);
+    sheet.WriteText(0, 0, "a,b");
+    sheet.WriteText(1, 0, "say \"hi\"");
+    sheet.WriteText(2, 0, "two\r\nlines");
+    sheet.WriteNumber(0, 1, 1234567.5);
+    sheet.WriteNumber(1, 1, -0.001);
+    sheet.MergeCells({1, 1, 2, 1}); // merged text stays in the first cell
+    const auto path = dir.Path() / "t.csv";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
+    EXPECT_EQ(ReadFile(path),
+              "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
+}
+
+TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped) {
+    TTempDir dir;
+    TsWorksheet sheet(3, 2);
+    sheet.WriteText(0, 0, "Title | x");
+    sheet.MergeCells({0, 0, 2, 0});
+    sheet.WriteText(0, 1, "No.");
+    sheet.WriteText(1, 1, "Observed\r\nAngle");
+    sheet.WriteNumber(2, 1, 1000.0058);
+    sheet.WriteNumberFormat({2, 1, 2, 1}, "#,##0.000");
+    const auto path = dir.Path() / "t.wikitable_wikimedia";
+    ASSERT_TRUE(
+        SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
+    EXPECT_EQ(ReadFile(path),
+              "{| class=\"wikitable\"\n|-\n| colspan=\"3\" | Title &#124; x\n|-\n| No.\n"
+              "| Observed<br />Angle\n| 1,000.006\n|}\n");
+}
+
+/// pandoc's mediawiki reader (2.17 here) keeps no colspan or rowspan and takes the column
+/// count from the first row, so it checks the values of a table without merges; the span
+/// markup is checked byte for byte above.
+TEST(WikiWriter, PandocReadsTheShownValues) {
+    TTempDir dir;
+    TsWorksheet sheet(3, 3);
+    sheet.WriteText(0, 0, "No.");
+    sheet.WriteText(1, 0, "Observed\r\nAngle");
+    sheet.WriteText(2, 0, "a | b {x}");
+    sheet.WriteNumber(0, 1, 1);
+    sheet.WriteText(1, 1,
+                    "90\xC2\xB0"
+                    "00'10.0\"");
+    sheet.WriteNumber(2, 1, 1234567.0058);
+    sheet.WriteNumberFormat({2, 1, 2, 1}, "#,##0.000");
+    sheet.WriteText(0, 2, "Sum =  200.000 m.");
+    sheet.WriteText(2, 2, "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99");
+    const auto path = dir.Path() / "t.wikitable_wikimedia";
+    ASSERT_TRUE(
+        SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
+    const TDump dump = RunSheetDump("wiki", path);
+    if (dump.Missing) {
+        if (InCI()) {
+            FAIL() << "pandoc missing under CI";
+        } else {
+            GTEST_SKIP() << "pandoc not installed";
+        }
+    }
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    const TFormatCase wiki{
+        "wiki", TsSpreadsheetFormat::sfWikiTable_WikiMedia, "wiki", kValues, 0, false, 'd'};
+    const auto expected = ExpectedFacts(sheet, wiki, false);
+    EXPECT_EQ(expected.size(), 8U);
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, expected));
+}
+
+/// Texts longer than one record: the shared string table goes on in CONTINUE records, which
+/// may split a string between two characters but never inside one.
+TEST(BiffWriter, LongTextsSpanContinueRecords) {
+    TTempDir dir;
+    TsWorksheet sheet(2, 3);
+    std::string thai;
+    for (int i = 0; i < 3000; ++i)
+        thai += "\xE0\xB8\x87"; // U+0E07, 2 bytes in UTF-16
+    sheet.WriteText(0, 0, std::string(9000, 'a') + "|end");
+    sheet.WriteText(1, 0, thai);
+    sheet.WriteText(0, 1, "short");
+    sheet.WriteText(1, 2, std::string(40000, 'z')); // beyond Excel's 32767: cut
+    const auto path = dir.Path() / "long.xls";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfExcel8).Ok());
+    const TDump dump = RunSheetDump("xls", path);
+    if (dump.Missing) {
+        if (InCI()) {
+            FAIL() << "xlrd missing under CI";
+        } else {
+            GTEST_SKIP() << "xlrd not installed";
+        }
+    }
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    EXPECT_TRUE(DumpHasFacts(dump.Lines,
+                             {"V\tA1\ts\t" + std::string(9000, 'a') + "|end", "V\tB1\ts\t" + thai,
+                              "V\tA2\ts\tshort", "V\tB3\ts\t" + std::string(32767, 'z')}));
+}
+
+/// A failed save leaves the previous file byte for byte and no temporary file behind.
+TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndLeavesNoTemp) {
+    TTempDir dir;
+    const auto target = dir.Path() / "result.xlsx";
+    { std::ofstream(target) << "previous good file"; }
+
+    TsWorksheet bad(2, 2);
+    bad.Name = "no/slashes[allowed]"; // refused by the .xlsx library after the temp file exists
+    bad.WriteText(0, 0, "x");
+    const TsSaveResult r = SaveToSpreadsheetFile(bad, target, TsSpreadsheetFormat::sfOOXML);
+    EXPECT_EQ(r.Error, TsSaveError::seEncode);
+    EXPECT_FALSE(r.Detail.empty());
+    EXPECT_EQ(ReadFile(target), "previous good file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    const TsSaveResult folder =
+        SaveToSpreadsheetFile(bad, dir.Path() / "missing" / "x.csv", TsSpreadsheetFormat::sfCSV);
+    EXPECT_EQ(folder.Error, TsSaveError::seCreateTemp);
+    EXPECT_NE(folder.Detail.find("missing"), std::string::npos) << folder.Detail;
+
+    std::filesystem::create_directory(dir.Path() / "adir");
+    const TsSaveResult notFile =
+        SaveToSpreadsheetFile(bad, dir.Path() / "adir", TsSpreadsheetFormat::sfCSV);
+    EXPECT_EQ(notFile.Error, TsSaveError::seTarget);
+}
+
+TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions) {
+    TTempDir dir;
+    const auto target = dir.Path() / "t.csv";
+    { std::ofstream(target) << "old"; }
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    TsWorksheet sheet(1, 1);
+    sheet.WriteText(0, 0, "new");
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, target, TsSpreadsheetFormat::sfCSV).Ok());
+    EXPECT_EQ(ReadFile(target), "new\r\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+#ifdef VM_HAVE_FREEXL
+} // namespace
+} // namespace vm
+
+#include <freexl.h>
+
+namespace vm {
+namespace {
+
+struct TFreexlCase {
+    const char* name;
+    TsSpreadsheetFormat format;
+    unsigned biffVersion;
+    std::size_t maxTextChars;
+};
+
+const TFreexlCase kFreexlCases[] = {
+    {"biff8", TsSpreadsheetFormat::sfExcel8, FREEXL_BIFF_VER_8, 0},
+    {"biff5", TsSpreadsheetFormat::sfExcel5, FREEXL_BIFF_VER_5, kBiffLabelMaxChars},
+    {"biff2", TsSpreadsheetFormat::sfExcel2, FREEXL_BIFF_VER_2, kBiffLabelMaxChars},
+};
+
+struct TFreexl : ::testing::TestWithParam<TFreexlCase> {};
+
+/// A second, C reader of the .xls files: BIFF version, dimensions and every value.
+TEST_P(TFreexl, ValuesAndVersion) {
+    const TFreexlCase& fc = GetParam();
+    TTempDir dir;
+    TsWorksheet sheet;
+    FillSample(sheet, false);
+    const auto path = dir.Path() / "sample.xls";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, fc.format).Ok());
+    const void* handle = nullptr;
+    ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
+    unsigned version = 0;
+    EXPECT_EQ(freexl_get_info(handle, FREEXL_BIFF_VERSION, &version), FREEXL_OK);
+    EXPECT_EQ(version, fc.biffVersion);
+    ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    unsigned rows = 0;
+    unsigned short cols = 0;
+    ASSERT_EQ(freexl_worksheet_dimensions(handle, &rows, &cols), FREEXL_OK);
+    EXPECT_EQ(rows, 7U);
+    EXPECT_EQ(cols, 6U);
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v{};
+            ASSERT_EQ(freexl_get_cell_value(handle, r, c, &v), FREEXL_OK);
+            const TsCell* cell = sheet.FindCell(c, static_cast<int>(r));
+            if (const double* n = cell->Number()) {
+                ASSERT_EQ(v.type, FREEXL_CELL_DOUBLE) << Cell(c, static_cast<int>(r));
+                EXPECT_EQ(v.value.double_value, *n);
+            } else if (const std::string* t = cell->Text()) {
+                ASSERT_TRUE(v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT)
+                    << Cell(c, static_cast<int>(r));
+                std::string want = fc.maxTextChars ? CutChars(*t, fc.maxTextChars) : *t;
+                if (fc.maxTextChars)
+                    want = EightBitText(want, false);
+                EXPECT_EQ(DumpText(v.value.text_value), DumpText(want))
+                    << Cell(c, static_cast<int>(r));
+            } else {
+                EXPECT_EQ(v.type, FREEXL_CELL_NULL) << Cell(c, static_cast<int>(r));
+            }
+        }
+    freexl_close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Xls, TFreexl, ::testing::ValuesIn(kFreexlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+} // namespace
+} // namespace vm
