@@ -3,6 +3,7 @@
 
 #include "Computation.h"
 #include "InputAnalysis.h"
+#include "MemoryPolicy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,4 +118,13 @@ BENCHMARK(BM_ListStations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program does at start: freed memory stays with the process, so one Compute after
+    // another does not fault fresh pages in (see src/app/main.cpp).
+    KeepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,12 +2,14 @@
 
 #include "AppSettings.h"
 #include "MainWindow.h"
+#include "MemoryPolicy.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char** argv)
 {
+    vm::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornakel Max");
     vm::TConfigurations settings; // read now, written when the program ends
