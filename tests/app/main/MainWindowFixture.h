@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,7 @@ protected:
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 lastModalText = d->findChild<QPlainTextEdit*>() ? d->findChild<QPlainTextEdit*>()->toPlainText() : "";
+                d->grab().toImage().save(QDir::tempPath() + "/vm_modal_" + d->windowTitle().replace(' ', '_') + ".png");
                 d->accept();
                 ++closed;
             }
