@@ -7,6 +7,7 @@
 #include "CalcMemo.h"
 #include "DialogCommon.h"
 #include "PrintOutSpreadSheet.h"
+#include "PrintPreviewForm.h"
 #include "ProgressBar3D.h"
 #include "RecentFiles.h"
 #include "ScaleDpi.h"
@@ -71,8 +72,7 @@ const TToolDef kTools[] = {
 /// Commands that belong to windows not built yet: their items exist but stay disabled.
 bool IsAvailable(const QString& name)
 {
-    static const QStringList missing = {"tbtViewPlot",        "tbtPrinterSetup",     "tbtPrintPreview",
-                                        "tbtLinkExcel",       "mnuProjectViewPlot",  "mnuProjectLinkExcel"};
+    static const QStringList missing = {"tbtViewPlot", "tbtLinkExcel", "mnuProjectViewPlot", "mnuProjectLinkExcel"};
     return !missing.contains(name);
 }
 
@@ -146,6 +146,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     SetResultButtons(false);
     SetCaption();
+
+    // Made now so that it reads the stored page setup once, at start-up.
+    FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -223,6 +226,8 @@ void TfrmMain::BuildMenusAndToolbar()
         {"tbtMemo", [this] { tbtMemoClick(); }},
         {"tbtSummary", [this] { tbtSummaryClick(); }},
         {"tbtSavespreadsheet", [this] { mnuSaveAsSpreadSheetClick(); }},
+        {"tbtPrintPreview", [this] { mnuFilePrintPreviewClick(); }},
+        {"tbtPrinterSetup", [this] { tbtPrinterSetupClick(); }},
     };
     for (const TToolDef& t : kTools) {
         if (!t.name) {

@@ -23,6 +23,7 @@ namespace vm {
 class TCalcMemoBox;
 class TMRUMenuManager;
 class TPrintOutSpreadSheet;
+class TPrintPreviewForm;
 class TProgressBar3D;
 class TStatusPanels;
 class TTravGrid;
@@ -64,6 +65,10 @@ public:
     void tbtSummaryClick();
     void mnuHelpAboutClick();
 
+    // --- window hand-offs ---------------------------------------------------------------
+    void mnuFilePrintPreviewClick();
+    void tbtPrinterSetupClick();
+
     /// The computation's progress event: one log line.
     void DoMessageProgress(TComputation& sender, std::string& message);
     void GridContentChange();
@@ -98,6 +103,7 @@ public:
     QTabWidget* PageControl() const { return FPageControl; }
     QToolBar* ToolBar() const { return FToolBar; }
     QAction* Action(const char* name) const;
+    TPrintPreviewForm* PrintPreviewForm() const { return FPrintPreviewForm; }
     bool ResultButtonsEnabled() const;
 
 protected:
@@ -129,6 +135,7 @@ private:
     TfrmProjInfo* frmProjInfo = nullptr;    // made on first use, child
     TfrmUTM* frmUTM = nullptr;
     TfrmSummary* frmSummary = nullptr;
+    TPrintPreviewForm* FPrintPreviewForm = nullptr; // made at start-up, child
     QString FCommandLineFile;
     std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
     std::vector<QAction*> FResultActions;

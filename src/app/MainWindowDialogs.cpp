@@ -1,9 +1,12 @@
-// Hand-offs to the project information, UTM settings and summary dialogs and the about box.
-// The dialogs are made on first use and kept.
+// Hand-offs to the project information, UTM settings and summary dialogs, the about box, the
+// print preview and the printer setup. The dialogs are made on first use and kept; the print
+// preview is made at start-up, when it reads the stored page setup.
 
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "PrintPreviewForm.h"
+#include "ReportPrinter.h"
 #include "ProjInfoDialog.h"
 #include "SummaryDialog.h"
 #include "TravGrid.h"
@@ -44,5 +47,21 @@ void TfrmMain::mnuHelpAboutClick()
     TfrmAboutBox about(this);
     about.exec();
 }
+
+void TfrmMain::mnuFilePrintPreviewClick()
+{
+    if (!FCalc->FCalcList)
+        return;
+    FPrintPreviewForm->FInfoHeader = FProjInfoHeader;
+    FPrintPreviewForm->FSummary = FSummary;
+    FPrintPreviewForm->FUTMProj = FUTMProj;
+    FPrintPreviewForm->FRowStrs = &FCalc->FCalcStrs; // borrowed until the next Compute or New
+    FPrintPreviewForm->FTravFile = FFileName;
+    FPrintPreviewForm->FNumberFormat = FTravGrid->NumberFormat();
+    FPrintPreviewForm->Preview();
+    FPrintPreviewForm->exec();
+}
+
+void TfrmMain::tbtPrinterSetupClick() { RunPrinterSetup(this, ReportPrinter()); }
 
 } // namespace vm

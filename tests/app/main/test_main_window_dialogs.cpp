@@ -3,12 +3,14 @@
 
 #include "MainWindowFixture.h"
 
+#include "PrintPreviewForm.h"
 #include "ProjInfoDialog.h"
 #include "SummaryDialog.h"
 #include "UtmDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -104,6 +106,36 @@ TEST_F(MainWindowTest, SummaryBeforeAnyComputationIsAllZero)
     window->show();
     WithModal<TfrmSummary>([&] { window->tbtSummaryClick(); }, [](TfrmSummary& d) { d.accept(); });
     EXPECT_EQ(window->FSummary.NumberOfStation, 0);
+}
+
+} // namespace vm::test
+
+namespace vm::test {
+
+TEST_F(MainWindowTest, PrintPreviewShowsTheLastComputationAndPrinterSetupNeedsAPrinter)
+{
+    window->show();
+    window->mnuFilePrintPreviewClick(); // nothing computed yet: nothing happens
+    EXPECT_TRUE(prompts.asked.empty());
+
+    TypeWorkedExample();
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    ASSERT_TRUE(window->Action("tbtPrintPreview")->isEnabled());
+    int shown = 0;
+    WithModal<TPrintPreviewForm>([&] { window->Action("tbtPrintPreview")->trigger(); },
+                                 [&](TPrintPreviewForm& f) {
+                                     ++shown;
+                                     f.grab().toImage().save(QDir::tempPath() + "/vm_main_preview.png");
+                                     f.reject();
+                                 });
+    EXPECT_EQ(shown, 1);
+
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        window->Action("tbtPrinterSetup")->trigger();
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.back().text, "Not found printer.");
+    }
 }
 
 } // namespace vm::test

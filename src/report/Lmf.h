@@ -1,0 +1,183 @@
+#pragma once
+// Recorded page images. A TlmfCanvas records drawing calls as records of a TlmfImage instead of
+// rasterising them; the image later replays its records scaled into any rectangle of any
+// QPainter (the preview panel on screen, a printer page). Coordinates are recorded in the page's
+// own pixels (printer pixels) and scaled only at replay:
+//   x' = left + trunc(x * KX),  KX = target width / page width  (y likewise with KY).
+// Font heights and pen widths scale with KY.
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QMutex>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class QPainter;
+class QIODevice;
+class QDataStream;
+
+namespace vm {
+
+enum class TlmfKind : std::uint8_t {
+    MoveTo, LineTo, Line, Text, Color, Clip, Rect, FillRect, Ellipse, Graph, Polyline, Polygon,
+    Font, Brush, Pen,
+};
+
+/// A rectangle by its edges, right and bottom exclusive (the canvas convention).
+struct TLRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TLRect&) const = default;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
+/// The clip rectangle that switches clipping off on replay.
+inline constexpr TLRect kNoClipRect{0, 0, 2147483647, 2147483647};
+
+class TlmfImage;
+
+/// What a replay keeps between records: the target and the pen position of MoveTo / LineTo.
+struct TlmfReplay {
+    QPainter& painter;
+    QPoint penPos;
+};
+
+/// One drawing record.
+class TlmfObject {
+public:
+    virtual ~TlmfObject() = default;
+    virtual TlmfKind Kind() const = 0;
+    /// Replays this record on the target, scaled by the image's current replay.
+    virtual void Action(const TlmfImage& image, TlmfReplay& target) const = 0;
+    virtual std::unique_ptr<TlmfObject> Clone() const = 0;
+    /// Writes the record's properties (not its kind) for SaveToStream.
+    virtual void Store(QDataStream& out) const = 0;
+};
+
+/// A font as the canvas knows it: the Qt font (family, weight, style) plus the height in pixels
+/// (negative: character height, as recorded) and the character set the layout asks about.
+struct TCanvasFont {
+    QFont font{QStringLiteral("Sans")};
+    int height = -13;       ///< pixels; negative means the character (em) height
+    int charset = 4;        ///< 4 Unicode, 222 Thai
+    int orientation = 0;    ///< tenths of a degree
+};
+
+/// Which states a drawing call needs (the canvas remembers only the handle).
+enum TlmfState : unsigned {
+    csHandleValid = 1, csFontValid = 2, csPenValid = 4, csBrushValid = 8, csRegionValid = 16,
+};
+
+/// One recorded page. Not copyable (it owns its records); AssignTo gives a deep copy.
+class TlmfImage {
+public:
+    TlmfImage() = default;
+    TlmfImage(int width, int height) : FWidth(width), FHeight(height) {}
+    TlmfImage(const TlmfImage&) = delete;
+    TlmfImage& operator=(const TlmfImage&) = delete;
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetWidth(int w) { FWidth = w; }
+    void SetHeight(int h) { FHeight = h; }
+    /// True when at least one record is held.
+    bool Empty() const { return FList.empty(); }
+    bool Transparent() const { return true; }
+
+    /// Replays every record into `target` on `painter`. Nothing is drawn when the image or the
+    /// target has no area. The scale is reset to 1 afterwards, also when a record throws.
+    void Draw(QPainter& painter, const QRect& target) const;
+
+    int ScaleX(int x) const { return FOrgX + static_cast<int>(x * KX); }
+    int ScaleY(int y) const { return FOrgY + static_cast<int>(y * KY); }
+    double ScaleXFactor() const { return KX; }
+    double ScaleYFactor() const { return KY; }
+
+    void Clear() { FList.clear(); }
+    void Append(std::unique_ptr<TlmfObject> record) { FList.push_back(std::move(record)); }
+    const std::vector<std::unique_ptr<TlmfObject>>& Records() const { return FList; }
+    std::vector<TlmfKind> Kinds() const;
+    /// The recorded texts with their top-left positions, in drawing order.
+    struct TTextItem {
+        QPoint pos;
+        QString text;
+    };
+    std::vector<TTextItem> Texts() const;
+
+    /// Deep copy of the records and the size into `dest` (its records are replaced).
+    void AssignTo(TlmfImage& dest) const;
+
+    /// Writes the records (format "LMF1", little-endian). Returns false on a device error.
+    [[nodiscard]] bool SaveToStream(QIODevice& stream) const;
+    /// Appends the records of a stream written by SaveToStream and takes its size. A damaged or
+    /// foreign stream stops at the first bad record (the records before it stay) and answers false.
+    [[nodiscard]] bool LoadFromStream(QIODevice& stream);
+
+private:
+    int FWidth = 0, FHeight = 0;
+    std::vector<std::unique_ptr<TlmfObject>> FList;
+    // Replay state, read by the records through ScaleX / ScaleY.
+    mutable int FOrgX = 0, FOrgY = 0;
+    mutable double KX = 1, KY = 1;
+    mutable QMutex FCrs; ///< one replay of this image at a time
+};
+
+/// Records drawing calls into a TlmfImage (borrowed; must outlive the canvas).
+/// Text is measured with the canvas font at its recorded pixel height.
+class TlmfCanvas {
+public:
+    explicit TlmfCanvas(TlmfImage& image) : FImage(&image) {}
+    TlmfCanvas(const TlmfCanvas&) = delete;
+    TlmfCanvas& operator=(const TlmfCanvas&) = delete;
+
+    TCanvasFont& Font() { return FFont; }
+    QPen& Pen() { return FPen; }
+    QBrush& Brush() { return FBrush; }
+    TlmfImage& Image() const { return *FImage; }
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Line(int x1, int y1, int x2, int y2);
+    void TextOut(int x, int y, const QString& text);
+    /// Records the text at (x, y); the rectangle neither aligns nor clips it.
+    void TextRect(const TLRect& rect, int x, int y, const QString& text);
+    /// Width and height of `text` in pixels; (0, 0) for an empty text, which records nothing.
+    QSize TextExtent(const QString& text);
+    int TextWidth(const QString& text) { return TextExtent(text).width(); }
+    int TextHeight(const QString& text) { return TextExtent(text).height(); }
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void FillRect(const TLRect& bounds);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Polyline(std::span<const QPoint> points);
+    /// Nothing is recorded for no points.
+    void Polygon(std::span<const QPoint> points, bool winding);
+    void StretchDraw(const TLRect& dest, const QImage& graphic);
+    void SetPixel(int x, int y, const QColor& color);
+    QColor Pixel(int, int) const { return QColor::fromRgba64(0, 0, 0, 0); }
+    void SetClipRect(const TLRect& rect);
+    TLRect ClipRect() const { return FClipRct; }
+
+private:
+    void RequiredState(unsigned requested);
+
+    TlmfImage* FImage;
+    TCanvasFont FFont;
+    QPen FPen{QColor(Qt::black), 1, Qt::SolidLine};
+    QBrush FBrush{Qt::NoBrush};
+    TLRect FClipRct{};
+    unsigned FState = 0;
+};
+
+/// The canvas font as a Qt font at `pixelHeight` (its absolute value; at least 1).
+QFont CanvasQFont(const TCanvasFont& font, int pixelHeight);
+
+} // namespace vm

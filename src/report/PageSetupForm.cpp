@@ -1,0 +1,392 @@
+// The page setup dialog. Numbers are read in the user's locale; a margin that is no number, or
+// is negative or beyond 100 cm, takes its fallback (a hostile stored value must not drive the
+// layout). Font sizes restored from the file are accepted from 1 to 500 points.
+
+#include "PageSetupForm.h"
+
+#include "ReportPrinter.h"
+#include "XmlPropStorage.h"
+
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+constexpr double kMaxMarginCm = 100;
+constexpr int kMaxFontPt = 500;
+
+QRadioButton* Radio(QWidget* parent, QBoxLayout* layout, const char* name, const char* caption, int tag,
+                    bool checked = false)
+{
+    auto* b = new QRadioButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setProperty("Tag", tag);
+    b->setChecked(checked);
+    layout->addWidget(b);
+    return b;
+}
+
+QLineEdit* Edit(QWidget* parent, QFormLayout* layout, const char* name, const char* label, const char* text)
+{
+    auto* e = new QLineEdit(QString::fromLatin1(text), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    layout->addRow(QString::fromLatin1(label), e);
+    return e;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+/// The centimetres in `text` (user's locale), or `fallback`.
+double Centimetres(const QString& text, double fallback)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(v) && v >= 0 && v <= kMaxMarginCm ? v : fallback;
+}
+
+QFont PixelFont(const QString& family, int pixels)
+{
+    QFont f(family);
+    f.setPointSize(static_cast<int>(std::lround(pixels * 72.0 / 96.0)));
+    return f;
+}
+
+QString FontStyleText(const QFont& f)
+{
+    QStringList s;
+    if (f.bold())
+        s << QStringLiteral("fsBold");
+    if (f.italic())
+        s << QStringLiteral("fsItalic");
+    if (f.underline())
+        s << QStringLiteral("fsUnderline");
+    if (f.strikeOut())
+        s << QStringLiteral("fsStrikeOut");
+    return s.join(u',');
+}
+
+} // namespace
+
+QString TPageSetupForm::StorageFile(const QString& userFolder)
+{
+    QString folder = userFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral(".xml");
+}
+
+TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
+    : QDialog(owner),
+      HeaderFontDialog(PixelFont(QStringLiteral("MS Sans Serif"), 11)),
+      FooterFontDialog(PixelFont(QStringLiteral("MS Sans Serif"), 11)),
+      PageNumFontDialog(PixelFont(QStringLiteral("times new roman [monotype]"), 8))
+{
+    setObjectName(QStringLiteral("PageSetupForm"));
+    setWindowTitle(QStringLiteral("Page Setup"));
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setPointSize(9);
+    setFont(dialogFont);
+
+    auto* margin = new QGroupBox(QStringLiteral("Margin"), this);
+    margin->setObjectName(QStringLiteral("PageMarginGroup"));
+    {
+        auto* v = new QVBoxLayout(margin);
+        auto* units = new QHBoxLayout;
+        InchBut = Radio(margin, units, "InchBut", "Inches", 0);
+        CentBut = Radio(margin, units, "CentBut", "Centimeters", 1, true);
+        v->addLayout(units);
+        auto* f = new QFormLayout;
+        LeftEdit = Edit(margin, f, "LeftEdit", "Left margin", "2");
+        RightEdit = Edit(margin, f, "RightEdit", "Right margin", "1");
+        TopEdit = Edit(margin, f, "TopEdit", "Top margin", "2");
+        BotEdit = Edit(margin, f, "BotEdit", "Bottom margin", "2");
+        v->addLayout(f);
+    }
+
+    auto* orient = new QGroupBox(QStringLiteral("Paper orientation"), this);
+    orient->setObjectName(QStringLiteral("PageOrientGroup"));
+    {
+        auto* h = new QHBoxLayout(orient);
+        auto* v = new QVBoxLayout;
+        PortBut = Radio(orient, v, "PortBut", "Portrait", 0, true);
+        LandBut = Radio(orient, v, "LandBut", "Landscape", 1);
+        h->addLayout(v);
+        const auto sheet = [&](const char* name, int w, int hgt) {
+            auto* s = new QFrame(orient);
+            s->setObjectName(QString::fromLatin1(name));
+            s->setFrameShape(QFrame::Box);
+            s->setFixedSize(w, hgt);
+            s->setAutoFillBackground(true);
+            s->setStyleSheet(QStringLiteral("background: white; border: 1px solid black;"));
+            h->addWidget(s);
+            return s;
+        };
+        PortShape = sheet("PortShape", 30, 42);
+        LandShape = sheet("LandShape", 42, 30);
+        LandShape->hide();
+        connect(PortBut, &QRadioButton::toggled, this, &TPageSetupForm::PortButClick);
+    }
+
+    auto* pageNum = new QGroupBox(QStringLiteral("Page number"), this);
+    pageNum->setObjectName(QStringLiteral("PageNumGroup"));
+    {
+        auto* v = new QVBoxLayout(pageNum);
+        Panel1 = new QWidget(pageNum);
+        Panel1->setObjectName(QStringLiteral("Panel1"));
+        auto* p1 = new QHBoxLayout(Panel1);
+        PageBotBut = Radio(Panel1, p1, "PageBotBut", "Footer", pnBottom, true);
+        PageTopBut = Radio(Panel1, p1, "PageTopBut", "Header", pnTop);
+        PageNoneBut = Radio(Panel1, p1, "PageNoneBut", "None", pnNone);
+        Panel2 = new QWidget(pageNum);
+        Panel2->setObjectName(QStringLiteral("Panel2"));
+        auto* p2 = new QHBoxLayout(Panel2);
+        PageLeftBut = Radio(Panel2, p2, "PageLeftBut", "Left", taLeftJustify);
+        PageRightBut = Radio(Panel2, p2, "PageRightBut", "Right", taRightJustify, true);
+        PageCenterBut = Radio(Panel2, p2, "PageCenterBut", "Center", taCenter);
+        v->addWidget(Panel1);
+        v->addWidget(Panel2);
+        auto* f = new QFormLayout;
+        PageNumEdit = Edit(pageNum, f, "PageNumEdit", "format (%d = Page)", "Page %d");
+        v->addLayout(f);
+        PageNumFontBut = Button(pageNum, "PageNumFontBut", "Font...");
+        v->addWidget(PageNumFontBut);
+    }
+
+    const auto titleGroup = [&](const char* name, const char* caption, const char* prefix, QLineEdit*& title,
+                                QLineEdit*& marginEdit, QRadioButton*& left, QRadioButton*& right,
+                                QRadioButton*& center, QPushButton*& fontBut) {
+        auto* g = new QGroupBox(QString::fromLatin1(caption), this);
+        g->setObjectName(QString::fromLatin1(name));
+        auto* v = new QVBoxLayout(g);
+        auto* f = new QFormLayout;
+        const QByteArray p(prefix);
+        title = Edit(g, f, p == "Hdr" ? "HeaderEdit" : "FooterEdit", "Title", "");
+        marginEdit = Edit(g, f, p == "Hdr" ? "HdrMarginEdit" : "FtrMarginEdit", "Margin", "1.5");
+        v->addLayout(f);
+        auto* h = new QHBoxLayout;
+        left = Radio(g, h, (p + "LeftBut").constData(), "Left", taLeftJustify);
+        right = Radio(g, h, (p + "RightBut").constData(), "Right", taRightJustify);
+        center = Radio(g, h, (p + "CenterBut").constData(), "Center", taCenter, true);
+        v->addLayout(h);
+        fontBut = Button(g, (p + "FontBut").constData(), "Font...");
+        v->addWidget(fontBut);
+        return g;
+    };
+    HeaderGroup = titleGroup("HeaderGroup", "Header Title", "Hdr", HeaderEdit, HdrMarginEdit, HdrLeftBut,
+                             HdrRightBut, HdrCenterBut, HdrFontBut);
+    FooterGroup = titleGroup("FooterGroup", "Footer Title", "Ftr", FooterEdit, FtrMarginEdit, FtrLeftBut,
+                             FtrRightBut, FtrCenterBut, FtrFontBut);
+
+    PrinterSetupBut = Button(this, "PrinterSetupBut", "Printer setup...");
+    OKBut = Button(this, "OKBut", "OK");
+    OKBut->setDefault(true);
+    CancelBut = Button(this, "CancelBut", "Cancel");
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(margin, 0, 0);
+    grid->addWidget(orient, 0, 1);
+    grid->addWidget(HeaderGroup, 1, 0);
+    grid->addWidget(FooterGroup, 1, 1);
+    grid->addWidget(pageNum, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(PrinterSetupBut);
+    buttons->addStretch();
+    buttons->addWidget(OKBut);
+    buttons->addWidget(CancelBut);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addLayout(buttons);
+
+    connect(OKBut, &QPushButton::clicked, this, [this] {
+        Form_To_Data();
+        accept();
+    });
+    connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PrinterSetupBut, &QPushButton::clicked, this, [this] {
+        const TPrinterSetupResult r = RunPrinterSetup(this, Printer ? *Printer : ReportPrinter());
+        (void)r; // the printer keeps the user's choice; nothing here depends on it
+    });
+    connect(HdrFontBut, &QPushButton::clicked, this, [this] { DoFontDlg(HdrFontBut, HeaderFontDialog); });
+    connect(FtrFontBut, &QPushButton::clicked, this, [this] { DoFontDlg(FtrFontBut, FooterFontDialog); });
+    connect(PageNumFontBut, &QPushButton::clicked, this, [this] { DoFontDlg(PageNumFontBut, PageNumFontDialog); });
+
+    FStorage = std::make_unique<TXmlPropStorage>(
+        StorageFile(userFolder),
+        QStringList{QStringLiteral("TApplication"),
+                    owner && !owner->objectName().isEmpty() ? owner->objectName() : QStringLiteral("PrintPreviewForm"),
+                    objectName()});
+    Restore();
+}
+
+TPageSetupForm::~TPageSetupForm()
+{
+    try {
+        Store();
+        const TXmlPropResult r = FStorage->SaveIfModified();
+        if (!r.ok())
+            qWarning("page setup not stored: %s", qUtf8Printable(r.detail));
+    } catch (...) {
+        // Never let a storage failure escape a destructor.
+    }
+}
+
+void TPageSetupForm::PortButClick()
+{
+    PortShape->setVisible(PortBut->isChecked());
+    LandShape->setVisible(!PortBut->isChecked());
+}
+
+int TPageSetupForm::ChkBoxToEnum(const QWidget* container)
+{
+    int tag = -1;
+    for (const QObject* child : container->children())
+        if (const auto* b = qobject_cast<const QRadioButton*>(child); b && b->isChecked())
+            tag = b->property("Tag").toInt();
+    return tag;
+}
+
+void TPageSetupForm::FontToBut(const QFont& font, QPushButton* button, QFont& dialogFont)
+{
+    dialogFont = font;
+    button->setText(QStringLiteral("%1 %2 pt").arg(font.family()).arg(font.pointSize()));
+}
+
+void TPageSetupForm::DoFontDlg(QPushButton* button, QFont& dialogFont)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, dialogFont, this);
+    if (ok)
+        FontToBut(f, button, dialogFont);
+}
+
+void TPageSetupForm::Form_To_Data()
+{
+    if (!PageOpt)
+        return;
+    TDrawOptions& o = *PageOpt;
+    o.MarginLeft = Centimetres(LeftEdit->text(), 2.0);
+    o.MarginTop = Centimetres(TopEdit->text(), 2.0);
+    o.MarginRight = Centimetres(RightEdit->text(), 1.0);
+    o.MarginBottom = Centimetres(BotEdit->text(), 2.0);
+    o.PrintPageNumber = ChkBoxToEnum(Panel1);
+    o.PageNumAlign = ChkBoxToEnum(Panel2);
+    o.PageNumText = PageNumEdit->text();
+    o.PageNumFont.Font = PageNumFontDialog;
+    o.Header = HeaderEdit->text();
+    o.HeaderMargin = Centimetres(HdrMarginEdit->text(), 0.75);
+    o.HeaderAlign = ChkBoxToEnum(HeaderGroup);
+    o.HeaderFont.Font = HeaderFontDialog;
+    o.Footer = FooterEdit->text();
+    o.FooterMargin = Centimetres(FtrMarginEdit->text(), 0.75);
+    o.FooterAlign = ChkBoxToEnum(FooterGroup);
+    o.FooterFont.Font = FooterFontDialog;
+}
+
+// ---- stored values ----
+
+namespace {
+
+QList<QLineEdit*> StoredEdits(const TPageSetupForm& d)
+{
+    return {d.LeftEdit, d.RightEdit, d.TopEdit, d.BotEdit, d.HeaderEdit, d.HdrMarginEdit,
+            d.FooterEdit, d.FtrMarginEdit, d.PageNumEdit};
+}
+
+QList<QRadioButton*> StoredRadios(const TPageSetupForm& d)
+{
+    return {d.InchBut, d.CentBut, d.PortBut, d.LandBut, d.PageBotBut, d.PageTopBut,
+            d.PageNoneBut, d.PageLeftBut, d.PageCenterBut, d.PageRightBut, d.HdrLeftBut, d.HdrCenterBut,
+            d.HdrRightBut, d.FtrLeftBut, d.FtrCenterBut, d.FtrRightBut};
+}
+
+constexpr int kMaxStoredTextChars = 1024; ///< longer stored texts are damage, not settings
+
+void RestoreFont(const TXmlPropStorage& s, const QString& name, QFont& font)
+{
+    const QString family = s.ReadString(name, QStringLiteral("Font.Name"), QString());
+    if (!family.isEmpty() && family.size() <= 256)
+        font.setFamily(family);
+    bool ok = false;
+    const int size = s.ReadString(name, QStringLiteral("Font.Size"), QString()).toInt(&ok);
+    if (ok && size >= 1 && size <= kMaxFontPt)
+        font.setPointSize(size);
+    if (s.Has(name, QStringLiteral("Font.Style"))) {
+        const QStringList style = s.ReadString(name, QStringLiteral("Font.Style"), QString()).split(u',');
+        font.setBold(style.contains(QStringLiteral("fsBold")));
+        font.setItalic(style.contains(QStringLiteral("fsItalic")));
+        font.setUnderline(style.contains(QStringLiteral("fsUnderline")));
+        font.setStrikeOut(style.contains(QStringLiteral("fsStrikeOut")));
+    }
+}
+
+void StoreFont(TXmlPropStorage& s, const QString& name, const QFont& font)
+{
+    s.WriteString(name, QStringLiteral("Font.Name"), font.family());
+    s.WriteString(name, QStringLiteral("Font.Size"), QString::number(font.pointSize()));
+    s.WriteString(name, QStringLiteral("Font.Style"), FontStyleText(font));
+}
+
+} // namespace
+
+void TPageSetupForm::Restore()
+{
+    // Failures leave the designed defaults: a missing or damaged file is no reason to stop.
+    (void)FStorage->Load();
+    const TXmlPropStorage& s = *FStorage;
+    const QString text = QStringLiteral("Text");
+    for (QLineEdit* e : StoredEdits(*this)) {
+        const QString v = s.ReadString(e->objectName(), text, e->text());
+        if (v.size() <= kMaxStoredTextChars)
+            e->setText(v);
+    }
+    // Radio buttons: a stored True selects; the designed choice stays when the file names none
+    // of a group.
+    for (QRadioButton* b : StoredRadios(*this))
+        if (s.ReadBool(b->objectName(), QStringLiteral("Checked"), false))
+            b->setChecked(true);
+    for (QPushButton* b : {HdrFontBut, FtrFontBut, PageNumFontBut}) {
+        const QString v = s.ReadString(b->objectName(), QStringLiteral("Caption"), b->text());
+        if (v.size() <= kMaxStoredTextChars)
+            b->setText(v);
+    }
+    RestoreFont(s, QStringLiteral("HeaderFontDialog"), HeaderFontDialog);
+    RestoreFont(s, QStringLiteral("FooterFontDialog"), FooterFontDialog);
+    RestoreFont(s, QStringLiteral("PageNumFontDialog"), PageNumFontDialog);
+    PortButClick();
+}
+
+void TPageSetupForm::Store()
+{
+    TXmlPropStorage& s = *FStorage;
+    for (const QLineEdit* e : StoredEdits(*this))
+        s.WriteString(e->objectName(), QStringLiteral("Text"), e->text());
+    for (const QRadioButton* b : StoredRadios(*this))
+        s.WriteBool(b->objectName(), QStringLiteral("Checked"), b->isChecked());
+    for (const QPushButton* b : {HdrFontBut, FtrFontBut, PageNumFontBut})
+        s.WriteString(b->objectName(), QStringLiteral("Caption"), b->text());
+    StoreFont(s, QStringLiteral("HeaderFontDialog"), HeaderFontDialog);
+    StoreFont(s, QStringLiteral("FooterFontDialog"), FooterFontDialog);
+    StoreFont(s, QStringLiteral("PageNumFontDialog"), PageNumFontDialog);
+}
+
+} // namespace vm

@@ -1,0 +1,297 @@
+// The report's content: boxed title, project information, summary and the computation table,
+// one line per result row, with the headings repeated on every page the table continues on.
+//
+// Departures from the classic report this follows, each mending a fault of the printout:
+// - the table headings move to a new page unless both heading lines and the first body line
+//   fit, so headings never stand alone at a page foot nor start above the top margin;
+// - the table is closed with a thick rule after its last row, also in mid-page;
+// - error angles carry section numbers from two sections on (two unlabelled lines could not be
+//   told apart), as the computation table does;
+// - a correction-angle list shorter than the error angles prints 0.00 rather than reading
+//   past its end.
+
+#include "ReportLayout.h"
+#include "ReportText.h"
+#include "SurveyTools.h"
+
+#include <array>
+
+namespace vm {
+
+namespace {
+
+constexpr std::array<double, 12> FCOLWIDTHS1 = {18, 30, 30, 20, 30, 30, 30, 30, 23, 23, 50, 66};
+constexpr std::array<double, 14> FCOLWIDTHS2 = {18, 30, 30, 20, 30, 30, 30, 30, 23, 23, 25, 25, 33, 33};
+constexpr std::size_t kRowFieldCount = 13;
+constexpr int kBlockRuleLift = 10; ///< pixels: the title and information rules sit above the block end
+
+QString U(const std::string& s) { return QString::fromUtf8(s); }
+QString U(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+TColumnTables ColumnTable(const double* w, std::size_t n, double width)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += w[i];
+    TColumnTables t(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i].dWidth = width * w[i] / sum;
+        t[i].dPosX = i == 0 ? 0 : t[i - 1].dPosX + t[i - 1].dWidth;
+    }
+    return t;
+}
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+} // namespace
+
+void TReportLayout::AssignColumnPosAndWidths()
+{
+    const double p = FPage.SIZEX - Inch2Cm(FMarginLeft) - Inch2Cm(FMarginRight);
+    FOpts.FColHeads = ColumnTable(FCOLWIDTHS1.data(), FCOLWIDTHS1.size(), p);
+    FOpts.FColBodys = ColumnTable(FCOLWIDTHS2.data(), FCOLWIDTHS2.size(), p);
+}
+
+TLRect TReportLayout::HeadCell(std::size_t col, int ytop, int ybot) const
+{
+    const TColumnTable& c = FOpts.FColHeads.at(col);
+    const int x1 = Round(Inch2Cm(FMarginLeft) + c.dPosX);
+    return {x1, ytop, Round(x1 + c.dWidth), ybot};
+}
+
+TLRect TReportLayout::BodyCell(std::size_t col, int ytop, int ybot) const
+{
+    const TColumnTable& c = FOpts.FColBodys.at(col);
+    const int x1 = Round(Inch2Cm(FMarginLeft) + c.dPosX);
+    return {x1, ytop, Round(x1 + c.dWidth), ybot};
+}
+
+void TReportLayout::DrawMainTitle()
+{
+    const TReportFont& font = FOpts.MainTitleFont;
+    int h = ForceNewPageCheck(font); // opens page 1 with its frame
+    FY = Y0();
+    const int ytop = FY;
+    DrawHozLine(XL(), XR(), ytop, FOpts.FThickLine);
+    FY += h;
+    DrawAlignToPageText(FY, taCenter,
+                        FIn.FUTMProj.ApplyUTM() ? QStringLiteral("TRAVERSE COMPUTATION ON UTM")
+                                                : QStringLiteral("TRAVERSE COMPUTATION"),
+                        font);
+    FY += h;
+    h = ForceNewPageCheck(font);
+    DrawAlignToPageText(FY, taCenter, U(FIn.FInfoHeader.Get(TVornakelMaxInfoHeaderPackedEx::szOrganization)), font);
+    const int ybot = FY + h;
+    Sides(ytop, ybot);
+    DrawHozLine(XL(), XR(), ybot - kBlockRuleLift, FOpts.FThickLine);
+    FY = ybot;
+}
+
+void TReportLayout::DrawProjectInfo()
+{
+    using H = TVornakelMaxInfoHeaderPackedEx;
+    const TReportFont& font = FOpts.ProjInfoFont;
+    const double p = FPage.SIZEX - Inch2Cm(FMarginLeft) - Inch2Cm(FMarginRight);
+    const int xa = Round(Inch2Cm(FMarginLeft + 1.2));
+    const int xb = Round(Inch2Cm(FMarginLeft + 1.0) + p * 0.5);
+    const auto field = [&](H::Field f) { return U(FIn.FInfoHeader.Get(f)); };
+    const struct {
+        const char* left;
+        H::Field leftField;
+        const char* right;
+        H::Field rightField;
+    } lines[] = {
+        {"PROJECT  :  ", H::szProjectName, "LOCATION  :  ", H::szLocation},
+        {"LOOP NO.  :  ", H::szLoopNo, "OBSERVED DATE  :  ", H::szTraverseDate},
+        {"FROM STATION  :  ", H::szStartStation, "TO STATION  :  ", H::szStopStation},
+    };
+    int h = ForceNewPageCheck(font);
+    const int ystart = FY;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        if (i > 0)
+            h = ForceNewPageCheck(font);
+        DrawAlignText(xa, FY, taLeftJustify, QLatin1String(lines[i].left) + field(lines[i].leftField), font);
+        DrawAlignText(xb, FY, taLeftJustify, QLatin1String(lines[i].right) + field(lines[i].rightField), font);
+        FY += h;
+    }
+    Sides(ystart, FY);
+    DrawHozLine(XL(), XR(), FY - kBlockRuleLift, FOpts.FThickLine);
+}
+
+void TReportLayout::DrawSummaryInfo()
+{
+    const TReportFont& font = FOpts.SummFont;
+    const TSummaryResult& s = FIn.FSummary;
+    const TNumberFormat& fmt = FIn.FFormat;
+    const double p = FPage.SIZEX - Inch2Cm(FMarginLeft) - Inch2Cm(FMarginRight);
+    const int xa = Round(Inch2Cm(FMarginLeft + 1.2));
+    const int xb = Round(Inch2Cm(FMarginLeft + 1.0) + p * 0.5);
+    const TSeparatorType sep =
+        FIn.FInfoHeader.FDisplayMinusAngleSep() ? TSeparatorType::stMinusSign : TSeparatorType::stSymbolSign;
+    const auto num = [&](double v, int width, int decimals, bool grouped) {
+        return U(FormatReportNumber(v, width, decimals, grouped, fmt));
+    };
+    const auto line = [&](const QString& left, const QString& right) {
+        const int h = ForceNewPageCheck(font);
+        DrawAlignText(xa, FY, taLeftJustify, left, font);
+        DrawAlignText(xb, FY, taLeftJustify, right, font);
+        FY += h;
+    };
+
+    const int ystart = FY;
+    const std::size_t sections = s.ErrorAngles.size();
+    for (std::size_t i = 0; i < sections; ++i) {
+        const QString label =
+            sections >= 2 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
+        const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
+        line(QStringLiteral("Error angle") + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) +
+                 QStringLiteral(" second."),
+             QStringLiteral("Correction angle  = ") + num(corr * 3600, 4, 2, false) + QStringLiteral(" second."));
+    }
+    if (s.UTMTraverse && s.UsedMeanElev)
+        line(QStringLiteral("Mean Latitude = ") + U(DegreeToDMSTextUtf8(sep, s.MeanLatitude, fmt)),
+             QStringLiteral("Mean Elevation = ") + num(s.MeanElevation, 4, 2, false) + QStringLiteral(" m."));
+    else
+        line(QStringLiteral("Mean Latitude =  -"), QStringLiteral("Mean Elevation =  -"));
+    line(QStringLiteral("Sum observed distance = ") + num(s.SumOfObservedDist, 7, 3, true) + QStringLiteral(" m."),
+         QStringLiteral("Sum Grid distance = ") + num(s.SumOfGridDist, 7, 3, true) + QStringLiteral(" m."));
+    line(QStringLiteral("Error in Northing = ") + num(s.ErrorNorthing, 7, 3, false) + QStringLiteral(" m."),
+         QStringLiteral("Error in Easting = ") + num(s.ErrorEasting, 7, 3, false) + QStringLiteral(" m."));
+    line(QStringLiteral("Linear Closure = ") + num(s.Misclosure, 7, 3, false) + QStringLiteral(" m."),
+         QStringLiteral("Closing Ratio = 1  :  ") + num(s.ClosingRatio, 7, 0, true));
+    Sides(ystart, FY);
+    DrawHozLine(XL(), XR(), FY, FOpts.FThickLine);
+}
+
+void TReportLayout::DrawTableHeaders()
+{
+    const TReportFont& font = FOpts.TableHeaderFont;
+    SetDrawFont(font);
+    const int h = CalculateFontHeight(font);
+    const bool rows = FIn.FRowStrs && !FIn.FRowStrs->empty();
+    // Both heading lines, and the first body line when there is one, go on the same page.
+    BreakPageIfNoRoom(2 * h + (rows ? CalculateFontHeight(FOpts.TableBodyFont) : 0));
+    SetDrawFont(font);
+    const int ytop = FY, ybot = FY + 2 * h;
+    DrawHozLine(XL(), XR(), ytop, FOpts.FThickLine);
+    DrawHozLine(XL(), XR(), ybot, FOpts.FThickLine);
+    Sides(ytop, ybot);
+    for (std::size_t i = 0; i < FOpts.FColHeads.size(); ++i) {
+        const QString heading = i < static_cast<std::size_t>(FOpts.FAszCols.size())
+                                    ? FOpts.FAszCols[static_cast<qsizetype>(i)]
+                                    : QString();
+        const QStringList parts = heading.split(u'\r', Qt::SkipEmptyParts);
+        const TLRect cell = HeadCell(i, ytop, ybot);
+        const auto text = [&](int x1, int y1, int x2, int y2, const QString& t) {
+            DrawRectAlignText({x1, y1, x2, y2}, THAlign::Center, TVAlign::Center, t, font);
+        };
+        if (parts.size() == 1) {
+            text(cell.Left, ytop, cell.Right, ybot, parts[0]);
+        } else if (parts.size() == 2) {
+            text(cell.Left, ytop, cell.Right, ytop + h, parts[0]);
+            text(cell.Left, ytop + h, cell.Right, ybot, parts[1]);
+        } else if (parts.size() == 3) {
+            const int xm = (cell.Left + cell.Right) / 2;
+            text(cell.Left, ytop, cell.Right, ytop + h, parts[0]);
+            text(cell.Left, ytop + h, xm, ybot, parts[1]);
+            text(xm, ytop + h, cell.Right, ybot, parts[2]);
+            DrawHozLine(cell.Left, cell.Right, ytop + h, FOpts.FThickLine);
+            DrawVertLine(xm, ytop + h, ybot, FOpts.FThickLine);
+        }
+        if (parts.size() >= 1 && parts.size() <= 3)
+            DrawVertLine(cell.Right, ytop, ybot, FOpts.FThickLine);
+    }
+    FY = ybot;
+}
+
+void TReportLayout::DrawRowFields(const std::string& row, int ytop, int ybot)
+{
+    const TNumberFormat& fmt = FIn.FFormat;
+    const TRowFields split = SplitResultRow(row, kRowFieldCount);
+    const auto edge = [&](std::size_t col) {
+        DrawVertLine(BodyCell(col, ytop, ybot).Right, ytop, ybot, FOpts.FThickLine);
+    };
+    for (std::size_t j = 0; j < split.fields.size(); ++j) {
+        const std::size_t col = j + 1;
+        const std::string_view f = split.fields[j];
+        if (!f.empty()) {
+            const TLRect cell = BodyCell(col, ytop, ybot);
+            QString text;
+            THAlign align = THAlign::Right;
+            const TReportFont* font = &FOpts.TableBodyFont;
+            if (j == 0) {
+                text = QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
+                align = THAlign::Center;
+                font = &FOpts.StationFont;
+            } else {
+                const double v = StrToFloatEx(f, fmt);
+                if (j == 1 || j == 3 || j == 4) {
+                    text = U(DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, v, fmt));
+                } else if (j == 2) {
+                    text = U(FormatFixed(v, 2, fmt));
+                    align = THAlign::Center;
+                } else if (j <= 10) {
+                    text = U(FormatFixed(v, 3, fmt)) + u' ';
+                } else {
+                    text = U(FormatCoordinateText(v)) + u' ';
+                }
+            }
+            DrawRectAlignText(cell, align, TVAlign::Center, text, *font);
+        }
+        edge(col);
+    }
+    // A last field without its TAB: its number, centred on the next column.
+    const std::string_view rest = split.rest;
+    const std::size_t next = split.fields.size() + 1;
+    if (rest != "\t" && !TrimText(rest).empty() && next < FOpts.FColBodys.size()) {
+        const TLRect cell = BodyCell(next, ytop, ybot);
+        DrawAlignText((cell.Left + cell.Right) / 2, ytop, taCenter, U(FormatFixed(StrToFloatEx(rest, fmt), 3, fmt)),
+                      FOpts.TableBodyFont);
+        edge(next);
+    }
+}
+
+void TReportLayout::DrawTableBodys()
+{
+    if (!FIn.FRowStrs)
+        return;
+    const std::vector<std::string>& rows = *FIn.FRowStrs;
+    const TReportFont& font = FOpts.TableBodyFont;
+    int number = 1;
+    int page = FPageNo;
+    if (rows.empty())
+        return;
+    int h = ForceNewPageCheck(font);
+    if (FPageNo != page) {
+        DrawTableHeaders();
+        page = FPageNo;
+    }
+    const double bottom = FPage.SIZEY - Inch2Cm(FMarginBottom);
+    bool closed = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int ytop = FY, ybot = FY + h;
+        DrawHozLine(XL(), XR(), ybot, FOpts.FThinLine);
+        Sides(ytop, ybot);
+        const TLRect numCell = BodyCell(0, ytop, ybot);
+        if (i % 2 == 0) // stations and links alternate, station first
+            DrawRectAlignText(numCell, THAlign::Center, TVAlign::Center, QString::number(number++), font);
+        DrawVertLine(numCell.Right, ytop, ybot, FOpts.FThickLine);
+        DrawRowFields(rows[i], ytop, ybot);
+        FY += h;
+        closed = FY < 0 || FY + h > bottom;
+        if (closed)
+            DrawHozLine(XL(), XR(), FY, FOpts.FThickLine); // the table ends on this page
+        if (i + 1 < rows.size()) {
+            h = ForceNewPageCheck(font);
+            if (FPageNo != page) {
+                DrawTableHeaders();
+                SetDrawFont(font);
+                page = FPageNo;
+            }
+        }
+    }
+    if (!closed)
+        DrawHozLine(XL(), XR(), FY, FOpts.FThickLine);
+}
+
+} // namespace vm

@@ -1,0 +1,72 @@
+// Printer access. QPrinter is the platform printer: its printable area in device pixels is the
+// page the report is laid out on, its resolution the layout's PPIX.
+
+#include "ReportPrinter.h"
+
+#include "UserPrompts.h"
+
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vm {
+
+QPrinter& ReportPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+TPrinterPage PrinterPage(const QPrinter& printer)
+{
+    return {printer.logicalDpiX(), printer.logicalDpiY(), printer.width(), printer.height()};
+}
+
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer)
+{
+    return RunPrinterSetup(parent, printer, !QPrinterInfo::availablePrinters().isEmpty());
+}
+
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerInstalled)
+{
+    if (!printerInstalled) {
+        Prompts().Message(parent, QStringLiteral("Vornakel Max"), QStringLiteral("Not found printer."));
+        return TPrinterSetupResult::NoPrinter;
+    }
+    QPageSetupDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("Print Setup"));
+    return dlg.exec() == QDialog::Accepted ? TPrinterSetupResult::Accepted : TPrinterSetupResult::Cancelled;
+}
+
+TPrintResult PrintPages(QPrinter& printer, const std::vector<std::unique_ptr<TlmfImage>>& pages, int from, int to,
+                        const QString& travFile)
+{
+    const int count = static_cast<int>(pages.size());
+    if (from < 1 || to < 1 || from > count || to > count)
+        return {false, 0, QStringLiteral("pages %1 to %2 are outside 1 to %3").arg(from).arg(to).arg(count)};
+    printer.setDocName(QStringLiteral("Vornakel Max - ") + QFileInfo(travFile).fileName());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return {false, 0, QStringLiteral("the printer could not start the job")};
+    TPrintResult r;
+    const QRect area(0, 0, printer.width(), printer.height());
+    for (int p = from; p <= to; ++p) {
+        if (printer.printerState() == QPrinter::Aborted) {
+            r = {false, r.pagesPrinted, QStringLiteral("the job was aborted")};
+            break;
+        }
+        if (p > from && !printer.newPage()) {
+            r = {false, r.pagesPrinted, QStringLiteral("the printer refused a new page")};
+            break;
+        }
+        pages[static_cast<std::size_t>(p - 1)]->Draw(painter, area);
+        ++r.pagesPrinted;
+    }
+    if (!painter.end() && r.ok)
+        r = {false, r.pagesPrinted, QStringLiteral("the printer could not finish the job")};
+    return r;
+}
+
+} // namespace vm

@@ -1,0 +1,45 @@
+#pragma once
+// The program's printer and the printing of recorded pages.
+
+#include "Lmf.h"
+#include "ReportLayout.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace vm {
+
+/// The program's current printer (high resolution), made on first use; needs a
+/// QGuiApplication. The printer setup command and the print preview share it.
+QPrinter& ReportPrinter();
+
+/// The printable page of `printer`: resolution and printable size in device pixels.
+TPrinterPage PrinterPage(const QPrinter& printer);
+
+enum class TPrinterSetupResult { NoPrinter, Cancelled, Accepted };
+
+/// The printer setup command: without any installed printer it shows "Not found printer." and
+/// opens nothing; otherwise it runs the page setup dialog of `printer` (paper, orientation),
+/// whose choice the print preview then uses.
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer);
+/// The same with the printer count given (tests).
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerInstalled);
+
+struct [[nodiscard]] TPrintResult {
+    bool ok = true;
+    int pagesPrinted = 0;
+    QString detail; ///< why the job failed
+};
+
+/// Prints pages `from` to `to` (from 1) of `pages` as one job titled "Vornakel Max - " and the
+/// file name of `travFile`. A range outside 1 .. page count starts no job and prints nothing;
+/// from > to gives an empty job. Each page is replayed into the printer's whole printable area.
+TPrintResult PrintPages(QPrinter& printer, const std::vector<std::unique_ptr<TlmfImage>>& pages, int from, int to,
+                        const QString& travFile);
+
+} // namespace vm

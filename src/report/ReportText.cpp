@@ -1,0 +1,59 @@
+// Number text of the printed report. Rounding is FormatFixed's (half away from zero, from the
+// exact decimal digits), so the report agrees digit for digit with the computation log.
+
+#include "ReportText.h"
+
+namespace vm {
+
+namespace {
+
+void GroupThousands(std::string& s, std::string_view decimalSep, std::string_view groupSep)
+{
+    const std::size_t begin = (!s.empty() && s[0] == '-') ? 1 : 0;
+    std::size_t end = s.find(decimalSep);
+    if (end == std::string::npos)
+        end = s.size();
+    if (end <= begin)
+        return;
+    for (std::size_t digits = end - begin; digits > 3; digits -= 3)
+        s.insert(begin + digits - 3, groupSep);
+}
+
+} // namespace
+
+std::string FormatReportNumber(double value, int width, int decimals, bool grouped, const TNumberFormat& fmt)
+{
+    std::string s = FormatFixed(value, decimals, fmt);
+    if (grouped)
+        GroupThousands(s, fmt.DecimalSeparator, fmt.DecimalSeparator == "," ? "." : ",");
+    if (width > 0 && s.size() < static_cast<std::size_t>(width))
+        s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+std::string FormatCoordinateText(double value)
+{
+    std::string s = FormatFixed(value, 3, TNumberFormat{"."});
+    GroupThousands(s, ".", ",");
+    return s;
+}
+
+TRowFields SplitResultRow(std::string_view row, std::size_t maxFields)
+{
+    TRowFields r;
+    std::size_t start = 0;
+    while (r.fields.size() < maxFields) {
+        const std::size_t tab = row.find('\t', start);
+        if (tab == std::string_view::npos)
+            break;
+        std::string_view field = row.substr(start, tab - start);
+        if (const std::size_t lf = field.find('\n'); lf != std::string_view::npos)
+            field.remove_prefix(lf + 1);
+        r.fields.push_back(field);
+        start = tab + 1;
+    }
+    r.rest = row.substr(start);
+    return r;
+}
+
+} // namespace vm

@@ -1,0 +1,175 @@
+// The recording canvas: which records each call appends, scaled replay, and streaming.
+
+#include "Lmf.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace vm {
+namespace {
+
+using K = TlmfKind;
+
+TEST(LmfCanvas, CallsAppendStateRecordsBeforeEveryDrawing)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(TlmfCanvas&);
+        std::vector<K> expected;
+    };
+    const Case cases[] = {
+        {"two texts", [](TlmfCanvas& c) { c.TextOut(0, 0, "a"); c.TextOut(0, 9, "b"); },
+         {K::Font, K::Brush, K::Text, K::Font, K::Brush, K::Text}},
+        {"empty extent", [](TlmfCanvas& c) { EXPECT_EQ(c.TextExtent(QString()), QSize(0, 0)); }, {}},
+        {"extent", [](TlmfCanvas& c) { EXPECT_GT(c.TextWidth("abc"), 0); }, {K::Font}},
+        {"dashed line", [](TlmfCanvas& c) { c.Pen().setStyle(Qt::DashLine); c.Line(0, 0, 5, 5); },
+         {K::Pen, K::Brush, K::Line}},
+        {"move and line to", [](TlmfCanvas& c) { c.MoveTo(1, 1); c.LineTo(5, 5); }, {K::MoveTo, K::Pen, K::LineTo}},
+        {"polygon without points", [](TlmfCanvas& c) { c.Polygon({}, false); }, {}},
+        {"rectangle", [](TlmfCanvas& c) { c.Rectangle(0, 0, 4, 4); }, {K::Pen, K::Brush, K::Rect}},
+        {"clip", [](TlmfCanvas& c) { c.SetClipRect({1, 2, 3, 4}); }, {K::Clip}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlmfImage img(100, 100);
+        TlmfCanvas canvas(img);
+        c.draw(canvas);
+        EXPECT_EQ(img.Kinds(), c.expected);
+    }
+}
+
+TEST(LmfCanvas, TextRectRecordsTheWholeTextAtItsPoint)
+{
+    TlmfImage img(100, 100);
+    TlmfCanvas canvas(img);
+    canvas.TextRect({0, 0, 2, 2}, 7, 9, QStringLiteral("a long text"));
+    ASSERT_EQ(img.Texts().size(), 1u);
+    EXPECT_EQ(img.Texts()[0].pos, QPoint(7, 9));
+    EXPECT_EQ(img.Texts()[0].text, QStringLiteral("a long text"));
+}
+
+/// Rows and columns of black pixels in `img`.
+QRect InkBounds(const QImage& img)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                r = r.united(QRect(x, y, 1, 1));
+    return r;
+}
+
+TEST(LmfImage, ReplayScalesByTruncationIntoTheTarget)
+{
+    TlmfImage img(200, 100);
+    {
+        TlmfCanvas c(img);
+        c.Pen().setWidth(1);
+        c.Line(21, 41, 121, 41);
+    }
+    struct Case {
+        const char* name;
+        QRect target;
+        QRect ink; ///< the line's pixels after replay
+    };
+    const Case cases[] = {
+        {"own size", {0, 0, 200, 100}, {21, 41, 101, 1}},
+        {"half size", {0, 0, 100, 50}, {10, 20, 51, 1}}, // 10.5 -> 10, 60.5 -> 60, 20.5 -> 20
+        {"offset", {5, 7, 200, 100}, {26, 48, 101, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage target(220, 120, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        QPainter p(&target);
+        img.Draw(p, c.target);
+        p.end();
+        EXPECT_EQ(InkBounds(target), c.ink);
+        EXPECT_EQ(img.ScaleXFactor(), 1.0); // reset after the replay
+    }
+}
+
+TEST(LmfImage, TinyScalesKeepFontsVisibleAndPensThin)
+{
+    TlmfImage img(1000, 1000);
+    {
+        TlmfCanvas c(img);
+        c.Font().height = -100;
+        c.Pen().setWidth(3);
+        c.TextOut(0, 0, "x");
+        c.Line(0, 0, 10, 0);
+    }
+    QImage target(10, 10, QImage::Format_RGB32);
+    QPainter p(&target);
+    img.Draw(p, QRect(0, 0, 4, 4)); // KY = 0.004
+    EXPECT_EQ(p.font().pixelSize(), 1);
+    img.Draw(p, QRect(0, 0, 100, 100)); // KY = 0.1: 0.3 rounds to 0
+    EXPECT_EQ(p.pen().width(), 0);
+}
+
+TEST(LmfImage, NoAreaDrawsNothingAndDividesByNothing)
+{
+    TlmfImage empty; // 0 x 0
+    {
+        TlmfCanvas c(empty);
+        c.Line(0, 0, 5, 5);
+    }
+    QImage target(10, 10, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    empty.Draw(p, QRect(0, 0, 10, 10));
+    TlmfImage page(10, 10);
+    page.Draw(p, QRect(0, 0, 0, 0));
+    p.end();
+    EXPECT_TRUE(InkBounds(target).isNull());
+}
+
+TEST(LmfImage, StreamsRoundTripAndDamagedStreamsStop)
+{
+    TlmfImage img(300, 200);
+    {
+        TlmfCanvas c(img);
+        c.TextOut(3, 4, QStringLiteral("ทดสอบ 1,000.000"));
+        c.Polyline({});
+        const QPoint pts[] = {{1, 2}, {3, 4}, {5, 6}};
+        c.Polygon(pts, true);
+        c.SetClipRect(kNoClipRect);
+        c.SetPixel(1, 1, Qt::red);
+        c.Ellipse(0, 0, 9, 9);
+    }
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(img.SaveToStream(buf));
+    const QByteArray bytes = buf.data();
+
+    QBuffer in(const_cast<QByteArray*>(&bytes));
+    in.open(QIODevice::ReadOnly);
+    TlmfImage back;
+    ASSERT_TRUE(back.LoadFromStream(in));
+    EXPECT_EQ(back.Kinds(), img.Kinds());
+    EXPECT_EQ(back.Width(), 300);
+    EXPECT_EQ(back.Texts()[0].text, QStringLiteral("ทดสอบ 1,000.000"));
+
+    // Every truncation and a few corrupted bytes load without crashing; what loads is a prefix.
+    for (qsizetype cut = 0; cut < bytes.size(); cut += 7) {
+        QByteArray part = bytes.left(cut);
+        if (cut % 2 && cut > 20)
+            part[cut - 5] = static_cast<char>(0xFF);
+        QBuffer b(&part);
+        b.open(QIODevice::ReadOnly);
+        TlmfImage damaged;
+        (void)damaged.LoadFromStream(b);
+        EXPECT_LE(damaged.Records().size(), img.Records().size());
+    }
+
+    TlmfImage copy;
+    img.AssignTo(copy);
+    EXPECT_EQ(copy.Kinds(), img.Kinds());
+    EXPECT_EQ(copy.Height(), 200);
+}
+
+} // namespace
+} // namespace vm

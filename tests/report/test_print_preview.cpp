@@ -1,0 +1,378 @@
+// The print preview window (offscreen): pages, zoom, navigation, status bar; printing to PDF
+// read back with pdftotext; the page setup dialog's values stored in ".xml" and read back.
+
+#include "PageSetupForm.h"
+#include "PrintPreviewForm.h"
+#include "ReportFixtures.h"
+#include "ScriptedPrompts.h"
+#include "XmlPropStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace vm::test {
+namespace {
+
+/// A PDF printer on A4 at 600 dpi, writing to `file`.
+std::unique_ptr<QPrinter> PdfPrinter(const QString& file)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(file);
+    p->setResolution(600);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    return p;
+}
+
+struct PreviewFixture : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TraverseRun> run;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<TPrintPreviewForm> form;
+
+    void Open(const std::vector<std::string>& lines)
+    {
+        run = Compute(lines, {}, false);
+        printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
+        form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
+        form->SetPrinter(printer.get());
+        form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, "Canal survey");
+        form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+        form->FSummary = run->calc.FSummary;
+        form->FUTMProj = run->calc.FUTMProj;
+        form->FRowStrs = &run->calc.FCalcStrs;
+        form->FTravFile = QStringLiteral("/data/projects/canal.trv");
+        form->Preview();
+        form->show();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PreviewFixture, OnePageHidesTheStatusBarAndDisablesNavigation)
+{
+    Open(FixtureLines("worked_example.txt"));
+    EXPECT_EQ(form->PageCount(), 1);
+    EXPECT_FALSE(form->stbMain->isVisible());
+    EXPECT_FALSE(form->tbtPrevPage->isEnabled());
+    EXPECT_FALSE(form->tbtNextPage->isEnabled());
+    EXPECT_EQ(form->ViewMode(), TViewMode::vmFullPage);
+    // Whole page: the panel keeps the page's proportion and is centred.
+    const QRect panel = form->FDrawPanel->geometry();
+    const QSize client = form->sbxMain->viewport()->size();
+    EXPECT_NEAR(panel.width() * double(printer->height()) / printer->width(), panel.height(), 2.0);
+    EXPECT_NEAR(panel.center().x(), client.width() / 2.0, 2.0);
+    form->grab().save(QStringLiteral("/tmp/vm_report_preview_worked.png"));
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(PreviewFixture, ZoomAndPagesOfALongTraverse)
+{
+    Open(LongTraverseLines(999));
+    ASSERT_GT(form->PageCount(), 20);
+    EXPECT_TRUE(form->stbMain->isVisible());
+    EXPECT_FALSE(form->tbtPrevPage->isEnabled());
+    EXPECT_TRUE(form->tbtNextPage->isEnabled());
+
+    QTest::mouseClick(form->tbtNextPage, Qt::LeftButton);
+    EXPECT_EQ(form->CurrPage(), 2);
+    EXPECT_TRUE(form->tbtPrevPage->isEnabled());
+    QTest::mouseClick(form->tbtPrevPage, Qt::LeftButton);
+    EXPECT_EQ(form->CurrPage(), 1);
+    form->SetCurrPage(form->PageCount());
+    EXPECT_FALSE(form->tbtNextPage->isEnabled());
+    form->SetCurrPage(form->PageCount() + 5); // clamped
+    EXPECT_EQ(form->CurrPage(), form->PageCount());
+
+    // 100 % shows the page at its physical size on the 96-dpi logical screen.
+    form->cbxScale->setCurrentIndex(static_cast<int>(TViewMode::vm100));
+    const int ppi = form->logicalDpiX();
+    EXPECT_EQ(form->FDrawPanel->width(), printer->width() * 100 * ppi / 600 / 100);
+
+    // A typed zoom takes effect on Enter; a text that is no zoom keeps the last one.
+    QLineEdit* edit = form->cbxScale->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("120"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(form->ViewMode(), TViewMode::vmCustom);
+    EXPECT_EQ(form->FDrawPanel->width(), printer->width() * 120 * ppi / 600 / 100);
+    EXPECT_TRUE(form->isVisible()) << "Enter must not close the window";
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(form->FDrawPanel->width(), printer->width() * 120 * ppi / 600 / 100);
+
+    form->cbxScale->setCurrentIndex(static_cast<int>(TViewMode::vmPageWidth));
+    EXPECT_EQ(form->FDrawPanel->width(), form->sbxMain->viewport()->width() - 16 - 17);
+    form->SetCurrPage(2);
+    form->grab().save(QStringLiteral("/tmp/vm_report_preview_page2.png"));
+
+    // The status texts of the tool buttons are Thai.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(form->tbtNextPage, &enter);
+    EXPECT_EQ(form->FStatusText->text(), QStringLiteral("ไปหน้าถัดไป"));
+}
+
+TEST(ReportZoom, TypedTexts)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {{"plain", "120", 120}, {"percent", " 75 % ", 75}, {"decimal", "12.5", 0},
+                          {"zero", "0", 0},      {"huge", "100000", 0},    {"words", "Whole", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TPrintPreviewForm::ParseZoomText(QString::fromLatin1(c.text)), c.expected) << c.name;
+}
+
+/// Text of a PDF by pdftotext -raw, with the legacy Thai tone-mark code points mapped back.
+QString PdfText(const QString& pdf, int first = 0, int last = 0)
+{
+    QStringList args{QStringLiteral("-raw")};
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000))
+        return {};
+    // NFKC turns ligatures such as "ﬃ" back into letters.
+    QString t = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (QChar& c : t)
+        if (c.unicode() >= 0xF700 && c.unicode() <= 0xF71A)
+            c = QChar(0x0E00 + (c.unicode() - 0xF700 + 0x31)); // approximate: only presence is checked
+    return t;
+}
+
+bool HavePdfToText()
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
+    const bool ok = p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit;
+    if (!ok && qEnvironmentVariable("CI") == QLatin1String("true"))
+        ADD_FAILURE() << "pdftotext (poppler-utils) is missing";
+    return ok;
+}
+
+TEST_F(PreviewFixture, PrintsTheWorkedExampleToPdf)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    Open(FixtureLines("worked_example.txt"));
+    const TPrintResult r = form->DoPrint();
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    EXPECT_EQ(r.pagesPrinted, 1);
+    EXPECT_EQ(printer->docName(), QStringLiteral("Vornakel Max - canal.trv"));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString text = PdfText(pdf);
+    for (const char* e : {"TRAVERSE COMPUTATION", "PROJECT : Canal survey", "Survey Office", "Closing Ratio = 1 : 13,961",
+                          "1,100.006", "899.996", "Page 1"})
+        EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(e))) << e << "\n" << text.toStdString();
+    // One printed page to look at.
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                                   QStringLiteral("-singlefile"), pdf,
+                                                   QStringLiteral("/tmp/vm_report_printed")});
+}
+
+TEST_F(PreviewFixture, PrintsAPageRangeOnOneJobAndRefusesRangesOutside)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    Open(LongTraverseLines(999));
+    const int last = form->PageCount();
+    EXPECT_FALSE(form->PrintRange(0, 2).ok);
+    EXPECT_FALSE(form->PrintRange(2, last + 1).ok);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf")))) << "no job for a bad range";
+    const TPrintResult r = form->PrintRange(2, 3);
+    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    EXPECT_EQ(r.pagesPrinted, 2);
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString p1 = PdfText(pdf, 1, 1), p2 = PdfText(pdf, 2, 2);
+    EXPECT_TRUE(p1.contains(QStringLiteral("Page 2"))) << p1.toStdString();
+    EXPECT_TRUE(p2.contains(QStringLiteral("Page 3")));
+    EXPECT_TRUE(p2.contains(QStringLiteral("Station")));
+    EXPECT_TRUE(PdfText(pdf, 3, 3).isEmpty()) << "exactly two pages";
+}
+
+TEST_F(PreviewFixture, LayoutErrorsAreShownAndThePagesKept)
+{
+    const std::vector<std::string> rows = {"A\t90.0\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "B\tninety\t"};
+    printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
+    form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
+    form->SetPrinter(printer.get());
+    form->FRowStrs = &rows;
+    form->Preview();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("ninety")));
+    EXPECT_EQ(form->PageCount(), 1);
+}
+
+TEST(PrinterSetup, WithoutPrintersSaysSoAndOpensNothing)
+{
+    ScriptedPrompts prompts;
+    QPrinter printer;
+    EXPECT_EQ(RunPrinterSetup(nullptr, printer, false), TPrinterSetupResult::NoPrinter);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Not found printer."));
+}
+
+// ---- page setup ----
+
+TEST(PageSetup, WithoutStoredFileTheDesignedDefaultsApply)
+{
+    QTemporaryDir dir;
+    TDrawOptions opts;
+    {
+        TPageSetupForm dlg(nullptr, dir.path());
+        dlg.PageOpt = &opts;
+        dlg.GetDefaults();
+    }
+    EXPECT_EQ(opts.MarginLeft, 2.0);
+    EXPECT_EQ(opts.MarginTop, 2.0);
+    EXPECT_EQ(opts.MarginRight, 1.0);
+    EXPECT_EQ(opts.MarginBottom, 2.0);
+    EXPECT_EQ(opts.HeaderMargin, 1.5);
+    EXPECT_EQ(opts.FooterMargin, 1.5);
+    EXPECT_EQ(opts.HeaderAlign, taCenter);
+    EXPECT_EQ(opts.FooterAlign, taCenter);
+    EXPECT_EQ(opts.PrintPageNumber, pnBottom);
+    EXPECT_EQ(opts.PageNumAlign, taRightJustify);
+    EXPECT_EQ(opts.PageNumText, QStringLiteral("Page %d"));
+}
+
+TEST(PageSetup, ValuesAreStoredEvenAfterCancelAndReadBack)
+{
+    QTemporaryDir dir;
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("PrintPreviewForm"));
+    TDrawOptions now;
+    {
+        TPageSetupForm dlg(&owner, dir.path());
+        dlg.PageOpt = &now;
+        dlg.LandBut->setChecked(true);
+        dlg.HeaderEdit->setText(QStringLiteral("สำรวจ <&> \"Canal\""));
+        dlg.LeftEdit->setText(QStringLiteral("3.5"));
+        dlg.PageNoneBut->setChecked(true);
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.CancelBut->click(); });
+        EXPECT_EQ(dlg.Execute(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(now.Header.isEmpty()) << "Cancel copies nothing";
+    const QString file = TPageSetupForm::StorageFile(dir.path());
+    ASSERT_TRUE(QFile::exists(file));
+
+    TXmlPropStorage storage(file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"),
+                                   QStringLiteral("PageSetupForm")});
+    ASSERT_TRUE(storage.Load().ok());
+    EXPECT_TRUE(storage.ReadBool(QStringLiteral("LandBut"), QStringLiteral("Checked"), false));
+
+    TDrawOptions next;
+    {
+        TPageSetupForm dlg(&owner, dir.path());
+        EXPECT_TRUE(dlg.LandBut->isChecked());
+        EXPECT_TRUE(dlg.LandShape->isVisibleTo(&dlg));
+        dlg.PageOpt = &next;
+        dlg.GetDefaults();
+    }
+    EXPECT_EQ(next.Header, QStringLiteral("สำรวจ <&> \"Canal\""));
+    EXPECT_EQ(next.MarginLeft, 3.5);
+    EXPECT_EQ(next.PrintPageNumber, pnNone);
+}
+
+TEST(PageSetup, MarginTextsInTheUserLocale)
+{
+    struct Case {
+        const char* name;
+        QLocale::Language lang;
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"not a number", QLocale::English, "abc", 2.0},
+        {"comma locale", QLocale::German, "2,5", 2.5},
+        {"point in comma locale", QLocale::German, "2.5", 2.0},
+        {"negative", QLocale::English, "-3", 2.0},
+        {"beyond the page", QLocale::English, "1e9", 2.0},
+    };
+    const QLocale keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(QLocale(c.lang));
+        QTemporaryDir dir;
+        TDrawOptions opts;
+        TPageSetupForm dlg(nullptr, dir.path());
+        dlg.PageOpt = &opts;
+        dlg.LeftEdit->setText(QString::fromLatin1(c.text));
+        dlg.GetDefaults();
+        EXPECT_EQ(opts.MarginLeft, c.expected);
+    }
+    QLocale::setDefault(keep);
+}
+
+TEST(PageSetup, DamagedOrHostileFilesGiveDefaults)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QByteArray deep = QByteArray("<CONFIG>") + QByteArray("<a>").repeated(500);
+    const Case cases[] = {
+        {"empty", ""},
+        {"not xml", "\x00\xff garbage"},
+        {"wrong root", "<?xml version=\"1.0\"?><SETTINGS><LeftEdit Text=\"9\"/></SETTINGS>"},
+        {"truncated", "<CONFIG><TApplication><PrintPreviewForm><PageSetupForm><LeftEdit Text=\"9\""},
+        {"deep", deep},
+        {"entity bomb", "<?xml version=\"1.0\"?><!DOCTYPE CONFIG [<!ENTITY a \"aaaaaaaaaa\">"
+                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+                        "<CONFIG><TApplication><PrintPreviewForm><PageSetupForm><HeaderEdit Text=\"&e;&e;&e;\"/>"
+                        "</PageSetupForm></PrintPreviewForm></TApplication></CONFIG>"},
+        {"hostile values", "<CONFIG><TApplication><PrintPreviewForm><PageSetupForm>"
+                           "<LeftEdit Text=\"-1e308\"/><HeaderFontDialog Font.Size=\"99999999\" Font.Name=\"\"/>"
+                           "<PageNumEdit Text=\"%s%s%s%n\"/></PageSetupForm></PrintPreviewForm></TApplication></CONFIG>"},
+        {"too large", QByteArray(2 << 20, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QFile f(TPageSetupForm::StorageFile(dir.path()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        TDrawOptions opts;
+        {
+            TPageSetupForm dlg(nullptr, dir.path());
+            dlg.PageOpt = &opts;
+            dlg.GetDefaults();
+        }
+        EXPECT_EQ(opts.MarginLeft, 2.0);
+        EXPECT_GE(opts.HeaderFont.Size(), 1);
+        EXPECT_LE(opts.HeaderFont.Size(), 500);
+        EXPECT_LE(opts.Header.size(), 1024);
+        // The layout copes with whatever came through.
+        TReportInputs in;
+        EXPECT_EQ(LayoutReport(opts, {600, 600, 4961, 7016}, in).pages.size(), 1u);
+        // The file written back on destruction is well-formed again.
+        TXmlPropStorage s(f.fileName(), {});
+        EXPECT_TRUE(s.Load().ok());
+    }
+}
+
+} // namespace
+} // namespace vm::test

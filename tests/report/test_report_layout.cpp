@@ -1,0 +1,248 @@
+// The report layout: page frame positions, the worked example's content, a 999-station
+// traverse over many pages, summary number formats, and layouts that must fail gracefully.
+
+#include "ReportFixtures.h"
+#include "ReportLayout.h"
+#include "ReportText.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace vm::test {
+namespace {
+
+const TPrinterPage kA4At600{600, 600, 4961, 7016};
+
+TEST(ReportFrame, DefaultMarginsAt600DpiGiveTheDocumentedEdges)
+{
+    TDrawOptions opts;
+    TReportInputs in;
+    TReportLayout layout(opts, kA4At600, in);
+    EXPECT_EQ(layout.XL(), 472);
+    EXPECT_EQ(layout.Y0(), 236);
+    EXPECT_EQ(layout.B(), 6544); // 7016 - 472.44 = 6543.56
+    EXPECT_EQ(layout.YH(), 118);
+    EXPECT_EQ(layout.YF(), 6839);
+    EXPECT_EQ(layout.XR(), 4961 - 236);
+    EXPECT_EQ(layout.ScaledFontSize(10), 62); // 62.5 rounds to the even 62
+}
+
+TEST(ReportFrame, UnusableMarginsFallBackToTheDefaults)
+{
+    struct Case {
+        const char* name;
+        double left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"negative", -5, 1, 1, 2},
+        {"not finite", std::numeric_limits<double>::quiet_NaN(), 1, 1, 2},
+        {"huge", 1e300, 1, 1, 2},
+        {"no page left", 15, 1, 10, 2},
+        {"no height left", 2, 20, 1, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDrawOptions opts;
+        opts.MarginLeft = c.left;
+        opts.MarginTop = c.top;
+        opts.MarginRight = c.right;
+        opts.MarginBottom = c.bottom;
+        TReportInputs in;
+        TReportLayout layout(opts, kA4At600, in);
+        EXPECT_GE(layout.XL(), 0);
+        EXPECT_GT(layout.XR() - layout.XL(), 600);
+        EXPECT_GT(layout.B() - layout.Y0(), 600);
+        auto run = Compute(kWorkedExample);
+        const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.pages.size(), 1u);
+    }
+}
+
+TEST(ReportFrame, PageNumberTextIsFilledWithoutPrintf)
+{
+    struct Case {
+        const char* name;
+        const char* format;
+        int page;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"default", "Page %d", 3, "Page 3"},
+        {"no placeholder", "Traverse", 2, "Traverse"},
+        {"second placeholder stays", "%d of %d", 4, "4 of %d"},
+        {"text placeholder stays", "Page %s", 5, "Page %s"},
+        {"percent sign", "100%% page %d", 7, "100% page 7"},
+        {"trailing percent", "Page %", 1, "Page %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageNumberText(QString::fromLatin1(c.format), c.page), QString::fromLatin1(c.expected)) << c.name;
+}
+
+TEST(ReportContent, WorkedExampleFitsOnePageWithEveryBlock)
+{
+    auto run = Compute(FixtureLines("worked_example.txt"));
+    ASSERT_TRUE(run->calc.FCanCompute);
+    run->calc.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, "Canal survey");
+    run->calc.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.pages.size(), 1u);
+    const QStringList t = PageTexts(*r.pages[0]);
+    for (const char* expected :
+         {"TRAVERSE COMPUTATION", "Survey Office", "PROJECT  :  Canal survey", "LOCATION  :  ", "Page 1",
+          "Error angle = -10.00 second.", "Correction angle  = -3.33 second.", "Mean Latitude =  -", "Sum observed distance = 200.000 m.",
+          "Linear Closure =   0.014 m.", "Closing Ratio = 1  :   13,961", "Station", "Observed", "Northing",
+          "1,000.000 ", "1,100.000 ", "899.996 ", "100.010 ", "-3.33", "270°00'00.0\"", "A", "E", "5"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << "\n" << t.join(u'|').toStdString();
+    EXPECT_EQ(opts.FColHeads.size(), 12u);
+    EXPECT_EQ(opts.FColBodys.size(), 14u);
+    // The last heading spans the last two body columns.
+    EXPECT_NEAR(opts.FColHeads[11].dPosX, opts.FColBodys[12].dPosX, 1e-9);
+}
+
+TEST(ReportContent, StationLinesAreNumberedAndLinkLinesAreNot)
+{
+    auto run = Compute(kWorkedExample); // 9 rows, 5 stations
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
+    QStringList numbers;
+    for (const QString& s : PageTexts(*r.pages[0]))
+        if (QRegularExpression(QStringLiteral("^\\d+$")).match(s).hasMatch())
+            numbers << s;
+    EXPECT_EQ(numbers.join(u','), QStringLiteral("1,2,3,4,5"));
+}
+
+TEST(ReportContent, LongTraverseRepeatsHeadingsAndNumbersEveryPage)
+{
+    constexpr int kStations = 999;
+    auto run = Compute(LongTraverseLines(kStations), {}, false);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    ASSERT_EQ(run->calc.FCalcStrs.size(), 2u * kStations - 1);
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_GT(r.pages.size(), 20u);
+    int lastNumber = 0;
+    for (std::size_t p = 0; p < r.pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList t = PageTexts(*r.pages[p]);
+        EXPECT_EQ(t.count(QStringLiteral("Station")), 1) << "headings once per page";
+        EXPECT_EQ(t.count(QStringLiteral("Page %1").arg(p + 1)), 1);
+        EXPECT_EQ(t.count(QStringLiteral("TRAVERSE COMPUTATION")), p == 0 ? 1 : 0);
+        // Every text lies within the page; body lines above the bottom margin.
+        for (const auto& item : r.pages[p]->Texts()) {
+            EXPECT_GE(item.pos.y(), 0);
+            EXPECT_LT(item.pos.y(), 7016);
+        }
+        // Station numbers continue from the previous page without gaps.
+        for (const QString& s : t)
+            if (QRegularExpression(QStringLiteral("^\\d+$")).match(s).hasMatch()) {
+                EXPECT_EQ(s.toInt(), lastNumber + 1);
+                lastNumber = s.toInt();
+            }
+        EXPECT_EQ(r.pages[p]->Width(), 4961);
+        EXPECT_EQ(r.pages[p]->Height(), 7016);
+    }
+    EXPECT_EQ(lastNumber, kStations);
+    EXPECT_TRUE(PageTexts(*r.pages.back()).contains(QStringLiteral("END")));
+}
+
+TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> errors;
+        double ratio;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {"one section", {0.00125}, 12345.6, {"Error angle = 4.50 second.", "Closing Ratio = 1  :   12,346"}},
+        {"two sections", {0.00125, -0.001}, 5, {"Error angle  Section  = > 1 = 4.50 second.",
+                                                "Error angle  Section  = > 2 = -3.60 second."}},
+        {"three sections", {0, 0, 0}, 1e6, {"Error angle  Section  = > 3 = 0.00 second.",
+                                            "Closing Ratio = 1  :  1,000,000"}},
+        {"no sections", {}, 0, {"Mean Latitude =  -"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TReportInputs in;
+        in.FSummary.ErrorAngles = c.errors;
+        in.FSummary.CorrAngles = {0.0005}; // shorter than the errors on purpose
+        in.FSummary.ClosingRatio = c.ratio;
+        TDrawOptions opts;
+        const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
+        ASSERT_TRUE(r.error.isEmpty());
+        const QStringList t = PageTexts(*r.pages[0]);
+        for (const char* e : c.expected)
+            EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.join(u'|').toStdString();
+        EXPECT_EQ(t.filter(QStringLiteral("Error angle")).size(), static_cast<qsizetype>(c.errors.size()));
+    }
+}
+
+TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
+{
+    TReportInputs in;
+    in.FUTMProj.SetApplyUTM(true);
+    in.FSummary.UTMTraverse = true;
+    in.FSummary.UsedMeanElev = true;
+    in.FSummary.MeanLatitude = 13.5;
+    in.FSummary.MeanElevation = 12.345;
+    in.FFormat.DecimalSeparator = ",";
+    const std::vector<std::string> rows = {
+        "P1\t\t\t\t\t\t\t\t\t\t\t1234567,891\t500000,5\t"};
+    in.FRowStrs = &rows;
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const QStringList t = PageTexts(*r.pages[0]);
+    for (const char* e : {"TRAVERSE COMPUTATION ON UTM", "Mean Latitude = 13°30'00,0\"", "Mean Elevation = 12,35 m.",
+                          "1,234,567.891 ", "500,000.500 "})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.join(u'|').toStdString();
+}
+
+TEST(ReportContent, BadRowsStopWithAnErrorAndKeepThePages)
+{
+    const std::vector<std::string> rows = {"A\t90.0\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "B\tninety\t"};
+    TReportInputs in;
+    in.FRowStrs = &rows;
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
+    EXPECT_NE(r.error.indexOf(QStringLiteral("ninety")), -1) << r.error.toStdString();
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_TRUE(PageTexts(*r.pages[0]).contains(QStringLiteral("A")));
+}
+
+TEST(ReportContent, EmptyResultDrawsHeadingsAndNoBody)
+{
+    for (bool nullRows : {true, false}) {
+        const std::vector<std::string> none;
+        TReportInputs in; // all-zero summary: nothing may divide by it
+        in.FRowStrs = nullRows ? nullptr : &none;
+        TDrawOptions opts;
+        const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
+        EXPECT_TRUE(r.error.isEmpty());
+        ASSERT_EQ(r.pages.size(), 1u);
+        const QStringList t = PageTexts(*r.pages[0]);
+        EXPECT_TRUE(t.contains(QStringLiteral("Station")));
+        EXPECT_FALSE(t.contains(QStringLiteral("1")));
+    }
+}
+
+TEST(ReportText, FieldsAndNumbers)
+{
+    const TRowFields f = SplitResultRow("A\t\t90.5\nx\t", 13);
+    ASSERT_EQ(f.fields.size(), 3u);
+    EXPECT_EQ(f.fields[0], "A");
+    EXPECT_EQ(f.fields[1], "");
+    EXPECT_EQ(f.fields[2], "x"); // the text after the first line feed
+    EXPECT_EQ(FormatCoordinateText(1234567.891), "1,234,567.891");
+    EXPECT_EQ(FormatCoordinateText(-0.0001), "0.000");
+    EXPECT_EQ(FormatReportNumber(12345.6, 7, 0, true, {}), " 12,346");
+    EXPECT_EQ(FormatReportNumber(-1234.5, 0, 1, true, {","}), "-1.234,5");
+}
+
+} // namespace
+} // namespace vm::test
