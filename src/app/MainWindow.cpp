@@ -7,6 +7,7 @@
 #include "CalcMemo.h"
 #include "DialogCommon.h"
 #include "PrintOutSpreadSheet.h"
+#include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
 #include "ProgressBar3D.h"
 #include "RecentFiles.h"
@@ -72,7 +73,7 @@ const TToolDef kTools[] = {
 /// Commands that belong to windows not built yet: their items exist but stay disabled.
 bool IsAvailable(const QString& name)
 {
-    static const QStringList missing = {"tbtViewPlot", "tbtLinkExcel", "mnuProjectViewPlot", "mnuProjectLinkExcel"};
+    static const QStringList missing = {"tbtLinkExcel", "mnuProjectLinkExcel"};
     return !missing.contains(name);
 }
 
@@ -149,6 +150,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     // Made now so that it reads the stored page setup once, at start-up.
     FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
+    frmPlotTraverse = new plot::TfrmPlotTraverse(this, UserFolder());
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -200,7 +202,7 @@ void TfrmMain::BuildMenusAndToolbar()
     addAction(project, "mnuProjectProjectInfo", "Computation log ...", {}, [this] { tbtMemoClick(); });
     addAction(project, "mnuProjectCalcResult", "Computation result ...", {}, [this] { tbtSummaryClick(); });
     project->addSeparator();
-    addAction(project, "mnuProjectViewPlot", "Traverse plot ...", {}, [] {});
+    addAction(project, "mnuProjectViewPlot", "Traverse plot ...", {}, [this] { tbtViewPlotClick(); });
     project->addSeparator();
     addAction(project, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", {}, [] {});
     addAction(project, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", {}, [this] { mnuSaveAsSpreadSheetClick(); });
@@ -227,6 +229,7 @@ void TfrmMain::BuildMenusAndToolbar()
         {"tbtSummary", [this] { tbtSummaryClick(); }},
         {"tbtSavespreadsheet", [this] { mnuSaveAsSpreadSheetClick(); }},
         {"tbtPrintPreview", [this] { mnuFilePrintPreviewClick(); }},
+        {"tbtViewPlot", [this] { tbtViewPlotClick(); }},
         {"tbtPrinterSetup", [this] { tbtPrinterSetupClick(); }},
     };
     for (const TToolDef& t : kTools) {

@@ -20,6 +20,10 @@ class QToolBar;
 
 namespace vm {
 
+namespace plot {
+class TfrmPlotTraverse;
+}
+
 class TCalcMemoBox;
 class TMRUMenuManager;
 class TPrintOutSpreadSheet;
@@ -66,6 +70,7 @@ public:
     void mnuHelpAboutClick();
 
     // --- window hand-offs ---------------------------------------------------------------
+    void tbtViewPlotClick();
     void mnuFilePrintPreviewClick();
     void tbtPrinterSetupClick();
 
@@ -104,6 +109,7 @@ public:
     QToolBar* ToolBar() const { return FToolBar; }
     QAction* Action(const char* name) const;
     TPrintPreviewForm* PrintPreviewForm() const { return FPrintPreviewForm; }
+    plot::TfrmPlotTraverse* PlotWindow() const { return frmPlotTraverse; }
     bool ResultButtonsEnabled() const;
 
 protected:
@@ -136,6 +142,7 @@ private:
     TfrmUTM* frmUTM = nullptr;
     TfrmSummary* frmSummary = nullptr;
     TPrintPreviewForm* FPrintPreviewForm = nullptr; // made at start-up, child
+    plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made at start-up, child
     QString FCommandLineFile;
     std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
     std::vector<QAction*> FResultActions;

@@ -1,10 +1,11 @@
 // Hand-offs to the project information, UTM settings and summary dialogs, the about box, the
-// print preview and the printer setup. The dialogs are made on first use and kept; the print
+// plot window, the print preview and the printer setup. The dialogs are made on first use and kept; the print
 // preview is made at start-up, when it reads the stored page setup.
 
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
 #include "ReportPrinter.h"
 #include "ProjInfoDialog.h"
@@ -46,6 +47,15 @@ void TfrmMain::mnuHelpAboutClick()
 {
     TfrmAboutBox about(this);
     about.exec();
+}
+
+void TfrmMain::tbtViewPlotClick()
+{
+    if (!FCalc->FCalcList || !FComputed)
+        return;
+    frmPlotTraverse->FFileName = FFileName;
+    frmPlotTraverse->SetCalcList(FCalc->FCalcList.get()); // read only, until the next Compute
+    frmPlotTraverse->exec();
 }
 
 void TfrmMain::mnuFilePrintPreviewClick()

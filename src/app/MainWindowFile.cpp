@@ -8,6 +8,8 @@
 
 #include "BlockFile.h"
 #include "CalcMemo.h"
+#include "PlotTraverse.h"
+#include "Zoomer.h"
 #include "RecentFiles.h"
 #include "StatusPanels.h"
 #include "TravGrid.h"
@@ -110,6 +112,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& fileName)
     FStatus->SetText(0, QString::fromUtf8("เปิดไฟล์ :  ") + shortName + QString::fromUtf8("  สำเร็จเรียบร้อย"));
     FStatus->SetText(2, FTrvFileVersion < FCurVersion ? OlderVersionText(FVerInfo) : CurrentVersionText());
     FszShortFileName = shortName;
+    frmPlotTraverse->CadWin()->ClearCanvas();
     SetResultButtons(false);
 
     if (!file.FLineStatus) {

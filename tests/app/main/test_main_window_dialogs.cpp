@@ -3,12 +3,14 @@
 
 #include "MainWindowFixture.h"
 
+#include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
 #include "ProjInfoDialog.h"
 #include "SummaryDialog.h"
 #include "UtmDialog.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -136,6 +138,46 @@ TEST_F(MainWindowTest, PrintPreviewShowsTheLastComputationAndPrinterSetupNeedsAP
         ASSERT_FALSE(prompts.asked.empty());
         EXPECT_EQ(prompts.asked.back().text, "Not found printer.");
     }
+}
+
+} // namespace vm::test
+
+namespace vm::test {
+
+TEST_F(MainWindowTest, PlotShowsTheLastComputationOnlyAfterCompute)
+{
+    window->show();
+    ASSERT_TRUE(QDir().mkpath(UserFolder() + "Resources"));
+    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", UserFolder() + "Resources/Drawing_bm_tbm.dxf"));
+    window->PlotWindow()->FReaderWaits = false;
+    const QString file = SaveWorkedExample("plot.trv");
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+
+    int shown = 0;
+    WithModal<plot::TfrmPlotTraverse>([&] { window->Action("tbtViewPlot")->trigger(); },
+                                      [&](plot::TfrmPlotTraverse& w) {
+                                          ++shown;
+                                          QTest::qWait(50);
+                                          w.grab().toImage().save(QDir::tempPath() + "/vm_main_plot.png");
+                                          w.reject();
+                                      });
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(prompts.asked.size() == 1) << "no message besides the Compute question";
+
+    // After an open the plot waits for the next Compute, even from its menu item.
+    window->MnuOpenRecent(file);
+    EXPECT_FALSE(window->FComputed);
+    bool opened = false;
+    QTimer::singleShot(200, [&] {
+        if (auto* w = qobject_cast<plot::TfrmPlotTraverse*>(QApplication::activeModalWidget())) {
+            opened = true;
+            w->reject();
+        }
+    });
+    window->Action("mnuProjectViewPlot")->trigger();
+    QTest::qWait(300);
+    EXPECT_FALSE(opened);
 }
 
 } // namespace vm::test

@@ -1,0 +1,303 @@
+// The plot window. Departures from its first version: the view is fitted to the stations with
+// room for their labels and symbols (labels at the edge used to be cut off); the block
+// definitions of the base drawing are not painted at the world origin (only inserts draw
+// them); a damaged base drawing is reported and the traverse is still plotted; a failed save
+// is reported and leaves an existing file as it was; the save path is not cut at 255
+// characters (that would write to another file); a name without an extension gets ".dxf".
+#include "PlotTraverse.h"
+
+#include "BaseDrawing.h"
+#include "DXF_read.h"
+#include "PlotDrawing.h"
+#include "PlotIcons.h"
+#include "TQPainterCanvas.h"
+#include "Thinkbox.h"
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vm::plot {
+
+namespace {
+
+constexpr int kMarginPx = 20; // fit margin around the drawing, pixels
+constexpr int kToolButtonPx = 44;
+constexpr int kToolBarPx = 42;
+constexpr int kStatusBarPx = 30;
+constexpr int kMinWidth = 768; // the designed size, the least the window opens with
+constexpr int kMinHeight = 382;
+constexpr double kOwnerShare = 0.85; // of the owner's size, when that is larger
+constexpr qsizetype kMaxCaption = 255;
+
+const QString kCaption = QStringLiteral("Traverse Plotting");
+const QString kSaveHint = QStringLiteral("Save to Autocad DXF file format.");
+const QString kCopyHint = QStringLiteral("Copy image to clipboard.");
+const QString kExitHint = QStringLiteral("Exit traverse plotting.");
+const QString kPlotHint = QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
+
+std::filesystem::path NativePath(const QString& name)
+{
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+// Ratio of the screen's logical resolution to 96 dpi, by which tool images are chosen.
+double ScreenRatio()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+} // namespace
+
+QFont PlotFont()
+{
+    QFont font(QStringLiteral("serif"));
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+TfrmPlotTraverse::TfrmPlotTraverse(QWidget* owner, QString userFolder)
+    : QDialog(owner), FUserFolder(std::move(userFolder))
+{
+    setWindowTitle(kCaption);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FToolBar = new QToolBar(this);
+    const int image = PlotToolImageSize(ScreenRatio());
+    FToolBar->setIconSize(QSize(image, image));
+    FToolBar->setMinimumHeight(kToolBarPx);
+    FSaveDXF = FToolBar->addAction(PlotToolIcon(TPlotToolIcon::SaveDxf), tr("Save DXF"));
+    FCopy = FToolBar->addAction(PlotToolIcon(TPlotToolIcon::CopyToClipboard), tr("Copy"));
+    FToolBar->addSeparator();
+    FExit = FToolBar->addAction(PlotToolIcon(TPlotToolIcon::Exit), tr("Exit"));
+    FToolBar->addSeparator();
+    FSaveDXF->setToolTip(kSaveHint);
+    FCopy->setToolTip(kCopyHint);
+    FExit->setToolTip(kExitHint);
+    connect(FSaveDXF, &QAction::triggered, this, [this] { tbtSaveDXFClick(); });
+    connect(FCopy, &QAction::triggered, this, [this] { tbtCopyToClipboardClick(); });
+    connect(FExit, &QAction::triggered, this, [this] { tbtExitClick(); });
+    for (QAction* a : {FSaveDXF, FCopy, FExit})
+        if (QWidget* b = FToolBar->widgetForAction(a)) {
+            b->setMinimumSize(kToolButtonPx, kToolButtonPx);
+            b->installEventFilter(this);
+            b->setAttribute(Qt::WA_Hover);
+        }
+    layout->addWidget(FToolBar);
+
+    auto* panel1 = new QFrame(this);
+    panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* panelLayout = new QVBoxLayout(panel1);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    FCadWin = new Zoom_panel(panel1);
+    FCadWin->Zoom_Factor = 1.25;
+    panelLayout->addWidget(FCadWin);
+    layout->addWidget(panel1, 1);
+    FCadWin->OnPaint = [this](QPainter& painter) { CadWinPaint(painter); };
+    FCadWin->ClientArea()->installEventFilter(this);
+    connect(FCadWin, &Zoom_panel::OnMouseUp, this, [this] { FCadWin->ClientArea()->update(); });
+    connect(FCadWin, &Zoom_panel::OnMouseMove, this, [this] { FStatusPanel->setText(kPlotHint); });
+
+    FStatusBar = new QStatusBar(this);
+    FStatusBar->setSizeGripEnabled(true);
+    FStatusBar->setMinimumHeight(kStatusBarPx);
+    FStatusPanel = new QLabel(FStatusBar);
+    FStatusBar->addWidget(FStatusPanel, 1);
+    layout->addWidget(FStatusBar);
+
+    QSize size(kMinWidth, kMinHeight);
+    if (owner)
+        size = size.expandedTo(owner->size() * kOwnerShare);
+    resize(size);
+}
+
+TfrmPlotTraverse::~TfrmPlotTraverse() = default;
+
+QString TfrmPlotTraverse::StatusText() const
+{
+    return FStatusPanel->text();
+}
+
+bool TfrmPlotTraverse::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Enter || t == QEvent::HoverMove || t == QEvent::MouseMove) {
+        if (watched == FToolBar->widgetForAction(FSaveDXF))
+            FStatusPanel->setText(kSaveHint);
+        else if (watched == FToolBar->widgetForAction(FCopy))
+            FStatusPanel->setText(kCopyHint);
+        else if (watched == FToolBar->widgetForAction(FExit))
+            FStatusPanel->setText(kExitHint);
+        else if (watched == FCadWin->ClientArea())
+            FStatusPanel->setText(kPlotHint);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPlotTraverse::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window restored from the task bar keeps its drawing and view.
+    if (!FCalcList || event->spontaneous())
+        return;
+    setWindowTitle(QString("Traverse Plot - " + FFileName).left(kMaxCaption));
+    InitialDXF();
+}
+
+void TfrmPlotTraverse::FailAndClose(const QString& text)
+{
+    // Closing from inside the showing would leave a modal event loop with no window to end it.
+    QTimer::singleShot(0, this, [this, text] {
+        Prompts().Message(this, kCaption, text);
+        reject();
+    });
+}
+
+void TfrmPlotTraverse::InitialDXF()
+{
+    FDXF.reset();
+    FEntList.clear();
+    try {
+        FDXF = NewPlotDrawing();
+        const QString base = FindBaseDrawing(FUserFolder);
+        if (base.isEmpty()) {
+            FailAndClose(
+                QStringLiteral("Cannot find base file \"%1\" for plot traverse \nin %2.")
+                    .arg(QString::fromLatin1(kBaseDrawingName), QDir::toNativeSeparators(FUserFolder + "Resources/")));
+            return;
+        }
+        if (!FThinkBox)
+            FThinkBox = new TThinking_box(this);
+        TThinking_Reader_UI ui(*FThinkBox, this, FReaderWaits);
+        ui.ASK_CONTINUE = [this](const QString& text) {
+            return Prompts().Message(this, kCaption, text, TPromptIcon::Error, TPromptButtons::OkCancel) ==
+                   TPromptResult::Ok;
+        };
+        std::vector<std::string> skipped;
+        dxf::DXF_Load load = dxf::Create_From_File(NativePath(base), &skipped, &ui);
+        FThinkBox->Stopped_thinking();
+        if (!load.ok())
+            Prompts().Message(this, kCaption,
+                              QStringLiteral("The base drawing %1 could not be read completely:\n%2\n"
+                                             "The traverse is plotted without what is missing.")
+                                  .arg(QDir::toNativeSeparators(base), QString::fromStdString(load.ERROR.MESSAGE)),
+                              TPromptIcon::Warning);
+        if (load.DRAWING)
+            FDXF->Merge_Files(*load.DRAWING);
+        AssignCalcListsToLines(*FDXF, *FCalcList);
+        AssignCalcListsToBenchmark(*FDXF, *FCalcList);
+        AddLabelAllowance(*FDXF, *FCalcList);
+        EMax = FDXF->Get_Max_Extent();
+        EMin = FDXF->Get_Min_Extent();
+        Refresh_ListBox();
+        FCadWin->Set_Parameters(EMin.X, EMax.X, EMin.Y, EMax.Y, kMarginPx, kMarginPx);
+        FCadWin->ClientArea()->repaint();
+    } catch (const std::exception& e) {
+        FDXF.reset();
+        FEntList.clear();
+        FailAndClose(QStringLiteral("The traverse plot cannot be drawn:\n%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TfrmPlotTraverse::Refresh_ListBox()
+{
+    FEntList.clear();
+    if (FDXF && FDXF->Num_Layers() == 0)
+        FDXF.reset();
+    else if (FDXF)
+        FDXF->Copy_To_Strings(FEntList);
+}
+
+void TfrmPlotTraverse::CadWinPaint(QPainter& painter) const
+{
+    if (FEntList.empty())
+        return;
+    painter.setFont(PlotFont());
+    // Crisp one-pixel lines in their exact colours; smooth text.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    TQPainterCanvas canvas(painter);
+    const dxf::REAL_TO_SCREEN map = FCadWin->RealToScreenFn();
+    for (const dxf::Outline_Line& line : FEntList)
+        // Block definitions are drawn where they are inserted, not at the origin.
+        if (line.LIST && line.LIST->LIST_NAME != "Block_")
+            line.LIST->Draw_Primitives(canvas, map, nullptr);
+}
+
+QImage TfrmPlotTraverse::PlotImage() const
+{
+    QImage image(FCadWin->ClientArea()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CadWinPaint(painter);
+    return image;
+}
+
+void TfrmPlotTraverse::tbtCopyToClipboardClick()
+{
+    if (FEntList.empty())
+        return;
+    try {
+        QGuiApplication::clipboard()->setImage(PlotImage());
+    } catch (const std::exception& e) {
+        Prompts().Message(this, kCaption,
+                          QStringLiteral("The plot cannot be copied:\n%1").arg(QString::fromUtf8(e.what())),
+                          TPromptIcon::Error);
+    }
+}
+
+QString TfrmPlotTraverse::SuggestedDxfPath() const
+{
+    if (FFileName.isEmpty())
+        return {};
+    const QFileInfo project(FFileName);
+    return project.dir().filePath(project.completeBaseName() + ".dxf");
+}
+
+void TfrmPlotTraverse::tbtSaveDXFClick()
+{
+    if (!FDXF || FEntList.empty())
+        return;
+    QString name = Prompts().SaveFileName(this, tr("Save traverse plot as DXF"), SuggestedDxfPath(),
+                                          QStringLiteral("Autocad DXF  (*.dxf);;All files (*.*)"));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ".dxf";
+    FDXF->SCREEN2REAL = FCadWin->ScreenToRealFn();
+    bool saved = false;
+    QString reason;
+    try {
+        saved = FDXF->Save_To_File(NativePath(name));
+        reason = QString::fromStdString(FDXF->Save_Error());
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (!saved)
+        Prompts().Message(
+            this, kCaption,
+            QStringLiteral("The drawing could not be saved as %1:\n%2").arg(QDir::toNativeSeparators(name), reason),
+            TPromptIcon::Error);
+}
+
+} // namespace vm::plot

@@ -1,0 +1,342 @@
+// The plot window, offscreen: building from a computed traverse and the base drawing, the
+// pictures it shows, the copy and save commands, and a missing or damaged base drawing.
+#include "../app/ScriptedPrompts.h"
+#include "BaseDrawing.h"
+#include "PlotDrawing.h"
+#include "PlotTraverse.h"
+#include "plot_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vm::plot {
+namespace {
+
+constexpr int kFitMarginPx = 20;
+constexpr int kExecGuardMs = 10000; // a window that failed to close is closed by the test
+
+// A per-user folder holding the delivered base drawing (or none, or a given text).
+class UserFolder {
+  public:
+    UserFolder()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir().mkpath(Path() + "Resources");
+    }
+    QString Path() const { return dir_.path() + "/"; }
+    void InstallBase() const { ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", BasePath())); }
+    void WriteBase(const std::string& text) const { std::ofstream(BasePath().toStdString(), std::ios::binary) << text; }
+    QString BasePath() const { return Path() + "Resources/" + kBaseDrawingName; }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+class PlotWindow : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        user.InstallBase();
+        host.resize(1000, 700);
+        window = std::make_unique<TfrmPlotTraverse>(&host, user.Path());
+        window->FReaderWaits = false;
+    }
+
+    // Shows the window (not modally) for the result list and waits until it is painted.
+    void ShowWith(const TCalcList& list, const QString& file = "/data/job/worked_example.trv")
+    {
+        window->FFileName = file;
+        window->SetCalcList(&list);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+    }
+
+    void Grab(const QString& name) const { window->grab().save(QDir::tempPath() + "/" + name); }
+
+    vm::test::ScriptedPrompts prompts;
+    UserFolder user;
+    QWidget host;
+    std::unique_ptr<TfrmPlotTraverse> window;
+};
+
+int CountColour(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+TEST_F(PlotWindow, WorkedExampleIsBuiltFittedAndPainted)
+{
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    ShowWith(run->List());
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(window->windowTitle(), "Traverse Plot - /data/job/worked_example.trv");
+
+    const dxf::DXF_Object* d = window->Drawing();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->DXF_NAME, kDrawingName);
+    ASSERT_GE(d->Num_Layers(), 3);
+    EXPECT_EQ(d->LAYER_LISTS[0]->LAYER_NAME, kLineLayer);
+    EXPECT_EQ(d->LAYER_LISTS[1]->LAYER_NAME, kStationLayer);
+    EXPECT_EQ(d->LAYER_LISTS[2]->LAYER_NAME, "0");
+    EXPECT_EQ(window->EntList().front().TEXT, kDrawingName);
+
+    // The fit shows every station with its label: the stations lie inside the drawing area.
+    const Zoom_panel* cad = window->CadWin();
+    ASSERT_TRUE(cad->Initialized());
+    const QSize area = cad->ClientArea()->size();
+    for (int i = 0; i < run->List().Count(); i += 2) {
+        const TCalcStation& s = *run->List().Station(i);
+        const dxf::Mapped_Point p = cad->Real_To_Screen({s.FAdjCoord.East, s.FAdjCoord.North, 0}, nullptr);
+        SCOPED_TRACE(s.FszStationName);
+        EXPECT_GE(p.P.X, kFitMarginPx);
+        EXPECT_LE(p.P.X, area.width() - kFitMarginPx);
+        EXPECT_GE(p.P.Y, kFitMarginPx);
+        EXPECT_LE(p.P.Y, area.height() - kFitMarginPx);
+    }
+    // North up, east to the right.
+    const auto at = [&](int i) {
+        const TCalcStation& s = *run->List().Station(i);
+        return cad->Real_To_Screen({s.FAdjCoord.East, s.FAdjCoord.North, 0}, nullptr).P;
+    };
+    EXPECT_GT(at(6).Y, at(0).Y) << "D (south of A) lies lower";
+    EXPECT_GT(at(2).X, at(0).X) << "B (east of A) lies to the right";
+
+    const QImage image = window->PlotImage();
+    EXPECT_GT(CountColour(image, qRgb(255, 0, 0)), 100) << "red control lines";
+    EXPECT_GT(CountColour(image, qRgb(0, 0, 255)), 100) << "blue legs and labels";
+    Grab("vm_plot_worked_example.png");
+}
+
+TEST_F(PlotWindow, UtmSampleProject)
+{
+    const auto run = test::ComputeProject(VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
+    ASSERT_TRUE(run && run->calc.FCanCompute);
+    ShowWith(run->List(), VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
+    ASSERT_NE(window->Drawing(), nullptr);
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 0, 255)), 100);
+    Grab("vm_plot_utm_traverse.png");
+
+    // Zoomed in on the middle, with a zoom window being dragged.
+    QWidget* area = window->CadWin()->ClientArea();
+    window->CadWin()->Zoom(1 / 3.0);
+    QTest::mousePress(area, Qt::LeftButton, {}, {200, 150});
+    QMouseEvent move(QEvent::MouseMove, QPointF(420, 300), area->mapToGlobal(QPointF(420, 300)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    Grab("vm_plot_utm_zoomed.png");
+    EXPECT_EQ(window->CadWin()->ZoomText()->text(), "3 : 1");
+    QTest::mouseRelease(area, Qt::LeftButton, {}, {420, 300});
+}
+
+TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
+{
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    QTemporaryDir out;
+    const QString good = out.path() + "/plot.dxf";
+    const QString noExtension = out.path() + "/second";
+    const QString intoDirectory = out.path() + "/taken.dxf";
+    ASSERT_TRUE(QDir().mkpath(intoDirectory));
+    prompts.files = {good, noExtension, intoDirectory, out.path() + "/missing/folder/x.dxf", ""};
+
+    window->tbtSaveDXFClick();
+    ASSERT_TRUE(QFile::exists(good));
+    EXPECT_TRUE(prompts.lastSaveFilters.contains("*.dxf"));
+    window->tbtSaveDXFClick();
+    EXPECT_TRUE(QFile::exists(noExtension + ".dxf")) << "the dialog's default extension";
+    EXPECT_TRUE(prompts.asked.empty());
+
+    // A save onto a folder and one into a folder that does not exist say so and write nothing.
+    window->tbtSaveDXFClick();
+    window->tbtSaveDXFClick();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("could not be saved"));
+    EXPECT_EQ(prompts.asked[0].icon, TPromptIcon::Error);
+    EXPECT_TRUE(QFileInfo(intoDirectory).isDir());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"plot.dxf", "second.dxf"})) << "no temp left";
+
+    // Cancelling writes nothing, also after an earlier save.
+    const QDateTime before = QFileInfo(good).lastModified();
+    window->tbtSaveDXFClick();
+    EXPECT_EQ(QFileInfo(good).lastModified(), before);
+
+    if (!test::EzdxfAvailable())
+        GTEST_SKIP() << "python3-ezdxf missing";
+    const test::Ezdxf check = test::RunEzdxf("check", good.toStdString());
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "ok\n");
+    const test::Ezdxf view = test::RunEzdxf("view", good.toStdString());
+    ASSERT_EQ(view.status, 0) << view.out;
+    // Four lines, five points, and a symbol with its label for every station.
+    for (const char* expected :
+         {"LINE Traverse_Line 1 1000.000 1000.000 0.000 1100.000 1000.000 0.000", "INSERT Traverse_BM 6 BM",
+          "INSERT Traverse_BM 6 TBM", "ATTRIB TBM", "ATTRIB BM", "BLOCK BM", "BLOCK TBM"})
+        EXPECT_NE(view.out.find(expected), std::string::npos) << expected << "\n" << view.out;
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = view.out.find(what); at != std::string::npos; at = view.out.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\nLINE Traverse_Line"), 4u);
+    EXPECT_EQ(count("\nPOINT Traverse_BM"), 5u);
+    EXPECT_EQ(count("  ATTRIB "), 5u);
+}
+
+TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
+{
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    QGuiApplication::clipboard()->clear();
+    window->tbtCopyToClipboardClick();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), window->CadWin()->ClientArea()->size());
+    EXPECT_EQ(copied.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(CountColour(copied, qRgb(255, 0, 0)), 100);
+
+    // Zoomed in, the copy shows the zoomed view: fewer stations, so fewer labels.
+    window->CadWin()->Zoom(1 / 4.0);
+    const QImage zoomed = window->PlotImage();
+    EXPECT_NE(zoomed, copied);
+}
+
+TEST_F(PlotWindow, MissingBaseDrawingShowsTheMessageAndCloses)
+{
+    QFile::remove(user.BasePath());
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    window->FFileName = "job.trv";
+    window->SetCalcList(&run->List());
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, window.get(), [&] {
+        ADD_FAILURE() << "window stayed open";
+        window->reject();
+    });
+    guard.start(kExecGuardMs);
+    EXPECT_EQ(window->exec(), QDialog::Rejected);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Cannot find base file \"Drawing_bm_tbm.dxf\" for plot traverse \nin " +
+                                         QDir::toNativeSeparators(user.Path() + "Resources/") + ".");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->EntList().empty());
+    // Nothing to save or copy.
+    window->tbtSaveDXFClick();
+    window->tbtCopyToClipboardClick();
+    EXPECT_TRUE(prompts.fileCaptions.empty());
+}
+
+TEST_F(PlotWindow, DamagedBaseDrawingIsReportedAndTheTraverseStillPlotted)
+{
+    user.WriteBase("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    // The reader asks whether to pass over the damaged entity, then the window says what is missing.
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::OkCancel);
+    EXPECT_TRUE(prompts.asked.back().text.contains("could not be read")) << prompts.asked.back().text.toStdString();
+    ASSERT_NE(window->Drawing(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+}
+
+TEST_F(PlotWindow, ResultListWithoutCoordinatesOrWithCoincidentStations)
+{
+    // No station shows a coordinate: an empty plot, no crash.
+    std::vector<test::HandStation> hidden(3, test::HandStation{"S", 5, 5, true});
+    for (auto& s : hidden)
+        s.shown = false;
+    const auto none = test::HandList(hidden);
+    ShowWith(*none);
+    EXPECT_TRUE(window->CadWin()->Initialized());
+    EXPECT_EQ(CountColour(window->PlotImage(), qRgb(255, 255, 255)),
+              window->CadWin()->ClientArea()->width() * window->CadWin()->ClientArea()->height());
+    window->hide();
+
+    // Every station at one place: a finite view centred on it.
+    const auto same = test::HandList({{"A", 5, 5, true}, {"B", 5, 5, true}, {"C", 5, 5}, {"D", 5, 5, true}});
+    ShowWith(*same);
+    const Params& p = window->CadWin()->Current_Params();
+    EXPECT_TRUE(std::isfinite(p.XScale) && p.XScale > 0);
+    constexpr double kLabelReachM = 40; // labels and symbols widen the box on their side
+    EXPECT_NEAR(p.XMid, 5, kLabelReachM);
+    EXPECT_NEAR(p.YMid, 5, kLabelReachM);
+}
+
+TEST_F(PlotWindow, StatusTextsAndToolBar)
+{
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    struct Hint {
+        QWidget* widget;
+        const char* text;
+    };
+    QToolBar* bar = window->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (const Hint& h :
+         {Hint{bar->widgetForAction(window->tbtSaveDXF()), "Save to Autocad DXF file format."},
+          Hint{bar->widgetForAction(window->tbtCopyToClipboard()), "Copy image to clipboard."},
+          Hint{bar->widgetForAction(window->tbtExit()), "Exit traverse plotting."},
+          Hint{window->CadWin()->ClientArea(), "Left click and drag to zoom. Middle click and drag to pan map."}}) {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(h.widget, &enter);
+        EXPECT_EQ(window->StatusText(), h.text);
+    }
+    window->tbtExit()->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PlotWindow, EachShowingRebuildsAndRefits)
+{
+    const auto small = test::ComputeLines(test::kWorkedExample);
+    ShowWith(small->List());
+    window->CadWin()->Zoom(0.5);
+    window->hide();
+    const auto far =
+        test::HandList({{"P", 5000, 5000, true}, {"Q", 5000, 9000, true}, {"R", 8000, 7000}, {"S", 5000, 5000, true}});
+    ShowWith(*far);
+    const Zoom_panel* cad = window->CadWin();
+    EXPECT_EQ(cad->Current_Params(), cad->Original_Params());
+    EXPECT_EQ(cad->Previous_Params(), cad->Original_Params());
+    EXPECT_NEAR(cad->Current_Params().XMid, 7000, 100);
+    EXPECT_EQ(window->Drawing()->LAYER_LISTS[0]->ENTITY_LISTS[0]->ENTITIES.size(), 3u);
+}
+
+TEST(PlotFont, HasGlyphsForThaiStationNames)
+{
+    // A missing font shows boxes without any error: every glyph must be a real one.
+    QTextLayout layout(QString::fromUtf8("หมุดหลักฐาน BM-1"), PlotFont());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_FALSE(runs.isEmpty());
+    for (const QGlyphRun& run : runs)
+        for (const quint32 glyph : run.glyphIndexes())
+            EXPECT_NE(glyph, 0u) << run.rawFont().familyName().toStdString();
+}
+
+} // namespace
+} // namespace vm::plot
