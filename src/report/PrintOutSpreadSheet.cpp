@@ -5,6 +5,8 @@
 
 #include "PrintOutSpreadSheet.h"
 
+#include "ReportText.h"
+
 #include "GridLayout.h"
 #include "SurveyTools.h"
 
@@ -63,24 +65,6 @@ std::string Printf(const char* format, int i, const std::string& number) {
 }
 
 } // namespace
-
-std::string FormatFloatText(double value, int width, int decimals, bool grouped,
-                            const TNumberFormat& fmt) {
-    std::string s = FormatFixed(value, decimals, fmt);
-    if (grouped) {
-        const std::string sep = fmt.DecimalSeparator == "," ? "." : ",";
-        const std::size_t begin = (!s.empty() && s[0] == '-') ? 1 : 0;
-        std::size_t end = s.find(fmt.DecimalSeparator);
-        if (end == std::string::npos || decimals == 0)
-            end = s.size();
-        for (std::size_t digits = end - begin; digits > 3; digits -= 3)
-            s.insert(begin + digits - 3, sep);
-    }
-    const std::size_t chars = s.size(); // ASCII apart from an exotic separator
-    if (width > 0 && chars < static_cast<std::size_t>(width))
-        s.insert(0, static_cast<std::size_t>(width) - chars, ' ');
-    return s;
-}
 
 TPrintOutSpreadSheet::TPrintOutSpreadSheet(QWidget* parent)
     : TsTravWorkSheetGrid(parent), FNoSelect(kBlockedCellMarker) {
@@ -226,7 +210,7 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders() {
     for (int i = 1; i <= S; ++i) {
         const auto at = [&](const TDoubleArray& a) {
             const auto k = static_cast<std::size_t>(i - 1);
-            return FormatFloatText(k < a.size() ? a[k] * 3600 : 0.0, 3, 2, false, fmt);
+            return FormatReportNumber(k < a.size() ? a[k] * 3600 : 0.0, 3, 2, false, fmt);
         };
         const std::string err = at(FSummary.ErrorAngles), corr = at(FSummary.CorrAngles);
         if (S > 1)
@@ -242,28 +226,28 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders() {
         infoRow(mean,
                 "Mean Latitude = " +
                     DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, FSummary.MeanLatitude, fmt),
-                "Mean Elevation = " + FormatFloatText(FSummary.MeanElevation, 4, 1, false, fmt) +
+                "Mean Elevation = " + FormatReportNumber(FSummary.MeanElevation, 4, 1, false, fmt) +
                     " m.",
                 kBlue, font);
     else
         infoRow(mean, "Mean Latitude = N/A",
                 "Combined Scale Factor = " +
-                    FormatFloatText(FUTMProj.ConstantScaleFactor(), 0, 8, false, fmt),
+                    FormatReportNumber(FUTMProj.ConstantScaleFactor(), 0, 8, false, fmt),
                 kBlue, font);
     infoRow(
         mean + 1,
-        "Sum Observed Distance = " + FormatFloatText(FSummary.SumOfObservedDist, 8, 3, true, fmt) +
+        "Sum Observed Distance = " + FormatReportNumber(FSummary.SumOfObservedDist, 8, 3, true, fmt) +
             " m.",
-        "Sum Grid Distance = " + FormatFloatText(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m.",
+        "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m.",
         kBlue, font);
     infoRow(
         mean + 2,
-        "Error in Northing = " + FormatFloatText(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
-        "Error in Easting = " + FormatFloatText(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.",
+        "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
+        "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.",
         kBlue, font);
     infoRow(mean + 3,
-            "Linear Closure = " + FormatFloatText(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
-            "Closing Ratio = 1 : " + FormatFloatText(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy,
+            "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
+            "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy,
             font);
 
     // 7: the rule along the right edge of the title and summary block.

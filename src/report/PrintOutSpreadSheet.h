@@ -77,10 +77,4 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     const std::vector<std::string>* FStrings = nullptr; // borrowed from the computation
 };
 
-/// printf-like "%w.df" (grouped: "%w.dn") with the user's decimal separator: `value` rounded to
-/// `decimals`, thousands grouped when asked ("," or "." when the decimal separator is ","),
-/// padded with blanks on the left to `width` characters.
-std::string FormatFloatText(double value, int width, int decimals, bool grouped,
-                            const TNumberFormat& fmt);
-
 } // namespace vm
