@@ -2,6 +2,7 @@
 // (999 stations) including the computation table's fill (offscreen). Loading the Qt libraries
 // (about 25 ms per process here) comes on top of the first figure.
 
+#include "QtBenchMain.h"
 #include "AppPaths.h"
 #include "GridLayout.h"
 #include "MainWindow.h"
@@ -70,14 +71,9 @@ BENCHMARK(BM_ComputeLargestTraverse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Vornakel Max");
     QTemporaryDir user;
-    SetUserFolderOverride(user.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vm::bench::RunQtBenchmarks(argc, argv, [&] {
+        QApplication::setApplicationName("Vornakel Max");
+        SetUserFolderOverride(user.path());
+    });
 }

@@ -1,6 +1,7 @@
 // The input grid: creating and laying out 8 x 2000 cells, loading 1999 grid text lines and
 // painting one screen of rows near the end (offscreen).
 
+#include "QtBenchMain.h"
 #include "TravGrid.h"
 
 #include "GridLayout.h"
@@ -66,13 +67,4 @@ BENCHMARK(BM_PaintScreenNearEnd)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }

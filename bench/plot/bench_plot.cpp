@@ -2,6 +2,7 @@
 // window up to its first paint (offscreen), and painting the whole view again (what every
 // zoom, pan or copy costs). Loading the Qt libraries comes on top of the window's figure.
 
+#include "QtBenchMain.h"
 #include "Computation.h"
 #include "DXF_read.h"
 #include "Datums.h"
@@ -129,13 +130,4 @@ BENCHMARK(BM_RepaintWholePlot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 // Laying out the printed report of a 999-station traverse (about 27 A4 pages at 600 dpi).
 
+#include "QtBenchMain.h"
 #include "ReportFixtures.h"
 
 #include <QGuiApplication>
@@ -19,12 +20,4 @@ static void BM_Layout999Stations(benchmark::State& state)
 }
 BENCHMARK(BM_Layout999Stations)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv); // fonts need it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // the main window's calling order, and saving it as .xlsx and as BIFF8 .xls.
 // Targets: fill under 100 ms, each save under 200 ms.
 
+#include "QtBenchMain.h"
 #include "PrintOutSpreadSheet.h"
 
 #include <QApplication>
@@ -77,12 +78,4 @@ BENCHMARK_CAPTURE(BM_Save, ods, TsSpreadsheetFormat::sfOpenDocument)->Unit(bench
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }

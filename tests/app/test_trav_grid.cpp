@@ -2,6 +2,7 @@
 // change notification, the input analysis wiring, its look and its speed.
 
 #include "TravGrid.h"
+#include "GridTyping.h"
 #include "TravGridText.h"
 
 #include <QApplication>
@@ -46,26 +47,8 @@ protected:
     }
     QPoint CellCenter(int col, int row) const { return grid.CellRect(col, row).center(); }
     std::string Cell(int col, int row) const { return grid.Worksheet().ReadAsText(col, row); }
-    void Type(int col, int row, const QString& text)
-    {
-        ASSERT_TRUE(grid.MoveToCell(col, row)) << col << "," << row;
-        QTest::keyClick(&grid, text.at(0).toLatin1());
-        ASSERT_NE(grid.EditorWidget(), nullptr);
-        QTest::keyClicks(grid.EditorWidget(), text.mid(1));
-        QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    /// The worked example: A and B, D and E fixed; B-C and C-D observed.
-    void TypeWorkedExample()
-    {
-        Type(1, 1, "A"), Type(5, 1, "1000"), Type(6, 1, "1000");
-        Type(1, 3, "B"), Type(2, 3, "270.0000"), Type(5, 3, "1000"), Type(6, 3, "1100");
-        Type(4, 4, "100.010");
-        Type(1, 5, "C"), Type(2, 5, "90.0010");
-        Type(4, 6, "99.990");
-        Type(1, 7, "D"), Type(2, 7, "90.0000"), Type(5, 7, "900"), Type(6, 7, "1200");
-        Type(1, 9, "E"), Type(5, 9, "1000"), Type(6, 9, "1200");
-    }
+    void Type(int col, int row, const QString& text) { test::TypeInto(grid, col, row, text); }
+    void TypeWorkedExample() { test::TypeWorkedExample(grid); }
 
     TTravGrid grid{nullptr};
     int changes = 0;

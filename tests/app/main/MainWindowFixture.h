@@ -9,6 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "StatusPanels.h"
 #include "TravGrid.h"
+#include "../GridTyping.h"
 #include "../../model/computation_fixture.h"
 
 #include <QApplication>
@@ -42,25 +43,8 @@ protected:
     TTravGrid& Grid() { return *window->TravGrid1(); }
     std::string Cell(int col, int row) { return Grid().Worksheet().ReadAsText(col, row); }
 
-    void Type(int col, int row, const QString& text)
-    {
-        ASSERT_TRUE(Grid().MoveToCell(col, row)) << col << "," << row;
-        QTest::keyClick(&Grid(), text.at(0).toLatin1());
-        ASSERT_NE(Grid().EditorWidget(), nullptr);
-        QTest::keyClicks(Grid().EditorWidget(), text.mid(1));
-        QTest::keyClick(Grid().EditorWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void TypeWorkedExample()
-    {
-        Type(1, 1, "A"), Type(5, 1, "1000"), Type(6, 1, "1000");
-        Type(1, 3, "B"), Type(2, 3, "270.0000"), Type(5, 3, "1000"), Type(6, 3, "1100");
-        Type(4, 4, "100.010");
-        Type(1, 5, "C"), Type(2, 5, "90.0010");
-        Type(4, 6, "99.990");
-        Type(1, 7, "D"), Type(2, 7, "90.0000"), Type(5, 7, "900"), Type(6, 7, "1200");
-        Type(1, 9, "E"), Type(5, 9, "1000"), Type(6, 9, "1200");
-    }
+    void Type(int col, int row, const QString& text) { TypeInto(Grid(), col, row, text); }
+    void TypeWorkedExample() { vm::test::TypeWorkedExample(Grid()); }
 
     /// Runs `command`, closing the modal windows it opens (the computation log) with OK;
     /// returns how many were closed.
