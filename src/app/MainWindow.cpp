@@ -6,6 +6,7 @@
 #include "AppPaths.h"
 #include "CalcMemo.h"
 #include "DialogCommon.h"
+#include "ExcelAutomation.h"
 #include "PrintOutSpreadSheet.h"
 #include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
@@ -70,13 +71,6 @@ const TToolDef kTools[] = {
      "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", true},
 };
 
-/// Commands that belong to windows not built yet: their items exist but stay disabled.
-bool IsAvailable(const QString& name)
-{
-    static const QStringList missing = {"tbtLinkExcel", "mnuProjectLinkExcel"};
-    return !missing.contains(name);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
@@ -124,6 +118,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     FCalc = NewComputation();
     FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
+    ExcelAutomation1 = std::make_unique<TExcelAutomation>();
+    ExcelAutomation1->FOnProgress = [this](TExcelAutomation&, std::int32_t& percent) { UpdateExcelProgressBar(percent); };
 
     FStatus = new TStatusPanels(this);
     statusBar()->addWidget(FStatus, 1);
@@ -171,7 +167,6 @@ void TfrmMain::BuildMenusAndToolbar()
         a->setObjectName(name);
         if (!key.isEmpty())
             a->setShortcut(key);
-        a->setEnabled(IsAvailable(name));
         connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
         return a;
     };
@@ -204,7 +199,7 @@ void TfrmMain::BuildMenusAndToolbar()
     project->addSeparator();
     addAction(project, "mnuProjectViewPlot", "Traverse plot ...", {}, [this] { tbtViewPlotClick(); });
     project->addSeparator();
-    addAction(project, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", {}, [] {});
+    addAction(project, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", {}, [this] { tbtLinkExcelClick(); });
     addAction(project, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", {}, [this] { mnuSaveAsSpreadSheetClick(); });
 
     QMenu* help = menuBar()->addMenu("&Help");
@@ -230,6 +225,7 @@ void TfrmMain::BuildMenusAndToolbar()
         {"tbtSavespreadsheet", [this] { mnuSaveAsSpreadSheetClick(); }},
         {"tbtPrintPreview", [this] { mnuFilePrintPreviewClick(); }},
         {"tbtViewPlot", [this] { tbtViewPlotClick(); }},
+        {"tbtLinkExcel", [this] { tbtLinkExcelClick(); }},
         {"tbtPrinterSetup", [this] { tbtPrinterSetupClick(); }},
     };
     for (const TToolDef& t : kTools) {
@@ -247,7 +243,6 @@ void TfrmMain::BuildMenusAndToolbar()
             const auto command = it->second;
             connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
         }
-        a->setEnabled(IsAvailable(t.name));
         if (t.result)
             FResultActions.push_back(a);
         FHints.emplace_back(a, QString::fromUtf8(t.hint));
@@ -276,7 +271,7 @@ QAction* TfrmMain::Action(const char* name) const { return findChild<QAction*>(n
 void TfrmMain::SetResultButtons(bool enabled)
 {
     for (QAction* a : FResultActions)
-        a->setEnabled(enabled && IsAvailable(a->objectName()));
+        a->setEnabled(enabled);
 }
 
 bool TfrmMain::ResultButtonsEnabled() const { return Action("tbtMemo")->isEnabled(); }

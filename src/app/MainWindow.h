@@ -25,6 +25,7 @@ class TfrmPlotTraverse;
 }
 
 class TCalcMemoBox;
+class TExcelAutomation;
 class TMRUMenuManager;
 class TPrintOutSpreadSheet;
 class TPrintPreviewForm;
@@ -73,6 +74,9 @@ public:
     void tbtViewPlotClick();
     void mnuFilePrintPreviewClick();
     void tbtPrinterSetupClick();
+    void tbtLinkExcelClick();
+    /// The Excel export's progress: the status-bar bar's position, 0 to 100.
+    void UpdateExcelProgressBar(std::int32_t& percent);
 
     /// The computation's progress event: one log line.
     void DoMessageProgress(TComputation& sender, std::string& message);
@@ -105,6 +109,7 @@ public:
     TCalcMemoBox* MemoBox() const { return FMemoBox1.get(); }
     TStatusPanels* StatusPanels() const { return FStatus; }
     TMRUMenuManager* RecentFiles() const { return FMRU; }
+    QProgressBar* ExcelProgressBar() const { return ProgressBar1; }
     QTabWidget* PageControl() const { return FPageControl; }
     QToolBar* ToolBar() const { return FToolBar; }
     QAction* Action(const char* name) const;
@@ -131,6 +136,7 @@ private:
     TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // child of the second tab
     std::unique_ptr<TComputation> FCalc;
     std::unique_ptr<TCalcMemoBox> FMemoBox1;
+    std::unique_ptr<TExcelAutomation> ExcelAutomation1;
     TProgressBar3D* FProgressBar = nullptr; // child, hidden
     QProgressBar* ProgressBar1 = nullptr;   // child of the status bar, hidden
     TStatusPanels* FStatus = nullptr;

@@ -1,17 +1,23 @@
 // Hand-offs to the project information, UTM settings and summary dialogs, the about box, the
-// plot window, the print preview and the printer setup. The dialogs are made on first use and kept; the print
+// plot window, the print preview, the printer setup and the export to a spreadsheet program. The dialogs are made on first use and kept; the print
 // preview is made at start-up, when it reads the stored page setup.
 
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "ExcelAutomation.h"
 #include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
 #include "ReportPrinter.h"
 #include "ProjInfoDialog.h"
 #include "SummaryDialog.h"
 #include "TravGrid.h"
+#include "UserPrompts.h"
 #include "UtmDialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressBar>
 
 namespace vm {
 
@@ -73,5 +79,32 @@ void TfrmMain::mnuFilePrintPreviewClick()
 }
 
 void TfrmMain::tbtPrinterSetupClick() { RunPrinterSetup(this, ReportPrinter()); }
+
+void TfrmMain::tbtLinkExcelClick()
+{
+    if (!FCalc->FCalcList)
+        return;
+    if (Prompts().Message(this, QApplication::applicationName(),
+                          "Please confirm to send traverse result to Microsoft Excel?", TPromptIcon::Information,
+                          TPromptButtons::OkCancel) != TPromptResult::Ok)
+        return;
+    const QFileInfo shortName(FszShortFileName);
+    const QString base = FszShortFileName.isEmpty() ? QString() : shortName.completeBaseName();
+    ExcelAutomation1->FFileName = (base + ".XLS").toStdString();
+    ExcelAutomation1->FInfoHeader = FProjInfoHeader;
+    ExcelAutomation1->FUTMProj = FUTMProj;
+    ExcelAutomation1->FSummary = FSummary;
+    ExcelAutomation1->FRowStrs = &FCalc->FCalcStrs; // borrowed for this run
+    ExcelAutomation1->FNumberFormat = FTravGrid->NumberFormat();
+    ExcelAutomation1->FAppTitle = QApplication::applicationName().toStdString();
+    ProgressBar1->show();
+    const TExcelResult result = ExcelAutomation1->Execute();
+    ProgressBar1->hide();
+    if (!result)
+        Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(result.Detail),
+                          TPromptIcon::Error);
+}
+
+void TfrmMain::UpdateExcelProgressBar(std::int32_t& percent) { ProgressBar1->setValue(percent); }
 
 } // namespace vm

@@ -1,6 +1,9 @@
 // Vornakel Max: starts the application and shows the main window.
 
 #include "AppSettings.h"
+#include "DesktopOpener.h"
+#include "DialogCommon.h"
+#include "ExcelStandIn.h"
 #include "MainWindow.h"
 #include "MemoryPolicy.h"
 
@@ -13,6 +16,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornakel Max");
     vm::TConfigurations settings; // read now, written when the program ends
+
+    // "Excel.Application" is our own stand-in: the exported workbook opens in the desktop's
+    // spreadsheet program.
+    vm::automation::TExcelStandInOptions excel;
+    excel.OpenFile = vm::automation::DesktopFileOpener();
+    excel.NumberFormat = vm::UserNumberFormat();
+    vm::automation::RegisterExcelStandIn(vm::automation::AutomationRegistry(), excel);
 
     vm::TfrmMain window;
     const QStringList args = QApplication::arguments();

@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "ExcelStandIn.h"
 #include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
 #include "ProjInfoDialog.h"
@@ -12,8 +13,11 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPrinterInfo>
 #include <QPushButton>
+
+#include <filesystem>
 #include <QRadioButton>
 
 namespace vm::test {
@@ -178,6 +182,38 @@ TEST_F(MainWindowTest, PlotShowsTheLastComputationOnlyAfterCompute)
     window->Action("mnuProjectViewPlot")->trigger();
     QTest::qWait(300);
     EXPECT_FALSE(opened);
+}
+
+} // namespace vm::test
+
+namespace vm::test {
+
+TEST_F(MainWindowTest, ExcelExportHandsTheWorkbookToTheSpreadsheetProgram)
+{
+    std::vector<std::filesystem::path> opened;
+    automation::TExcelStandInOptions options;
+    options.OpenFile = [&](const std::filesystem::path& file) {
+        opened.push_back(file);
+        return automation::TOpenFileResult{true, {}};
+    };
+    automation::RegisterExcelStandIn(automation::AutomationRegistry(), options);
+
+    window->show();
+    window->tbtLinkExcelClick(); // nothing computed: nothing asked
+    EXPECT_TRUE(prompts.asked.empty());
+
+    SaveWorkedExample("canal.trv");
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    prompts.answers = {TPromptResult::Ok};
+    window->Action("tbtLinkExcel")->trigger();
+    EXPECT_EQ(prompts.asked.at(1).text, "Please confirm to send traverse result to Microsoft Excel?");
+    ASSERT_EQ(opened.size(), 1u) << (prompts.asked.size() > 2 ? prompts.asked.back().text.toStdString() : "");
+    EXPECT_EQ(opened[0].extension(), ".xlsx");
+    EXPECT_NE(opened[0].filename().string().find("canal"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(opened[0]));
+    EXPECT_FALSE(window->ExcelProgressBar()->isVisible());
+    EXPECT_EQ(window->ExcelProgressBar()->value(), 100);
 }
 
 } // namespace vm::test

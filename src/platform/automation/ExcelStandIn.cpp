@@ -1,0 +1,289 @@
+// The stand-in's application, workbook and sheet collections, and the hand-over of workbooks to
+// the desktop. A new workbook holds one sheet, "Sheet1"; Sheets.Add puts a new sheet before the
+// active one and makes it active, as Excel does. Making the application visible hands over
+// every workbook changed since its last hand-over; a workbook that cannot be saved or opened
+// fails the assignment, so the caller learns that the user got nothing.
+
+#include "ExcelStandInImpl.h"
+
+#include "SpreadsheetWriter.h"
+#include "TextCodec.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdlib.h> // mkdtemp
+
+namespace vm::automation {
+
+using namespace excel;
+
+struct TExcelApplication::TState {
+    TExcelStandInOptions Options;
+    std::vector<std::shared_ptr<TBook>> Books;
+    TBook* Active = nullptr;
+    std::u16string Caption = u"Microsoft Excel";
+    bool Visible = false;
+    bool ScreenUpdating = true;
+    int NextBookNumber = 1;
+    std::vector<std::filesystem::path> HandedOver;
+};
+
+namespace {
+
+using TState = TExcelApplication::TState;
+
+TSheet& AddSheet(TBook& book)
+{
+    auto sheet = std::make_unique<TSheet>();
+    sheet->Name = "Sheet" + std::to_string(book.NextSheetNumber++);
+    sheet->Sheet.Name = sheet->Name;
+    sheet->Book = &book;
+    TSheet* made = sheet.get();
+    auto pos = book.Sheets.end();
+    for (auto it = book.Sheets.begin(); it != book.Sheets.end(); ++it)
+        if (it->get() == book.Active)
+            pos = it;
+    book.Sheets.insert(pos, std::move(sheet));
+    book.Active = made;
+    book.Dirty = true;
+    return *made;
+}
+
+class TSheetsObject : public TAutoObject {
+public:
+    TSheetsObject(std::shared_ptr<TBook> book, const TNumberFormat& fmt) : TAutoObject("Sheets"), FBook(std::move(book)), FFmt(fmt)
+    {
+        DefineMethod("Add", [this](TAutoArgs a) -> TAutoValue {
+            ExpectArgs("Add", a, 0, 0);
+            return MakeWorksheet(FBook, &AddSheet(*FBook), &FFmt);
+        });
+        DefineProperty("Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FBook->Sheets.size()); },
+                       nullptr);
+        DefineProperty(
+            "Item",
+            [this](TAutoArgs a) -> TAutoValue {
+                ExpectArgs("Item", a, 1, 1);
+                if (const auto* t = std::get_if<std::u16string>(&a[0])) {
+                    const std::string name = LowerAscii(Utf16ToUtf8(*t));
+                    for (const auto& s : FBook->Sheets)
+                        if (LowerAscii(s->Name) == name)
+                            return MakeWorksheet(FBook, s.get(), &FFmt);
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Item", "no sheet named " + DescribeValue(a[0]));
+                }
+                const std::int32_t i = ArgInt("Item", a[0]);
+                if (i < 1 || i > static_cast<std::int32_t>(FBook->Sheets.size()))
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Item",
+                         "sheet " + std::to_string(i) + " is not in [1, " + std::to_string(FBook->Sheets.size()) + "]");
+                return MakeWorksheet(FBook, FBook->Sheets[static_cast<std::size_t>(i - 1)].get(), &FFmt);
+            },
+            nullptr);
+    }
+
+private:
+    std::shared_ptr<TBook> FBook;
+    TNumberFormat FFmt;
+};
+
+class TWorkbookObject : public TAutoObject {
+public:
+    TWorkbookObject(std::shared_ptr<TBook> book, const TNumberFormat& fmt) : TAutoObject("Workbook"), FBook(std::move(book)), FFmt(fmt)
+    {
+        DefineProperty("Name", [this](TAutoArgs) -> TAutoValue { return Utf8ToUtf16(FBook->Name); }, nullptr);
+        const auto sheets = [this](TAutoArgs a) -> TAutoValue {
+            const TAutoObjectRef all = std::make_shared<TSheetsObject>(FBook, FFmt);
+            return a.empty() ? TAutoValue(all) : all->Get("Item", a);
+        };
+        DefineProperty("Sheets", sheets, nullptr);
+        DefineProperty("Worksheets", sheets, nullptr);
+        DefineProperty("Styles", [this](TAutoArgs) -> TAutoValue { return MakeStyles(FBook); }, nullptr);
+        DefineProperty(
+            "ActiveSheet", [this](TAutoArgs) -> TAutoValue { return MakeWorksheet(FBook, FBook->Active, &FFmt); }, nullptr);
+    }
+
+private:
+    std::shared_ptr<TBook> FBook;
+    TNumberFormat FFmt;
+};
+
+class TWorkbooksObject : public TAutoObject {
+public:
+    explicit TWorkbooksObject(std::shared_ptr<TState> state) : TAutoObject("Workbooks"), FState(std::move(state))
+    {
+        DefineMethod("Add", [this](TAutoArgs a) -> TAutoValue {
+            ExpectArgs("Add", a, 0, 0);
+            auto book = std::make_shared<TBook>();
+            book->Name = "Book" + std::to_string(FState->NextBookNumber++);
+            auto normal = std::make_shared<TStyle>();
+            normal->Name = "Normal";
+            book->Styles.push_back(normal);
+            AddSheet(*book);
+            FState->Books.push_back(book);
+            FState->Active = book.get();
+            return std::make_shared<TWorkbookObject>(book, FState->Options.NumberFormat);
+        });
+        DefineProperty("Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FState->Books.size()); },
+                       nullptr);
+        DefineProperty(
+            "Item",
+            [this](TAutoArgs a) -> TAutoValue {
+                ExpectArgs("Item", a, 1, 1);
+                const std::int32_t i = ArgInt("Item", a[0]);
+                if (i < 1 || i > static_cast<std::int32_t>(FState->Books.size()))
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Item",
+                         "workbook " + std::to_string(i) + " is not in [1, " + std::to_string(FState->Books.size()) + "]");
+                return std::make_shared<TWorkbookObject>(FState->Books[static_cast<std::size_t>(i - 1)],
+                                                         FState->Options.NumberFormat);
+            },
+            nullptr);
+    }
+
+private:
+    std::shared_ptr<TState> FState;
+};
+
+std::shared_ptr<TBook> ActiveBook(const TState& s)
+{
+    for (const auto& b : s.Books)
+        if (b.get() == s.Active)
+            return b;
+    return nullptr;
+}
+
+[[noreturn]] void HandOverFailed(const std::string& why)
+{
+    throw EAutomationError(TAutoErrorKind::aeServerFailure, "Visible", "The workbook could not be shown: " + why);
+}
+
+std::filesystem::path MakeHandOverFolder(const std::filesystem::path& root)
+{
+    std::error_code ec;
+    const std::filesystem::path parent = root.empty() ? std::filesystem::temp_directory_path(ec) : root;
+    if (ec)
+        HandOverFailed("no temporary folder: " + ec.message());
+    std::string pattern = (parent / "vornakel-excel-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        HandOverFailed("no folder could be made in " + parent.string() + ": " + std::strerror(errno));
+    return pattern;
+}
+
+void HandOver(TState& s, TBook& book)
+{
+    if (!book.Active)
+        return;
+    const std::filesystem::path file =
+        MakeHandOverFolder(s.Options.TempRoot) / HandOverFileName(Utf16ToUtf8(s.Caption), book.Name);
+    if (const TsSaveResult saved = SaveToSpreadsheetFile(book.Active->Sheet, file, TsSpreadsheetFormat::sfOOXML);
+        !saved)
+        HandOverFailed("saving " + file.string() + " failed: " + saved.Detail);
+    if (!s.Options.OpenFile)
+        HandOverFailed("no program is set to open " + file.string());
+    const TOpenFileResult opened = s.Options.OpenFile(file);
+    if (!opened.Ok)
+        HandOverFailed(file.string() + " could not be opened" + (opened.Detail.empty() ? "" : ": " + opened.Detail));
+    book.Dirty = false;
+    book.HandedOverFile = file;
+    s.HandedOver.push_back(file);
+}
+
+} // namespace
+
+TExcelApplication::TExcelApplication(TExcelStandInOptions options)
+    : TAutoObject("Application"), FState(std::make_shared<TState>())
+{
+    FState->Options = std::move(options);
+    const auto state = FState; // the members share the state, never the application itself
+    DefineProperty("Workbooks", [state](TAutoArgs) -> TAutoValue { return std::make_shared<TWorkbooksObject>(state); },
+                   nullptr);
+    const auto sheets = [this, state](TAutoArgs a) -> TAutoValue {
+        const auto book = ActiveBook(*state);
+        if (!book)
+            Fail(TAutoErrorKind::aeServerFailure, "Sheets", "no workbook is open");
+        const TAutoObjectRef all = std::make_shared<TSheetsObject>(book, state->Options.NumberFormat);
+        return a.empty() ? TAutoValue(all) : all->Get("Item", a);
+    };
+    DefineProperty("Sheets", sheets, nullptr);
+    DefineProperty("Worksheets", sheets, nullptr);
+    DefineProperty(
+        "ActiveWorkbook",
+        [state](TAutoArgs) -> TAutoValue {
+            const auto book = ActiveBook(*state);
+            if (!book)
+                return {};
+            return std::make_shared<TWorkbookObject>(book, state->Options.NumberFormat);
+        },
+        nullptr);
+    DefineProperty(
+        "ActiveSheet",
+        [state](TAutoArgs) -> TAutoValue {
+            const auto book = ActiveBook(*state);
+            if (!book)
+                return {};
+            return MakeWorksheet(book, book->Active, &state->Options.NumberFormat);
+        },
+        nullptr);
+    DefineProperty(
+        "Caption", [state](TAutoArgs) -> TAutoValue { return state->Caption; },
+        [this, state](TAutoArgs, const TAutoValue& v) { state->Caption = ArgText("Caption", v); });
+    DefineProperty(
+        "ScreenUpdating", [state](TAutoArgs) -> TAutoValue { return state->ScreenUpdating; },
+        [this, state](TAutoArgs, const TAutoValue& v) { state->ScreenUpdating = ArgBool("ScreenUpdating", v); });
+    DefineProperty(
+        "Visible", [state](TAutoArgs) -> TAutoValue { return state->Visible; },
+        [this, state](TAutoArgs, const TAutoValue& v) {
+            state->Visible = ArgBool("Visible", v);
+            if (state->Visible)
+                for (const auto& book : state->Books)
+                    if (book->Dirty)
+                        HandOver(*state, *book);
+        });
+}
+
+TExcelApplication::~TExcelApplication() = default;
+
+int TExcelApplication::BookCount() const
+{
+    return static_cast<int>(FState->Books.size());
+}
+
+TExcelBookView TExcelApplication::Book(int index) const
+{
+    const TBook& b = *FState->Books.at(static_cast<std::size_t>(index));
+    return {b.Name, static_cast<int>(b.Sheets.size()), b.Active ? &b.Active->Sheet : nullptr, b.HandedOverFile};
+}
+
+std::string TExcelApplication::StyleAt(int bookIndex, int row, int col) const
+{
+    const TBook& b = *FState->Books.at(static_cast<std::size_t>(bookIndex));
+    if (!b.Active)
+        return {};
+    const auto it = b.Active->StyleOf.find(TSheet::Key(col - 1, row - 1));
+    return it == b.Active->StyleOf.end() ? std::string() : it->second;
+}
+
+const std::vector<std::filesystem::path>& TExcelApplication::HandedOverFiles() const
+{
+    return FState->HandedOver;
+}
+
+void RegisterExcelStandIn(TAutomationRegistry& registry, TExcelStandInOptions options)
+{
+    registry.Register(kExcelProgId, [options = std::move(options)] { return std::make_shared<TExcelApplication>(options); });
+}
+
+std::string HandOverFileName(std::string_view caption, std::string_view bookName)
+{
+    constexpr std::string_view kPrefix = "Microsoft Excel - ";
+    constexpr std::size_t kMaxBytes = 200;
+    std::string name(caption.substr(0, kPrefix.size()) == kPrefix ? caption.substr(kPrefix.size()) : caption);
+    for (char& c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (name.size() >= 4 && LowerAscii(name.substr(name.size() - 4)) == ".xls")
+        name.resize(name.size() - 4);
+    name.resize(Utf8PrefixLength(name, kMaxBytes));
+    if (name.empty() || name == "." || name == "..")
+        name = bookName;
+    return name + ".xlsx";
+}
+
+} // namespace vm::automation

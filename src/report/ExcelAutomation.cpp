@@ -1,0 +1,407 @@
+// The Excel export. Every call goes by member name with automation values (texts as UTF-16,
+// whole numbers as 32-bit, column widths as doubles) and Excel's own enumeration values.
+// Where it departs from writing every field as it stands: station names and the organisation
+// go over with a leading apostrophe, which Excel takes as "keep as text", so that a name such as
+// "007" or "1E3" is not turned into a number; the table's column styles are set only when there
+// are result rows, so an empty table never restyles the heading row; every failure comes back
+// from Execute instead of escaping it.
+
+#include "ExcelAutomation.h"
+
+#include "GetTokens.h"
+#include "ReportText.h"
+#include "SurveyTools.h"
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+using automation::EAutomationError;
+using automation::TAutoErrorKind;
+using automation::TAutoObjectRef;
+using automation::TAutoValue;
+using F = TVornakelMaxInfoHeaderPackedEx;
+
+namespace {
+
+constexpr const char* kCaptionPrefix = "Microsoft Excel - ";
+constexpr std::int32_t kFixedRows = 12; // title 2, information 3, summary 4, heading 2, next 1
+
+// Excel's enumeration values.
+constexpr std::int32_t xlCenter = -4108, xlCenterAcrossSelection = 7, xlLeft = -4131, xlRight = -4152;
+constexpr std::int32_t xlEdgeLeft = 7, xlEdgeTop = 8, xlEdgeBottom = 9, xlEdgeRight = 10;
+constexpr std::int32_t xlStyleLeft = -4131, xlStyleRight = -4152, xlStyleBottom = -4107;
+constexpr std::int32_t xlContinuous = 1, xlMedium = -4138, xlThin = 2;
+constexpr std::int32_t kWhiteIndex = 2, xlSolid = 1, xlAutomatic = -4105;
+
+struct TStyleDef {
+    const char* name;
+    const char* font;
+    std::int32_t size;
+    bool bold;
+    bool borders;
+    std::int32_t horizontal;
+    const char* numberFormat; // nullptr: none
+};
+
+constexpr TStyleDef kStyles[] = {
+    {"TableHeader", "Cordia New", 14, true, false, xlCenter, nullptr},
+    {"ProjectHeader", "Cordia New", 20, true, false, xlCenterAcrossSelection, nullptr},
+    {"ProjectInformation", "Cordia New", 18, true, false, xlLeft, nullptr},
+    {"TraverseSummary", "Arial", 10, true, false, xlLeft, nullptr},
+    {"TableColDecimal3", "Tahoma", 10, false, true, xlRight, "#0.000"},
+    {"TableColNEDecimal3", "Tahoma", 10, false, true, xlRight, "#,###,##0.000"},
+    {"TableColDecimal6", "Tahoma", 10, false, true, xlRight, "#0.000000"},
+    {"TableColDecimal2", "Tahoma", 10, false, true, xlRight, "#0.00"},
+    {"TableColStation", "Cordia New", 14, false, true, xlCenter, nullptr},
+};
+
+struct TColumnStyle {
+    std::int32_t first, last;
+    const char* style;
+    double width; // Excel character units; 0: not set
+};
+
+constexpr TColumnStyle kColumnStyles[] = {
+    {1, 1, "TableColStation", 6},     {2, 2, "TableColStation", 10},  {3, 3, "TableColDecimal6", 11},
+    {4, 4, "TableColDecimal2", 0},    {5, 6, "TableColDecimal6", 11}, {7, 12, "TableColDecimal3", 0},
+    {13, 14, "TableColNEDecimal3", 12.2},
+};
+
+/// Fields of a result row (from 1) that hold decimal degrees.
+bool IsAngleField(std::int32_t j) { return j == 2 || j == 4 || j == 5; }
+
+std::u16string operator+(std::u16string a, const std::string& b) { return a + Utf8ToUtf16(b); }
+
+} // namespace
+
+TExcelAutomation::TExcelAutomation(automation::TAutomationRegistry& registry) : FRegistry(registry)
+{
+    FAszCols = {"No.",      "Station",           "Observed\rAngle",    "Corr.\r(sec)",
+                "Adjusted\rAngle",  "Adjusted\rAzimuth", "Observed\rDistance", "Grid\rDistance",
+                "Lat.",     "Dep.",              "Correction\rLat.\rDep.", "Adjusted Coordinate\rNorthing\rEasting"};
+}
+
+// --- helpers ------------------------------------------------------------------------------
+
+std::u16string TExcelAutomation::StrToWideStr(std::string_view AString) { return Utf8ToUtf16(AString); }
+
+std::string TExcelAutomation::RemoveFirstWord(char szSep, std::string& szTar)
+{
+    const std::size_t p = szTar.find(szSep);
+    if (p == std::string::npos)
+        return {};
+    std::string piece = p == 0 ? std::string(1, szSep) : szTar.substr(0, p);
+    szTar.erase(0, p + 1);
+    return piece;
+}
+
+std::string TExcelAutomation::StripFirstWord(char szSep, std::string_view szTar)
+{
+    const std::size_t p = szTar.find(szSep);
+    return std::string(p == std::string_view::npos ? szTar : szTar.substr(p + 1));
+}
+
+TAutoObjectRef TExcelAutomation::Cell(std::int32_t row, std::int32_t col) const
+{
+    const TAutoValue args[] = {row, col};
+    return FSheet->GetObject("Cells", args);
+}
+
+TAutoObjectRef TExcelAutomation::Range(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) const
+{
+    const TAutoValue args[] = {Cell(row1, col1), Cell(row2, col2)};
+    return FSheet->GetObject("Range", args);
+}
+
+void TExcelAutomation::SetCell(std::int32_t row, std::int32_t col, const std::u16string& text) const
+{
+    const TAutoValue args[] = {row, col};
+    FSheet->GetObject("Cells")->Put("item", text, args);
+}
+
+void TExcelAutomation::SetStyle(const TAutoObjectRef& range, const char* style) const
+{
+    range->Put("style", StrToWideStr(style));
+}
+
+void TExcelAutomation::NextRow(std::int32_t& row, bool report)
+{
+    ++row;
+    if (!report)
+        return;
+    const double percent = FTotal > 0 ? std::trunc(static_cast<double>(row) / FTotal * 100) : 100;
+    FPercentDone = static_cast<std::int32_t>(std::clamp(percent, 0.0, 100.0));
+    if (FOnProgress)
+        FOnProgress(*this, FPercentDone);
+}
+
+void TExcelAutomation::ReleaseExcel()
+{
+    FSheet.reset();
+    FWorkbook.reset();
+    FExcelApp.reset();
+}
+
+// --- the export ---------------------------------------------------------------------------
+
+TExcelResult TExcelAutomation::Execute()
+{
+    TExcelError phase = TExcelError::eeNoExcel;
+    TExcelResult result;
+    try {
+        FExcelRun = ConnectExcel();
+        if (!FExcelRun)
+            return {TExcelError::eeNoExcel, "Excel gave no application object"};
+        phase = TExcelError::eeAutomation;
+        FWorkbook = FExcelApp->GetObject("WorkBooks")->InvokeObject("Add");
+        FSheet = FExcelApp->GetObject("Sheets")->InvokeObject("Add");
+        FExcelApp->Put("Caption", StrToWideStr(kCaptionPrefix + FAppTitle + "-" + FFileName));
+        FTotal = ComputeTotalLines();
+        FPercentDone = 0;
+        CreateExcelStyles();
+        static const std::vector<std::string> kNoRows;
+        const std::vector<std::string>& rows = FRowStrs ? *FRowStrs : kNoRows;
+        std::int32_t first = 0;
+        WriteProjectHeader(FCurRow);
+        WriteProjectInfo(FCurRow);
+        WriteTraverseSummary(FCurRow);
+        WriteTableHeaders(FCurRow, FAszCols);
+        WriteRowStrings(first, FCurRow, rows);
+        SetTableStyles(first, FCurRow);
+        phase = TExcelError::eeNotShown;
+        FExcelApp->Put("Visible", true);
+    } catch (const EConvertError& e) {
+        result = {TExcelError::eeBadRow, e.what()};
+    } catch (const EAutomationError& e) {
+        result = {phase, e.what()};
+    } catch (const std::exception& e) {
+        result = {TExcelError::eeFailed, e.what()};
+    }
+    ReleaseExcel();
+    return result;
+}
+
+bool TExcelAutomation::ConnectExcel()
+{
+    try {
+        FExcelApp = FRegistry.GetActiveOleObject("Excel.Application");
+    } catch (const EAutomationError& e) {
+        if (e.Kind() != TAutoErrorKind::aeServerNotRunning)
+            throw;
+        FExcelApp = FRegistry.CreateOleObject("Excel.Application");
+        FExcelApp->Put("visible", true);
+    }
+    return FExcelApp != nullptr;
+}
+
+std::int32_t TExcelAutomation::ComputeTotalLines() const
+{
+    const std::size_t rows = FRowStrs ? FRowStrs->size() : 0;
+    return static_cast<std::int32_t>(FSummary.ErrorAngles.size() + rows) + kFixedRows;
+}
+
+void TExcelAutomation::CreateExcelStyles()
+{
+    const TAutoObjectRef styles = FWorkbook->GetObject("Styles");
+    for (const TStyleDef& d : kStyles) {
+        const TAutoValue name[] = {StrToWideStr(d.name)};
+        const TAutoObjectRef style = styles->InvokeObject("Add", name);
+        const TAutoObjectRef font = style->GetObject("Font");
+        if (d.bold)
+            font->Put("Bold", true);
+        font->Put("Size", d.size);
+        font->Put("Name", StrToWideStr(d.font));
+        if (d.borders)
+            for (const auto& [index, weight] : {std::pair{xlStyleLeft, xlMedium}, std::pair{xlStyleRight, xlMedium},
+                                                std::pair{xlStyleBottom, xlThin}}) {
+                const TAutoValue idx[] = {index};
+                const TAutoObjectRef border = style->GetObject("Borders", idx);
+                border->Put("LineStyle", xlContinuous);
+                border->Put("Weight", weight);
+            }
+        style->Put("HorizontalAlignment", d.horizontal);
+        if (d.numberFormat)
+            style->Put("NumberFormat", StrToWideStr(d.numberFormat));
+        style->Put("VerticalAlignment", xlCenter);
+    }
+}
+
+void TExcelAutomation::WriteBigBorderStyle(const TAutoObjectRef& RA)
+{
+    for (const std::int32_t index : {xlEdgeRight, xlEdgeBottom, xlEdgeTop, xlEdgeLeft}) {
+        const TAutoValue idx[] = {index};
+        const TAutoObjectRef border = RA->GetObject("Borders", idx);
+        border->Put("LineStyle", xlContinuous);
+        border->Put("Weight", xlMedium);
+    }
+    const TAutoObjectRef interior = RA->GetObject("Interior");
+    interior->Put("ColorIndex", kWhiteIndex);
+    interior->Put("Pattern", xlSolid);
+    interior->Put("PatternColorIndex", xlAutomatic);
+}
+
+void TExcelAutomation::WriteProjectHeader(std::int32_t& CurRow)
+{
+    CurRow = 1;
+    SetCell(CurRow, 1, StrToWideStr(FUTMProj.ApplyUTM() ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION"));
+    SetStyle(Range(CurRow, 1, CurRow, FMaxCol), "ProjectHeader");
+    NextRow(CurRow);
+    SetCell(CurRow, 1, u"'" + FInfoHeader.Get(F::szOrganization));
+    SetStyle(Range(CurRow, 1, CurRow, FMaxCol), "ProjectHeader");
+    WriteBigBorderStyle(Range(1, 1, CurRow, FMaxCol));
+    NextRow(CurRow);
+}
+
+void TExcelAutomation::WriteProjectInfo(std::int32_t& CurRow)
+{
+    const std::int32_t first = CurRow;
+    const struct {
+        const char* left;
+        F::Field leftField;
+        const char* right;
+        F::Field rightField;
+    } lines[] = {
+        {"PROJECT : ", F::szProjectName, "LOCATION : ", F::szLocation},
+        {"LOOP NO. : ", F::szLoopNo, "OBSERVED DATE : ", F::szTraverseDate},
+        {"FROM STATION : ", F::szStartStation, "TO STATION : ", F::szStopStation},
+    };
+    for (const auto& l : lines) {
+        SetCell(CurRow, 2, StrToWideStr(l.left) + FInfoHeader.Get(l.leftField));
+        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr(l.right) + FInfoHeader.Get(l.rightField));
+        SetStyle(Range(CurRow, 1, CurRow, FHalfMaxCol), "ProjectInformation");
+        SetStyle(Range(CurRow, FHalfMaxCol + 1, CurRow, FMaxCol), "ProjectInformation");
+        if (&l == &lines[2])
+            WriteBigBorderStyle(Range(first, 1, CurRow, FMaxCol));
+        NextRow(CurRow);
+    }
+}
+
+void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
+{
+    const std::int32_t first = CurRow;
+    const TSummaryResult& s = FSummary;
+    const auto num = [this](double v, int width, int decimals, bool grouped) {
+        return FormatReportNumber(v, width, decimals, grouped, FNumberFormat);
+    };
+    const std::size_t sections = s.ErrorAngles.size();
+    for (std::size_t i = 0; i < sections; ++i) {
+        const std::string label = sections > 2 ? "  Section => " + std::to_string(i + 1) + " = " : " = ";
+        const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
+        SetCell(CurRow, 2, StrToWideStr("Error angle" + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) + " second."));
+        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Correction angle = " + num(corr * 3600, 4, 2, false) + " second."));
+        NextRow(CurRow);
+    }
+    if (s.UTMTraverse && s.UsedMeanElev) {
+        SetCell(CurRow, 2, StrToWideStr("Mean Latitude = ") + DegreeToDMSText(TSeparatorType::stMinusSign, s.MeanLatitude, FNumberFormat));
+        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Mean Elevation =  " + num(s.MeanElevation, 4, 2, false) + " m."));
+    } else {
+        SetCell(CurRow, 2, StrToWideStr("Mean Latitude =   -"));
+        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Mean Elevation =    -"));
+    }
+    NextRow(CurRow, false);
+    SetCell(CurRow, 2, StrToWideStr("Sum observed distance = " + num(s.SumOfObservedDist, 7, 3, true) + " m."));
+    SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Sum Grid distance =  " + num(s.SumOfGridDist, 7, 3, true) + " m."));
+    NextRow(CurRow);
+    SetCell(CurRow, 2, StrToWideStr("Error in Northing = " + num(s.ErrorNorthing, 7, 3, false) + " m."));
+    SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Error in Easting =  " + num(s.ErrorEasting, 7, 3, false) + " m."));
+    NextRow(CurRow);
+    SetCell(CurRow, 2, StrToWideStr("Linear Closure = " + num(s.Misclosure, 7, 3, false) + " m."));
+    SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Closing Ratio = 1 :  " + num(s.ClosingRatio, 7, 0, true)));
+    const TAutoObjectRef block = Range(first, 1, CurRow, FMaxCol);
+    SetStyle(block, "TraverseSummary");
+    WriteBigBorderStyle(block);
+    NextRow(CurRow);
+}
+
+void TExcelAutomation::WriteTableHeaders(std::int32_t& CurRow, const std::vector<std::string>& ASzCols)
+{
+    const std::int32_t r = CurRow;
+    std::int32_t c = 1;
+    const auto framed = [this](const TAutoObjectRef& range, bool merge) {
+        if (merge)
+            range->Invoke("Merge");
+        SetStyle(range, "TableHeader");
+        WriteBigBorderStyle(range);
+    };
+    for (const std::string& heading : ASzCols) {
+        TGetTokens tokens;
+        tokens.FszSep = "\r";
+        tokens.FszTarget = heading;
+        const std::vector<std::string>& parts = tokens.GetAllTokens();
+        if (parts.size() >= 3) {
+            SetCell(r, c, StrToWideStr(parts[0]));
+            SetCell(r + 1, c, StrToWideStr(parts[1]));
+            SetCell(r + 1, c + 1, StrToWideStr(parts[2]));
+            framed(Range(r, c, r, c + 1), true);
+            framed(Range(r + 1, c, r + 1, c), false);
+            framed(Range(r + 1, c + 1, r + 1, c + 1), false);
+            c += 2;
+        } else if (parts.size() == 2) {
+            SetCell(r, c, StrToWideStr(parts[0]));
+            SetCell(r + 1, c, StrToWideStr(parts[1]));
+            framed(Range(r, c, r + 1, c), false);
+            ++c;
+        } else {
+            SetCell(r, c, StrToWideStr(parts.empty() ? std::string() : parts[0]));
+            framed(Range(r, c, r + 1, c), true);
+            ++c;
+        }
+    }
+    ++CurRow;
+    NextRow(CurRow);
+}
+
+void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& CurRow, const std::vector<std::string>& FillS)
+{
+    BeginRow = CurRow;
+    std::int32_t k = CurRow;
+    std::int32_t station = 1;
+    for (std::size_t i = 0; i < FillS.size(); ++i) {
+        if (i % 2 == 0)
+            SetCell(k, 1, StrToWideStr(std::to_string(station++)));
+        std::string rest = FillS[i];
+        std::int32_t j = 1;
+        for (std::string piece; !(piece = RemoveFirstWord('\t', rest)).empty();) {
+            if (piece == "\t")
+                SetCell(k, j + 1, u"");
+            else {
+                const std::string text = StripFirstWord('\n', piece);
+                if (IsAngleField(j))
+                    SetCell(k, j + 1,
+                            DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat), FNumberFormat));
+                else if (j == 1)
+                    SetCell(k, j + 1, u"'" + text); // a station name stays text
+                else
+                    SetCell(k, j + 1, StrToWideStr(text));
+            }
+            if (++j > FMaxCol)
+                break;
+        }
+        if (rest != "\t")
+            SetCell(k, j + 1, StrToWideStr(TrimText(rest)));
+        NextRow(k);
+    }
+    CurRow = k;
+}
+
+void TExcelAutomation::SetTableStyles(std::int32_t& BeginRow, std::int32_t& CurRow)
+{
+    if (CurRow <= BeginRow)
+        return; // no result rows: nothing to style, and the heading row keeps its own
+    const std::int32_t last = CurRow - 1;
+    for (const TColumnStyle& cs : kColumnStyles) {
+        const TAutoObjectRef range = Range(BeginRow, cs.first, last, cs.last);
+        SetStyle(range, cs.style);
+        if (cs.width > 0)
+            range->Put("ColumnWidth", cs.width);
+    }
+    const TAutoValue bottom[] = {xlEdgeBottom};
+    const TAutoObjectRef line = Range(last, 1, last, FMaxCol)->GetObject("Borders", bottom);
+    line->Put("LineStyle", xlContinuous);
+    line->Put("Weight", xlMedium);
+}
+
+} // namespace vm

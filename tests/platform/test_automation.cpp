@@ -1,0 +1,314 @@
+// The late-bound automation layer and the "Excel.Application" stand-in: member lookup and its
+// errors, the registry's attach-or-start, values typed as Excel takes them, styles, borders,
+// sizes, and the hand-over of a workbook to the desktop (which must never fail silently).
+
+#include "ExcelStandIn.h"
+#include "SpreadsheetWriter.h"
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace vm::automation {
+namespace {
+
+constexpr double kWidthTolChars = 1e-9; // column widths, characters (kept as pixels * 7)
+
+TAutoArgs Args(std::initializer_list<TAutoValue> a) { return {a.begin(), a.size()}; }
+
+struct TOpenLog {
+    std::vector<std::filesystem::path> Opened;
+    TOpenFileResult Answer{true, {}};
+};
+
+class StandInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FRoot = std::filesystem::temp_directory_path() /
+                ("vm-automation-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(FRoot);
+        std::filesystem::create_directories(FRoot);
+        TExcelStandInOptions o;
+        o.TempRoot = FRoot;
+        o.OpenFile = [log = FLog](const std::filesystem::path& p) {
+            log->Opened.push_back(p);
+            return log->Answer;
+        };
+        RegisterExcelStandIn(FRegistry, o);
+    }
+    void TearDown() override { std::filesystem::remove_all(FRoot); }
+
+    /// A started application with one new workbook and sheet; returns the sheet.
+    TAutoObjectRef NewSheet()
+    {
+        FApp = FRegistry.CreateOleObject(kExcelProgId);
+        FApp->GetObject("Workbooks")->Invoke("Add");
+        return FApp->GetObject("Sheets")->InvokeObject("Add");
+    }
+    TExcelApplication& App() { return dynamic_cast<TExcelApplication&>(*FApp); }
+    const TsWorksheet& Sheet() { return *App().Book(App().BookCount() - 1).ActiveSheet; }
+
+    std::filesystem::path FRoot;
+    std::shared_ptr<TOpenLog> FLog = std::make_shared<TOpenLog>();
+    TAutomationRegistry FRegistry;
+    TAutoObjectRef FApp;
+};
+
+TEST_F(StandInTest, MembersAreFoundWithoutRegardToCaseAndUnknownOnesAreNamed)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    sheet->GetObject("CELLS")->Put("iTeM", std::u16string(u"x"), Args({1, 1}));
+    EXPECT_TRUE(Sheet().TextEquals(0, 0, "x"));
+
+    try {
+        sheet->Get("Celss");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeUnknownName);
+        EXPECT_EQ(e.Member(), "Celss");
+        EXPECT_NE(std::string(e.what()).find("\"Celss\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Worksheet"), std::string::npos) << e.what();
+    }
+}
+
+struct TCallErrorCase {
+    const char* name;
+    std::function<void(TAutoObject& sheet)> call;
+    TAutoErrorKind kind;
+    const char* member;
+};
+
+class CallErrors : public StandInTest, public ::testing::WithParamInterface<TCallErrorCase> {};
+
+TEST_P(CallErrors, NameTheMember)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    try {
+        GetParam().call(*sheet);
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), GetParam().kind) << e.what();
+        EXPECT_EQ(e.Member(), GetParam().member) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Automation, CallErrors,
+    ::testing::Values(
+        TCallErrorCase{"read_only", [](TAutoObject& s) { s.Put("Cells", 1); }, TAutoErrorKind::aeNotSettable, "Cells"},
+        TCallErrorCase{"arg_count", [](TAutoObject& s) { s.Get("Cells", Args({1})); },
+                       TAutoErrorKind::aeBadParamCount, "Cells"},
+        TCallErrorCase{"text_for_row",
+                       [](TAutoObject& s) { s.Get("Cells", Args({std::u16string(u"one"), 1})); },
+                       TAutoErrorKind::aeTypeMismatch, "Item"},
+        TCallErrorCase{"row_zero", [](TAutoObject& s) { s.Get("Cells", Args({0, 1})); },
+                       TAutoErrorKind::aeInvalidArgument, "Item"},
+        TCallErrorCase{"unknown_style",
+                       [](TAutoObject& s) { s.GetObject("Cells", Args({1, 1}))->Put("Style", std::u16string(u"Nope")); },
+                       TAutoErrorKind::aeInvalidArgument, "Style"},
+        TCallErrorCase{"border_index",
+                       [](TAutoObject& s) { s.GetObject("Cells", Args({1, 1}))->Get("Borders", Args({99})); },
+                       TAutoErrorKind::aeInvalidArgument, "Borders"},
+        TCallErrorCase{"alignment",
+                       [](TAutoObject& s) { s.GetObject("Cells", Args({1, 1}))->Put("HorizontalAlignment", 12345); },
+                       TAutoErrorKind::aeInvalidArgument, "HorizontalAlignment"},
+        TCallErrorCase{"object_as_value",
+                       [](TAutoObject& s) {
+                           auto c = s.GetObject("Cells", Args({1, 1}));
+                           c->Put("Value", TAutoObjectRef(c));
+                       },
+                       TAutoErrorKind::aeTypeMismatch, "Value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutomationRegistry, AttachesToTheRunningServerOrStartsOne)
+{
+    TAutomationRegistry reg;
+    try {
+        (void)reg.CreateOleObject("Excel.Application");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeClassNotRegistered);
+    }
+    RegisterExcelStandIn(reg, {});
+    try {
+        (void)reg.GetActiveOleObject("Excel.Application");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerNotRunning);
+    }
+    const TAutoObjectRef started = reg.CreateOleObject("excel.application");
+    EXPECT_EQ(reg.GetActiveOleObject("EXCEL.Application"), started);
+
+    reg.Register("Broken.Server", [] { return TAutoObjectRef(); });
+    try {
+        (void)reg.CreateOleObject("Broken.Server");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerFailure);
+    }
+}
+
+TEST_F(StandInTest, TypedTextBecomesANumberUnlessItIsNoneOrQuoted)
+{
+    const TAutoObjectRef cells = NewSheet()->GetObject("Cells");
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+        const char* kept;
+    } cases[] = {
+        {"100.010", true, 100.01, nullptr}, {"-3.33333", true, -3.33333, nullptr},
+        {"007", true, 7, nullptr},          {"'007", false, 0, "007"},
+        {"A1", false, 0, "A1"},             {"  ", false, 0, "  "},
+        {"1 : 13961", false, 0, "1 : 13961"},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        cells->Put("Item", Utf8ToUtf16(c.text), Args({row, 1}));
+        const TsCell* cell = Sheet().FindCell(0, row - 1);
+        ASSERT_NE(cell, nullptr);
+        if (c.number) {
+            ASSERT_NE(cell->Number(), nullptr) << c.text;
+            EXPECT_DOUBLE_EQ(*cell->Number(), c.value) << c.text;
+        } else {
+            ASSERT_NE(cell->Text(), nullptr) << c.text;
+            EXPECT_EQ(*cell->Text(), c.kept);
+        }
+        ++row;
+    }
+}
+
+TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    const TAutoObjectRef styles = FApp->GetObject("ActiveWorkbook")->GetObject("Styles");
+    const TAutoObjectRef st = styles->InvokeObject("Add", Args({std::u16string(u"Col3")}));
+    st->GetObject("Font")->Put("Name", std::u16string(u"Tahoma"));
+    st->GetObject("Font")->Put("Size", 10);
+    st->GetObject("Borders", Args({-4131}))->Put("LineStyle", 1);
+    st->GetObject("Borders", Args({-4131}))->Put("Weight", -4138);
+    st->Put("NumberFormat", std::u16string(u"#0.000"));
+    st->Put("HorizontalAlignment", 7);
+    EXPECT_THROW(styles->Invoke("Add", Args({std::u16string(u"col3")})), EAutomationError) << "names are unique";
+
+    const auto range = [&](int r1, int c1, int r2, int c2) {
+        return sheet->GetObject("Range", Args({sheet->GetObject("Cells", Args({r1, c1})),
+                                               sheet->GetObject("Cells", Args({r2, c2}))}));
+    };
+    range(2, 2, 3, 3)->Put("Style", std::u16string(u"Col3"));
+    const TsCellFormat& f = Sheet().CellFormat(1, 1);
+    EXPECT_EQ(f.Font.FontName, "Tahoma");
+    EXPECT_EQ(f.NumberFormat, "#0.000");
+    EXPECT_EQ(f.HorAlignment, TsHorAlignment::haCenter);
+    EXPECT_TRUE(f.Border.Has(cbWest));
+    EXPECT_EQ(f.BorderStyle[cbWest].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_EQ(App().StyleAt(0, 3, 3), "Col3");
+    EXPECT_EQ(App().StyleAt(0, 1, 1), "");
+    EXPECT_EQ(Utf16ToUtf8(std::get<std::u16string>(range(3, 3, 3, 3)->GetObject("Style")->Get("Name"))), "Col3");
+    EXPECT_EQ(std::get<std::int32_t>(st->Get("HorizontalAlignment")), 7) << "the style keeps centre across";
+
+    // Edge borders fall on the block's outline only; the fill on every cell.
+    const TAutoObjectRef block = range(5, 1, 6, 3);
+    block->GetObject("Borders", Args({9}))->Put("LineStyle", 1);
+    block->GetObject("Borders", Args({9}))->Put("Weight", -4138);
+    block->GetObject("Interior")->Put("ColorIndex", 2);
+    EXPECT_FALSE(Sheet().CellFormat(1, 4).Border.Has(cbSouth));
+    EXPECT_TRUE(Sheet().CellFormat(1, 5).Border.Has(cbSouth));
+    EXPECT_EQ(Sheet().CellFormat(1, 5).BorderStyle[cbSouth].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_EQ(Sheet().CellFormat(0, 4).Background, scWhite);
+
+    block->Invoke("Merge");
+    EXPECT_EQ(Sheet().MergedRanges().size(), 1u);
+    EXPECT_TRUE(std::get<bool>(block->Get("MergeCells")));
+
+    range(1, 13, 9, 14)->Put("ColumnWidth", 12.2);
+    EXPECT_NEAR(Sheet().ColWidthPx(12) / kDigitWidthPx, 12.2, kWidthTolChars);
+    EXPECT_NEAR(Sheet().ColWidthPx(13) / kDigitWidthPx, 12.2, kWidthTolChars);
+    EXPECT_FALSE(Sheet().HasCustomColWidth(11));
+}
+
+TEST_F(StandInTest, VisibleHandsTheChangedWorkbookToTheDesktopOnce)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    sheet->GetObject("Cells")->Put("Item", std::u16string(u"hello"), Args({1, 1}));
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    ASSERT_EQ(FLog->Opened.size(), 1u);
+    const std::filesystem::path file = FLog->Opened[0];
+    EXPECT_EQ(file.filename(), "Vornakel Max-TRAV1.xlsx");
+    EXPECT_EQ(file.parent_path().parent_path(), FRoot) << "a fresh folder per hand-over";
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(App().HandedOverFiles(), FLog->Opened);
+
+    FApp->Put("Visible", true);
+    EXPECT_EQ(FLog->Opened.size(), 1u) << "an unchanged workbook is not handed over again";
+    sheet->GetObject("Cells")->Put("Item", 5, Args({2, 1}));
+    FApp->Put("Visible", true);
+    EXPECT_EQ(FLog->Opened.size(), 2u);
+}
+
+TEST_F(StandInTest, AFailedHandOverIsAnErrorWithItsReason)
+{
+    NewSheet();
+    FLog->Answer = {false, "no spreadsheet program"};
+    try {
+        FApp->Put("Visible", true);
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerFailure);
+        EXPECT_EQ(e.Member(), "Visible");
+        EXPECT_NE(std::string(e.what()).find("no spreadsheet program"), std::string::npos) << e.what();
+    }
+    FLog->Answer = {true, {}};
+    FApp->Put("Visible", true);
+    EXPECT_EQ(FLog->Opened.size(), 2u) << "the workbook is offered again after a failure";
+}
+
+TEST(ExcelStandIn, WithoutAnOpenerOrAWritableFolderTheHandOverFails)
+{
+    const std::filesystem::path noFolder = std::filesystem::temp_directory_path() / "vm-automation-no-such-dir" / "x";
+    for (const bool withOpener : {false, true}) {
+        TAutomationRegistry reg;
+        TExcelStandInOptions o;
+        if (withOpener) {
+            o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+            o.TempRoot = noFolder;
+        }
+        RegisterExcelStandIn(reg, o);
+        const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
+        app->GetObject("Workbooks")->Invoke("Add");
+        EXPECT_THROW(app->Put("Visible", true), EAutomationError) << (withOpener ? "no folder" : "no opener");
+    }
+}
+
+struct TFileNameCase {
+    const char* name;
+    const char* caption;
+    const char* expected;
+};
+
+class HandOverName : public ::testing::TestWithParam<TFileNameCase> {};
+
+TEST_P(HandOverName, FollowsTheCaption)
+{
+    EXPECT_EQ(HandOverFileName(GetParam().caption, "Book1"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExcelStandIn, HandOverName,
+    ::testing::Values(TFileNameCase{"project", "Microsoft Excel - Vornakel Max-TRAV1.XLS", "Vornakel Max-TRAV1.xlsx"},
+                      TFileNameCase{"no_file_yet", "Microsoft Excel - Vornakel Max-.XLS", "Vornakel Max-.xlsx"},
+                      TFileNameCase{"lower_case", "a.xls", "a.xlsx"},
+                      TFileNameCase{"other_ext", "notes.txt", "notes.txt.xlsx"},
+                      TFileNameCase{"slashes", "Microsoft Excel - a/b\\c.XLS", "a_b_c.xlsx"},
+                      TFileNameCase{"empty", "", "Book1.xlsx"},
+                      TFileNameCase{"only_ext", "Microsoft Excel - .XLS", "Book1.xlsx"},
+                      TFileNameCase{"dot_dot", "..", "Book1.xlsx"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vm::automation
