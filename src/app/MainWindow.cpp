@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "AppPaths.h"
+#include "AboutBox.h"
 #include "CalcMemo.h"
 #include "DialogCommon.h"
 #include "ExcelAutomation.h"
@@ -144,7 +145,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     SetResultButtons(false);
     SetCaption();
 
-    // Made now so that it reads the stored page setup once, at start-up.
+    // The windows that live as long as the program, in their order; the print preview reads the
+    // stored page setup once, here.
+    frmAboutBox = new TfrmAboutBox(this);
     FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
     frmPlotTraverse = new plot::TfrmPlotTraverse(this, UserFolder());
 }

@@ -32,6 +32,7 @@ class TPrintPreviewForm;
 class TProgressBar3D;
 class TStatusPanels;
 class TTravGrid;
+class TfrmAboutBox;
 class TfrmProjInfo;
 class TfrmSummary;
 class TfrmUTM;
@@ -149,6 +150,7 @@ private:
     TfrmSummary* frmSummary = nullptr;
     TPrintPreviewForm* FPrintPreviewForm = nullptr; // made at start-up, child
     plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made at start-up, child
+    TfrmAboutBox* frmAboutBox = nullptr;               // made at start-up, child
     QString FCommandLineFile;
     std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
     std::vector<QAction*> FResultActions;

@@ -49,11 +49,7 @@ void TfrmMain::tbtSummaryClick()
     frmSummary->Execute(FProjInfoHeader, FSummary);
 }
 
-void TfrmMain::mnuHelpAboutClick()
-{
-    TfrmAboutBox about(this);
-    about.exec();
-}
+void TfrmMain::mnuHelpAboutClick() { frmAboutBox->exec(); }
 
 void TfrmMain::tbtViewPlotClick()
 {
