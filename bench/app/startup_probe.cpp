@@ -1,0 +1,23 @@
+// Starts like the program (QApplication, settings, main window), waits for the window's first
+// paint and quits: bench/app/startup.sh times whole processes of it.
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "MainWindow.h"
+#include "MemoryPolicy.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+int main(int argc, char** argv)
+{
+    vm::KeepFreedMemory();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vornakel Max");
+    QTemporaryDir user;
+    vm::SetUserFolderOverride(user.path());
+    vm::TfrmMain window;
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
+}
