@@ -190,7 +190,8 @@ const FlowCase kFlows[] = {
          f.window = std::make_unique<TfrmMain>();
          f.window->SetCommandLineFile(file);
          f.window->show();
-         QTest::qWait(50);
+         for (int i = 0; i < 250 && f.Cell(1, 1) != "A"; ++i) // the open is queued after the showing
+             QTest::qWait(20);
          EXPECT_EQ(f.Cell(1, 1), "A");
          EXPECT_EQ(f.window->windowTitle(), "Vornakel Max V2.75 " + file);
      }},
