@@ -92,7 +92,6 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
     }
 
     FCalc = std::move(calc);
-    FCalc->FOnProgress = [this](TComputation& sender, std::string& msg) { DoMessageProgress(sender, msg); };
     FCalcInfo = log;
     FSummary = FCalc->FSummary;
     FPrintOutGrid->ClearContents();

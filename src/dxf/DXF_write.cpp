@@ -3,8 +3,11 @@
 // texts, and a save goes through a temporary file and a rename.
 #include "DXF_write.h"
 
+#include "AtomicFile.h"
+
+#include <unistd.h>
+
 #include <cstdio>
-#include <random>
 #include <system_error>
 
 namespace vm::dxf {
@@ -123,40 +126,29 @@ std::string write_dxf_to_string(DXF_Object& DRAWING) {
 }
 
 bool DXF_Object::Save_To_File(const std::filesystem::path& aName) {
-    namespace fs = std::filesystem;
     save_error_.clear();
-    std::random_device rd;
-    const fs::path tmp =
-        aName.parent_path() / (aName.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-    if (!f) {
-        save_error_ = "Cannot create " + tmp.string();
-        return false;
-    }
-    bool ok = true;
-    try {
-        DXF_Out out(f);
-        DXF_Writer writer(LAYER_LISTS, SCREEN2REAL);
-        writer.Write_File(out);
-    } catch (const std::exception& e) {
-        save_error_ = e.what();
-        ok = false;
-    }
-    if (std::fclose(f) != 0 && ok) {
-        save_error_ = "Write to the DXF file failed";
-        ok = false;
-    }
-    std::error_code ec;
-    if (ok) {
-        fs::rename(tmp, aName, ec);
-        if (ec) {
-            save_error_ = "Cannot replace " + aName.string() + ": " + ec.message();
-            ok = false;
+    const TFileStatus status = ReplaceFileAtomically(aName, [&](int fd, const std::filesystem::path&) {
+        // The groups stream through stdio in blocks; the descriptor stays the replacement's.
+        std::FILE* f = ::fdopen(::dup(fd), "wb");
+        if (!f)
+            return TFileStatus{TFileError::CannotOpen, "Cannot write " + aName.string()};
+        std::string error;
+        try {
+            DXF_Out out(f);
+            DXF_Writer writer(LAYER_LISTS, SCREEN2REAL);
+            writer.Write_File(out);
+        } catch (const std::exception& e) {
+            error = e.what();
         }
-    }
-    if (!ok)
-        fs::remove(tmp, ec);
-    return ok;
+        if (std::fclose(f) != 0 && error.empty())
+            error = "Write to the DXF file failed";
+        return error.empty() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, error};
+    });
+    if (!status)
+        save_error_ = status.error == TFileError::WriteFailed && !status.detail.empty()
+                          ? status.detail
+                          : "Cannot replace " + aName.string() + ": " + status.detail;
+    return status.Ok();
 }
 
 } // namespace vm::dxf

@@ -6,8 +6,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-/// Decodes one UTF-8 sequence at `i`, advancing `i`; malformed bytes give U+FFFD one at a time.
-char32_t DecodeUtf8(std::string_view s, std::size_t& i)
+} // namespace
+
+char32_t NextCodePoint(std::string_view s, std::size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -64,14 +65,12 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-} // namespace
-
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = DecodeUtf8(text, i);
+        const char32_t cp = NextCodePoint(text, i);
         if (cp >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));

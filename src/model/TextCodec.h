@@ -9,6 +9,13 @@ namespace vm {
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+/// The code point starting at `pos` of UTF-8 text, advancing `pos` past it. A malformed, cut,
+/// overlong or surrogate sequence gives U+FFFD and advances one byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos);
+
+/// Appends `cp` (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 /// Length of the longest prefix of `text` of at most `maxBytes` bytes that ends on a character
 /// boundary.
 std::size_t Utf8PrefixLength(std::string_view text, std::size_t maxBytes);

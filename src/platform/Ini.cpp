@@ -1,5 +1,7 @@
 #include "Ini.h"
 
+#include "AtomicFile.h"
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -178,27 +180,11 @@ std::string TIniFile::ToText() const
 
 TIniResult TIniFile::Save(const std::filesystem::path& path) const
 {
-    namespace fs = std::filesystem;
-    const fs::path tmp = path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()));
     const std::string text = ToText();
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return {false, tmp.string() + ": cannot be created"};
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return {false, tmp.string() + ": write failed"};
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return {false, path.string() + ": " + ec.message()};
-    }
+    const TFileStatus status = WriteFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!status)
+        return {false, path.string() + ": " + status.detail};
     return {};
 }
 

@@ -170,7 +170,7 @@ TFileStatus WriteAllBytes(int fd, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-TFileStatus WriteFileAtomically(const std::filesystem::path& targetIn, std::span<const std::uint8_t> bytes)
+TFileStatus ReplaceFileAtomically(const std::filesystem::path& targetIn, const TFillFile& fill)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -200,22 +200,27 @@ TFileStatus WriteFileAtomically(const std::filesystem::path& targetIn, std::span
     };
     if (exists)
         (void)::fchmod(tmp.fd.Get(), old.st_mode & 07777);
-    if (TFileStatus s = WriteAllBytes(tmp.fd.Get(), bytes); !s)
+    if (TFileStatus s = fill(tmp.fd.Get(), tmp.path); !s)
         return abandon(std::move(s));
     if (::fsync(tmp.fd.Get()) != 0)
-        return abandon(Fail(TFileError::WriteFailed, "flush: " + ErrnoText(errno), bytes.size()));
+        return abandon(Fail(TFileError::WriteFailed, "flush: " + ErrnoText(errno)));
     const int fd = tmp.fd.Release();
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.path.c_str());
-        return Fail(TFileError::WriteFailed, "close: " + ErrnoText(err), bytes.size());
+        return Fail(TFileError::WriteFailed, "close: " + ErrnoText(err));
     }
     if (::rename(tmp.path.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.path.c_str());
-        return Fail(TFileError::WriteFailed, target.string() + ": " + ErrnoText(err), bytes.size());
+        return Fail(TFileError::WriteFailed, target.string() + ": " + ErrnoText(err));
     }
     return {};
+}
+
+TFileStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+{
+    return ReplaceFileAtomically(target, [&](int fd, const std::filesystem::path&) { return WriteAllBytes(fd, bytes); });
 }
 
 } // namespace vm

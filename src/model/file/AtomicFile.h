@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -52,11 +53,18 @@ struct TReadAllResult {
 };
 TReadAllResult ReadAll(int fd, std::uint64_t maxBytes);
 
-/// Replaces `target` by `bytes`: temporary file in the same folder, every byte written (a short
-/// write is a failure), flushed to disk, closed, renamed over the target. On any failure the
-/// temporary file is removed and an existing target is left as it was. A target that is a
-/// symbolic link is followed; one that exists but is no regular file is refused. An existing
-/// target's permission bits are kept.
+/// Fills the temporary file of a replacement: through the open descriptor, or by writing to the
+/// path (libraries that open files themselves). A failure status abandons the replacement.
+using TFillFile = std::function<TFileStatus(int fd, const std::filesystem::path& tempPath)>;
+
+/// Replaces `target` by what `fill` writes into a new temporary file in the same folder, which is
+/// then flushed to disk, closed and renamed over the target. On any failure the temporary file is
+/// removed and an existing target is left as it was. A target that is a symbolic link is
+/// followed; one that exists but is no regular file is refused. An existing target's permission
+/// bits are kept.
+TFileStatus ReplaceFileAtomically(const std::filesystem::path& target, const TFillFile& fill);
+
+/// Replaces `target` by `bytes`, as ReplaceFileAtomically does; a short write is a failure.
 TFileStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 } // namespace vm

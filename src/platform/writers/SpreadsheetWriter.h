@@ -25,8 +25,7 @@ enum class TsSpreadsheetFormat {
 enum class TsSaveError {
     seNone,
     seCreateTemp, ///< no temporary file could be made in the target's folder
-    seWrite,      ///< writing or flushing the temporary file failed
-    seRename,     ///< the finished file could not replace the target
+    seWrite,      ///< writing or flushing the temporary file, or replacing the target, failed
     seEncode,     ///< the format's library refused the content
     seTarget,     ///< the target exists and is no regular file
 };

@@ -1,6 +1,7 @@
 #include "WriterCommon.h"
 
 #include "Cp874.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -79,30 +80,6 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
     return {};
 }
 
-char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    int len = b0 < 0x80           ? 1
-              : (b0 >> 5) == 0x6  ? 2
-              : (b0 >> 4) == 0xE  ? 3
-              : (b0 >> 3) == 0x1E ? 4
-                                  : 0;
-    if (len == 0 || pos + static_cast<std::size_t>(len) > s.size()) {
-        ++pos;
-        return len == 1 ? b0 : 0xFFFD;
-    }
-    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (int i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    pos += static_cast<std::size_t>(len);
-    return cp;
-}
-
 std::string LfLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -141,16 +118,15 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int EncodeOne(char32_t cp, TCodePage page) {
-    if (cp < 0x80)
-        return static_cast<int>(cp);
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        const char32_t u = page == TCodePage::cp1252
-                               ? (b < 0xA0 ? kCp1252High[static_cast<std::size_t>(b - 0x80)]
-                                           : static_cast<char32_t>(b))
-                               : Cp874ToUnicode(static_cast<unsigned char>(b));
-        if (u == cp && u != 0 && u != 0xFFFD)
-            return b;
+    if (page == TCodePage::cp874) {
+        const int b = UnicodeToCp874(cp);
+        return b >= 0 ? b : '?';
     }
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<int>(cp);
+    for (int b = 0x80; b < 0xA0; ++b)
+        if (kCp1252High[static_cast<std::size_t>(b - 0x80)] == cp && cp != 0)
+            return b;
     return '?';
 }
 
@@ -164,13 +140,7 @@ std::string EncodeCodePage(std::string_view utf8, TCodePage cp) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t c = NextCodePoint(utf8, pos);
-        // Thai sits at a fixed offset in 874; other characters are looked up.
-        if (cp == TCodePage::cp874 && IsThai(c) &&
-            Cp874ToUnicode(static_cast<unsigned char>(c - 0x0E00 + 0xA0)) == c)
-            out += static_cast<char>(c - 0x0E00 + 0xA0);
-        else
-            out += static_cast<char>(EncodeOne(c, cp));
+        out += static_cast<char>(EncodeOne(NextCodePoint(utf8, pos), cp));
     }
     return out;
 }

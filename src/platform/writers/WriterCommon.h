@@ -49,7 +49,4 @@ std::string LfLineBreaks(std::string_view text);
 /// Number of code points of valid or invalid UTF-8 (an invalid byte counts as one).
 std::size_t Utf8Length(std::string_view utf8);
 
-/// Next code point of `s` from `pos` (advanced); invalid bytes give U+FFFD and advance by one.
-char32_t NextCodePoint(std::string_view s, std::size_t& pos);
-
 } // namespace vm::writers

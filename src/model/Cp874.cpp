@@ -3,6 +3,8 @@
 // Our own table, because glibc's iconv refuses the undefined bytes instead of replacing them.
 #include "Cp874.h"
 
+#include "TextCodec.h"
+
 #include <array>
 
 namespace vm {
@@ -41,23 +43,26 @@ constexpr std::array<char16_t, 256> kTable = MakeTable();
 
 char16_t Cp874ToUnicode(unsigned char byte) { return kTable[byte]; }
 
+int UnicodeToCp874(char32_t cp)
+{
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    if (cp >= 0x0E01 && cp <= 0x0E5B) { // the Thai block, in order from 0xA1
+        const int b = static_cast<int>(0xA1 + (cp - 0x0E01));
+        return kTable[static_cast<std::size_t>(b)] == cp ? b : -1;
+    }
+    for (int b = 0x80; b <= 0xA0; ++b)
+        if (kTable[static_cast<std::size_t>(b)] == cp && cp != kUndefined)
+            return b;
+    return -1;
+}
+
 std::string Cp874ToUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() * 3);
-    for (const char c : text) {
-        const char16_t u = kTable[static_cast<unsigned char>(c)];
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
+    for (const char c : text)
+        AppendUtf8(out, kTable[static_cast<unsigned char>(c)]);
     return out;
 }
 
