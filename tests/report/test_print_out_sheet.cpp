@@ -5,9 +5,7 @@
 
 #include "PrintOutSpreadSheet.h"
 
-#include "Computation.h"
-#include "GridLayout.h"
-#include "InputAnalysis.h"
+#include "computation_fixture.h"
 #include "SheetChecker.h"
 
 #include <QImage>
@@ -361,34 +359,12 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary) {
     EXPECT_EQ(sh.ReadAsText(7, 7), "Sum Grid Distance = 12.345,679 m.");
 }
 
-/// The worked example, computed as the main window does.
-struct TWorked {
-    TComputation calc;
-    TInputList list;
-};
-
-std::unique_ptr<TWorked> ComputeWorkedExample() {
-    auto w = std::make_unique<TWorked>();
-    std::ifstream in(std::string(VM_SOURCE_DIR) + "/tests/model/fixtures/worked_example.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    TInputAnalysis analysis;
-    analysis.DataColumnAnalization(LayoutTableFromLines(lines), w->list);
-    w->calc.FInputList = &w->list;
-    w->calc.FTraverseType = analysis.FTraverseType;
-    w->calc.FUTMProj.SetConstantScaleFactor(1);
-    w->calc.FInfoHeader = MakeInfo();
-    w->calc.Compute();
-    return w;
-}
-
 TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat) {
-    const auto w = ComputeWorkedExample();
+    const auto w = test::Compute(test::kWorkedExample);
     ASSERT_TRUE(w->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
     g.resize(1180, 560);
-    Fill(g, w->calc.FUTMProj, w->calc.FInfoHeader, w->calc.FSummary, &w->calc.FCalcStrs);
+    Fill(g, w->calc.FUTMProj, MakeInfo(), w->calc.FSummary, &w->calc.FCalcStrs);
     const TsWorksheet& sh = g.Worksheet();
     // Row of station C (the third station) and of the line B-C.
     EXPECT_EQ(sh.ReadAsText(0, 16), "3");
