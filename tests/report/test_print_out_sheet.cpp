@@ -11,7 +11,6 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
 
 namespace vm {
