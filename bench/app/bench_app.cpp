@@ -2,10 +2,10 @@
 // (999 stations) including the computation table's fill (offscreen). Loading the Qt libraries
 // (about 25 ms per process here) comes on top of the first figure.
 
-#include "QtBenchMain.h"
 #include "AppPaths.h"
 #include "GridLayout.h"
 #include "MainWindow.h"
+#include "QtBenchMain.h"
 #include "TravGrid.h"
 
 #include <QApplication>
@@ -35,7 +35,8 @@ std::vector<std::string> LargestTraverseLines()
         const std::string angle = s == 0 || s == n - 1 ? (s == 0 ? m : "") : "180.0001";
         lines.push_back("S" + std::to_string(s) + "\t" + angle + "\t" + m + "\t" + m + "\t" + coords + "\t");
         if (s < n - 1)
-            lines.push_back(m + "\t" + m + "\t\t" + (s == 0 || s == n - 2 ? "" : "10.001") + "\t" + m + "\t" + m + "\t");
+            lines.push_back(m + "\t" + m + "\t\t" + (s == 0 || s == n - 2 ? "" : "10.001") + "\t" + m + "\t" + m +
+                            "\t");
     }
     lines.resize(1999);
     return lines;

@@ -21,7 +21,8 @@ using namespace vm::dxf;
 namespace fs = std::filesystem;
 
 // About 1 KB per round: lines, a circle, an arc, a text, a polyline and an insert with a label.
-std::unique_ptr<DXF_Object> generated_drawing(double megabytes) {
+std::unique_ptr<DXF_Object> generated_drawing(double megabytes)
+{
     auto d = std::make_unique<DXF_Object>("bench");
     d->New_Layer("Lines", false).LAYER_COLINX = 1;
     d->New_Layer("Marks", false).LAYER_COLINX = 5;
@@ -35,34 +36,29 @@ std::unique_ptr<DXF_Object> generated_drawing(double megabytes) {
     for (long i = 0; i < rounds; ++i) {
         const double x = 500000.0 + static_cast<double>(i % 1000) * 12.345;
         const double y = 1500000.0 + static_cast<double>(i / 1000) * 7.5;
-        d->Add_Entity_To_Layer(
-            std::make_unique<Line_>(Point3D{x, y, 0}, Point3D{x + 10, y + 5, 0}, 1), "Lines");
-        d->Add_Entity_To_Layer(
-            std::make_unique<Line_>(Point3D{x, y, 0}, Point3D{x - 3, y + 8, 0}, 2), "Lines");
+        d->Add_Entity_To_Layer(std::make_unique<Line_>(Point3D{x, y, 0}, Point3D{x + 10, y + 5, 0}, 1), "Lines");
+        d->Add_Entity_To_Layer(std::make_unique<Line_>(Point3D{x, y, 0}, Point3D{x - 3, y + 8, 0}, 2), "Lines");
         d->Add_Entity_To_Layer(std::make_unique<Circle_>(WCS_Z, Point3D{x, y, 0}, 2.5, 3), "Marks");
-        d->Add_Entity_To_Layer(std::make_unique<Arc_>(WCS_Z, Point3D{x, y, 0}, 4, 10, 200, 4),
-                               "Marks");
-        d->Add_Entity_To_Layer(std::make_unique<Text_>(WCS_Z, Point3D{x, y, 0}, Point3D{},
-                                                       "P" + std::to_string(i), 2, 6, 0, VA_TOP),
-                               "Marks");
+        d->Add_Entity_To_Layer(std::make_unique<Arc_>(WCS_Z, Point3D{x, y, 0}, 4, 10, 200, 4), "Marks");
+        d->Add_Entity_To_Layer(
+            std::make_unique<Text_>(WCS_Z, Point3D{x, y, 0}, Point3D{}, "P" + std::to_string(i), 2, 6, 0, VA_TOP),
+            "Marks");
         d->Add_Entity_To_Layer(
             std::make_unique<Polyline_>(
-                WCS_Z,
-                std::vector<Point3D>{{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 2, 0}}, 1,
-                false),
+                WCS_Z, std::vector<Point3D>{{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 2, 0}}, 1, false),
             "Lines");
         std::vector<std::unique_ptr<Attrib_>> atts;
-        atts.push_back(std::make_unique<Attrib_>(WCS_Z, Point3D{x, y, 0}, Point3D{x, y, 0},
-                                                 "S" + std::to_string(i), "BM", 8, 0, 16, 5));
-        auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{x, y, 0}, Point3D{6, 6, 6}, 30, 6,
-                                             std::move(atts), "BM");
+        atts.push_back(std::make_unique<Attrib_>(WCS_Z, Point3D{x, y, 0}, Point3D{x, y, 0}, "S" + std::to_string(i),
+                                                 "BM", 8, 0, 16, 5));
+        auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{x, y, 0}, Point3D{6, 6, 6}, 30, 6, std::move(atts), "BM");
         ins->UPDATE_BLOCK_LINKS(blocks);
         d->Add_Entity_To_Layer(std::move(ins), "Marks");
     }
     return d;
 }
 
-double megabytes() {
+double megabytes()
+{
     const char* v = std::getenv("VM_BENCH_DXF_MB");
     return v ? std::atof(v) : 50.0;
 }
@@ -70,13 +66,15 @@ double megabytes() {
 // Removes the generated file when the run ends.
 struct Scratch_File {
     fs::path path;
-    ~Scratch_File() {
+    ~Scratch_File()
+    {
         std::error_code ec;
         fs::remove(path, ec);
     }
 };
 
-const fs::path& bench_file() {
+const fs::path& bench_file()
+{
     static const Scratch_File file{[] {
         const fs::path f = fs::temp_directory_path() / "vm_bench_dxf.dxf";
         auto d = generated_drawing(megabytes());
@@ -89,19 +87,20 @@ const fs::path& bench_file() {
     return file.path;
 }
 
-void BM_Write_Ours(benchmark::State& state) {
+void BM_Write_Ours(benchmark::State& state)
+{
     auto d = generated_drawing(megabytes());
     const fs::path out = fs::temp_directory_path() / "vm_bench_dxf_out.dxf";
     for (auto _ : state) {
         if (!d->Save_To_File(out))
             state.SkipWithError(d->Save_Error().c_str());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fs::file_size(out)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(out)));
     fs::remove(out);
 }
 
-void BM_Read_Ours(benchmark::State& state) {
+void BM_Read_Ours(benchmark::State& state)
+{
     const auto& f = bench_file();
     for (auto _ : state) {
         auto load = Create_From_File(f);
@@ -109,8 +108,7 @@ void BM_Read_Ours(benchmark::State& state) {
             state.SkipWithError(load.ERROR.MESSAGE.c_str());
         benchmark::DoNotOptimize(load.DRAWING);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fs::file_size(f)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f)));
 }
 
 // dxflib hands every entity to an adapter; this one only counts, so the time is its parsing.
@@ -127,7 +125,8 @@ class Counting_Adapter : public DL_CreationAdapter {
     void addAttribute(const DL_AttributeData&) override { ++n; }
 };
 
-void BM_Read_Dxflib(benchmark::State& state) {
+void BM_Read_Dxflib(benchmark::State& state)
+{
     const auto& f = bench_file();
     for (auto _ : state) {
         Counting_Adapter adapter;
@@ -136,12 +135,12 @@ void BM_Read_Dxflib(benchmark::State& state) {
             state.SkipWithError("dxflib could not read the file");
         benchmark::DoNotOptimize(adapter.n);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fs::file_size(f)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f)));
 }
 
 // ezdxf reads the same file once in a Python process that times its own readfile.
-void BM_Read_Ezdxf(benchmark::State& state) {
+void BM_Read_Ezdxf(benchmark::State& state)
+{
     const auto& f = bench_file();
     for (auto _ : state) {
         const std::string cmd = "/usr/bin/python3 -c \"import time,ezdxf; t=time.perf_counter(); "
@@ -158,8 +157,7 @@ void BM_Read_Ezdxf(benchmark::State& state) {
         pclose(p);
         state.SetIterationTime(seconds);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fs::file_size(f)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f)));
 }
 
 } // namespace

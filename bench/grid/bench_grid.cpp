@@ -67,4 +67,7 @@ BENCHMARK(BM_PaintScreenNearEnd)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return vm::bench::RunQtBenchmarks(argc, argv);
+}

@@ -19,7 +19,10 @@ constexpr double kLeg = 1.0; // metres
 const std::string kLegText = "1.0001";
 
 /// Easting of station `s` of `n` (0 and 1 start, n-2 and n-1 close).
-double EastOf(int s, int n) { return s <= 1 ? kEast - kLeg + kLeg * s : kEast + kLeg * (n - 3) + kLeg * (s - (n - 2)); }
+double EastOf(int s, int n)
+{
+    return s <= 1 ? kEast - kLeg + kLeg * s : kEast + kLeg * (n - 3) + kLeg * (s - (n - 2));
+}
 
 std::vector<std::string> StraightTraverseLines(int stations)
 {
@@ -111,8 +114,8 @@ void BM_ListStations(benchmark::State& state)
     }
     for (auto _ : state)
         RunComputation(list, ttClosed);
-    state.counters["per_station"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_station"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListStations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,6 @@
 // window up to its first paint (offscreen), and painting the whole view again (what every
 // zoom, pan or copy costs). Loading the Qt libraries comes on top of the window's figure.
 
-#include "QtBenchMain.h"
 #include "Computation.h"
 #include "DXF_read.h"
 #include "Datums.h"
@@ -10,6 +9,7 @@
 #include "InputAnalysis.h"
 #include "PlotDrawing.h"
 #include "PlotTraverse.h"
+#include "QtBenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -130,4 +130,7 @@ BENCHMARK(BM_RepaintWholePlot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return vm::bench::RunQtBenchmarks(argc, argv);
+}

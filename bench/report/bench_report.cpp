@@ -20,4 +20,7 @@ static void BM_Layout999Stations(benchmark::State& state)
 }
 BENCHMARK(BM_Layout999Stations)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return vm::bench::RunQtBenchmarks(argc, argv);
+}

@@ -2,8 +2,8 @@
 // the main window's calling order, and saving it as .xlsx and as BIFF8 .xls.
 // Targets: fill under 100 ms, each save under 200 ms.
 
-#include "QtBenchMain.h"
 #include "PrintOutSpreadSheet.h"
+#include "QtBenchMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -18,7 +18,8 @@ namespace {
 constexpr int kStations = 999;
 constexpr int kRows = 2 * kStations - 1;
 
-std::vector<std::string> LargestRows() {
+std::vector<std::string> LargestRows()
+{
     std::vector<std::string> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i)
@@ -31,7 +32,8 @@ std::vector<std::string> LargestRows() {
     return rows;
 }
 
-TSummaryResult LargestSummary() {
+TSummaryResult LargestSummary()
+{
     TSummaryResult s;
     s.NumberOfStation = kRows;
     s.ErrorAngles = {10.0 / 3600};
@@ -41,7 +43,8 @@ TSummaryResult LargestSummary() {
     return s;
 }
 
-void Fill(TPrintOutSpreadSheet& g, const std::vector<std::string>& rows, const TSummaryResult& s) {
+void Fill(TPrintOutSpreadSheet& g, const std::vector<std::string>& rows, const TSummaryResult& s)
+{
     g.ClearContents();
     g.BeginUpdate();
     g.SetUTMProjection({});
@@ -52,7 +55,8 @@ void Fill(TPrintOutSpreadSheet& g, const std::vector<std::string>& rows, const T
     g.EndUpdate();
 }
 
-void BM_FillLargestTable(benchmark::State& state) {
+void BM_FillLargestTable(benchmark::State& state)
+{
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = LargestRows();
     const auto summary = LargestSummary();
@@ -61,12 +65,13 @@ void BM_FillLargestTable(benchmark::State& state) {
 }
 BENCHMARK(BM_FillLargestTable)->Unit(benchmark::kMillisecond);
 
-void BM_Save(benchmark::State& state, TsSpreadsheetFormat format) {
+void BM_Save(benchmark::State& state, TsSpreadsheetFormat format)
+{
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = LargestRows();
     Fill(g, rows, LargestSummary());
-    const auto path = std::filesystem::temp_directory_path() /
-                      (std::string("vm-bench-sheet") + SpreadsheetFileExtension(format));
+    const auto path =
+        std::filesystem::temp_directory_path() / (std::string("vm-bench-sheet") + SpreadsheetFileExtension(format));
     for (auto _ : state)
         if (!g.SaveToSpreadsheetFile(path, format))
             state.SkipWithError("save failed");
@@ -78,4 +83,7 @@ BENCHMARK_CAPTURE(BM_Save, ods, TsSpreadsheetFormat::sfOpenDocument)->Unit(bench
 
 } // namespace
 
-int main(int argc, char** argv) { return vm::bench::RunQtBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return vm::bench::RunQtBenchmarks(argc, argv);
+}

@@ -9,7 +9,10 @@ namespace {
 QString gOverride;
 }
 
-void SetUserFolderOverride(const QString& folder) { gOverride = folder; }
+void SetUserFolderOverride(const QString& folder)
+{
+    gOverride = folder;
+}
 
 QString UserFolder()
 {
@@ -27,8 +30,14 @@ QString UserFolder()
     return QDir::cleanPath(base) + "/";
 }
 
-bool EnsureUserFolder() { return QDir().mkpath(UserFolder()); }
+bool EnsureUserFolder()
+{
+    return QDir().mkpath(UserFolder());
+}
 
-QString RecentFilesPath() { return UserFolder() + "VornakelMax.ini"; }
+QString RecentFilesPath()
+{
+    return UserFolder() + "VornakelMax.ini";
+}
 
 } // namespace vm

@@ -57,6 +57,9 @@ bool TCalcMemoBox::Execute(const QStringList& messages)
     return FMemoBox->exec() == QDialog::Accepted;
 }
 
-void TCalcMemoBox::DoOKButtonClick() { FMemoBox->accept(); }
+void TCalcMemoBox::DoOKButtonClick()
+{
+    FMemoBox->accept();
+}
 
 } // namespace vm

@@ -11,13 +11,13 @@ namespace vm {
 
 class TCalcMemoForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TCalcMemoForm(QWidget* parent);
 };
 
 class TCalcMemoBox : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TCalcMemoBox(QWidget* owner);
     ~TCalcMemoBox() override;
 
@@ -28,7 +28,7 @@ public:
     QPlainTextEdit* Memo() const { return FMemo; }
     QPushButton* OKButton() const { return FOKButton; }
 
-private:
+  private:
     void DoOKButtonClick();
 
     TCalcMemoForm* FMemoBox; // owned (deleted in the destructor)

@@ -3,13 +3,13 @@
 
 #include "MainWindow.h"
 
-#include "AppPaths.h"
 #include "AboutBox.h"
+#include "AppPaths.h"
 #include "CalcMemo.h"
 #include "DialogCommon.h"
 #include "ExcelAutomation.h"
-#include "PrintOutSpreadSheet.h"
 #include "PlotTraverse.h"
+#include "PrintOutSpreadSheet.h"
 #include "PrintPreviewForm.h"
 #include "ProgressBar3D.h"
 #include "RecentFiles.h"
@@ -57,8 +57,8 @@ const TToolDef kTools[] = {
      "แก้ไขข้อมูลวงรอบ ชื่อโครงการ วันที่สำรวจ หมุดออกงานและหมุดบรรจบ", false},
     {nullptr, {}, nullptr, nullptr, false},
     {"tbtUTM", TToolIcon::Utm, "UTM settings...", "ตั้งค่า UTM Projection", false},
-    {"tbtMainCalc", TToolIcon::Calc, "Calculate traverse...",
-     "คำนวณและปรับแก้ข้อมูลวงรอบ (ข้อควรจำ ต้องมีสถานีมากกว่า 5 สถานี)", false},
+    {"tbtMainCalc", TToolIcon::Calc, "Calculate traverse...", "คำนวณและปรับแก้ข้อมูลวงรอบ (ข้อควรจำ ต้องมีสถานีมากกว่า 5 สถานี)",
+     false},
     {"tbtMemo", TToolIcon::Memo, "View result of traverse computation...", "ตรวจสอบรายการการคำนวณวงรอบที่ผ่านมา", true},
     {"tbtSummary", TToolIcon::Summary, "Check result and error...", "ตรวจสอบผลลัพธ์รายการคำนวณว่าอยู่ในเกณฑ์หรือไม่", true},
     {"tbtViewPlot", TToolIcon::Plot, "Traverse plot...", "สร้างแผนที่เพื่อแสดงวงรอบ", true},
@@ -120,7 +120,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FCalc = NewComputation();
     FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
     ExcelAutomation1 = std::make_unique<TExcelAutomation>();
-    ExcelAutomation1->FOnProgress = [this](TExcelAutomation&, std::int32_t& percent) { UpdateExcelProgressBar(percent); };
+    ExcelAutomation1->FOnProgress = [this](TExcelAutomation&, std::int32_t& percent) {
+        UpdateExcelProgressBar(percent);
+    };
 
     FStatus = new TStatusPanels(this);
     statusBar()->addWidget(FStatus, 1);
@@ -202,8 +204,10 @@ void TfrmMain::BuildMenusAndToolbar()
     project->addSeparator();
     addAction(project, "mnuProjectViewPlot", "Traverse plot ...", {}, [this] { tbtViewPlotClick(); });
     project->addSeparator();
-    addAction(project, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", {}, [this] { tbtLinkExcelClick(); });
-    addAction(project, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", {}, [this] { mnuSaveAsSpreadSheetClick(); });
+    addAction(project, "mnuProjectLinkExcel", "Send result to Microsoft Excel ...", {},
+              [this] { tbtLinkExcelClick(); });
+    addAction(project, "mnuSaveAsSpreadSheet", "Save result to spreadsheet...", {},
+              [this] { mnuSaveAsSpreadSheetClick(); });
 
     QMenu* help = menuBar()->addMenu("&Help");
     addAction(help, "mnuHelpAbout", "About ...", {}, [this] { mnuHelpAboutClick(); });
@@ -269,7 +273,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-QAction* TfrmMain::Action(const char* name) const { return findChild<QAction*>(name); }
+QAction* TfrmMain::Action(const char* name) const
+{
+    return findChild<QAction*>(name);
+}
 
 void TfrmMain::SetResultButtons(bool enabled)
 {
@@ -277,7 +284,10 @@ void TfrmMain::SetResultButtons(bool enabled)
         a->setEnabled(enabled);
 }
 
-bool TfrmMain::ResultButtonsEnabled() const { return Action("tbtMemo")->isEnabled(); }
+bool TfrmMain::ResultButtonsEnabled() const
+{
+    return Action("tbtMemo")->isEnabled();
+}
 
 void TfrmMain::SetCaption(const QString& suffix)
 {
@@ -298,7 +308,10 @@ void TfrmMain::RunCommand(const std::function<void()>& command)
     }
 }
 
-void TfrmMain::GridContentChange() { FNeedSave = true; }
+void TfrmMain::GridContentChange()
+{
+    FNeedSave = true;
+}
 
 void TfrmMain::DoMessageProgress(TComputation&, std::string& message)
 {
@@ -313,7 +326,8 @@ void TfrmMain::showEvent(QShowEvent* e)
         FStartup = false;
         if (!FCommandLineFile.isEmpty() && QFileInfo(FCommandLineFile).isFile()) {
             const QString file = FCommandLineFile;
-            QMetaObject::invokeMethod(this, [this, file] { RunCommand([&] { OpenFile(file); }); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, file] { RunCommand([&] { OpenFile(file); }); }, Qt::QueuedConnection);
         }
     }
 }

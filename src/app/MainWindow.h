@@ -42,7 +42,7 @@ enum class TSaveOutcome { Saved, Cancelled, Failed };
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -118,12 +118,12 @@ public:
     plot::TfrmPlotTraverse* PlotWindow() const { return frmPlotTraverse; }
     bool ResultButtonsEnabled() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void BuildMenusAndToolbar();
     void SetResultButtons(bool enabled);
     void SetCaption(const QString& suffix = {});
@@ -133,7 +133,7 @@ private:
     TSaveOutcome WriteProject(const QString& path);
     std::unique_ptr<TComputation> NewComputation();
 
-    TTravGrid* FTravGrid = nullptr;             // child of the first tab
+    TTravGrid* FTravGrid = nullptr;                // child of the first tab
     TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // child of the second tab
     std::unique_ptr<TComputation> FCalc;
     std::unique_ptr<TCalcMemoBox> FMemoBox1;
@@ -141,14 +141,14 @@ private:
     TProgressBar3D* FProgressBar = nullptr; // child, hidden
     QProgressBar* ProgressBar1 = nullptr;   // child of the status bar, hidden
     TStatusPanels* FStatus = nullptr;
-    TMRUMenuManager* FMRU = nullptr;        // child
+    TMRUMenuManager* FMRU = nullptr; // child
     QTabWidget* FPageControl = nullptr;
     QToolBar* FToolBar = nullptr;
     QMenu* FRecentMenu = nullptr;
-    TfrmProjInfo* frmProjInfo = nullptr;    // made on first use, child
+    TfrmProjInfo* frmProjInfo = nullptr; // made on first use, child
     TfrmUTM* frmUTM = nullptr;
     TfrmSummary* frmSummary = nullptr;
-    TPrintPreviewForm* FPrintPreviewForm = nullptr; // made at start-up, child
+    TPrintPreviewForm* FPrintPreviewForm = nullptr;    // made at start-up, child
     plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made at start-up, child
     TfrmAboutBox* frmAboutBox = nullptr;               // made at start-up, child
     QString FCommandLineFile;

@@ -21,7 +21,7 @@ namespace {
 
 /// The hourglass for the length of a command, restored on every path.
 class TBusyCursor {
-public:
+  public:
     TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TBusyCursor() { Release(); }
     void Release()
@@ -31,7 +31,7 @@ public:
         FActive = false;
     }
 
-private:
+  private:
     bool FActive = true;
 };
 
@@ -109,7 +109,10 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
     return true;
 }
 
-void TfrmMain::tbtMemoClick() { FMemoBox1->Execute(FCalcInfo); }
+void TfrmMain::tbtMemoClick()
+{
+    FMemoBox1->Execute(FCalcInfo);
+}
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
@@ -129,10 +132,12 @@ void TfrmMain::mnuSaveAsSpreadSheetClick()
     if (QFileInfo(path).suffix().isEmpty())
         path += QString(".") + filter.suffix;
 
-    const TsSaveResult result = FPrintOutGrid->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
+    const TsSaveResult result =
+        FPrintOutGrid->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
     busy.Release();
     if (result.Ok())
-        Prompts().Message(this, QApplication::applicationName(), QString("File %1 has been saved completely.").arg(path));
+        Prompts().Message(this, QApplication::applicationName(),
+                          QString("File %1 has been saved completely.").arg(path));
     else
         Prompts().Message(this, QApplication::applicationName(),
                           "File handling error occurred. Details: " + QString::fromStdString(result.Detail),

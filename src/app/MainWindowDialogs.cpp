@@ -1,6 +1,6 @@
 // Hand-offs to the project information, UTM settings and summary dialogs, the about box, the
-// plot window, the print preview, the printer setup and the export to a spreadsheet program. The dialogs are made on first use and kept; the print
-// preview is made at start-up, when it reads the stored page setup.
+// plot window, the print preview, the printer setup and the export to a spreadsheet program. The dialogs are made on
+// first use and kept; the print preview is made at start-up, when it reads the stored page setup.
 
 #include "MainWindow.h"
 
@@ -8,8 +8,8 @@
 #include "ExcelAutomation.h"
 #include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
-#include "ReportPrinter.h"
 #include "ProjInfoDialog.h"
+#include "ReportPrinter.h"
 #include "SummaryDialog.h"
 #include "TravGrid.h"
 #include "UserPrompts.h"
@@ -49,7 +49,10 @@ void TfrmMain::tbtSummaryClick()
     frmSummary->Execute(FProjInfoHeader, FSummary);
 }
 
-void TfrmMain::mnuHelpAboutClick() { frmAboutBox->exec(); }
+void TfrmMain::mnuHelpAboutClick()
+{
+    frmAboutBox->exec();
+}
 
 void TfrmMain::tbtViewPlotClick()
 {
@@ -74,7 +77,10 @@ void TfrmMain::mnuFilePrintPreviewClick()
     FPrintPreviewForm->exec();
 }
 
-void TfrmMain::tbtPrinterSetupClick() { RunPrinterSetup(this, ReportPrinter()); }
+void TfrmMain::tbtPrinterSetupClick()
+{
+    RunPrinterSetup(this, ReportPrinter());
+}
 
 void TfrmMain::tbtLinkExcelClick()
 {
@@ -101,6 +107,9 @@ void TfrmMain::tbtLinkExcelClick()
                           TPromptIcon::Error);
 }
 
-void TfrmMain::UpdateExcelProgressBar(std::int32_t& percent) { ProgressBar1->setValue(percent); }
+void TfrmMain::UpdateExcelProgressBar(std::int32_t& percent)
+{
+    ProgressBar1->setValue(percent);
+}
 
 } // namespace vm

@@ -9,11 +9,11 @@
 #include "BlockFile.h"
 #include "CalcMemo.h"
 #include "PlotTraverse.h"
-#include "Zoomer.h"
 #include "RecentFiles.h"
 #include "StatusPanels.h"
 #include "TravGrid.h"
 #include "UserPrompts.h"
+#include "Zoomer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +26,10 @@ namespace vm {
 
 namespace {
 
-std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(QFile::encodeName(s).toStdString()); }
+std::filesystem::path ToPath(const QString& s)
+{
+    return std::filesystem::path(QFile::encodeName(s).toStdString());
+}
 
 QString OlderVersionText(const TVornakelMaxAppHeaderPacked& header)
 {

@@ -7,9 +7,15 @@
 
 namespace vm {
 
-int SolveForY(int X, int Z) { return Z == 0 ? 0 : static_cast<int>(static_cast<long long>(X) * 100 / Z); }
+int SolveForY(int X, int Z)
+{
+    return Z == 0 ? 0 : static_cast<int>(static_cast<long long>(X) * 100 / Z);
+}
 
-int SolveForX(int Percent, int Size) { return static_cast<int>(Percent * 0.01 * Size); }
+int SolveForX(int Percent, int Size)
+{
+    return static_cast<int>(Percent * 0.01 * Size);
+}
 
 TProgressBar3D::TProgressBar3D(QWidget* parent) : QWidget(parent)
 {
@@ -53,9 +59,18 @@ void TProgressBar3D::SetShowText(bool value)
     }
 }
 
-void TProgressBar3D::SetBackColor(const QColor& c) { FBackColor = c, update(); }
-void TProgressBar3D::SetBarColor(const QColor& c) { FBarColor = c, update(); }
-void TProgressBar3D::SetBorderColor(const QColor& c) { FBorderColor = c, update(); }
+void TProgressBar3D::SetBackColor(const QColor& c)
+{
+    FBackColor = c, update();
+}
+void TProgressBar3D::SetBarColor(const QColor& c)
+{
+    FBarColor = c, update();
+}
+void TProgressBar3D::SetBorderColor(const QColor& c)
+{
+    FBorderColor = c, update();
+}
 
 void TProgressBar3D::SetOrientation(ProgressBar3DOrientation o)
 {

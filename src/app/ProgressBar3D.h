@@ -17,7 +17,7 @@ int SolveForX(int Percent, int Size);
 
 class TProgressBar3D : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TProgressBar3D(QWidget* parent);
 
     void SetProgress(int value);
@@ -39,10 +39,10 @@ public:
 
     std::function<void(QObject*)> FValueChange; ///< kept for callers; never raised
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     int FProgress = 0;
     int FMinValue = 0;
     int FMaxValue = 100;

@@ -8,7 +8,7 @@
 
 namespace vm {
 
-inline constexpr int kBaseDpi = 96;      ///< resolution that sizes in code are given at
+inline constexpr int kBaseDpi = 96;       ///< resolution that sizes in code are given at
 inline constexpr double kDesignDpi = 240; ///< resolution the window designs were drawn at
 
 /// Logical dots per inch of the primary screen over 96 (1.0 without a screen). Not rounded:
@@ -19,7 +19,10 @@ double ComputeRatio();
 double ComputeEffectiveRatio();
 
 /// A length of a 240-dpi window design in logical pixels.
-constexpr double DesignToLogical(double designPx) { return designPx * kBaseDpi / kDesignDpi; }
+constexpr double DesignToLogical(double designPx)
+{
+    return designPx * kBaseDpi / kDesignDpi;
+}
 
 /// v * numerator / denominator, rounded to the nearest integer with halves away from zero.
 /// `denominator` must be positive; 0 gives v unchanged.

@@ -2,8 +2,8 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QStyleOption>
+#include <QToolTip>
 
 namespace vm {
 
@@ -19,7 +19,10 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize TStatusPanels::sizeHint() const { return {800, fontMetrics().height() + 8}; }
+QSize TStatusPanels::sizeHint() const
+{
+    return {800, fontMetrics().height() + 8};
+}
 
 void TStatusPanels::SetText(int panel, const QString& text)
 {
@@ -41,8 +44,8 @@ QRect TStatusPanels::PanelRect(int panel) const
     int left = 0;
     for (int i = 0; i < panel; ++i)
         left += FPanels[static_cast<std::size_t>(i)].width + 2;
-    const int width = panel == 2 ? std::max(FPanels[2].width, this->width() - left)
-                                 : FPanels[static_cast<std::size_t>(panel)].width;
+    const int width =
+        panel == 2 ? std::max(FPanels[2].width, this->width() - left) : FPanels[static_cast<std::size_t>(panel)].width;
     return QRect(left, 0, width, height());
 }
 
@@ -55,7 +58,10 @@ void TStatusPanels::PlaceOverlay()
     FOverlay->setGeometry(r.left(), r.top(), r.width() - 5, r.height());
 }
 
-void TStatusPanels::resizeEvent(QResizeEvent*) { PlaceOverlay(); }
+void TStatusPanels::resizeEvent(QResizeEvent*)
+{
+    PlaceOverlay();
+}
 
 bool TStatusPanels::event(QEvent* e)
 {

@@ -11,7 +11,7 @@ namespace vm {
 
 class TStatusPanels : public QWidget {
     Q_OBJECT
-public:
+  public:
     struct TPanel {
         QString text;
         int width = 0; ///< logical pixels; the last panel takes the rest
@@ -32,12 +32,12 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
-private:
+  private:
     void PlaceOverlay();
 
     std::array<TPanel, 3> FPanels;

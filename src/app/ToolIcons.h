@@ -6,7 +6,19 @@
 namespace vm {
 
 enum class TToolIcon {
-    New, Open, Save, Info, Utm, Calc, Memo, Summary, Plot, PrinterSetup, PrintPreview, Spreadsheet, Excel,
+    New,
+    Open,
+    Save,
+    Info,
+    Utm,
+    Calc,
+    Memo,
+    Summary,
+    Plot,
+    PrinterSetup,
+    PrintPreview,
+    Spreadsheet,
+    Excel,
 };
 
 /// One icon holding 32, 48 and 64 pixel images; Qt picks the size.

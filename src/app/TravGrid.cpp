@@ -24,8 +24,8 @@ constexpr int kColWidths[] = {80, 140, 120, 120, 120, 140, 140}; // column 7 kee
 constexpr int kHeadingRowHeight = 35;
 constexpr int kRowHeight = 25;
 
-const char* const kPopupCaptions[] = {"&Grid editable", "-", "Cut", "&Copy", "&Paste", "-",
-                                      "Com&pute Azimuht/Dist from fixed Control..."};
+const char* const kPopupCaptions[] = {
+    "&Grid editable", "-", "Cut", "&Copy", "&Paste", "-", "Com&pute Azimuht/Dist from fixed Control..."};
 
 enum PopupIndex { piEditable = 0, piCut = 2, piCopy = 3, piPaste = 4, piComputeFromControl = 6 };
 
@@ -220,29 +220,62 @@ void TTravGrid::WalkToFirstSelectable(int fromCol, int toCol)
     }
 }
 
-void TTravGrid::WalkPrevRow() { Walk(0, -1, 1); }
-void TTravGrid::WalkNextRow() { Walk(0, 1, FRowCount - 1); }
-void TTravGrid::WalkPrevColumn() { Walk(-1, 0, gcStation); }
-void TTravGrid::WalkNextColumn() { Walk(1, 0, kLastDataCol); }
-void TTravGrid::WalkHome() { WalkToFirstSelectable(gcStation, kLastDataCol); }
-void TTravGrid::WalkEnd() { WalkToFirstSelectable(kLastDataCol, gcStation); }
-void TTravGrid::WalkHomeOrigin() { MoveToCell(gcStation, 1); }
+void TTravGrid::WalkPrevRow()
+{
+    Walk(0, -1, 1);
+}
+void TTravGrid::WalkNextRow()
+{
+    Walk(0, 1, FRowCount - 1);
+}
+void TTravGrid::WalkPrevColumn()
+{
+    Walk(-1, 0, gcStation);
+}
+void TTravGrid::WalkNextColumn()
+{
+    Walk(1, 0, kLastDataCol);
+}
+void TTravGrid::WalkHome()
+{
+    WalkToFirstSelectable(gcStation, kLastDataCol);
+}
+void TTravGrid::WalkEnd()
+{
+    WalkToFirstSelectable(kLastDataCol, gcStation);
+}
+void TTravGrid::WalkHomeOrigin()
+{
+    MoveToCell(gcStation, 1);
+}
 
 void TTravGrid::KeyDown(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_Up: WalkPrevRow(); break;
-    case Qt::Key_Down: WalkNextRow(); break;
-    case Qt::Key_Left: WalkPrevColumn(); break;
-    case Qt::Key_Right: WalkNextColumn(); break;
+    case Qt::Key_Up:
+        WalkPrevRow();
+        break;
+    case Qt::Key_Down:
+        WalkNextRow();
+        break;
+    case Qt::Key_Left:
+        WalkPrevColumn();
+        break;
+    case Qt::Key_Right:
+        WalkNextColumn();
+        break;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier)
             WalkHomeOrigin();
         else
             WalkHome();
         break;
-    case Qt::Key_End: WalkEnd(); break;
-    default: TsTravWorkSheetGrid::KeyDown(e); return;
+    case Qt::Key_End:
+        WalkEnd();
+        break;
+    default:
+        TsTravWorkSheetGrid::KeyDown(e);
+        return;
     }
     e->accept();
 }
@@ -288,11 +321,20 @@ void TTravGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, const
 void TTravGrid::PopupHandler(QAction* sender)
 {
     switch (FPopupMenu->actions().indexOf(sender)) {
-    case piEditable: ToggleGridEditable(sender); break;
-    case piCut: CutTextToClipboard(); break;
-    case piCopy: CopyTextToClipboard(); break;
-    case piPaste: PasteTextFromClipboard(); break;
-    default: break; // "Com&pute Azimuht/Dist from fixed Control..." has no action
+    case piEditable:
+        ToggleGridEditable(sender);
+        break;
+    case piCut:
+        CutTextToClipboard();
+        break;
+    case piCopy:
+        CopyTextToClipboard();
+        break;
+    case piPaste:
+        PasteTextFromClipboard();
+        break;
+    default:
+        break; // "Com&pute Azimuht/Dist from fixed Control..." has no action
     }
 }
 

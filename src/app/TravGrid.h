@@ -21,7 +21,7 @@ namespace vm {
 
 class TTravGrid : public TsTravWorkSheetGrid {
     Q_OBJECT
-public:
+  public:
     /// Builds the grid (headers on until the owner switches them off), its popup menu and an
     /// empty input list; sizes are multiplied by ComputeRatio.
     explicit TTravGrid(QWidget* parent);
@@ -77,7 +77,7 @@ public:
     /// Raised (sender: the grid) when the user edits a cell, pastes or cuts; not by loading.
     std::function<void(QObject* sender)> FOnChange;
 
-protected:
+  protected:
     bool SelectCell(int col, int row) override;
     void KeyDown(QKeyEvent* e) override;
     void MouseDown(QMouseEvent* e) override;
@@ -85,7 +85,7 @@ protected:
     bool DoMouseWheelUp(QWheelEvent* e) override;
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt) override;
 
-private:
+  private:
     void RaiseChange();
     /// First selectable cell walking from (col, row) by (dCol, dRow) up to the limit, inclusive.
     void Walk(int dCol, int dRow, int limit);
@@ -99,7 +99,7 @@ private:
     std::vector<std::string> FRows;
     TCellTable FFills;
     std::string FaszFills;
-    QMenu* FPopupMenu; // child
+    QMenu* FPopupMenu;                               // child
     std::array<QAction*, kPopupCount> FPopupItems{}; // children of the menu
     std::unique_ptr<TInputList> FDaman;
     double FRatio = 1.0;

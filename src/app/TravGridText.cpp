@@ -20,8 +20,8 @@ namespace {
 
 constexpr char kTab = '\t';
 constexpr int kFirstDataCol = gcStation;
-constexpr int kLastDataCol = kGridColCount - 1; // the free column 7
-constexpr int kLastRow = kGridRowCount - 1;     // 1999: neither numbered nor blocked
+constexpr int kLastDataCol = kGridColCount - 1;                         // the free column 7
+constexpr int kLastRow = kGridRowCount - 1;                             // 1999: neither numbered nor blocked
 constexpr TsCellBorderStyle kThinBorder{TsLineStyle::lsThin, scSilver}; ///< TravGrid.THIN_BORDER
 constexpr TsColor kHeadingBlue{9, 109, 178};
 
@@ -39,7 +39,10 @@ std::vector<std::string_view> SplitFields(std::string_view text, char sep)
     return out;
 }
 
-bool IsMarker(const TsWorksheet& sheet, int col, int row) { return sheet.TextEquals(col, row, kBlockedCellMarker); }
+bool IsMarker(const TsWorksheet& sheet, int col, int row)
+{
+    return sheet.TextEquals(col, row, kBlockedCellMarker);
+}
 
 void WriteField(TsWorksheet& sheet, int col, int row, std::string_view field)
 {
@@ -81,8 +84,8 @@ void LayoutInputSheet(TsWorksheet& sheet)
     if (sheet.ColCount() < kGridColCount || sheet.RowCount() < kGridRowCount)
         sheet.SetDimensions(std::max(sheet.ColCount(), kGridColCount), std::max(sheet.RowCount(), kGridRowCount));
 
-    static constexpr const char* kTitles[] = {"No", "Station", "Horizontal Angle", "Control Azimuth",
-                                              "Horizontal Distance", "Northing", "Easting"};
+    static constexpr const char* kTitles[] = {
+        "No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing", "Easting"};
     const TsFont bold{"Tahoma", 10, fssBold, scBlack};
     for (int i = 0; i < 7; ++i) {
         WriteMergedCells(sheet, kTitles[i], i, i, 0, 0, TsHorAlignment::haCenter, TsVertAlignment::vaCenter,

@@ -18,7 +18,7 @@ void WriteMergedCells(TsWorksheet& sheet, const std::string& Title, int Col1, in
 
 class TsTravWorkSheetGrid : public TsWorksheetGrid {
     Q_OBJECT
-public:
+  public:
     explicit TsTravWorkSheetGrid(QWidget* parent) : TsWorksheetGrid(parent) {}
 
     /// WriteMergedCells on this grid's sheet.

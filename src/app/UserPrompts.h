@@ -14,7 +14,7 @@ enum class TPromptButtons { Ok, OkCancel, YesCancel, YesNo, YesNoCancel };
 enum class TPromptResult { Ok, Cancel, Yes, No };
 
 class IUserPrompts {
-public:
+  public:
     virtual ~IUserPrompts() = default;
 
     /// A modal message box; returns the button pressed (Cancel for a closed box).
@@ -27,8 +27,8 @@ public:
                                  const QString& filters) = 0;
 
     /// File to save; empty when cancelled. `selectedFilter` is in/out: the filter chosen.
-    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filters, QString* selectedFilter = nullptr) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters,
+                                 QString* selectedFilter = nullptr) = 0;
 };
 
 /// The prompts every window uses; a test may install its own (pass nullptr to restore).
@@ -37,7 +37,7 @@ void SetPrompts(IUserPrompts* prompts);
 
 /// Shows the real QMessageBox / QFileDialog.
 class QtUserPrompts final : public IUserPrompts {
-public:
+  public:
     TPromptResult Message(QWidget* parent, const QString& caption, const QString& text, TPromptIcon icon,
                           TPromptButtons buttons) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters) override;

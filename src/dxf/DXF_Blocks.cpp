@@ -30,19 +30,21 @@ class Nesting_Guard {
 
 // ---- Block_ ------------------------------------------------------------------------------
 
-Block_::Block_(std::string BNAME, const Point3D& REFPOINT)
-    : NAME(std::move(BNAME)), BASEPOINT(REFPOINT) {
+Block_::Block_(std::string BNAME, const Point3D& REFPOINT) : NAME(std::move(BNAME)), BASEPOINT(REFPOINT)
+{
     if (!p1_eq_p2_3D(BASEPOINT, ORIGIN3D))
         OCS_WCS = std::make_unique<Matrix>(TranslateMatrix(p1_minus_p2(ORIGIN3D, BASEPOINT)));
 }
 
-void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST) {
+void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
+{
     for (auto& e : ENTITIES)
         if (auto* ins = dynamic_cast<Insert_*>(e.get()))
             ins->UPDATE_BLOCK_LINKS(BLIST);
 }
 
-void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
     for (auto& e : ENTITIES) {
@@ -52,12 +54,14 @@ void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matri
     }
 }
 
-void Block_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Block_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     for (auto& e : ENTITIES)
         e->DRAWVERTICES(ACANVAS, MAP_FN, OCS);
 }
 
-void Block_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Block_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     IO.Raw(0, "BLOCK");
     IO.Text(8, LAYER);
     IO.Text(2, NAME);
@@ -70,7 +74,8 @@ void Block_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_R
     IO.Raw(0, "ENDBLK");
 }
 
-std::string Block_::DETAILS() const {
+std::string Block_::DETAILS() const
+{
     std::string s = "Name :\t" + NAME + "\r\nBase :\t" + Point3DToStr(BASEPOINT);
     for (const auto& e : ENTITIES) {
         if (s.size() >= MAX_TEXT_BYTES)
@@ -82,24 +87,23 @@ std::string Block_::DETAILS() const {
 
 // ---- Insert_ -----------------------------------------------------------------------------
 
-Insert_::Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, double ROT,
-                 std::int32_t COL, std::vector<std::unique_ptr<Attrib_>>&& ATTS, std::string BLOCK)
-    : Point_(OCSAXIS, P, COL), BLOCKNAME(std::move(BLOCK)), SCALE(S_F),
-      ROTATION(ROT * std::numbers::pi / 180) {
+Insert_::Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, double ROT, std::int32_t COL,
+                 std::vector<std::unique_ptr<Attrib_>>&& ATTS, std::string BLOCK)
+    : Point_(OCSAXIS, P, COL), BLOCKNAME(std::move(BLOCK)), SCALE(S_F), ROTATION(ROT * std::numbers::pi / 180)
+{
     if (ATTS.size() > static_cast<std::size_t>(MAX_ATTRIBS))
-        throw DXF_exception("This version only handles " + std::to_string(MAX_ATTRIBS) +
-                            " ATTRIBs");
+        throw DXF_exception("This version only handles " + std::to_string(MAX_ATTRIBS) + " ATTRIBs");
     INIT_OCS_WCS_MATRIX(OCSAXIS);
     ATTRIBS = std::move(ATTS);
 }
 
-void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) {
+void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
+{
     OCS_AXIS = OCSAXIS;
     const Point3D& N = OCSAXIS;
     constexpr double kSmallAxis = 1.0 / 64.0;
-    const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis)
-                           ? normalize(cross(WCS_Y, N))
-                           : normalize(cross(WCS_Z, N));
+    const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis) ? normalize(cross(WCS_Y, N))
+                                                                                    : normalize(cross(WCS_Z, N));
     const Point3D ay = normalize(cross(N, ax));
     Matrix m = MatrixMultiply(IDENTITY, ZRotateMatrix(std::cos(-ROTATION), std::sin(-ROTATION)));
     m = MatrixMultiply(m, ScaleMatrix(SCALE));
@@ -110,17 +114,19 @@ void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) {
     *OCS_WCS = m;
 }
 
-void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST) {
+void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
+{
     Nesting_Guard guard;
     if (guard.too_deep())
-        throw DXF_exception("Block " + BLOCKNAME + " is nested more than " +
-                            std::to_string(MAX_INSERT_NESTING) + " levels deep");
+        throw DXF_exception("Block " + BLOCKNAME + " is nested more than " + std::to_string(MAX_INSERT_NESTING) +
+                            " levels deep");
     BLOCKLIST = BLIST;
     if (!BLOCKNAME.empty())
         BLOCK().UPDATE_BLOCK_LINKS(BLIST);
 }
 
-Block_& Insert_::BLOCK() const {
+Block_& Insert_::BLOCK() const
+{
     if (BLOCKPTR)
         return *BLOCKPTR;
     if (BLOCKLIST)
@@ -132,7 +138,8 @@ Block_& Insert_::BLOCK() const {
     throw DXF_exception("Block reference " + BLOCKNAME + " not found");
 }
 
-void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Nesting_Guard guard;
     if (guard.too_deep())
         return;
@@ -144,7 +151,8 @@ void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
         BLOCK().DRAW(ACANVAS, MAP_FN, t);
 }
 
-void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) {
+void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN)
+{
     DXF_Entity::WRITE_TO_DXF(IO, LAYER, MAP_FN);
     if (!OCS_WCS) // the head writes the axis only with a matrix; an insert always has one
         WRITE_DXF_POINT(IO, 210, OCS_AXIS);
@@ -168,11 +176,11 @@ void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_
     IO.Raw(0, "SEQEND");
 }
 
-std::string Insert_::DETAILS() const {
+std::string Insert_::DETAILS() const
+{
     Nesting_Guard guard;
-    std::string s = Point_::DETAILS() + "\r\nBlock \t" + BLOCKNAME + "\r\nScaling\t" +
-                    Point3DToStr(SCALE) + "\r\nRotation\t" +
-                    float_out(ROTATION * 180 / std::numbers::pi) + "\r\nAttribs \t" +
+    std::string s = Point_::DETAILS() + "\r\nBlock \t" + BLOCKNAME + "\r\nScaling\t" + Point3DToStr(SCALE) +
+                    "\r\nRotation\t" + float_out(ROTATION * 180 / std::numbers::pi) + "\r\nAttribs \t" +
                     std::to_string(NUM_ATTRIBS());
     for (std::size_t i = 0; i < ATTRIBS.size() && s.size() < MAX_TEXT_BYTES; ++i)
         s += "\r\n\r\n" + std::to_string(i + 1) + " : " + ATTRIBS[i]->DETAILS();

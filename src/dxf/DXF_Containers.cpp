@@ -8,36 +8,40 @@
 namespace vm::dxf {
 
 namespace {
-bool same_ignoring_case(std::string_view a, std::string_view b) {
+bool same_ignoring_case(std::string_view a, std::string_view b)
+{
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 } // namespace
 
-bool Entity_List::Add_Entity_To_List(std::unique_ptr<DXF_Entity> ENTITY) {
+bool Entity_List::Add_Entity_To_List(std::unique_ptr<DXF_Entity> ENTITY)
+{
     ENTITIES.push_back(std::move(ENTITY));
     return true;
 }
 
-void Entity_List::Draw_Primitives(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
-                                  const Matrix* OCS) {
+void Entity_List::Draw_Primitives(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     for (auto& e : ENTITIES)
         e->DRAW(ACANVAS, MAP_FN, OCS);
 }
 
-void Entity_List::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const {
+void Entity_List::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const
+{
     for (const auto& e : ENTITIES)
         e->MAX_MIN_EXTENTS(EMX, EMN);
 }
 
-DXF_Layer::~DXF_Layer() {
+DXF_Layer::~DXF_Layer()
+{
     while (!ENTITY_LISTS.empty()) // last list first
         ENTITY_LISTS.pop_back();
 }
 
-Entity_List& DXF_Layer::Create_Or_Find_List_Type(std::string_view aName) {
+Entity_List& DXF_Layer::Create_Or_Find_List_Type(std::string_view aName)
+{
     for (std::size_t i = 0; i < ENTITY_NAMES.size(); ++i)
         if (same_ignoring_case(ENTITY_NAMES[i], aName))
             return *ENTITY_LISTS[i];
@@ -48,7 +52,8 @@ Entity_List& DXF_Layer::Create_Or_Find_List_Type(std::string_view aName) {
     return *ENTITY_LISTS.back();
 }
 
-bool DXF_Layer::Add_Entity_To_Layer(std::unique_ptr<DXF_Entity> ENTITY) {
+bool DXF_Layer::Add_Entity_To_Layer(std::unique_ptr<DXF_Entity> ENTITY)
+{
     Entity_List& list = Create_Or_Find_List_Type(ENTITY->CLASS_NAME());
     if (ENTITY->COLOUR == 0 || ENTITY->COLINX == BYLAYER)
         ENTITY->SETCOLOUR_INDEX(LAYER_COLINX);
@@ -56,15 +61,16 @@ bool DXF_Layer::Add_Entity_To_Layer(std::unique_ptr<DXF_Entity> ENTITY) {
     return true;
 }
 
-void DXF_Layer::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const {
+void DXF_Layer::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const
+{
     for (const auto& l : ENTITY_LISTS)
         l->Max_Min_Extents(EMX, EMN);
 }
 
-DXF_Object::DXF_Object(std::string aName)
-    : DXF_NAME(aName.empty() ? "Untitled" : std::move(aName)) {}
+DXF_Object::DXF_Object(std::string aName) : DXF_NAME(aName.empty() ? "Untitled" : std::move(aName)) {}
 
-DXF_Layer& DXF_Object::New_Layer(const std::string& aName, bool DUPS_OK) {
+DXF_Layer& DXF_Object::New_Layer(const std::string& aName, bool DUPS_OK)
+{
     for (auto& l : LAYER_LISTS)
         if (l->LAYER_NAME == aName) {
             if (!DUPS_OK)
@@ -75,26 +81,29 @@ DXF_Layer& DXF_Object::New_Layer(const std::string& aName, bool DUPS_OK) {
     return *LAYER_LISTS.back();
 }
 
-void DXF_Object::Add_Layer(std::unique_ptr<DXF_Layer>&& LAYER) {
+void DXF_Object::Add_Layer(std::unique_ptr<DXF_Layer>&& LAYER)
+{
     for (auto& l : LAYER_LISTS)
         if (l->LAYER_NAME == LAYER->LAYER_NAME)
             throw DXF_exception("Attempted to add layer with existing name");
     LAYER_LISTS.push_back(std::move(LAYER));
 }
 
-bool DXF_Object::Add_Entity_To_Layer(std::unique_ptr<DXF_Entity>&& ENTITY,
-                                     const std::string& aName) {
+bool DXF_Object::Add_Entity_To_Layer(std::unique_ptr<DXF_Entity>&& ENTITY, const std::string& aName)
+{
     for (auto& l : LAYER_LISTS)
         if (l->LAYER_NAME == aName)
             return l->Add_Entity_To_Layer(std::move(ENTITY));
     throw DXF_exception("Attempted to add to unnamed layer");
 }
 
-DXF_Layer& DXF_Object::Create_Or_Find_Layer(const std::string& aName) {
+DXF_Layer& DXF_Object::Create_Or_Find_Layer(const std::string& aName)
+{
     return New_Layer(aName, true);
 }
 
-void DXF_Object::Merge_Files(DXF_Object& DXF_) {
+void DXF_Object::Merge_Files(DXF_Object& DXF_)
+{
     Entity_List& blocks = Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
     for (auto& from_layer : DXF_.LAYER_LISTS) {
         DXF_Layer& to_layer = Create_Or_Find_Layer(from_layer->LAYER_NAME);
@@ -113,7 +122,8 @@ void DXF_Object::Merge_Files(DXF_Object& DXF_) {
     }
 }
 
-void DXF_Object::Copy_To_Strings(std::vector<Outline_Line>& LINES) const {
+void DXF_Object::Copy_To_Strings(std::vector<Outline_Line>& LINES) const
+{
     LINES.push_back({DXF_NAME, nullptr, nullptr});
     for (const auto& l : LAYER_LISTS) {
         LINES.push_back({"  " + l->LAYER_NAME, l.get(), nullptr});

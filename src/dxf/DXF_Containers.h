@@ -17,8 +17,7 @@ class DXF_Reader_UI;
 /// The entities of one class within a layer, in the order they were added.
 class Entity_List {
   public:
-    Entity_List(std::string L_NAME, DXF_Layer* PARENT)
-        : LIST_NAME(std::move(L_NAME)), PARENT_LAYER(PARENT) {}
+    Entity_List(std::string L_NAME, DXF_Layer* PARENT) : LIST_NAME(std::move(L_NAME)), PARENT_LAYER(PARENT) {}
     Entity_List(const Entity_List&) = delete;
     Entity_List& operator=(const Entity_List&) = delete;
 

@@ -24,12 +24,14 @@ constexpr double kSmallAxis = 1.0 / 64.0; // arbitrary axis algorithm threshold
 
 } // namespace
 
-Colour colour_of_index(std::int32_t COL) {
+Colour colour_of_index(std::int32_t COL)
+{
     const std::int64_t a = COL < 0 ? -static_cast<std::int64_t>(COL) : COL;
     return DXF_LAYER_COLOURS[static_cast<std::size_t>(a % (DEF_COLS + 1))];
 }
 
-void draw_cross(DXF_Canvas& ACANVAS, ScreenPoint P1) {
+void draw_cross(DXF_Canvas& ACANVAS, ScreenPoint P1)
+{
     ACANVAS.Move_To({P1.X - 2, P1.Y - 2});
     ACANVAS.Line_To({P1.X + 3, P1.Y + 3});
     ACANVAS.Move_To({P1.X - 2, P1.Y + 2});
@@ -38,70 +40,85 @@ void draw_cross(DXF_Canvas& ACANVAS, ScreenPoint P1) {
 
 // ---- DXF_Entity --------------------------------------------------------------------------
 
-DXF_Entity::DXF_Entity() {
+DXF_Entity::DXF_Entity()
+{
     ++g_entities_alive;
 }
-DXF_Entity::~DXF_Entity() {
+DXF_Entity::~DXF_Entity()
+{
     --g_entities_alive;
 }
-long DXF_Entity::ENTITIES_IN_EXISTENCE() {
+long DXF_Entity::ENTITIES_IN_EXISTENCE()
+{
     return g_entities_alive;
 }
 
-void DXF_Entity::abstract_operation(const char* name) const {
+void DXF_Entity::abstract_operation(const char* name) const
+{
     throw DXF_exception(std::string("Abstract operation ") + name + " of " + CLASS_NAME());
 }
 
-void DXF_Entity::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) {
+void DXF_Entity::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
+{
     OCS_AXIS = OCSAXIS;
     if (p1_eq_p2_3D(OCSAXIS, WCS_Z)) {
         OCS_WCS.reset();
         return;
     }
     const Point3D& N = OCSAXIS;
-    const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis)
-                           ? normalize(cross(WCS_Y, N))
-                           : normalize(cross(WCS_Z, N));
+    const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis) ? normalize(cross(WCS_Y, N))
+                                                                                    : normalize(cross(WCS_Z, N));
     const Point3D ay = normalize(cross(N, ax));
     if (!OCS_WCS)
         OCS_WCS = std::make_unique<Matrix>();
     *OCS_WCS = CreateTransformation(ax, ay, N);
 }
 
-void DXF_Entity::UPDATE_BLOCK_LINKS(const Entity_List*) {
+void DXF_Entity::UPDATE_BLOCK_LINKS(const Entity_List*)
+{
     abstract_operation("UPDATE_BLOCK_LINKS");
 }
-void DXF_Entity::DRAW(DXF_Canvas&, const REAL_TO_SCREEN&, const Matrix*) {
+void DXF_Entity::DRAW(DXF_Canvas&, const REAL_TO_SCREEN&, const Matrix*)
+{
     abstract_operation("DRAW");
 }
-void DXF_Entity::DRAWVERTICES(DXF_Canvas&, const REAL_TO_SCREEN&, const Matrix*) {
+void DXF_Entity::DRAWVERTICES(DXF_Canvas&, const REAL_TO_SCREEN&, const Matrix*)
+{
     abstract_operation("DRAWVERTICES");
 }
-void DXF_Entity::TRANSLATE(const Point3D&) {
+void DXF_Entity::TRANSLATE(const Point3D&)
+{
     abstract_operation("TRANSLATE");
 }
-void DXF_Entity::QUANTIZE_COORDS(double, std::uint8_t) {
+void DXF_Entity::QUANTIZE_COORDS(double, std::uint8_t)
+{
     abstract_operation("QUANTIZE_COORDS");
 }
-std::string DXF_Entity::DETAILS() const {
+std::string DXF_Entity::DETAILS() const
+{
     abstract_operation("DETAILS");
 }
-void DXF_Entity::MAX_MIN_EXTENTS(Point3D&, Point3D&) const {
+void DXF_Entity::MAX_MIN_EXTENTS(Point3D&, Point3D&) const
+{
     abstract_operation("MAX_MIN_EXTENTS");
 }
-double DXF_Entity::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D&) const {
+double DXF_Entity::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D&) const
+{
     abstract_operation("CLOSEST_VERTEX_SQUARE_DISTANCE_2D");
 }
-Point3D DXF_Entity::CLOSEST_VERTEX(const Point3D&) const {
+Point3D DXF_Entity::CLOSEST_VERTEX(const Point3D&) const
+{
     abstract_operation("CLOSEST_VERTEX");
 }
 
-void DXF_Entity::SETCOLOUR_INDEX(std::int32_t COL) {
+void DXF_Entity::SETCOLOUR_INDEX(std::int32_t COL)
+{
     COLINX = COL;
     COLOUR = colour_of_index(COL);
 }
 
-void DXF_Entity::SETCOLOUR(Colour COL) {
+void DXF_Entity::SETCOLOUR(Colour COL)
+{
     COLOUR = COL;
     COLINX = 0;
     for (int i = DEF_COLS; i >= 0; --i)
@@ -111,7 +128,8 @@ void DXF_Entity::SETCOLOUR(Colour COL) {
         }
 }
 
-std::string DXF_Entity::PROPER_NAME() const {
+std::string DXF_Entity::PROPER_NAME() const
+{
     std::string name = CLASS_NAME();
     name.pop_back();
     for (auto& c : name)
@@ -119,13 +137,15 @@ std::string DXF_Entity::PROPER_NAME() const {
     return name;
 }
 
-void DXF_Entity::WRITE_DXF_POINT(DXF_Out& IO, int N, const Point3D& P) const {
+void DXF_Entity::WRITE_DXF_POINT(DXF_Out& IO, int N, const Point3D& P) const
+{
     IO.Real(N, P.X);
     IO.Real(N + 10, P.Y);
     IO.Real(N + 20, P.Z);
 }
 
-void DXF_Entity::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void DXF_Entity::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     IO.Raw(0, PROPER_NAME());
     IO.Text(8, LAYER);
     IO.Int(62, COLINX);
@@ -133,12 +153,13 @@ void DXF_Entity::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_
         WRITE_DXF_POINT(IO, 210, OCS_AXIS);
 }
 
-std::string DXF_Entity::axis_text() const {
+std::string DXF_Entity::axis_text() const
+{
     return OCS_WCS ? "OCS Axis " + Point3DToStr(OCS_AXIS) : std::string("WCS");
 }
 
-const Matrix* DXF_Entity::begin_draw(DXF_Canvas& ACANVAS, const Matrix* OCS,
-                                     Matrix& storage) const {
+const Matrix* DXF_Entity::begin_draw(DXF_Canvas& ACANVAS, const Matrix* OCS, Matrix& storage) const
+{
     const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, storage);
     if (ACANVAS.Pen_Colour() != COLOUR)
         ACANVAS.Set_Pen_Colour(COLOUR);
@@ -147,27 +168,32 @@ const Matrix* DXF_Entity::begin_draw(DXF_Canvas& ACANVAS, const Matrix* OCS,
 
 // ---- Point_ ------------------------------------------------------------------------------
 
-Point_::Point_(const Point3D& OCSAXIS, const Point3D& P, std::int32_t COL) : P1(P) {
+Point_::Point_(const Point3D& OCSAXIS, const Point3D& P, std::int32_t COL) : P1(P)
+{
     SETCOLOUR_INDEX(COL);
     INIT_OCS_WCS_MATRIX(OCSAXIS);
 }
 
-void Point_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Point_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     draw_cross(ACANVAS, MAP_FN(P1, t).P);
 }
 
-void Point_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Point_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Point_::DRAW(ACANVAS, MAP_FN, OCS);
 }
 
-void Point_::TRANSLATE(const Point3D& T) {
+void Point_::TRANSLATE(const Point3D& T)
+{
     P1 = p1_plus_p2(P1, T);
 }
 
 namespace {
-void quantize(Point3D& p, double eps, std::uint8_t mask) {
+void quantize(Point3D& p, double eps, std::uint8_t mask)
+{
     if (mask & 1)
         p.X = round_even(eps * p.X) / eps;
     if (mask & 2)
@@ -177,37 +203,45 @@ void quantize(Point3D& p, double eps, std::uint8_t mask) {
 }
 } // namespace
 
-void Point_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) {
+void Point_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK)
+{
     quantize(P1, EPSILON, MASK);
 }
 
-void Point_::write_point_record(DXF_Out& IO, std::string_view LAYER) {
+void Point_::write_point_record(DXF_Out& IO, std::string_view LAYER)
+{
     DXF_Entity::WRITE_TO_DXF(IO, LAYER, {});
     WRITE_DXF_POINT(IO, 10, P1);
 }
 
-void Point_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Point_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     write_point_record(IO, LAYER);
 }
 
-std::string Point_::DETAILS() const {
+std::string Point_::DETAILS() const
+{
     return cut255(std::string(CLASS_NAME()) + "\r\n" + axis_text() + "\r\n" + Point3DToStr(P1));
 }
 
-void Point_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const {
+void Point_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const
+{
     max_bound(EMX, P1);
     min_bound(EMN, P1);
 }
 
-double Point_::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D& P) const {
+double Point_::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D& P) const
+{
     return sq_dist2D(P1, P);
 }
 
-Point3D Point_::CLOSEST_VERTEX(const Point3D&) const {
+Point3D Point_::CLOSEST_VERTEX(const Point3D&) const
+{
     return P1;
 }
 
-bool Point_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT) {
+bool Point_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT)
+{
     if (!p1_eq_p2_3D(P1, P))
         return false;
     P1 = NEWPOINT;
@@ -216,57 +250,66 @@ bool Point_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT) {
 
 // ---- Line_ -------------------------------------------------------------------------------
 
-Line_::Line_(const Point3D& P_1, const Point3D& P_2, std::int32_t COL)
-    : Point_(WCS_Z, P_1, COL), P2(P_2) {}
+Line_::Line_(const Point3D& P_1, const Point3D& P_2, std::int32_t COL) : Point_(WCS_Z, P_1, COL), P2(P_2) {}
 
-void Line_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Line_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     ACANVAS.Move_To(MAP_FN(P1, t).P);
     ACANVAS.Line_To(MAP_FN(P2, t).P);
 }
 
-void Line_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Line_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     draw_cross(ACANVAS, MAP_FN(P1, t).P);
     draw_cross(ACANVAS, MAP_FN(P2, t).P);
 }
 
-void Line_::TRANSLATE(const Point3D& T) {
+void Line_::TRANSLATE(const Point3D& T)
+{
     P1 = p1_plus_p2(P1, T);
     P2 = p1_plus_p2(P2, T);
 }
 
-void Line_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) {
+void Line_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK)
+{
     quantize(P1, EPSILON, MASK);
     quantize(P2, EPSILON, MASK);
 }
 
-void Line_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Line_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     write_point_record(IO, LAYER);
     WRITE_DXF_POINT(IO, 11, P2);
 }
 
-std::string Line_::DETAILS() const {
+std::string Line_::DETAILS() const
+{
     return cut255(Point_::DETAILS() + "\r\n" + Point3DToStr(P2));
 }
 
-void Line_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const {
+void Line_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const
+{
     Point_::MAX_MIN_EXTENTS(EMX, EMN);
     max_bound(EMX, P2);
     min_bound(EMN, P2);
 }
 
-double Line_::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D& P) const {
+double Line_::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D& P) const
+{
     return dmin(sq_dist2D(P1, P), sq_dist2D(P2, P));
 }
 
-Point3D Line_::CLOSEST_VERTEX(const Point3D& P) const {
+Point3D Line_::CLOSEST_VERTEX(const Point3D& P) const
+{
     return sq_dist2D(P1, P) < sq_dist2D(P2, P) ? P1 : P2;
 }
 
-bool Line_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT) {
+bool Line_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT)
+{
     if (Point_::MOVE_POINT(P, NEWPOINT))
         return true;
     if (!p1_eq_p2_3D(P2, P))
@@ -278,9 +321,12 @@ bool Line_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT) {
 // ---- Circle_ and Arc_ --------------------------------------------------------------------
 
 Circle_::Circle_(const Point3D& OCSAXIS, const Point3D& P_1, double RADIUS_, std::int32_t COL)
-    : Point_(OCSAXIS, P_1, COL), RADIUS(RADIUS_) {}
+    : Point_(OCSAXIS, P_1, COL), RADIUS(RADIUS_)
+{
+}
 
-void Circle_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Circle_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     const Mapped_Point pa = MAP_FN(P1, t);
@@ -291,8 +337,8 @@ void Circle_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
         ACANVAS.Set_Pixel(pa.P, ACANVAS.Pen_Colour());
 }
 
-void Circle_::DrawArc(DXF_Canvas& ACANVAS, ScreenPoint CENTER, int CRADIUS, double DSTARTDEGREES,
-                      double DSWEEPDEGREES) {
+void Circle_::DrawArc(DXF_Canvas& ACANVAS, ScreenPoint CENTER, int CRADIUS, double DSTARTDEGREES, double DSWEEPDEGREES)
+{
     double start = DSTARTDEGREES;
     double end = DSTARTDEGREES + DSWEEPDEGREES;
     if (DSWEEPDEGREES <= 0)
@@ -300,38 +346,40 @@ void Circle_::DrawArc(DXF_Canvas& ACANVAS, ScreenPoint CENTER, int CRADIUS, doub
     start *= DEGREETORADIANS;
     end *= DEGREETORADIANS;
     auto r = [](double v) { return static_cast<int>(std::lround(v)); }; // halves away from zero
-    const ScreenPoint ps{CENTER.X + r(std::cos(start) * CRADIUS),
-                         CENTER.Y - r(std::sin(start) * CRADIUS)};
-    const ScreenPoint pe{CENTER.X + r(std::cos(end) * CRADIUS),
-                         CENTER.Y - r(std::sin(end) * CRADIUS)};
-    ACANVAS.Arc({CENTER.X - CRADIUS, CENTER.Y - CRADIUS}, {CENTER.X + CRADIUS, CENTER.Y + CRADIUS},
-                ps, pe);
+    const ScreenPoint ps{CENTER.X + r(std::cos(start) * CRADIUS), CENTER.Y - r(std::sin(start) * CRADIUS)};
+    const ScreenPoint pe{CENTER.X + r(std::cos(end) * CRADIUS), CENTER.Y - r(std::sin(end) * CRADIUS)};
+    ACANVAS.Arc({CENTER.X - CRADIUS, CENTER.Y - CRADIUS}, {CENTER.X + CRADIUS, CENTER.Y + CRADIUS}, ps, pe);
 }
 
-void Circle_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Circle_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     write_point_record(IO, LAYER);
     IO.Real(40, RADIUS);
 }
 
-std::string Circle_::DETAILS() const {
+std::string Circle_::DETAILS() const
+{
     return cut255(Point_::DETAILS() + "\r\nRadius = " + float_out(RADIUS));
 }
 
-void Circle_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const {
+void Circle_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const
+{
     max_bound(EMX, p1_plus_p2(P1, {RADIUS, RADIUS, 0}));
     min_bound(EMN, p1_minus_p2(P1, {RADIUS, RADIUS, 0}));
 }
 
-bool Circle_::IS_POINT_INSIDE_OBJECT2D(const Point3D& P) const {
+bool Circle_::IS_POINT_INSIDE_OBJECT2D(const Point3D& P) const
+{
     return dist2D(P, P1) <= RADIUS;
 }
 
-Arc_::Arc_(const Point3D& OCSAXIS, const Point3D& P_1, double RADIUS_, double SA, double EA,
-           std::int32_t COL)
-    : Circle_(OCSAXIS, P_1, RADIUS_, COL), ANGLE1(SA * std::numbers::pi / 180),
-      ANGLE2(EA * std::numbers::pi / 180) {}
+Arc_::Arc_(const Point3D& OCSAXIS, const Point3D& P_1, double RADIUS_, double SA, double EA, std::int32_t COL)
+    : Circle_(OCSAXIS, P_1, RADIUS_, COL), ANGLE1(SA * std::numbers::pi / 180), ANGLE2(EA * std::numbers::pi / 180)
+{
+}
 
-void Arc_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Arc_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     const double R = RADIUS;
@@ -349,19 +397,21 @@ void Arc_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix*
     }
 }
 
-void Arc_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Arc_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     write_point_record(IO, LAYER);
     IO.Real(40, RADIUS);
     IO.Real(50, ANGLE1 * 180 / std::numbers::pi);
     IO.Real(51, ANGLE2 * 180 / std::numbers::pi);
 }
 
-std::string Arc_::DETAILS() const {
-    return cut255(Circle_::DETAILS() + "\r\nAngle 1 = " + float_out(ANGLE1) +
-                  "\r\nAngle 2 = " + float_out(ANGLE2));
+std::string Arc_::DETAILS() const
+{
+    return cut255(Circle_::DETAILS() + "\r\nAngle 1 = " + float_out(ANGLE1) + "\r\nAngle 2 = " + float_out(ANGLE2));
 }
 
-void Arc_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const {
+void Arc_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const
+{
     const double R = RADIUS;
     auto at = [&](double rad) {
         const Point3D p{P1.X + R * std::cos(rad), P1.Y + R * std::sin(rad), 0};

@@ -10,7 +10,8 @@ namespace vm::dxf::detail {
 namespace {
 constexpr std::size_t kBlockBytes = 1 << 20;
 
-std::string_view trim(std::string_view s) {
+std::string_view trim(std::string_view s)
+{
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -19,9 +20,9 @@ std::string_view trim(std::string_view s) {
 }
 } // namespace
 
-Group_Source::Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE,
-                           DXF_Reader_UI* UI)
-    : file_(FILE), ui_(UI), size_(SIZE) {
+Group_Source::Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI)
+    : file_(FILE), ui_(UI), size_(SIZE)
+{
     if (file_) {
         block_.resize(kBlockBytes);
         data_ = block_.data();
@@ -32,15 +33,15 @@ Group_Source::Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t
     }
 }
 
-bool Group_Source::refill() {
+bool Group_Source::refill()
+{
     if (at_end_)
         return false;
     const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
     if (n == 0) {
         at_end_ = true;
         if (std::ferror(file_))
-            throw DXF_read_exception(DXF_Read_Status::Cannot_Open, "The DXF file could not be read",
-                                     line_num_);
+            throw DXF_read_exception(DXF_Read_Status::Cannot_Open, "The DXF file could not be read", line_num_);
         return false;
     }
     pos_ = 0;
@@ -51,13 +52,15 @@ bool Group_Source::refill() {
     return true;
 }
 
-std::string_view Group_Source::Peek(std::size_t N) {
+std::string_view Group_Source::Peek(std::size_t N)
+{
     if (pos_ == end_)
         refill();
     return {data_ + pos_, std::min(N, end_ - pos_)};
 }
 
-bool Group_Source::get_line(Line_Text& OUT) {
+bool Group_Source::get_line(Line_Text& OUT)
+{
     OUT.LEN = 0;
     ++line_num_;
     for (;;) {
@@ -86,7 +89,8 @@ bool Group_Source::get_line(Line_Text& OUT) {
     }
 }
 
-int Group_Source::Next() {
+int Group_Source::Next()
+{
     if (back_) {
         back_ = false;
         return code_;
@@ -106,27 +110,27 @@ int Group_Source::Next() {
     return code_ = code;
 }
 
-double Group_Source::Real() const {
+double Group_Source::Real() const
+{
     std::string_view t = trim(value_.view());
     if (!t.empty() && t.front() == '+')
         t.remove_prefix(1);
     double v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
-        throw DXF_read_exception(DXF_Read_Status::Invalid_Value,
-                                 "Invalid Floating point conversion", line_num_);
+        throw DXF_read_exception(DXF_Read_Status::Invalid_Value, "Invalid Floating point conversion", line_num_);
     return v;
 }
 
-std::int32_t Group_Source::Int() const {
+std::int32_t Group_Source::Int() const
+{
     std::string_view t = trim(value_.view());
     if (!t.empty() && t.front() == '+')
         t.remove_prefix(1);
     std::int32_t v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw DXF_read_exception(DXF_Read_Status::Invalid_Value, "Invalid Integer conversion",
-                                 line_num_);
+        throw DXF_read_exception(DXF_Read_Status::Invalid_Value, "Invalid Integer conversion", line_num_);
     return v;
 }
 

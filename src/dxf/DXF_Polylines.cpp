@@ -12,18 +12,18 @@ using detail::cut255;
 
 namespace {
 
-void check_vertex_count(std::size_t n) {
+void check_vertex_count(std::size_t n)
+{
     if (n == 0)
         throw DXF_exception("A polyline needs at least one vertex");
     if (n > static_cast<std::size_t>(MAX_VERTICES_PER_POLYLINE))
-        throw DXF_exception("Polyline contained more than " +
-                            std::to_string(MAX_VERTICES_PER_POLYLINE) + " vertices");
+        throw DXF_exception("Polyline contained more than " + std::to_string(MAX_VERTICES_PER_POLYLINE) + " vertices");
 }
 
 } // namespace
 
-Polyline_::Polyline_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL,
-                     bool CLOSED_) {
+Polyline_::Polyline_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL, bool CLOSED_)
+{
     check_vertex_count(POINTS.size());
     INIT_OCS_WCS_MATRIX(OCSAXIS);
     std::size_t n = POINTS.size();
@@ -37,14 +37,15 @@ Polyline_::Polyline_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, st
     SETCOLOUR_INDEX(COL);
 }
 
-Polyline_::Polyline_(Keep_All_Points, std::span<const Point3D> POINTS, std::int32_t COL) {
+Polyline_::Polyline_(Keep_All_Points, std::span<const Point3D> POINTS, std::int32_t COL)
+{
     check_vertex_count(POINTS.size());
     POLYPOINTS.assign(POINTS.begin(), POINTS.end());
     SETCOLOUR_INDEX(COL);
 }
 
-std::vector<ScreenPoint> Polyline_::map_vertices(const REAL_TO_SCREEN& MAP_FN,
-                                                 const Matrix* T) const {
+std::vector<ScreenPoint> Polyline_::map_vertices(const REAL_TO_SCREEN& MAP_FN, const Matrix* T) const
+{
     std::vector<ScreenPoint> pts;
     pts.reserve(POLYPOINTS.size());
     for (const auto& p : POLYPOINTS)
@@ -52,7 +53,8 @@ std::vector<ScreenPoint> Polyline_::map_vertices(const REAL_TO_SCREEN& MAP_FN,
     return pts;
 }
 
-void Polyline_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Polyline_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     const auto pts = map_vertices(MAP_FN, t);
@@ -64,19 +66,22 @@ void Polyline_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Ma
         ACANVAS.Polyline(pts);
 }
 
-void Polyline_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Polyline_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     for (const auto& p : map_vertices(MAP_FN, t))
         draw_cross(ACANVAS, p);
 }
 
-void Polyline_::TRANSLATE(const Point3D& T) {
+void Polyline_::TRANSLATE(const Point3D& T)
+{
     for (auto& p : POLYPOINTS)
         p = p1_plus_p2(p, T);
 }
 
-void Polyline_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) {
+void Polyline_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK)
+{
     for (auto& p : POLYPOINTS) {
         if (MASK & 1)
             p.X = round_even(EPSILON * p.X) / EPSILON;
@@ -87,7 +92,8 @@ void Polyline_::QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) {
     }
 }
 
-void Polyline_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) {
+void Polyline_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN)
+{
     DXF_Entity::WRITE_TO_DXF(IO, LAYER, MAP_FN);
     IO.Int(70, CLOSED ? 9 : 8);
     IO.Int(66, 1);
@@ -100,9 +106,9 @@ void Polyline_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_T
     IO.Raw(0, "SEQEND");
 }
 
-std::string Polyline_::DETAILS() const {
-    std::string s =
-        std::string(CLASS_NAME()) + "\r\n" + axis_text() + "\r\n" + (CLOSED ? "Closed" : "Open");
+std::string Polyline_::DETAILS() const
+{
+    std::string s = std::string(CLASS_NAME()) + "\r\n" + axis_text() + "\r\n" + (CLOSED ? "Closed" : "Open");
     for (const auto& p : POLYPOINTS) {
         if (s.size() >= MAX_TEXT_BYTES)
             break;
@@ -111,21 +117,24 @@ std::string Polyline_::DETAILS() const {
     return cut255(std::move(s));
 }
 
-void Polyline_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const {
+void Polyline_::MAX_MIN_EXTENTS(Point3D& EMX, Point3D& EMN) const
+{
     for (const auto& p : POLYPOINTS) {
         max_bound(EMX, p);
         min_bound(EMN, p);
     }
 }
 
-double Polyline_::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D& P) const {
+double Polyline_::CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D& P) const
+{
     double best = 1e10;
     for (const auto& p : POLYPOINTS)
         best = dmin(sq_dist2D(p, P), best);
     return best;
 }
 
-Point3D Polyline_::CLOSEST_VERTEX(const Point3D& P) const {
+Point3D Polyline_::CLOSEST_VERTEX(const Point3D& P) const
+{
     double best = 1e10;
     Point3D found = P;
     for (const auto& p : POLYPOINTS)
@@ -136,7 +145,8 @@ Point3D Polyline_::CLOSEST_VERTEX(const Point3D& P) const {
     return found;
 }
 
-bool Polyline_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT) {
+bool Polyline_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT)
+{
     for (auto& p : POLYPOINTS)
         if (p1_eq_p2_3D(p, P)) {
             p = NEWPOINT;
@@ -145,7 +155,8 @@ bool Polyline_::MOVE_POINT(const Point3D& P, const Point3D& NEWPOINT) {
     return false;
 }
 
-bool Polyline_::IS_POINT_INSIDE_OBJECT2D(const Point3D& P) const {
+bool Polyline_::IS_POINT_INSIDE_OBJECT2D(const Point3D& P) const
+{
     if (!CLOSED || POLYPOINTS.empty())
         return false;
     bool inside = false;
@@ -164,12 +175,14 @@ bool Polyline_::IS_POINT_INSIDE_OBJECT2D(const Point3D& P) const {
 // ---- Face3D_ and Solid_ ------------------------------------------------------------------
 
 Face3D_::Face3D_(std::span<const Point3D> POINTS, std::int32_t COL, bool CLOSED_)
-    : Polyline_(WCS_Z, POINTS, COL, CLOSED_) {
+    : Polyline_(WCS_Z, POINTS, COL, CLOSED_)
+{
     if (POLYPOINTS.size() > 4)
         throw DXF_exception("A face has at most four corners");
 }
 
-void Face3D_::write_face(DXF_Out& IO, std::string_view LAYER, std::string_view NAME) {
+void Face3D_::write_face(DXF_Out& IO, std::string_view LAYER, std::string_view NAME)
+{
     IO.Raw(0, NAME);
     IO.Text(8, LAYER);
     IO.Int(62, COLINX);
@@ -179,37 +192,42 @@ void Face3D_::write_face(DXF_Out& IO, std::string_view LAYER, std::string_view N
         WRITE_DXF_POINT(IO, 13, POLYPOINTS[2]);
 }
 
-void Face3D_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Face3D_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     write_face(IO, LAYER, "3DFACE");
 }
 
 Solid_::Solid_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL, double T)
-    : Face3D_(POINTS, COL, true), THICKNESS(T) {
+    : Face3D_(POINTS, COL, true), THICKNESS(T)
+{
     INIT_OCS_WCS_MATRIX(OCSAXIS);
 }
 
-void Solid_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Solid_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     write_face(IO, LAYER, "SOLID");
     IO.Raw(39, scientific_out(THICKNESS));
 }
 
-std::string Solid_::DETAILS() const {
+std::string Solid_::DETAILS() const
+{
     return cut255(Polyline_::DETAILS() + "\r\nThickness\t" + float_out(THICKNESS));
 }
 
 // ---- Polygon_mesh_ -----------------------------------------------------------------------
 
-Polygon_mesh_::Polygon_mesh_(std::span<const Point3D> POINTS, std::int32_t MC, std::int32_t NC,
-                             std::int32_t CLOSEBITS, std::int32_t COL)
+Polygon_mesh_::Polygon_mesh_(std::span<const Point3D> POINTS, std::int32_t MC, std::int32_t NC, std::int32_t CLOSEBITS,
+                             std::int32_t COL)
     : Polyline_(Keep_All_Points{}, POINTS, COL), M(MC), N(NC), CLOSEM((CLOSEBITS & 1) != 0),
-      CLOSEN((CLOSEBITS & 32) != 0) {
-    if (MC <= 0 || NC <= 0 ||
-        static_cast<std::int64_t>(MC) * NC != static_cast<std::int64_t>(POINTS.size()))
+      CLOSEN((CLOSEBITS & 32) != 0)
+{
+    if (MC <= 0 || NC <= 0 || static_cast<std::int64_t>(MC) * NC != static_cast<std::int64_t>(POINTS.size()))
         throw DXF_exception("Polygon mesh of " + std::to_string(MC) + " x " + std::to_string(NC) +
                             " needs as many vertices, not " + std::to_string(POINTS.size()));
 }
 
-void Polygon_mesh_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Polygon_mesh_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     const auto pts = map_vertices(MAP_FN, t);
@@ -230,7 +248,8 @@ void Polygon_mesh_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, cons
     }
 }
 
-void Polygon_mesh_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Polygon_mesh_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     IO.Raw(0, "POLYLINE");
     IO.Text(8, LAYER);
     IO.Int(62, COLINX);
@@ -246,29 +265,29 @@ void Polygon_mesh_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCRE
     IO.Raw(0, "SEQEND");
 }
 
-std::string Polygon_mesh_::DETAILS() const {
-    return cut255("Polyline_ (polygon mesh)\r\n" + axis_text() + "\r\nVertices\t" +
-                  std::to_string(NUMVERTICES()) + "\r\nM\t" + std::to_string(M) + "\r\nN\t" +
-                  std::to_string(N) + "\r\nClosed M\t" + BoolToStr(CLOSEM) + "\r\nClosed N\t" +
-                  BoolToStr(CLOSEN));
+std::string Polygon_mesh_::DETAILS() const
+{
+    return cut255("Polyline_ (polygon mesh)\r\n" + axis_text() + "\r\nVertices\t" + std::to_string(NUMVERTICES()) +
+                  "\r\nM\t" + std::to_string(M) + "\r\nN\t" + std::to_string(N) + "\r\nClosed M\t" + BoolToStr(CLOSEM) +
+                  "\r\nClosed N\t" + BoolToStr(CLOSEN));
 }
 
 // ---- Polyface_mesh_ ----------------------------------------------------------------------
 
-Polyface_mesh_::Polyface_mesh_(std::span<const Point3D> POINTS, std::span<const POLYFACE> FACES,
-                               std::int32_t COL)
-    : Polyline_(Keep_All_Points{}, POINTS, COL), FACELIST(FACES.begin(), FACES.end()) {
+Polyface_mesh_::Polyface_mesh_(std::span<const Point3D> POINTS, std::span<const POLYFACE> FACES, std::int32_t COL)
+    : Polyline_(Keep_All_Points{}, POINTS, COL), FACELIST(FACES.begin(), FACES.end())
+{
     if (FACELIST.size() > static_cast<std::size_t>(MAX_POLYFACE_FACES))
-        throw DXF_exception("Polyface mesh contained more than " +
-                            std::to_string(MAX_POLYFACE_FACES) + " faces");
+        throw DXF_exception("Polyface mesh contained more than " + std::to_string(MAX_POLYFACE_FACES) + " faces");
     for (const auto& f : FACELIST)
         for (const auto idx : f.NF)
             if (idx >= NUMVERTICES())
-                throw DXF_exception("Polyface mesh face names vertex " + std::to_string(idx + 1) +
-                                    " of " + std::to_string(NUMVERTICES()));
+                throw DXF_exception("Polyface mesh face names vertex " + std::to_string(idx + 1) + " of " +
+                                    std::to_string(NUMVERTICES()));
 }
 
-void Polyface_mesh_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Polyface_mesh_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     for (const auto& f : FACELIST) {
@@ -284,7 +303,8 @@ void Polyface_mesh_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, con
     }
 }
 
-void Polyface_mesh_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Polyface_mesh_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     IO.Raw(0, "POLYLINE");
     IO.Text(8, LAYER);
     IO.Int(62, COLINX);
@@ -306,9 +326,10 @@ void Polyface_mesh_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCR
     IO.Raw(0, "SEQEND");
 }
 
-std::string Polyface_mesh_::DETAILS() const {
-    return cut255("Polyline_ (polyface mesh)\r\n" + axis_text() + "\r\nVertices\t" +
-                  std::to_string(NUMVERTICES()) + "\r\nFaces\t" + std::to_string(NUMFACES()));
+std::string Polyface_mesh_::DETAILS() const
+{
+    return cut255("Polyline_ (polyface mesh)\r\n" + axis_text() + "\r\nVertices\t" + std::to_string(NUMVERTICES()) +
+                  "\r\nFaces\t" + std::to_string(NUMFACES()));
 }
 
 } // namespace vm::dxf

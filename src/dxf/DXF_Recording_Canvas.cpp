@@ -2,11 +2,13 @@
 
 namespace vm::dxf {
 
-void DXF_Recording_Canvas::add(Op OP, std::vector<ScreenPoint> PTS) {
+void DXF_Recording_Canvas::add(Op OP, std::vector<ScreenPoint> PTS)
+{
     CALLS.push_back({OP, std::move(PTS), pen_, {}, font_height_, orientation_});
 }
 
-TextExtent DXF_Recording_Canvas::Text_Extent(std::string_view TEXT) {
+TextExtent DXF_Recording_Canvas::Text_Extent(std::string_view TEXT)
+{
     int chars = 0;
     for (char c : TEXT)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
@@ -14,13 +16,15 @@ TextExtent DXF_Recording_Canvas::Text_Extent(std::string_view TEXT) {
     return {chars * font_height_ / 2, font_height_};
 }
 
-void DXF_Recording_Canvas::Text_Out(ScreenPoint P, std::string_view TEXT) {
+void DXF_Recording_Canvas::Text_Out(ScreenPoint P, std::string_view TEXT)
+{
     add(Op::Text_Out, {P});
     CALLS.back().PEN = font_colour_;
     CALLS.back().TEXT = std::string(TEXT);
 }
 
-std::vector<DXF_Recording_Canvas::Call> DXF_Recording_Canvas::Of(Op OP) const {
+std::vector<DXF_Recording_Canvas::Call> DXF_Recording_Canvas::Of(Op OP) const
+{
     std::vector<Call> out;
     for (const auto& c : CALLS)
         if (c.OP == OP)

@@ -28,16 +28,14 @@ class DXF_Recording_Canvas : public DXF_Canvas {
     void Set_Pen_Colour(Colour C) override { pen_ = C; }
     void Move_To(ScreenPoint P) override { add(Op::Move_To, {P}); }
     void Line_To(ScreenPoint P) override { add(Op::Line_To, {P}); }
-    void Polyline(std::span<const ScreenPoint> PTS) override {
-        add(Op::Polyline, {PTS.begin(), PTS.end()});
-    }
-    void Polygon(std::span<const ScreenPoint> PTS) override {
-        add(Op::Polygon, {PTS.begin(), PTS.end()});
-    }
-    void Arc(ScreenPoint C1, ScreenPoint C2, ScreenPoint START, ScreenPoint END) override {
+    void Polyline(std::span<const ScreenPoint> PTS) override { add(Op::Polyline, {PTS.begin(), PTS.end()}); }
+    void Polygon(std::span<const ScreenPoint> PTS) override { add(Op::Polygon, {PTS.begin(), PTS.end()}); }
+    void Arc(ScreenPoint C1, ScreenPoint C2, ScreenPoint START, ScreenPoint END) override
+    {
         add(Op::Arc, {C1, C2, START, END});
     }
-    void Set_Pixel(ScreenPoint P, Colour C) override {
+    void Set_Pixel(ScreenPoint P, Colour C) override
+    {
         add(Op::Set_Pixel, {P});
         CALLS.back().PEN = C;
     }

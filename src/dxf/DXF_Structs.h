@@ -26,9 +26,9 @@ inline constexpr double DEGREETORADIANS = 0.0174532925199433;
 
 /// The library's display colours ($BBGGRR) by DXF colour number modulo 13. This is the
 /// library's own short table, not the AutoCAD palette.
-inline constexpr std::array<Colour, DEF_COLS + 1> DXF_LAYER_COLOURS = {
-    0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0x800080,
-    0x000000, 0x008080, 0xFF00FF, 0x808000, 0x808080, 0x808080};
+inline constexpr std::array<Colour, DEF_COLS + 1> DXF_LAYER_COLOURS = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+                                                                       0xFF0000, 0x800080, 0x000000, 0x008080, 0xFF00FF,
+                                                                       0x808000, 0x808080, 0x808080};
 
 /// Display colour of a DXF colour number. A negative number (a layer switched off) takes the
 /// colour of its absolute value.
@@ -108,8 +108,7 @@ class Point_ : public DXF_Entity {
 
     const char* CLASS_NAME() const override { return "Point_"; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
-    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
-                      const Matrix* OCS) override;
+    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void TRANSLATE(const Point3D& T) override;
     void QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) override;
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
@@ -132,8 +131,7 @@ class Line_ : public Point_ {
 
     const char* CLASS_NAME() const override { return "Line_"; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
-    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
-                      const Matrix* OCS) override;
+    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void TRANSLATE(const Point3D& T) override;
     void QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) override;
     int COUNT_POINTS() const override { return 2; }
@@ -168,8 +166,7 @@ class Circle_ : public Point_ {
 class Arc_ : public Circle_ {
   public:
     /// SA, EA in degrees.
-    Arc_(const Point3D& OCSAXIS, const Point3D& P_1, double RADIUS_, double SA, double EA,
-         std::int32_t COL);
+    Arc_(const Point3D& OCSAXIS, const Point3D& P_1, double RADIUS_, double SA, double EA, std::int32_t COL);
     double ANGLE1; ///< start, radians (group 50 in degrees)
     double ANGLE2; ///< end, radians (group 51 in degrees)
 
@@ -187,8 +184,8 @@ enum TVERALIGNMENT { VA_TOP = 0, VA_BOTTOM = 1, VA_CENTER = 2 };
 class Text_ : public Point_ {
   public:
     /// AP equal to ORIGIN3D means "draw from P". VA is not stored (VER_ALIGN starts VA_TOP).
-    Text_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS,
-          double HEIGHT, std::int32_t COL, std::int32_t HA, TVERALIGNMENT VA);
+    Text_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, double HEIGHT, std::int32_t COL,
+          std::int32_t HA, TVERALIGNMENT VA);
     double H;                   ///< height in drawing units; written halved in group 40
     std::string TEXTSTR;        ///< UTF-8, group 1
     double ROTATION = 0;        ///< reading direction, degrees clockwise from +Y (90: right)
@@ -214,18 +211,15 @@ class Text_ : public Point_ {
 /// direction from ALIGN_PT, lowered by the vertical alignment (VA_CENTER half the height
 /// H, VA_BOTTOM all of it). The same place the screen drawing puts the text's corner,
 /// whatever the zoom.
-Point3D attrib_insertion_point(const Point3D& ALIGN_PT, double ROTATION, double H,
-                               TVERALIGNMENT VER_ALIGN);
+Point3D attrib_insertion_point(const Point3D& ALIGN_PT, double ROTATION, double H, TVERALIGNMENT VER_ALIGN);
 /// The inverse, for reading an attribute back.
-Point3D attrib_align_point(const Point3D& INSERTION, double ROTATION, double H,
-                           TVERALIGNMENT VER_ALIGN);
+Point3D attrib_align_point(const Point3D& INSERTION, double ROTATION, double H, TVERALIGNMENT VER_ALIGN);
 
 /// DXF ATTRIB: a tagged text carried by an insert.
 class Attrib_ : public Text_ {
   public:
-    Attrib_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS,
-            std::string TAG, std::int32_t FLAG70, std::int32_t FLAG72, double HEIGHT,
-            std::int32_t COL);
+    Attrib_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, std::string TAG,
+            std::int32_t FLAG70, std::int32_t FLAG72, double HEIGHT, std::int32_t COL);
     std::string TAGSTR; ///< group 2
     bool VISIBLE;       ///< group 70 bit 1 clear
 
@@ -240,9 +234,8 @@ class Attrib_ : public Text_ {
 /// DXF ATTDEF: an attribute definition with a prompt. Never drawn.
 class Attdef_ : public Attrib_ {
   public:
-    Attdef_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS,
-            std::string TAG, std::string PROMPT, std::int32_t FLAG70, std::int32_t FLAG72,
-            double HEIGHT, std::int32_t COL);
+    Attdef_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, std::string TAG,
+            std::string PROMPT, std::int32_t FLAG70, std::int32_t FLAG72, double HEIGHT, std::int32_t COL);
     std::string PROMPTSTR; ///< group 3
 
     const char* CLASS_NAME() const override { return "Attdef_"; }
@@ -257,13 +250,12 @@ class Block_ : public DXF_Entity {
     std::string NAME;                                  ///< group 2, compared exactly
     Point3D BASEPOINT;                                 ///< groups 10, 20, 30
     std::vector<std::unique_ptr<DXF_Entity>> ENTITIES; ///< members in file order
-    Point3D SCALEFACTOR{1, 1, 1}; ///< handed to member circles; drawing takes the insert's scale
+    Point3D SCALEFACTOR{1, 1, 1};                      ///< handed to member circles; drawing takes the insert's scale
 
     const char* CLASS_NAME() const override { return "Block_"; }
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
-    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
-                      const Matrix* OCS) override;
+    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
     std::string DETAILS() const override;
     void MAX_MIN_EXTENTS(Point3D&, Point3D&) const override {}
@@ -276,8 +268,8 @@ class Insert_ : public Point_ {
   public:
     /// ROT in degrees. More than MAX_ATTRIBS attributes raise DXF_exception and leave ATTS
     /// with the caller.
-    Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, double ROT,
-            std::int32_t COL, std::vector<std::unique_ptr<Attrib_>>&& ATTS, std::string BLOCK);
+    Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, double ROT, std::int32_t COL,
+            std::vector<std::unique_ptr<Attrib_>>&& ATTS, std::string BLOCK);
     std::vector<std::unique_ptr<Attrib_>> ATTRIBS; ///< owned, at most MAX_ATTRIBS
     std::string BLOCKNAME;                         ///< group 2; empty: none
     Point3D SCALE;                                 ///< groups 41, 42, 43
@@ -302,8 +294,7 @@ class Polyline_ : public DXF_Entity {
   public:
     /// At least one point. Open with first == last (and more than one point): closed, the
     /// repeated end point dropped.
-    Polyline_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL,
-              bool CLOSED_);
+    Polyline_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL, bool CLOSED_);
     bool CLOSED = false;
     std::vector<Point3D> POLYPOINTS; ///< the vertices
     std::int32_t NUMATTRS = 0;
@@ -312,8 +303,7 @@ class Polyline_ : public DXF_Entity {
     int NUMVERTICES() const { return static_cast<int>(POLYPOINTS.size()); }
     const char* CLASS_NAME() const override { return "Polyline_"; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
-    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
-                      const Matrix* OCS) override;
+    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void TRANSLATE(const Point3D& T) override;
     void QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) override;
     int COUNT_POINTS() const override { return NUMVERTICES(); }
@@ -364,8 +354,8 @@ class Solid_ : public Face3D_ {
 class Polygon_mesh_ : public Polyline_ {
   public:
     /// POINTS must hold exactly MC * NC points (DXF_exception otherwise); none is dropped.
-    Polygon_mesh_(std::span<const Point3D> POINTS, std::int32_t MC, std::int32_t NC,
-                  std::int32_t CLOSEBITS, std::int32_t COL);
+    Polygon_mesh_(std::span<const Point3D> POINTS, std::int32_t MC, std::int32_t NC, std::int32_t CLOSEBITS,
+                  std::int32_t COL);
     std::int32_t M;
     std::int32_t N;
     bool CLOSEM; ///< flag bit 1
@@ -387,8 +377,7 @@ struct POLYFACE {
 class Polyface_mesh_ : public Polyline_ {
   public:
     /// A face index at or past the vertex count raises DXF_exception.
-    Polyface_mesh_(std::span<const Point3D> POINTS, std::span<const POLYFACE> FACES,
-                   std::int32_t COL);
+    Polyface_mesh_(std::span<const Point3D> POINTS, std::span<const POLYFACE> FACES, std::int32_t COL);
     std::vector<POLYFACE> FACELIST;
 
     int NUMFACES() const { return static_cast<int>(FACELIST.size()); }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool plain_ascii(std::string_view s) {
+bool plain_ascii(std::string_view s)
+{
     for (char ch : s) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 0x20 || b >= 0x7F || ch == '\\')
@@ -28,7 +29,8 @@ bool plain_ascii(std::string_view s) {
 
 } // namespace
 
-void encode_dxf_text(std::string& OUT, std::string_view UTF8) {
+void encode_dxf_text(std::string& OUT, std::string_view UTF8)
+{
     if (UTF8.size() <= MAX_TEXT_BYTES && plain_ascii(UTF8)) {
         OUT.append(UTF8);
         return;
@@ -60,13 +62,13 @@ void encode_dxf_text(std::string& OUT, std::string_view UTF8) {
     }
 }
 
-std::string decode_dxf_text(std::string_view BYTES, Text_Encoding ENC) {
+std::string decode_dxf_text(std::string_view BYTES, Text_Encoding ENC)
+{
     std::string out;
     out.reserve(BYTES.size());
     for (std::size_t i = 0; i < BYTES.size();) {
         const auto b = static_cast<unsigned char>(BYTES[i]);
-        if (b == '\\' && i + 7 <= BYTES.size() && (BYTES[i + 1] == 'U' || BYTES[i + 1] == 'u') &&
-            BYTES[i + 2] == '+') {
+        if (b == '\\' && i + 7 <= BYTES.size() && (BYTES[i + 1] == 'U' || BYTES[i + 1] == 'u') && BYTES[i + 2] == '+') {
             unsigned value = 0;
             const char* first = BYTES.data() + i + 3;
             auto r = std::from_chars(first, first + 4, value, 16);
@@ -100,21 +102,24 @@ std::string decode_dxf_text(std::string_view BYTES, Text_Encoding ENC) {
     return out;
 }
 
-void DXF_Out::code(int CODE) {
+void DXF_Out::code(int CODE)
+{
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, CODE);
     buf_.append(buf, r.ptr);
     end_line();
 }
 
-void DXF_Out::Real(int CODE, double V) {
+void DXF_Out::Real(int CODE, double V)
+{
     code(CODE);
     append_float_out(buf_, V);
     end_line();
     maybe_flush();
 }
 
-void DXF_Out::Int(int CODE, std::int64_t V) {
+void DXF_Out::Int(int CODE, std::int64_t V)
+{
     code(CODE);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, V);
@@ -123,21 +128,24 @@ void DXF_Out::Int(int CODE, std::int64_t V) {
     maybe_flush();
 }
 
-void DXF_Out::Text(int CODE, std::string_view UTF8) {
+void DXF_Out::Text(int CODE, std::string_view UTF8)
+{
     code(CODE);
     encode_dxf_text(buf_, UTF8);
     end_line();
     maybe_flush();
 }
 
-void DXF_Out::Raw(int CODE, std::string_view VALUE) {
+void DXF_Out::Raw(int CODE, std::string_view VALUE)
+{
     code(CODE);
     buf_.append(VALUE);
     end_line();
     maybe_flush();
 }
 
-void DXF_Out::Flush() {
+void DXF_Out::Flush()
+{
     if (!file_ || buf_.empty())
         return;
     if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())

@@ -52,7 +52,8 @@ class DXF_Out {
   private:
     void code(int CODE);
     void end_line() { buf_ += "\r\n"; }
-    void maybe_flush() {
+    void maybe_flush()
+    {
         if (file_ && buf_.size() >= kFlushBytes)
             Flush();
     }

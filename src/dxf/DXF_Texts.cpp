@@ -19,7 +19,8 @@ namespace {
 
 // FindNextAzimuth of the traverse functions: forward azimuth from an angle and the previous
 // azimuth, folded once into 0..360.
-double next_azimuth(double angle_deg, double prev_azimuth_deg) {
+double next_azimuth(double angle_deg, double prev_azimuth_deg)
+{
     const double s = prev_azimuth_deg + angle_deg;
     if (s < 180)
         return s + 180;
@@ -32,18 +33,22 @@ double next_azimuth(double angle_deg, double prev_azimuth_deg) {
 
 // ---- Text_, Attrib_, Attdef_ -------------------------------------------------------------
 
-Text_::Text_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS,
-             double HEIGHT, std::int32_t COL, std::int32_t HA, TVERALIGNMENT)
-    : Point_(OCSAXIS, P, COL), H(HEIGHT), TEXTSTR(std::move(SS)),
-      ALIGN_PT(p1_eq_p2_3D(AP, ORIGIN3D) ? P : AP), HOR_ALIGN(HA) {}
+Text_::Text_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, double HEIGHT,
+             std::int32_t COL, std::int32_t HA, TVERALIGNMENT)
+    : Point_(OCSAXIS, P, COL), H(HEIGHT), TEXTSTR(std::move(SS)), ALIGN_PT(p1_eq_p2_3D(AP, ORIGIN3D) ? P : AP),
+      HOR_ALIGN(HA)
+{
+}
 
-void Text_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) {
+void Text_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
     Matrix m;
     DrawRotatedText(ACANVAS, MAP_FN, combine_transformations(OCS_WCS.get(), OCS, m), TEXTSTR);
 }
 
-void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
-                            const Matrix* PLACEMENT, std::string_view T) {
+void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* PLACEMENT,
+                            std::string_view T)
+{
     const double k = placement_scale(PLACEMENT);
     const Mapped_Point d1 = MAP_FN(ORIGIN3D, nullptr);
     const Mapped_Point d2 = MAP_FN({0, H, 0}, nullptr);
@@ -71,8 +76,7 @@ void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
     const double dyp = dshfy;
     // A placement that turns the block turns its texts with it.
     const double turn =
-        PLACEMENT ? std::atan2(PLACEMENT->Val[0][1], PLACEMENT->Val[0][0]) * 180 / std::numbers::pi
-                  : 0.0;
+        PLACEMENT ? std::atan2(PLACEMENT->Val[0][1], PLACEMENT->Val[0][0]) * 180 / std::numbers::pi : 0.0;
     const double rotation = ROTATION - turn;
     double drad = next_azimuth(270, rotation);
     if (drad < 0)
@@ -93,7 +97,8 @@ void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN,
     ACANVAS.Text_Out(CV_ROTATED_PT, T);
 }
 
-void Text_::write_text_record(DXF_Out& IO, std::string_view LAYER) {
+void Text_::write_text_record(DXF_Out& IO, std::string_view LAYER)
+{
     write_point_record(IO, LAYER);
     IO.Real(40, H * 0.5);
     IO.Text(1, TEXTSTR);
@@ -104,24 +109,27 @@ void Text_::write_text_record(DXF_Out& IO, std::string_view LAYER) {
     IO.Raw(50, general_out(90 - ROTATION));
 }
 
-void Text_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Text_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     P1 = ALIGN_PT;
     write_text_record(IO, LAYER);
 }
 
-std::string Text_::DETAILS() const {
+std::string Text_::DETAILS() const
+{
     return cut255(Point_::DETAILS() + "\r\nText \t" + TEXTSTR + "\r\nTextHeight = " + float_out(H));
 }
 
 namespace {
-double vertical_drop(double H, TVERALIGNMENT va) {
+double vertical_drop(double H, TVERALIGNMENT va)
+{
     return va == VA_BOTTOM ? H : va == VA_CENTER ? H * 0.5 : 0.0;
 }
 constexpr double kLabelGap = 7.0; // drawing units between a label's point and its text
 } // namespace
 
-Point3D attrib_insertion_point(const Point3D& ALIGN_PT, double ROTATION, double H,
-                               TVERALIGNMENT VER_ALIGN) {
+Point3D attrib_insertion_point(const Point3D& ALIGN_PT, double ROTATION, double H, TVERALIGNMENT VER_ALIGN)
+{
     const double r = ROTATION * std::numbers::pi / 180;
     const double ux = std::sin(r), uy = std::cos(r); // reading direction
     const double vx = -uy, vy = ux;                  // the text's up
@@ -129,46 +137,49 @@ Point3D attrib_insertion_point(const Point3D& ALIGN_PT, double ROTATION, double 
     return {ALIGN_PT.X + kLabelGap * ux - drop * vx, ALIGN_PT.Y + kLabelGap * uy - drop * vy, 0};
 }
 
-Point3D attrib_align_point(const Point3D& INSERTION, double ROTATION, double H,
-                           TVERALIGNMENT VER_ALIGN) {
+Point3D attrib_align_point(const Point3D& INSERTION, double ROTATION, double H, TVERALIGNMENT VER_ALIGN)
+{
     const double r = ROTATION * std::numbers::pi / 180;
     const double ux = std::sin(r), uy = std::cos(r);
     const double vx = -uy, vy = ux;
     const double drop = vertical_drop(H, VER_ALIGN);
-    return {INSERTION.X - kLabelGap * ux + drop * vx, INSERTION.Y - kLabelGap * uy + drop * vy,
-            INSERTION.Z};
+    return {INSERTION.X - kLabelGap * ux + drop * vx, INSERTION.Y - kLabelGap * uy + drop * vy, INSERTION.Z};
 }
 
-Attrib_::Attrib_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS,
-                 std::string TAG, std::int32_t FLAG70, std::int32_t FLAG72, double HEIGHT,
-                 std::int32_t COL)
+Attrib_::Attrib_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, std::string TAG,
+                 std::int32_t FLAG70, std::int32_t FLAG72, double HEIGHT, std::int32_t COL)
     : Text_(OCSAXIS, P, AP, std::move(SS), HEIGHT, COL, FLAG72, VA_CENTER), TAGSTR(std::move(TAG)),
-      VISIBLE((FLAG70 & 1) == 0) {}
+      VISIBLE((FLAG70 & 1) == 0)
+{
+}
 
-void Attrib_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix*) {
+void Attrib_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix*)
+{
     if (VISIBLE)
         DrawRotatedText(ACANVAS, MAP_FN, OCS_WCS.get(), TEXTSTR);
 }
 
-void Attrib_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Attrib_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     P1 = attrib_insertion_point(ALIGN_PT, ROTATION, H, VER_ALIGN);
     write_text_record(IO, LAYER);
     IO.Text(2, TAGSTR);
     IO.Int(70, VISIBLE ? 0 : 1);
 }
 
-std::string Attrib_::DETAILS() const {
-    return cut255(Text_::DETAILS() + "\r\nTag \t" + TAGSTR + "\r\n" +
-                  (VISIBLE ? "Visible" : "Invisible"));
+std::string Attrib_::DETAILS() const
+{
+    return cut255(Text_::DETAILS() + "\r\nTag \t" + TAGSTR + "\r\n" + (VISIBLE ? "Visible" : "Invisible"));
 }
 
-Attdef_::Attdef_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS,
-                 std::string TAG, std::string PROMPT, std::int32_t FLAG70, std::int32_t FLAG72,
-                 double HEIGHT, std::int32_t COL)
-    : Attrib_(OCSAXIS, P, AP, std::move(SS), std::move(TAG), FLAG70, FLAG72, HEIGHT, COL),
-      PROMPTSTR(std::move(PROMPT)) {}
+Attdef_::Attdef_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, std::string TAG,
+                 std::string PROMPT, std::int32_t FLAG70, std::int32_t FLAG72, double HEIGHT, std::int32_t COL)
+    : Attrib_(OCSAXIS, P, AP, std::move(SS), std::move(TAG), FLAG70, FLAG72, HEIGHT, COL), PROMPTSTR(std::move(PROMPT))
+{
+}
 
-void Attdef_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&) {
+void Attdef_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)
+{
     P1 = ALIGN_PT;
     write_text_record(IO, LAYER);
     IO.Text(2, TAGSTR);

@@ -14,33 +14,38 @@ namespace {
 Matrix g_temp_matrix; // result storage of update_transformations
 } // namespace
 
-Point3D normalize(const Point3D& P1) {
+Point3D normalize(const Point3D& P1)
+{
     const double len = std::sqrt(P1.X * P1.X + P1.Y * P1.Y + P1.Z * P1.Z);
     if (!(len > 0) || !std::isfinite(len))
         throw DXF_exception("Cannot normalise a vector of zero or undefined length");
     return {P1.X / len, P1.Y / len, P1.Z / len};
 }
 
-double sq_dist2D(const Point3D& P1, const Point3D& P2) {
+double sq_dist2D(const Point3D& P1, const Point3D& P2)
+{
     const double dx = P2.X - P1.X;
     const double dy = P2.Y - P1.Y;
     return dx * dx + dy * dy;
 }
 
-double dist2D(const Point3D& P1, const Point3D& P2) {
+double dist2D(const Point3D& P1, const Point3D& P2)
+{
     return std::sqrt(sq_dist2D(P1, P2));
 }
 
-double round_even(double V) {
+double round_even(double V)
+{
     return std::nearbyint(V);
 } // default mode: to nearest even
 
-Point3D set_accuracy(double FACTOR, const Point3D& P) {
-    return {round_even(FACTOR * P.X) / FACTOR, round_even(FACTOR * P.Y) / FACTOR,
-            round_even(FACTOR * P.Z) / FACTOR};
+Point3D set_accuracy(double FACTOR, const Point3D& P)
+{
+    return {round_even(FACTOR * P.X) / FACTOR, round_even(FACTOR * P.Y) / FACTOR, round_even(FACTOR * P.Z) / FACTOR};
 }
 
-Matrix ZRotateMatrix(double COS_A, double SIN_A) {
+Matrix ZRotateMatrix(double COS_A, double SIN_A)
+{
     Matrix m = IDENTITY;
     m.Val[0][0] = COS_A;
     m.Val[0][1] = -SIN_A;
@@ -49,7 +54,8 @@ Matrix ZRotateMatrix(double COS_A, double SIN_A) {
     return m;
 }
 
-Matrix ScaleMatrix(const Point3D& P) {
+Matrix ScaleMatrix(const Point3D& P)
+{
     Matrix m = IDENTITY;
     m.Val[0][0] = P.X;
     m.Val[1][1] = P.Y;
@@ -57,7 +63,8 @@ Matrix ScaleMatrix(const Point3D& P) {
     return m;
 }
 
-Matrix TranslateMatrix(const Point3D& P) {
+Matrix TranslateMatrix(const Point3D& P)
+{
     Matrix m = IDENTITY;
     m.Val[3][0] = P.X;
     m.Val[3][1] = P.Y;
@@ -65,7 +72,8 @@ Matrix TranslateMatrix(const Point3D& P) {
     return m;
 }
 
-Matrix MatrixMultiply(const Matrix& MATRIX1, const Matrix& MATRIX2) {
+Matrix MatrixMultiply(const Matrix& MATRIX1, const Matrix& MATRIX2)
+{
     Matrix r;
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col) {
@@ -77,7 +85,8 @@ Matrix MatrixMultiply(const Matrix& MATRIX1, const Matrix& MATRIX2) {
     return r;
 }
 
-Matrix CreateTransformation(const Point3D& AX, const Point3D& AY, const Point3D& AZ) {
+Matrix CreateTransformation(const Point3D& AX, const Point3D& AY, const Point3D& AZ)
+{
     Matrix m = IDENTITY;
     const Point3D rows[3] = {AX, AY, AZ};
     for (int r = 0; r < 3; ++r) {
@@ -88,14 +97,16 @@ Matrix CreateTransformation(const Point3D& AX, const Point3D& AY, const Point3D&
     return m;
 }
 
-Point3D TransformPoint(const Matrix& TM, const Point3D& P) {
+Point3D TransformPoint(const Matrix& TM, const Point3D& P)
+{
     const auto& v = TM.Val;
     return {P.X * v[0][0] + P.Y * v[1][0] + P.Z * v[2][0] + v[3][0],
             P.X * v[0][1] + P.Y * v[1][1] + P.Z * v[2][1] + v[3][1],
             P.X * v[0][2] + P.Y * v[1][2] + P.Z * v[2][2] + v[3][2]};
 }
 
-const Matrix* combine_transformations(const Matrix* OCS_WCS, const Matrix* OCS, Matrix& storage) {
+const Matrix* combine_transformations(const Matrix* OCS_WCS, const Matrix* OCS, Matrix& storage)
+{
     if (!OCS)
         return OCS_WCS;
     if (!OCS_WCS)
@@ -104,11 +115,13 @@ const Matrix* combine_transformations(const Matrix* OCS_WCS, const Matrix* OCS, 
     return &storage;
 }
 
-const Matrix* update_transformations(const Matrix* OCS_WCS, const Matrix* OCS) {
+const Matrix* update_transformations(const Matrix* OCS_WCS, const Matrix* OCS)
+{
     return combine_transformations(OCS_WCS, OCS, g_temp_matrix);
 }
 
-void max_bound(Point3D& BOUNDS, const Point3D& POINT) {
+void max_bound(Point3D& BOUNDS, const Point3D& POINT)
+{
     if (POINT.X > BOUNDS.X)
         BOUNDS.X = POINT.X;
     if (POINT.Y > BOUNDS.Y)
@@ -117,7 +130,8 @@ void max_bound(Point3D& BOUNDS, const Point3D& POINT) {
         BOUNDS.Z = POINT.Z;
 }
 
-void min_bound(Point3D& BOUNDS, const Point3D& POINT) {
+void min_bound(Point3D& BOUNDS, const Point3D& POINT)
+{
     if (POINT.X < BOUNDS.X)
         BOUNDS.X = POINT.X;
     if (POINT.Y < BOUNDS.Y)
@@ -132,7 +146,8 @@ constexpr double kMaxPlainMagnitude = 1e250; // beyond this the text would pass 
 constexpr double kExactIntegerLimit = 1e17;  // to_chars fixed shows more digits than the value has
 
 // Writes a whole number of thousandths N (>= 0) as "I.FFF".
-char* put_thousandths(char* p, unsigned long long n) {
+char* put_thousandths(char* p, unsigned long long n)
+{
     char digits[32];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
     (void)ec;
@@ -155,7 +170,8 @@ char* put_thousandths(char* p, unsigned long long n) {
 
 } // namespace
 
-void append_float_out(std::string& OUT, double F) {
+void append_float_out(std::string& OUT, double F)
+{
     if (!std::isfinite(F))
         throw DXF_exception("Cannot write a number that is not finite");
     char buf[320];
@@ -165,8 +181,7 @@ void append_float_out(std::string& OUT, double F) {
     if (negative)
         *p++ = '-';
     const double twice = a * 2000.0; // an exact tie has an odd whole number here
-    if (a < 4e15 && twice == std::floor(twice) && std::fmod(twice, 2.0) == 1.0 &&
-        std::fma(a, 2000.0, -twice) == 0.0) {
+    if (a < 4e15 && twice == std::floor(twice) && std::fmod(twice, 2.0) == 1.0 && std::fma(a, 2000.0, -twice) == 0.0) {
         p = put_thousandths(p, static_cast<unsigned long long>((twice + 1) / 2));
     } else if (a < kExactIntegerLimit) {
         p = std::to_chars(p, buf + sizeof buf, a, std::chars_format::fixed, 3).ptr;
@@ -194,13 +209,15 @@ void append_float_out(std::string& OUT, double F) {
     OUT.append(buf, static_cast<size_t>(p - buf));
 }
 
-std::string float_out(double F) {
+std::string float_out(double F)
+{
     std::string s;
     append_float_out(s, F);
     return s;
 }
 
-std::string general_out(double F) {
+std::string general_out(double F)
+{
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, F, std::chars_format::general, 15);
     std::string s(buf, r.ptr);
@@ -210,7 +227,8 @@ std::string general_out(double F) {
     return s;
 }
 
-std::string scientific_out(double F) {
+std::string scientific_out(double F)
+{
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(F), std::chars_format::scientific, 16);
     std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
@@ -225,7 +243,8 @@ std::string scientific_out(double F) {
     return out;
 }
 
-std::string Point3DToStr(const Point3D& P) {
+std::string Point3DToStr(const Point3D& P)
+{
     auto two = [](double v) {
         char buf[340];
         auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);

@@ -37,18 +37,22 @@ inline constexpr Point3D WCS_Y{0, 1, 0};
 inline constexpr Point3D WCS_Z{0, 0, 1};
 inline constexpr Matrix IDENTITY{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
-constexpr Point3D aPoint3D(double A, double B, double C) {
+constexpr Point3D aPoint3D(double A, double B, double C)
+{
     return {A, B, C};
 }
 
 /// Exact comparison of all three components; a NaN component makes it false.
-constexpr bool p1_eq_p2_3D(const Point3D& P1, const Point3D& P2) {
+constexpr bool p1_eq_p2_3D(const Point3D& P1, const Point3D& P2)
+{
     return P1.X == P2.X && P1.Y == P2.Y && P1.Z == P2.Z;
 }
-constexpr Point3D p1_minus_p2(const Point3D& P1, const Point3D& P2) {
+constexpr Point3D p1_minus_p2(const Point3D& P1, const Point3D& P2)
+{
     return {P1.X - P2.X, P1.Y - P2.Y, P1.Z - P2.Z};
 }
-constexpr Point3D p1_plus_p2(const Point3D& P1, const Point3D& P2) {
+constexpr Point3D p1_plus_p2(const Point3D& P1, const Point3D& P2)
+{
     return {P1.X + P2.X, P1.Y + P2.Y, P1.Z + P2.Z};
 }
 
@@ -62,7 +66,8 @@ double sq_dist2D(const Point3D& P1, const Point3D& P2);
 /// Each coordinate c becomes round(FACTOR * c) / FACTOR, halves to the even neighbour.
 Point3D set_accuracy(double FACTOR, const Point3D& P);
 
-constexpr Point3D cross(const Point3D& P1, const Point3D& P2) {
+constexpr Point3D cross(const Point3D& P1, const Point3D& P2)
+{
     return {P1.Y * P2.Z - P1.Z * P2.Y, P1.Z * P2.X - P1.X * P2.Z, P1.X * P2.Y - P1.Y * P2.X};
 }
 
@@ -90,7 +95,8 @@ void max_bound(Point3D& BOUNDS, const Point3D& POINT);
 void min_bound(Point3D& BOUNDS, const Point3D& POINT);
 
 /// A when A < B, otherwise B.
-constexpr double dmin(double A, double B) {
+constexpr double dmin(double A, double B)
+{
     return A < B ? A : B;
 }
 
@@ -113,7 +119,8 @@ std::string scientific_out(double F);
 /// "(X, Y, Z)", two decimals each, for descriptions only.
 std::string Point3DToStr(const Point3D& P);
 
-inline const char* BoolToStr(bool B) {
+inline const char* BoolToStr(bool B)
+{
     return B ? "TRUE" : "FALSE";
 }
 

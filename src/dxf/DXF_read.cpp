@@ -19,11 +19,12 @@
 namespace vm::dxf {
 
 DXF_read_exception::DXF_read_exception(DXF_Read_Status STATUS_, const std::string& TEXT, long LINE_)
-    : DXF_exception(LINE_ >= 0
-                        ? TEXT.substr(0, MAX_TEXT_BYTES) +
-                              "\r\nError occured at or near line number " + std::to_string(LINE_)
-                        : TEXT),
-      STATUS(STATUS_), LINE(LINE_) {}
+    : DXF_exception(LINE_ >= 0 ? TEXT.substr(0, MAX_TEXT_BYTES) + "\r\nError occured at or near line number " +
+                                     std::to_string(LINE_)
+                               : TEXT),
+      STATUS(STATUS_), LINE(LINE_)
+{
+}
 
 namespace {
 
@@ -50,12 +51,12 @@ struct abstract_entity {
     Point3D OCS_Z{0, 0, 1};             ///< 210, 220, 230
 };
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -72,26 +73,30 @@ struct DXF_Reader::Impl {
     std::size_t last_layer = static_cast<std::size_t>(-1);
     const Block_* block_being_read = nullptr;
 
-    void skip(std::string_view name) {
+    void skip(std::string_view name)
+    {
         if (r.skipped_)
             r.skipped_->emplace_back(text(name));
     }
     std::string text(std::string_view raw) const { return decode_dxf_text(raw, encoding); }
-    [[noreturn]] void fail(DXF_Read_Status st, const std::string& msg) const {
+    [[noreturn]] void fail(DXF_Read_Status st, const std::string& msg) const
+    {
         throw DXF_read_exception(st, msg, in.Line_Num());
     }
 
     // ---- sections ------------------------------------------------------------------------
 
     /// Reads groups up to 0 ENDSEC; false at the end of the file.
-    bool skip_section() {
+    bool skip_section()
+    {
         for (int c = in.Next(); c != -2; c = in.Next())
             if (c == 0 && in.Value() == "ENDSEC")
                 return true;
         return false;
     }
 
-    bool read_point_after(Point3D& p) {
+    bool read_point_after(Point3D& p)
+    {
         for (int c = in.Next();; c = in.Next()) {
             if (c == -2)
                 return false;
@@ -110,7 +115,8 @@ struct DXF_Reader::Impl {
         return true;
     }
 
-    bool Read_Header() {
+    bool Read_Header()
+    {
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c == 0 && in.Value() == "ENDSEC")
                 return true;
@@ -135,14 +141,15 @@ struct DXF_Reader::Impl {
                     continue;
                 }
                 if (encoding != Text_Encoding::UTF8)
-                    encoding = equals_ignoring_case(in.Value(), "ANSI_874") ? Text_Encoding::CP874
-                                                                            : Text_Encoding::Latin1;
+                    encoding =
+                        equals_ignoring_case(in.Value(), "ANSI_874") ? Text_Encoding::CP874 : Text_Encoding::Latin1;
             }
         }
         return false;
     }
 
-    bool Read_Tables() {
+    bool Read_Tables()
+    {
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c != 0)
                 continue;
@@ -170,7 +177,8 @@ struct DXF_Reader::Impl {
     }
 
     /// Passes over a table to its ENDTAB; VPORT entries other than *ACTIVE go to SKIPPED.
-    bool pass_table(bool vport) {
+    bool pass_table(bool vport)
+    {
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c == 0 && in.Value() == "ENDTAB")
                 return true;
@@ -184,7 +192,8 @@ struct DXF_Reader::Impl {
         return false;
     }
 
-    bool Read_Layer_Information() {
+    bool Read_Layer_Information()
+    {
         // The writer lists layers last to first; inserting each entry before the previous
         // one undoes that.
         const std::size_t start = r.DXF_LAYERS.size();
@@ -218,22 +227,23 @@ struct DXF_Reader::Impl {
             if (named) {
                 auto layer = std::make_unique<DXF_Layer>(name);
                 layer->LAYER_COLINX = colour;
-                r.DXF_LAYERS.insert(r.DXF_LAYERS.begin() + static_cast<std::ptrdiff_t>(start),
-                                    std::move(layer));
+                r.DXF_LAYERS.insert(r.DXF_LAYERS.begin() + static_cast<std::ptrdiff_t>(start), std::move(layer));
                 last_layer = static_cast<std::size_t>(-1);
             }
         }
         return false;
     }
 
-    std::size_t Layer_Num(std::string_view name) const {
+    std::size_t Layer_Num(std::string_view name) const
+    {
         for (std::size_t i = 0; i < r.DXF_LAYERS.size(); ++i)
             if (r.DXF_LAYERS[i]->LAYER_NAME == name)
                 return i;
         return static_cast<std::size_t>(-1);
     }
 
-    std::size_t find_or_make_layer(const std::string& raw) {
+    std::size_t find_or_make_layer(const std::string& raw)
+    {
         if (last_layer < r.DXF_LAYERS.size() && raw == last_layer_raw)
             return last_layer;
         const std::string name = text(raw);
@@ -247,7 +257,8 @@ struct DXF_Reader::Impl {
         return i;
     }
 
-    Entity_List* Block_List() {
+    Entity_List* Block_List()
+    {
         if (block_list)
             return block_list;
         for (auto& l : r.DXF_LAYERS)
@@ -257,7 +268,8 @@ struct DXF_Reader::Impl {
         return nullptr;
     }
 
-    bool Read_Blocks() {
+    bool Read_Blocks()
+    {
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c != 0)
                 continue;
@@ -269,7 +281,8 @@ struct DXF_Reader::Impl {
         return false;
     }
 
-    bool Read_Block() {
+    bool Read_Block()
+    {
         abstract_entity rec;
         if (!Read_Entity_Data(rec))
             return false;
@@ -300,7 +313,8 @@ struct DXF_Reader::Impl {
         return false;
     }
 
-    bool Read_Entities() {
+    bool Read_Entities()
+    {
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c != 0)
                 continue;
@@ -329,7 +343,8 @@ struct DXF_Reader::Impl {
     // ---- records -------------------------------------------------------------------------
 
     /// Fills REC up to the next code-0 group, which is pushed back. False at the end of file.
-    bool Read_Entity_Data(abstract_entity& rec) {
+    bool Read_Entity_Data(abstract_entity& rec)
+    {
         rec.OCS_Z = {0, 0, 1};
         for (int c = in.Next();; c = in.Next()) {
             if (c <= 0) {
@@ -425,25 +440,26 @@ struct DXF_Reader::Impl {
     }
 
     /// Reads one record's groups and finds (or makes) its layer. False at the end of file.
-    bool Read_Generic(abstract_entity& rec, std::size_t& layer) {
+    bool Read_Generic(abstract_entity& rec, std::size_t& layer)
+    {
         if (!Read_Entity_Data(rec))
             return false;
         layer = find_or_make_layer(rec.HAS_LAYER ? rec.LAYER : std::string());
         return true;
     }
 
-    std::unique_ptr<Attrib_> make_attrib(const abstract_entity& e) {
-        auto a = std::make_unique<Attrib_>(e.OCS_Z, e.P[0], e.P[1], text(e.TAGSTR), text(e.NAMESTR),
-                                           e.FLAG[0], e.FLAG[2], e.RAD_HGT * 2, e.COLOUR);
+    std::unique_ptr<Attrib_> make_attrib(const abstract_entity& e)
+    {
+        auto a = std::make_unique<Attrib_>(e.OCS_Z, e.P[0], e.P[1], text(e.TAGSTR), text(e.NAMESTR), e.FLAG[0],
+                                           e.FLAG[2], e.RAD_HGT * 2, e.COLOUR);
         a->ROTATION = 90 - e.ANGLE1;
         a->ALIGN_PT = attrib_align_point(e.P[0], a->ROTATION, a->H, a->VER_ALIGN);
         return a;
     }
 
-    std::unique_ptr<DXF_Entity> make_simple(std::string_view name, const abstract_entity& e) {
-        auto corners = [&]() {
-            return std::span<const Point3D>(e.P.data(), p1_eq_p2_3D(e.P[3], e.P[2]) ? 3 : 4);
-        };
+    std::unique_ptr<DXF_Entity> make_simple(std::string_view name, const abstract_entity& e)
+    {
+        auto corners = [&]() { return std::span<const Point3D>(e.P.data(), p1_eq_p2_3D(e.P[3], e.P[2]) ? 3 : 4); };
         if (name == "POINT")
             return std::make_unique<Point_>(e.OCS_Z, e.P[0], e.COLOUR);
         if (name == "LINE")
@@ -457,15 +473,14 @@ struct DXF_Reader::Impl {
         if (name == "SOLID")
             return std::make_unique<Solid_>(e.OCS_Z, corners(), e.COLOUR, e.THICKNESS);
         if (name == "TEXT") {
-            auto t = std::make_unique<Text_>(e.OCS_Z, e.P[0], e.P[1], text(e.TAGSTR), e.RAD_HGT * 2,
-                                             e.COLOUR, e.FLAG[2], VA_CENTER);
+            auto t = std::make_unique<Text_>(e.OCS_Z, e.P[0], e.P[1], text(e.TAGSTR), e.RAD_HGT * 2, e.COLOUR,
+                                             e.FLAG[2], VA_CENTER);
             t->ROTATION = 90 - e.ANGLE1;
             return t;
         }
         if (name == "ATTDEF") {
-            auto t = std::make_unique<Attdef_>(e.OCS_Z, e.P[0], e.P[1], text(e.TAGSTR),
-                                               text(e.NAMESTR), text(e.PROMPTSTR), e.FLAG[0],
-                                               e.FLAG[2], e.RAD_HGT * 2, e.COLOUR);
+            auto t = std::make_unique<Attdef_>(e.OCS_Z, e.P[0], e.P[1], text(e.TAGSTR), text(e.NAMESTR),
+                                               text(e.PROMPTSTR), e.FLAG[0], e.FLAG[2], e.RAD_HGT * 2, e.COLOUR);
             t->ROTATION = 90 - e.ANGLE1;
             return t;
         }
@@ -476,11 +491,11 @@ struct DXF_Reader::Impl {
 
     /// One record by its name; null for records passed over. Failures raise
     /// DXF_read_exception with "Error reading NAME entity" and the line.
-    std::unique_ptr<DXF_Entity> Read_Entity(const std::string& name, std::size_t& layer) {
-        static constexpr std::string_view kSimple[] = {
-            "POINT", "TEXT", "LINE", "3DFACE", "SOLID", "CIRCLE", "ARC", "ATTDEF", "ATTRIB"};
-        const bool simple =
-            std::find(std::begin(kSimple), std::end(kSimple), name) != std::end(kSimple);
+    std::unique_ptr<DXF_Entity> Read_Entity(const std::string& name, std::size_t& layer)
+    {
+        static constexpr std::string_view kSimple[] = {"POINT",  "TEXT", "LINE",   "3DFACE", "SOLID",
+                                                       "CIRCLE", "ARC",  "ATTDEF", "ATTRIB"};
+        const bool simple = std::find(std::begin(kSimple), std::end(kSimple), name) != std::end(kSimple);
         if (!simple && name != "INSERT" && name != "POLYLINE") {
             skip(name);
             return nullptr;
@@ -502,7 +517,8 @@ struct DXF_Reader::Impl {
         }
     }
 
-    std::unique_ptr<DXF_Entity> Read_Insert(std::size_t& layer, const std::string& failure) {
+    std::unique_ptr<DXF_Entity> Read_Insert(std::size_t& layer, const std::string& failure)
+    {
         abstract_entity rec;
         if (!Read_Generic(rec, layer))
             fail(DXF_Read_Status::Bad_Entity, failure);
@@ -519,30 +535,28 @@ struct DXF_Reader::Impl {
                 std::size_t attrib_layer = 0;
                 if (!Read_Generic(a, attrib_layer))
                     fail(DXF_Read_Status::Bad_Entity, failure);
-                if (attribs.size() >= static_cast<std::size_t>(MAX_ATTRIBS) ||
-                    attribs.size() >= kMaxAttribsRead)
+                if (attribs.size() >= static_cast<std::size_t>(MAX_ATTRIBS) || attribs.size() >= kMaxAttribsRead)
                     fail(DXF_Read_Status::Too_Large,
                          "This version only handles " + std::to_string(MAX_ATTRIBS) + " ATTRIBs");
                 attribs.push_back(make_attrib(a));
             }
         }
-        const Point3D scale{rec.FV1 == 0 ? 1 : rec.FV1, rec.FV2 == 0 ? 1 : rec.FV2,
-                            rec.FV3 == 0 ? 1 : rec.FV3};
-        auto ins = std::make_unique<Insert_>(rec.OCS_Z, rec.P[0], scale, rec.ANGLE1, rec.COLOUR,
-                                             std::move(attribs), text(rec.NAMESTR));
+        const Point3D scale{rec.FV1 == 0 ? 1 : rec.FV1, rec.FV2 == 0 ? 1 : rec.FV2, rec.FV3 == 0 ? 1 : rec.FV3};
+        auto ins = std::make_unique<Insert_>(rec.OCS_Z, rec.P[0], scale, rec.ANGLE1, rec.COLOUR, std::move(attribs),
+                                             text(rec.NAMESTR));
         try {
             ins->UPDATE_BLOCK_LINKS(Block_List());
         } catch (const DXF_exception&) {
-            fail(DXF_Read_Status::Undefined_Block,
-                 "Cannot reference an undefined BLOCK\r\n\r\n"
-                 "(File may not have been saved with BLOCKs)\r\n");
+            fail(DXF_Read_Status::Undefined_Block, "Cannot reference an undefined BLOCK\r\n\r\n"
+                                                   "(File may not have been saved with BLOCKs)\r\n");
         }
         if (block_being_read && !ins->BLOCKNAME.empty() && &ins->BLOCK() == block_being_read)
             fail(DXF_Read_Status::Self_Insert, "Block " + ins->BLOCKNAME + " inserts itself");
         return ins;
     }
 
-    std::unique_ptr<DXF_Entity> Read_Polyline(std::size_t& layer, const std::string& failure) {
+    std::unique_ptr<DXF_Entity> Read_Polyline(std::size_t& layer, const std::string& failure)
+    {
         abstract_entity rec;
         if (!Read_Generic(rec, layer))
             fail(DXF_Read_Status::Bad_Entity, failure);
@@ -571,9 +585,8 @@ struct DXF_Reader::Impl {
                 fail(DXF_Read_Status::Bad_Entity, failure);
             if (polyface && (vf & 128) && !(vf & 64)) {
                 if (faces.size() >= static_cast<std::size_t>(MAX_POLYFACE_FACES))
-                    fail(DXF_Read_Status::Too_Large, "Polyface mesh contained more than " +
-                                                         std::to_string(MAX_POLYFACE_FACES) +
-                                                         " faces");
+                    fail(DXF_Read_Status::Too_Large,
+                         "Polyface mesh contained more than " + std::to_string(MAX_POLYFACE_FACES) + " faces");
                 POLYFACE f;
                 for (std::size_t k = 0; k < 4; ++k)
                     f.NF[k] = std::abs(v.FLAG[k + 1]) - 1;
@@ -583,16 +596,14 @@ struct DXF_Reader::Impl {
             if (polyface && !((vf & 128) && (vf & 64)))
                 fail(DXF_Read_Status::Bad_Entity, failure);
             if (points.size() >= static_cast<std::size_t>(MAX_VERTICES_PER_POLYLINE))
-                fail(DXF_Read_Status::Too_Large, "Polyline contained more than " +
-                                                     std::to_string(MAX_VERTICES_PER_POLYLINE) +
-                                                     " vertices");
+                fail(DXF_Read_Status::Too_Large,
+                     "Polyline contained more than " + std::to_string(MAX_VERTICES_PER_POLYLINE) + " vertices");
             points.push_back(v.P[0]);
         }
         if (points.empty())
             fail(DXF_Read_Status::Bad_Entity, failure + ": no vertices");
         if (mesh)
-            return std::make_unique<Polygon_mesh_>(points, rec.FLAG[1], rec.FLAG[2], flags,
-                                                   rec.COLOUR);
+            return std::make_unique<Polygon_mesh_>(points, rec.FLAG[1], rec.FLAG[2], flags, rec.COLOUR);
         if (polyface)
             return std::make_unique<Polyface_mesh_>(points, faces, rec.COLOUR);
         return std::make_unique<Polyline_>(rec.OCS_Z, points, rec.COLOUR, (flags & 1) != 0);
@@ -602,11 +613,13 @@ struct DXF_Reader::Impl {
 DXF_Reader::DXF_Reader(DXF_Reader_UI* UI) : ui_(UI) {}
 DXF_Reader::~DXF_Reader() = default;
 
-std::vector<std::unique_ptr<DXF_Layer>> DXF_Reader::Release_Control_Of_Layers() {
+std::vector<std::unique_ptr<DXF_Layer>> DXF_Reader::Release_Control_Of_Layers()
+{
     return std::move(DXF_LAYERS);
 }
 
-bool DXF_Reader::Read_File(const std::filesystem::path& NAME) {
+bool DXF_Reader::Read_File(const std::filesystem::path& NAME)
+{
     error_ = {};
     std::FILE* f = std::fopen(NAME.string().c_str(), "rb");
     if (!f) {
@@ -620,16 +633,19 @@ bool DXF_Reader::Read_File(const std::filesystem::path& NAME) {
     return ok;
 }
 
-bool DXF_Reader::Read_Buffer(std::string_view DATA) {
+bool DXF_Reader::Read_Buffer(std::string_view DATA)
+{
     error_ = {};
     return run(nullptr, DATA, DATA.size());
 }
 
-bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE) {
+bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
+{
     MIN_EXTENTS = MAX_EXTENTS = ORIGIN3D;
     struct Busy {
         DXF_Reader_UI* ui;
-        ~Busy() {
+        ~Busy()
+        {
             if (ui)
                 ui->Stopped_Thinking();
         }
@@ -697,8 +713,8 @@ bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
     return false;
 }
 
-DXF_Load Create_From_File(const std::filesystem::path& NAME, std::vector<std::string>* SKIPPED,
-                          DXF_Reader_UI* UI) {
+DXF_Load Create_From_File(const std::filesystem::path& NAME, std::vector<std::string>* SKIPPED, DXF_Reader_UI* UI)
+{
     DXF_Load load;
     DXF_Reader reader(UI);
     reader.Set_Skipped_List(SKIPPED);

@@ -111,7 +111,7 @@ struct DXF_Load {
 };
 
 /// Reads NAME into a new drawing named after the file. SKIPPED and UI borrowed, may be null.
-DXF_Load Create_From_File(const std::filesystem::path& NAME,
-                          std::vector<std::string>* SKIPPED = nullptr, DXF_Reader_UI* UI = nullptr);
+DXF_Load Create_From_File(const std::filesystem::path& NAME, std::vector<std::string>* SKIPPED = nullptr,
+                          DXF_Reader_UI* UI = nullptr);
 
 } // namespace vm::dxf

@@ -12,7 +12,8 @@
 
 namespace vm::dxf {
 
-void DXF_Writer::Write_File(DXF_Out& IO) {
+void DXF_Writer::Write_File(DXF_Out& IO)
+{
     Write_Header(IO);
     Write_Tables(IO);
     Write_Blocks(IO);
@@ -21,7 +22,8 @@ void DXF_Writer::Write_File(DXF_Out& IO) {
     IO.Flush();
 }
 
-void DXF_Writer::Write_Header(DXF_Out& IO) {
+void DXF_Writer::Write_Header(DXF_Out& IO)
+{
     MIN_EXTENTS = {1e10, 1e10, 1e10};
     MAX_EXTENTS = {-1e10, -1e10, -1e10};
     for (const auto& l : layers_)
@@ -43,7 +45,8 @@ void DXF_Writer::Write_Header(DXF_Out& IO) {
     IO.Raw(0, "ENDSEC");
 }
 
-void DXF_Writer::Write_Tables(DXF_Out& IO) {
+void DXF_Writer::Write_Tables(DXF_Out& IO)
+{
     IO.Raw(0, "SECTION");
     IO.Raw(2, "TABLES");
     Write_VPort_Information(IO);
@@ -52,20 +55,21 @@ void DXF_Writer::Write_Tables(DXF_Out& IO) {
     IO.Raw(0, "ENDSEC");
 }
 
-void DXF_Writer::Write_VPort_Information(DXF_Out& IO) {
+void DXF_Writer::Write_VPort_Information(DXF_Out& IO)
+{
     static constexpr std::pair<int, const char*> kVport[] = {
-        {0, "TABLE"},       {2, "VPORT"}, {0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"},     {10, "0"},
-        {20, "0"},          {11, "1"},    {21, "1"},    {12, "0.000"},  {22, "0.000"}, {13, "0"},
-        {23, "0"},          {14, "1"},    {24, "1"},    {15, "0"},      {25, "0"},     {16, "0"},
-        {26, "0"},          {36, "1"},    {17, "0"},    {27, "0"},      {37, "0"},     {40, "48.5"},
-        {41, "  1.000000"}, {42, "50"},   {43, "0"},    {44, "0"},      {50, "0"},     {51, "0"},
-        {71, "0"},          {72, "100"},  {73, "1"},    {74, "0"},      {75, "0"},     {76, "0"},
-        {77, "0"},          {78, "0"},    {0, "ENDTAB"}};
+        {0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"},  {2, "*ACTIVE"},     {70, "0"},  {10, "0"}, {20, "0"},
+        {11, "1"},    {21, "1"},    {12, "0.000"}, {22, "0.000"},      {13, "0"},  {23, "0"}, {14, "1"},
+        {24, "1"},    {15, "0"},    {25, "0"},     {16, "0"},          {26, "0"},  {36, "1"}, {17, "0"},
+        {27, "0"},    {37, "0"},    {40, "48.5"},  {41, "  1.000000"}, {42, "50"}, {43, "0"}, {44, "0"},
+        {50, "0"},    {51, "0"},    {71, "0"},     {72, "100"},        {73, "1"},  {74, "0"}, {75, "0"},
+        {76, "0"},    {77, "0"},    {78, "0"},     {0, "ENDTAB"}};
     for (const auto& [code, value] : kVport)
         IO.Raw(code, value);
 }
 
-void DXF_Writer::Write_Layer_Information(DXF_Out& IO) {
+void DXF_Writer::Write_Layer_Information(DXF_Out& IO)
+{
     IO.Raw(0, "TABLE");
     IO.Raw(2, "LAYER");
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
@@ -81,16 +85,17 @@ void DXF_Writer::Write_Layer_Information(DXF_Out& IO) {
     IO.Raw(0, "ENDTAB");
 }
 
-void DXF_Writer::Write_Textstyle(DXF_Out& IO) {
+void DXF_Writer::Write_Textstyle(DXF_Out& IO)
+{
     static constexpr std::pair<int, const char*> kStyle[] = {
-        {0, "TABLE"}, {2, "STYLE"},      {70, "  3"},  {0, "STYLE"}, {2, "ROMANS"},
-        {70, "  0"},  {40, " 0.0"},      {41, " 1.0"}, {50, " 0.0"}, {71, " 0"},
-        {42, " 1.5"}, {3, "romans.shx"}, {4, ""},      {0, "ENDTAB"}};
+        {0, "TABLE"}, {2, "STYLE"}, {70, "  3"}, {0, "STYLE"}, {2, "ROMANS"},     {70, "  0"}, {40, " 0.0"},
+        {41, " 1.0"}, {50, " 0.0"}, {71, " 0"},  {42, " 1.5"}, {3, "romans.shx"}, {4, ""},     {0, "ENDTAB"}};
     for (const auto& [code, value] : kStyle)
         IO.Raw(code, value);
 }
 
-void DXF_Writer::Write_Blocks(DXF_Out& IO) {
+void DXF_Writer::Write_Blocks(DXF_Out& IO)
+{
     IO.Raw(0, "SECTION");
     IO.Raw(2, "BLOCKS");
     DXF_Layer* zero = nullptr;
@@ -105,7 +110,8 @@ void DXF_Writer::Write_Blocks(DXF_Out& IO) {
     IO.Raw(0, "ENDSEC");
 }
 
-void DXF_Writer::Write_Entities(DXF_Out& IO) {
+void DXF_Writer::Write_Entities(DXF_Out& IO)
+{
     IO.Raw(0, "SECTION");
     IO.Raw(2, "ENTITIES");
     for (auto& l : layers_)
@@ -118,14 +124,16 @@ void DXF_Writer::Write_Entities(DXF_Out& IO) {
     IO.Raw(0, "ENDSEC");
 }
 
-std::string write_dxf_to_string(DXF_Object& DRAWING) {
+std::string write_dxf_to_string(DXF_Object& DRAWING)
+{
     DXF_Out out;
     DXF_Writer writer(DRAWING.LAYER_LISTS, DRAWING.SCREEN2REAL);
     writer.Write_File(out);
     return out.Collected();
 }
 
-bool DXF_Object::Save_To_File(const std::filesystem::path& aName) {
+bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
+{
     save_error_.clear();
     const TFileStatus status = ReplaceFileAtomically(aName, [&](int fd, const std::filesystem::path&) {
         // The groups stream through stdio in blocks; the descriptor stays the replacement's.

@@ -13,7 +13,9 @@ namespace vm::dxf {
 class DXF_Writer {
   public:
     DXF_Writer(std::vector<std::unique_ptr<DXF_Layer>>& LAYERS, SCREEN_TO_REAL SCREEN2REAL)
-        : layers_(LAYERS), SCREEN2REAL(std::move(SCREEN2REAL)) {}
+        : layers_(LAYERS), SCREEN2REAL(std::move(SCREEN2REAL))
+    {
+    }
     DXF_Writer(const DXF_Writer&) = delete;
     DXF_Writer& operator=(const DXF_Writer&) = delete;
 

@@ -33,7 +33,10 @@ double BackAzimuth(double angleDeg, double nextAziDeg)
 }
 
 /// Folds an angular error into [-180, 180).
-double FoldError(double errDeg) { return errDeg - 360.0 * std::floor((errDeg + 180.0) / 360.0); }
+double FoldError(double errDeg)
+{
+    return errDeg - 360.0 * std::floor((errDeg + 180.0) / 360.0);
+}
 
 } // namespace
 
@@ -50,7 +53,10 @@ void TComputation::Refuse(const std::string& reason)
     FCalcList.reset();
 }
 
-double TComputation::TotalDistance() const { return FUTMProj.ApplyUTM() ? FdSumGridDist : FdSumObsDist; }
+double TComputation::TotalDistance() const
+{
+    return FUTMProj.ApplyUTM() ? FdSumGridDist : FdSumObsDist;
+}
 
 void TComputation::Compute()
 {
@@ -175,8 +181,7 @@ bool TComputation::ComputeErrorAngle()
     Log("    Control azimuth : ");
     Log("    Number of control azimuth : " + std::to_string(FACStaSecs.size()));
     for (std::size_t k = 0; k < FACStaSecs.size(); ++k)
-        Log("    " + std::to_string(k + 1) + ") = " +
-            FormatFixed(Lnk(FACStaSecs[k])->FdFixedAzimuth, 6, FFormat));
+        Log("    " + std::to_string(k + 1) + ") = " + FormatFixed(Lnk(FACStaSecs[k])->FdFixedAzimuth, 6, FFormat));
     Log("    Correction angle : ");
     for (std::size_t j = 0; j < FADCorrs.size(); ++j)
         Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(FADCorrs[j] * 3600, 2, FFormat) + " sec.");
@@ -277,8 +282,8 @@ bool TComputation::ComputeLatDep()
             l->FFShowGridDist = false;
             if (meanElev) {
                 double phi = 0;
-                l->FdGridDist = ComputeGridDist(running.North, running.East, d, az,
-                                                FUTMProj.MeanElevation(), phi, FEllip, FProjection);
+                l->FdGridDist = ComputeGridDist(running.North, running.East, d, az, FUTMProj.MeanElevation(), phi,
+                                                FEllip, FProjection);
                 l->FdCalcDist = l->FdGridDist;
                 latSum += phi;
                 ++k;

@@ -55,7 +55,7 @@ class TComputation;
 using TProgressMessageEvent = std::function<void(TComputation& sender, std::string& msg)>;
 
 class TComputation {
-public:
+  public:
     TComputation() = default;
     TComputation(const TComputation&) = delete;
     TComputation& operator=(const TComputation&) = delete;
@@ -103,11 +103,10 @@ public:
     /// Grid distance (metres) of a line of `dDist` metres starting at (dNorth, dEast) with azimuth
     /// `dAzimuth` degrees, reduced from `dMeanElev` metres; `dMeanLat` receives the footpoint
     /// latitude of the start point (radians).
-    static double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth,
-                                  double dMeanElev, double& dMeanLat, TEllipsoid ellip,
-                                  TProjection projection);
+    static double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev,
+                                  double& dMeanLat, TEllipsoid ellip, TProjection projection);
 
-private:
+  private:
     void Log(std::string msg);
     void Refuse(const std::string& reason);
     bool AssignInputListToCalcList();

@@ -9,7 +9,22 @@ namespace vm {
 
 namespace {
 
-enum RowField { fStation, fObsAng, fCorrSec, fAdjAng, fAzi, fObsDist, fGridDist, fLat, fDep, fCorrLat, fCorrDep, fNorth, fEast, kFieldCount };
+enum RowField {
+    fStation,
+    fObsAng,
+    fCorrSec,
+    fAdjAng,
+    fAzi,
+    fObsDist,
+    fGridDist,
+    fLat,
+    fDep,
+    fCorrLat,
+    fCorrDep,
+    fNorth,
+    fEast,
+    kFieldCount
+};
 
 } // namespace
 

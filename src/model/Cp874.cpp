@@ -41,7 +41,10 @@ constexpr std::array<char16_t, 256> kTable = MakeTable();
 
 } // namespace
 
-char16_t Cp874ToUnicode(unsigned char byte) { return kTable[byte]; }
+char16_t Cp874ToUnicode(unsigned char byte)
+{
+    return kTable[byte];
+}
 
 int UnicodeToCp874(char32_t cp)
 {

@@ -10,8 +10,8 @@ namespace vm {
 struct TDatumEntry {
     std::string_view DatumName;
     std::string_view EllipsoidName;
-    double SemiMajor;  ///< a, metres (0 for the user-defined row until the user gives one)
-    double InvFlat;    ///< 1/f
+    double SemiMajor; ///< a, metres (0 for the user-defined row until the user gives one)
+    double InvFlat;   ///< 1/f
 };
 
 inline constexpr std::array<TDatumEntry, 3> kDatumTable = {{

@@ -10,10 +10,10 @@
 namespace vm {
 
 class TGetTokens {
-public:
-    std::string FszTarget;            ///< the text to split
-    std::string FszSep;               ///< one byte; any other length never matches
-    std::int32_t FcMaxTokens = 100;   ///< one call appends at most FcMaxTokens + 1 tokens
+  public:
+    std::string FszTarget;          ///< the text to split
+    std::string FszSep;             ///< one byte; any other length never matches
+    std::int32_t FcMaxTokens = 100; ///< one call appends at most FcMaxTokens + 1 tokens
 
     /// Appends the tokens of FszTarget to the owned list and returns it (valid while the
     /// tokenizer lives). The list is not cleared first.
@@ -30,7 +30,7 @@ public:
 
     const std::vector<std::string>& FNTokens() const { return FTokens; }
 
-private:
+  private:
     std::vector<std::string> FTokens;
     std::string FszSave;
     std::int32_t FcStart = 1;

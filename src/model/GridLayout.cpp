@@ -38,9 +38,11 @@ TCellTable LayoutTableFromLines(const std::vector<std::string>& lines)
         std::size_t start = 0;
         for (int col = 1; col < kGridColCount; ++col) {
             const auto tab = line.find('\t', start);
-            const std::string_view cell = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+            const std::string_view cell =
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
             if (!IsBlockedCell(col, row))
-                t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = cell == kBlockedCellMarker ? std::string_view() : cell;
+                t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] =
+                    cell == kBlockedCellMarker ? std::string_view() : cell;
             if (tab == std::string_view::npos)
                 break;
             start = tab + 1;

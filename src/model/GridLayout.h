@@ -17,11 +17,11 @@ inline constexpr std::string_view kOldBlockedCellMarker = "=**=#=*=#=**=#*=";
 enum TGridColumn : int {
     gcNo = 0,
     gcStation = 1,
-    gcHozAngle = 2,     ///< DDD.MMSS
-    gcControlAzi = 3,   ///< DDD.MMSS
-    gcHozDist = 4,      ///< metres
-    gcNorthing = 5,     ///< metres
-    gcEasting = 6,      ///< metres
+    gcHozAngle = 2,   ///< DDD.MMSS
+    gcControlAzi = 3, ///< DDD.MMSS
+    gcHozDist = 4,    ///< metres
+    gcNorthing = 5,   ///< metres
+    gcEasting = 6,    ///< metres
     gcFree = 7,
 };
 
@@ -29,7 +29,10 @@ enum TGridColumn : int {
 bool IsBlockedCell(int col, int row);
 
 /// Whether `row` is a station row (1, 3, ..., 1997).
-constexpr bool IsStationRow(int row) { return row % 2 == 1 && row <= kGridLastStationRow; }
+constexpr bool IsStationRow(int row)
+{
+    return row % 2 == 1 && row <= kGridLastStationRow;
+}
 
 /// Cell texts indexed [column][row].
 using TCellTable = std::vector<std::vector<std::string>>;

@@ -11,7 +11,7 @@ namespace vm {
 namespace {
 
 class Cells {
-public:
+  public:
     Cells(const TCellTable& t, const TNumberFormat& f) : table(t), fmt(f) {}
 
     std::string_view Trimmed(int col, int row) const
@@ -42,7 +42,7 @@ public:
 
     double Angle(int col, int row) const { return DMSToDegree(PackedDms{Number(col, row)}); }
 
-private:
+  private:
     const TCellTable& table;
     const TNumberFormat& fmt;
 };
@@ -92,7 +92,8 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     stations[1] = EndStation(c, 3, true, nullptr);
     stations[0] = EndStation(c, 1, false, stations[1].get());
     stations[static_cast<std::size_t>(n - 2)] = EndStation(c, last - 2, true, nullptr);
-    stations[static_cast<std::size_t>(n - 1)] = EndStation(c, last, false, stations[static_cast<std::size_t>(n - 2)].get());
+    stations[static_cast<std::size_t>(n - 1)] =
+        EndStation(c, last, false, stations[static_cast<std::size_t>(n - 2)].get());
     for (int r = 5; r <= last - 4; r += 2) {
         auto s = std::make_unique<TInputStation>();
         s->FszStationName = c.Trimmed(gcStation, r);
@@ -123,13 +124,15 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     TInputLink& first = *links.front();
     TInputLink& closing = *links.back();
     if (a.FFFixedCoordinate && b.FFFixedCoordinate) {
-        first.FdObsHozDist = FindDistance(a.FFixedCoord.North, a.FFixedCoord.East, b.FFixedCoord.North, b.FFixedCoord.East);
+        first.FdObsHozDist =
+            FindDistance(a.FFixedCoord.North, a.FFixedCoord.East, b.FFixedCoord.North, b.FFixedCoord.East);
         first.FFUseHozDist = false;
     } else if (!a.FFFixedCoordinate && b.FFFixedCoordinate) {
         SetDistanceFlags(first, false); // a sight line without a distance
     }
     if (cc.FFFixedCoordinate && d.FFFixedCoordinate) {
-        closing.FdObsHozDist = FindDistance(cc.FFixedCoord.North, cc.FFixedCoord.East, d.FFixedCoord.North, d.FFixedCoord.East);
+        closing.FdObsHozDist =
+            FindDistance(cc.FFixedCoord.North, cc.FFixedCoord.East, d.FFixedCoord.North, d.FFixedCoord.East);
         closing.FFUseHozDist = false;
     } else if (cc.FFFixedCoordinate && !d.FFFixedCoordinate) {
         SetDistanceFlags(closing, false);
@@ -142,7 +145,8 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         const TInputStation& q = *stations[static_cast<std::size_t>(k)];
         l.FFShowAzimuth = true;
         if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
-            l.FdFixedAzimuth = FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
+            l.FdFixedAzimuth =
+                FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
             l.FFFixedAzimuth = true;
         } else if (c.Given(gcControlAzi, 2 * k)) {
             l.FdFixedAzimuth = c.Angle(gcControlAzi, 2 * k);

@@ -11,22 +11,23 @@ namespace vm {
 
 /// A given cell whose text is no number; row and column are grid coordinates.
 class ECellConvertError : public EConvertError {
-public:
+  public:
     ECellConvertError(const EConvertError& e, int col, int row)
         : EConvertError(e.Text()), FCol(col), FRow(row),
-          FMessage(std::string(e.what()) + " (row " + std::to_string(row) + ", column " +
-                   std::to_string(col) + ")") {}
+          FMessage(std::string(e.what()) + " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")")
+    {
+    }
     int Col() const { return FCol; }
     int Row() const { return FRow; }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
-private:
+  private:
     int FCol, FRow;
     std::string FMessage;
 };
 
 class TInputAnalysis {
-public:
+  public:
     explicit TInputAnalysis(TNumberFormat fmt = {}) : FFormat(std::move(fmt)) {}
 
     /// Fills the empty `list` from `fills` ([column][row], at least 8 x 2000 is not required:
@@ -38,7 +39,7 @@ public:
     bool FCanCompute = false;               ///< outcome of the last analysis
     TTraverseType FTraverseType = ttClosed; ///< kept from the previous run when refused
 
-private:
+  private:
     TNumberFormat FFormat;
 };
 

@@ -115,9 +115,8 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
 
 namespace {
 
-constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                           1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                           1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 /// Writes `digits` (no sign, no point) with `decimals` of them after the separator.
 void AppendScaledDigits(std::string& out, std::string_view digits, int decimals, bool negative,
@@ -192,13 +191,27 @@ template <int D> void SplitAt(std::uint64_t n, std::uint64_t& whole, std::uint64
 void SplitDecimals(std::uint64_t n, int decimals, std::uint64_t& whole, std::uint64_t& frac)
 {
     switch (decimals) {
-    case 0: whole = n, frac = 0; return;
-    case 1: SplitAt<1>(n, whole, frac); return;
-    case 2: SplitAt<2>(n, whole, frac); return;
-    case 3: SplitAt<3>(n, whole, frac); return;
-    case 5: SplitAt<5>(n, whole, frac); return;
-    case 6: SplitAt<6>(n, whole, frac); return;
-    case 8: SplitAt<8>(n, whole, frac); return;
+    case 0:
+        whole = n, frac = 0;
+        return;
+    case 1:
+        SplitAt<1>(n, whole, frac);
+        return;
+    case 2:
+        SplitAt<2>(n, whole, frac);
+        return;
+    case 3:
+        SplitAt<3>(n, whole, frac);
+        return;
+    case 5:
+        SplitAt<5>(n, whole, frac);
+        return;
+    case 6:
+        SplitAt<6>(n, whole, frac);
+        return;
+    case 8:
+        SplitAt<8>(n, whole, frac);
+        return;
     default: {
         const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]);
         whole = n / unit;

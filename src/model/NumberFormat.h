@@ -16,12 +16,14 @@ struct TNumberFormat {
 
 /// Text that is no number, raised by StrToFloatEx; the message quotes the text.
 class EConvertError : public std::runtime_error {
-public:
+  public:
     explicit EConvertError(const std::string& text)
-        : std::runtime_error("\"" + text + "\" is not a valid floating point value"), FText(text) {}
+        : std::runtime_error("\"" + text + "\" is not a valid floating point value"), FText(text)
+    {
+    }
     const std::string& Text() const { return FText; }
 
-private:
+  private:
     std::string FText;
 };
 

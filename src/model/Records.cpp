@@ -46,15 +46,13 @@ template <std::size_t N> void TPackedRecord<N>::SetDouble(std::size_t off, doubl
     StoreLE(&bytes[off], std::bit_cast<std::uint64_t>(v), 8);
 }
 
-template <std::size_t N>
-std::string TPackedRecord<N>::GetShortString(std::size_t off, std::size_t cap) const
+template <std::size_t N> std::string TPackedRecord<N>::GetShortString(std::size_t off, std::size_t cap) const
 {
     const std::size_t len = std::min<std::size_t>(bytes[off], cap);
     return std::string(reinterpret_cast<const char*>(&bytes[off + 1]), len);
 }
 
-template <std::size_t N>
-void TPackedRecord<N>::SetShortString(std::size_t off, std::size_t cap, std::string_view text)
+template <std::size_t N> void TPackedRecord<N>::SetShortString(std::size_t off, std::size_t cap, std::string_view text)
 {
     const std::size_t len = Utf8PrefixLength(text, cap);
     bytes[off] = static_cast<std::uint8_t>(len);
@@ -63,8 +61,7 @@ void TPackedRecord<N>::SetShortString(std::size_t off, std::size_t cap, std::str
               bytes.begin() + static_cast<std::ptrdiff_t>(off + 1 + cap), std::uint8_t{0});
 }
 
-template <std::size_t N>
-std::u16string TPackedRecord<N>::GetUtf16(std::size_t off, std::size_t cap) const
+template <std::size_t N> std::u16string TPackedRecord<N>::GetUtf16(std::size_t off, std::size_t cap) const
 {
     std::u16string out;
     for (std::size_t i = 0; i < cap; ++i) {
@@ -76,8 +73,7 @@ std::u16string TPackedRecord<N>::GetUtf16(std::size_t off, std::size_t cap) cons
     return out;
 }
 
-template <std::size_t N>
-void TPackedRecord<N>::SetUtf16(std::size_t off, std::size_t cap, std::u16string_view text)
+template <std::size_t N> void TPackedRecord<N>::SetUtf16(std::size_t off, std::size_t cap, std::u16string_view text)
 {
     std::size_t len = std::min(text.size(), cap);
     // A high surrogate whose partner would be cut off goes too.
@@ -92,9 +88,15 @@ template struct TPackedRecord<8449>;
 template struct TPackedRecord<534>;
 template struct TPackedRecord<26>;
 
-std::string TVornakelMaxInfoHeaderPackedEx::GetUtf8(Field f) const { return Utf16ToUtf8(Get(f)); }
+std::string TVornakelMaxInfoHeaderPackedEx::GetUtf8(Field f) const
+{
+    return Utf16ToUtf8(Get(f));
+}
 
-void TVornakelMaxInfoHeaderPackedEx::SetUtf8(Field f, std::string_view text) { Set(f, Utf8ToUtf16(text)); }
+void TVornakelMaxInfoHeaderPackedEx::SetUtf8(Field f, std::string_view text)
+{
+    Set(f, Utf8ToUtf16(text));
+}
 
 TVornakelMaxAppHeaderPacked MakeProgramAppHeader()
 {

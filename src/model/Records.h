@@ -27,7 +27,7 @@ template <std::size_t N> struct TPackedRecord {
     std::span<const std::uint8_t, N> Bytes() const { return bytes; }
     std::span<std::uint8_t, N> Bytes() { return bytes; }
 
-protected:
+  protected:
     std::int32_t GetInt32(std::size_t off) const;
     void SetInt32(std::size_t off, std::int32_t v);
     double GetDouble(std::size_t off) const;
@@ -83,10 +83,7 @@ struct TVornakelMaxInfoHeaderPackedEx : TPackedRecord<8449> {
         constexpr std::size_t offsets[] = {0, 1024, 2048, 3072, 3328, 3584, 3840, 4096, 4352};
         return offsets[f];
     }
-    static constexpr std::size_t Capacity(Field f)
-    {
-        return f <= szLocation ? 512 : f == szReserved1 ? 2048 : 128;
-    }
+    static constexpr std::size_t Capacity(Field f) { return f <= szLocation ? 512 : f == szReserved1 ? 2048 : 128; }
     std::u16string Get(Field f) const { return GetUtf16(Offset(f), Capacity(f)); }
     void Set(Field f, std::u16string_view text) { SetUtf16(Offset(f), Capacity(f), text); }
     std::string GetUtf8(Field f) const;

@@ -18,8 +18,8 @@ namespace {
 
 /// A non-negative value written with six decimals, split at the point.
 struct SixDecimals {
-    double whole;     ///< the integer digits read as a number
-    int fraction;     ///< the six decimals as an integer 0..999999
+    double whole; ///< the integer digits read as a number
+    int fraction; ///< the six decimals as an integer 0..999999
 };
 
 SixDecimals SplitSixDecimals(double v)
@@ -143,9 +143,15 @@ double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg)
     return s - 180;
 }
 
-double FindLatitude(double dCurAziDeg, double dHozDist) { return dHozDist * std::cos(PI * dCurAziDeg / 180); }
+double FindLatitude(double dCurAziDeg, double dHozDist)
+{
+    return dHozDist * std::cos(PI * dCurAziDeg / 180);
+}
 
-double FindDeparture(double dCurAziDeg, double dHozDist) { return dHozDist * std::sin(PI * dCurAziDeg / 180); }
+double FindDeparture(double dCurAziDeg, double dHozDist)
+{
+    return dHozDist * std::sin(PI * dCurAziDeg / 180);
+}
 
 double FindDistance(double dN1, double dE1, double dN2, double dE2)
 {

@@ -20,8 +20,7 @@ std::int32_t TTraverseList::AppendBorrowed(TTraverseItem* item)
 void TTraverseList::Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item)
 {
     if (index < 0 || index > Count())
-        throw std::out_of_range("list index " + std::to_string(index) + " not in [0, " +
-                                std::to_string(Count()) + "]");
+        throw std::out_of_range("list index " + std::to_string(index) + " not in [0, " + std::to_string(Count()) + "]");
     FItems.insert(FItems.begin() + index, item.get());
     FOwned.push_back(std::move(item));
 }

@@ -22,24 +22,24 @@ enum class TItemKind : std::uint8_t { InputStation, CalcStation, InputLink, Calc
 
 /// Common base so one list can own stations and links.
 class TTraverseItem {
-public:
+  public:
     virtual ~TTraverseItem() = default;
     TItemKind Kind() const { return FKind; }
 
-protected:
+  protected:
     explicit TTraverseItem(TItemKind kind) : FKind(kind) {}
     TTraverseItem(const TTraverseItem&) = default;
     /// Assigning a station's fields onto a result station keeps the target's kind.
     TTraverseItem& operator=(const TTraverseItem&) { return *this; }
     void SetKind(TItemKind kind) { FKind = kind; }
 
-private:
+  private:
     TItemKind FKind;
 };
 
 /// One station as entered.
 class TInputStation : public TTraverseItem {
-public:
+  public:
     TInputStation() : TTraverseItem(TItemKind::InputStation) {}
     static bool IsKind(TItemKind k) { return k == TItemKind::InputStation || k == TItemKind::CalcStation; }
 
@@ -54,7 +54,7 @@ public:
 
 /// A station of the result.
 class TCalcStation : public TInputStation {
-public:
+  public:
     TCalcStation() { SetKind(TItemKind::CalcStation); }
     static bool IsKind(TItemKind k) { return k == TItemKind::CalcStation; }
 
@@ -65,7 +65,7 @@ public:
 
 /// One line between two consecutive stations, as entered.
 class TInputLink : public TTraverseItem {
-public:
+  public:
     TInputLink() : TTraverseItem(TItemKind::InputLink) {}
     static bool IsKind(TItemKind k) { return k == TItemKind::InputLink || k == TItemKind::CalcLink; }
 
@@ -82,7 +82,7 @@ public:
 
 /// A line of the result.
 class TCalcLink : public TInputLink {
-public:
+  public:
     TCalcLink() { SetKind(TItemKind::CalcLink); }
     static bool IsKind(TItemKind k) { return k == TItemKind::CalcLink; }
 
@@ -105,7 +105,7 @@ using TDoubleArray = std::vector<double>;
 
 /// An owning list of traverse items. Stations stand at even, links at odd indices.
 class TTraverseList {
-public:
+  public:
     TTraverseList() = default;
     TTraverseList(const TTraverseList&) = delete;
     TTraverseList& operator=(const TTraverseList&) = delete;
@@ -121,28 +121,31 @@ public:
         return item && T::IsKind(item->Kind()) ? static_cast<T*>(item) : nullptr;
     }
 
-protected:
+  protected:
     std::int32_t Append(std::unique_ptr<TTraverseItem> item);
     void Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item);
     /// Appends an item whose storage the derived list owns.
     std::int32_t AppendBorrowed(TTraverseItem* item);
 
-private:
-    std::vector<TTraverseItem*> FItems;               ///< in list order
+  private:
+    std::vector<TTraverseItem*> FItems;                 ///< in list order
     std::vector<std::unique_ptr<TTraverseItem>> FOwned; ///< items handed over one by one
 };
 
 class TInputList : public TTraverseList {
-public:
+  public:
     std::int32_t AddStation(std::unique_ptr<TInputStation> station) { return Append(std::move(station)); }
     std::int32_t AddLink(std::unique_ptr<TInputLink> link) { return Append(std::move(link)); }
     /// Inserts before `index`; at the end when `index` equals Count. Throws std::out_of_range else.
-    void InsertStation(std::int32_t index, std::unique_ptr<TInputStation> station) { Insert(index, std::move(station)); }
+    void InsertStation(std::int32_t index, std::unique_ptr<TInputStation> station)
+    {
+        Insert(index, std::move(station));
+    }
     void InsertLink(std::int32_t index, std::unique_ptr<TInputLink> link) { Insert(index, std::move(link)); }
 };
 
 class TCalcList : public TTraverseList {
-public:
+  public:
     std::int32_t AddStation(std::unique_ptr<TCalcStation> station) { return Append(std::move(station)); }
     std::int32_t AddLink(std::unique_ptr<TCalcLink> link) { return Append(std::move(link)); }
     TCalcStation* Station(std::int32_t index) const { return As<TCalcStation>(index); }
@@ -156,7 +159,7 @@ public:
     TCalcStation& NewStation();
     TCalcLink& NewLink();
 
-private:
+  private:
     template <class T> struct TBlock {
         std::unique_ptr<T[]> items;
         std::size_t size = 0, used = 0;

@@ -13,8 +13,8 @@
 namespace vm {
 
 namespace {
-constexpr double kUtmScale = 0.9996;         ///< central scale factor
-constexpr double kFalseEasting = 500000.0;   ///< metres
+constexpr double kUtmScale = 0.9996;       ///< central scale factor
+constexpr double kFalseEasting = 500000.0; ///< metres
 constexpr double kPi = 3.14159265358979;
 } // namespace
 
@@ -54,9 +54,8 @@ double TComputation::EstimateLatitude(const TEllipsoid& ellip, TProjection& p, d
     return p.PHI;
 }
 
-double TComputation::ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth,
-                                     double dMeanElev, double& dMeanLat, TEllipsoid ellip,
-                                     TProjection projection)
+double TComputation::ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev,
+                                     double& dMeanLat, TEllipsoid ellip, TProjection projection)
 {
     const double phi = EstimateLatitude(ellip, projection, dNorth);
     dMeanLat = phi;
@@ -64,8 +63,8 @@ double TComputation::ComputeGridDist(double dNorth, double dEast, double dDist, 
     const double r = ellip.AA * std::sqrt(1 - ellip.E2) / (1 - ellip.E2 * s * s);
     const double hf = 1 - dMeanElev / r;
     const double x1 = dEast - kFalseEasting;
-    const double x2 = dEast + dDist * ellip.K0 * hf * (1 + x1 * x1 / (2 * r * r)) * std::sin(dAzimuth * kPi / 180) -
-                      kFalseEasting;
+    const double x2 =
+        dEast + dDist * ellip.K0 * hf * (1 + x1 * x1 / (2 * r * r)) * std::sin(dAzimuth * kPi / 180) - kFalseEasting;
     return dDist * hf * ellip.K0 * (1 + (x1 * x1 + x1 * x2 + x2 * x2) / (6 * r * r));
 }
 

@@ -124,7 +124,10 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
     return v;
 }
 
-bool TIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
+bool TIniFile::SectionExists(std::string_view section) const
+{
+    return Find(section) != nullptr;
+}
 
 std::vector<std::string> TIniFile::Keys(std::string_view section) const
 {
@@ -181,8 +184,8 @@ std::string TIniFile::ToText() const
 TIniResult TIniFile::Save(const std::filesystem::path& path) const
 {
     const std::string text = ToText();
-    const TFileStatus status = WriteFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const TFileStatus status =
+        WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!status)
         return {false, path.string() + ": " + status.detail};
     return {};

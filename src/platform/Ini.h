@@ -19,7 +19,7 @@ struct [[nodiscard]] TIniResult {
 struct TIniLoad;
 
 class TIniFile {
-public:
+  public:
     /// Parses INI text; lines before the first section header and lines that are neither a
     /// section, a key nor a comment are kept as they are and otherwise ignored.
     static TIniFile Parse(std::string_view text);
@@ -46,7 +46,7 @@ public:
     /// write leaves an existing file as it was.
     TIniResult Save(const std::filesystem::path& path) const;
 
-private:
+  private:
     struct TLine {
         std::string key;   ///< empty for a comment or an unrecognised line
         std::string value; ///< the value, or the raw text of a comment line

@@ -15,7 +15,7 @@ namespace vm {
 
 class TMRUMenuManager : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TMRUMenuManager(QObject* owner);
     /// Writes the list into its file.
     ~TMRUMenuManager() override;
@@ -28,8 +28,8 @@ public:
     void SetMaxRecent(int n);
     int MaxRecent() const { return FMaxRecent; }
 
-    int MaxItemLength = 128;                ///< longer paths are shortened in the middle
-    QString MenuCaptionMask = "(%d) %s";    ///< entry number, then the path
+    int MaxItemLength = 128;             ///< longer paths are shortened in the middle
+    QString MenuCaptionMask = "(%d) %s"; ///< entry number, then the path
     /// Raised when the user picks an entry: (sender, path).
     std::function<void(QObject*, const QString&)> OnRecent;
 
@@ -41,7 +41,7 @@ public:
     /// The menu caption of entry `index` (0-based).
     QString Caption(int index) const;
 
-private:
+  private:
     void RebuildMenu();
 
     std::filesystem::path FIniFileName;

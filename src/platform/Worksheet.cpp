@@ -14,7 +14,10 @@ namespace vm {
 
 namespace {
 
-void HashMix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+void HashMix(std::size_t& h, std::size_t v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
 
 } // namespace
 

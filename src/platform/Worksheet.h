@@ -28,19 +28,19 @@ struct TsCell {
 
 /// Told of every change, so a view can follow the sheet. Calls arrive synchronously.
 class TsWorksheetObserver {
-public:
+  public:
     virtual ~TsWorksheetObserver() = default;
-    virtual void CellsChanged(const TsCellRange& range) = 0;    ///< values or formats
-    virtual void DimensionsChanged() = 0;                       ///< column or row count
+    virtual void CellsChanged(const TsCellRange& range) = 0; ///< values or formats
+    virtual void DimensionsChanged() = 0;                    ///< column or row count
     virtual void MergesChanged() = 0;
-    virtual void ColWidthChanged(int col) = 0;                  ///< -1: all columns
-    virtual void RowHeightChanged(int row) = 0;                 ///< -1: all rows
-    virtual void FormatsChanged() {} ///< a shared format changed in place (default font, Clear)
+    virtual void ColWidthChanged(int col) = 0;  ///< -1: all columns
+    virtual void RowHeightChanged(int row) = 0; ///< -1: all rows
+    virtual void FormatsChanged() {}            ///< a shared format changed in place (default font, Clear)
 };
 
 class TsWorksheet {
-public:
-    static constexpr double kDefaultColWidthPx = 64; ///< 8.43 characters of the default font
+  public:
+    static constexpr double kDefaultColWidthPx = 64;  ///< 8.43 characters of the default font
     static constexpr double kDefaultRowHeightPx = 20; ///< 15 points
 
     explicit TsWorksheet(int colCount = 0, int rowCount = 0);
@@ -125,15 +125,20 @@ public:
     /// One observer, not owned; nullptr to detach.
     void SetObserver(TsWorksheetObserver* observer) { FObserver = observer; }
 
-private:
+  private:
     template <class Fn> void ModifyFormats(const TsCellRange& r, Fn&& change);
     std::uint32_t InternFormat(const TsCellFormat& f);
     TsCell& CellRef(int col, int row); // grows the sheet
-    std::size_t Index(int col, int row) const {
+    std::size_t Index(int col, int row) const
+    {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(FColCount) + static_cast<std::size_t>(col);
     }
     TsCellRange Reach(TsCellRange r); // ordered, clamped at 0, sheet grown to hold it
-    void NotifyCells(const TsCellRange& r) { if (FObserver) FObserver->CellsChanged(r); }
+    void NotifyCells(const TsCellRange& r)
+    {
+        if (FObserver)
+            FObserver->CellsChanged(r);
+    }
 
     int FColCount = 0;
     int FRowCount = 0;
@@ -143,8 +148,8 @@ private:
     std::vector<TsCellRange> FMerges;
     double FDefaultColWidth = kDefaultColWidthPx;
     double FDefaultRowHeight = kDefaultRowHeightPx;
-    std::vector<double> FColWidths;  // < 0: default
-    std::vector<double> FRowHeights; // < 0: default
+    std::vector<double> FColWidths;           // < 0: default
+    std::vector<double> FRowHeights;          // < 0: default
     TsWorksheetObserver* FObserver = nullptr; // not owned
 };
 

@@ -40,7 +40,7 @@ enum TsFontStyle : std::uint8_t {
 
 struct TsFont {
     std::string FontName = "Arial";
-    double Size = 10;            ///< points (1/72 inch)
+    double Size = 10;             ///< points (1/72 inch)
     std::uint8_t Style = fssNone; ///< TsFontStyle bits
     TsColor Color = scBlack;
     friend bool operator==(const TsFont&, const TsFont&) = default;
@@ -77,7 +77,7 @@ struct TsCellFormat {
     TsHorAlignment HorAlignment = TsHorAlignment::haDefault;
     TsVertAlignment VertAlignment = TsVertAlignment::vaDefault;
     bool WordWrap = false;
-    TsCellBorders Border;                                       ///< sides drawn
+    TsCellBorders Border;                                          ///< sides drawn
     std::array<TsCellBorderStyle, kBorderSideCount> BorderStyle{}; ///< per side, by TsCellBorder
     std::string NumberFormat; ///< spreadsheet format string ("#0.000"); empty is General
     friend bool operator==(const TsCellFormat&, const TsCellFormat&) = default;
@@ -89,7 +89,8 @@ std::size_t HashFormat(const TsCellFormat& f);
 struct TsCellRange {
     int Col1 = 0, Row1 = 0, Col2 = 0, Row2 = 0;
     constexpr bool Contains(int col, int row) const { return col >= Col1 && col <= Col2 && row >= Row1 && row <= Row2; }
-    constexpr bool Intersects(const TsCellRange& o) const {
+    constexpr bool Intersects(const TsCellRange& o) const
+    {
         return Col1 <= o.Col2 && o.Col1 <= Col2 && Row1 <= o.Row2 && o.Row1 <= Row2;
     }
     constexpr int ColCount() const { return Col2 - Col1 + 1; }
@@ -102,11 +103,11 @@ enum class TsPageOrientation : std::uint8_t { spoPortrait, spoLandscape };
 /// Print layout of a sheet. Lengths in millimetres; rows and columns zero-based.
 struct TsPageLayout {
     TsPageOrientation Orientation = TsPageOrientation::spoPortrait;
-    double PageWidthMm = 210;  ///< A4, for portrait
+    double PageWidthMm = 210; ///< A4, for portrait
     double PageHeightMm = 297;
-    double LeftMarginMm = 17.78;  ///< 0.7 in, the usual spreadsheet default
+    double LeftMarginMm = 17.78; ///< 0.7 in, the usual spreadsheet default
     double RightMarginMm = 17.78;
-    double TopMarginMm = 19.05;   ///< 0.75 in
+    double TopMarginMm = 19.05; ///< 0.75 in
     double BottomMarginMm = 19.05;
     double HeaderMarginMm = 7.62; ///< 0.3 in
     double FooterMarginMm = 7.62;

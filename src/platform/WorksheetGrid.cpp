@@ -23,7 +23,10 @@ constexpr int kTextPaddingPx = 3;
 const QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
-int Px(double v) { return static_cast<int>(std::lround(v)); }
+int Px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
 
 /// A border line of `style` along one edge of `r`, drawn inside `r`.
 void DrawEdge(QPainter& p, const QRect& r, TsCellBorder side, const TsCellBorderStyle& style)
@@ -32,20 +35,41 @@ void DrawEdge(QPainter& p, const QRect& r, TsCellBorder side, const TsCellBorder
     int width = 1;
     Qt::PenStyle pen = Qt::SolidLine;
     switch (style.LineStyle) {
-    case TsLineStyle::lsMedium: width = 2; break;
-    case TsLineStyle::lsThick: width = 3; break;
-    case TsLineStyle::lsDouble: width = 3; break;
-    case TsLineStyle::lsDashed: pen = Qt::DashLine; break;
-    case TsLineStyle::lsDotted: pen = Qt::DotLine; break;
-    case TsLineStyle::lsHair: pen = Qt::DotLine; break;
-    default: break;
+    case TsLineStyle::lsMedium:
+        width = 2;
+        break;
+    case TsLineStyle::lsThick:
+        width = 3;
+        break;
+    case TsLineStyle::lsDouble:
+        width = 3;
+        break;
+    case TsLineStyle::lsDashed:
+        pen = Qt::DashLine;
+        break;
+    case TsLineStyle::lsDotted:
+        pen = Qt::DotLine;
+        break;
+    case TsLineStyle::lsHair:
+        pen = Qt::DotLine;
+        break;
+    default:
+        break;
     }
     QRect line;
     switch (side) {
-    case cbNorth: line = QRect(r.left(), r.top(), r.width(), width); break;
-    case cbSouth: line = QRect(r.left(), r.bottom() - width + 1, r.width(), width); break;
-    case cbWest: line = QRect(r.left(), r.top(), width, r.height()); break;
-    case cbEast: line = QRect(r.right() - width + 1, r.top(), width, r.height()); break;
+    case cbNorth:
+        line = QRect(r.left(), r.top(), r.width(), width);
+        break;
+    case cbSouth:
+        line = QRect(r.left(), r.bottom() - width + 1, r.width(), width);
+        break;
+    case cbWest:
+        line = QRect(r.left(), r.top(), width, r.height());
+        break;
+    case cbEast:
+        line = QRect(r.right() - width + 1, r.top(), width, r.height());
+        break;
     }
     if (pen == Qt::SolidLine) {
         p.fillRect(line, color);
@@ -69,7 +93,8 @@ void DrawEdge(QPainter& p, const QRect& r, TsCellBorder side, const TsCellBorder
 
 TsWorksheetGridDelegate::TsWorksheetGridDelegate(TsWorksheetGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
 
-void TsWorksheetGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TsWorksheetGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
 {
     FGrid->DrawCell(*painter, index.column(), index.row(), option.rect, option);
 }
@@ -139,13 +164,25 @@ void TsWorksheetGrid::SetShowGridLines(bool on)
     viewport()->update();
 }
 
-void TsWorksheetGrid::BeginUpdate() { FModel->BeginUpdate(); }
+void TsWorksheetGrid::BeginUpdate()
+{
+    FModel->BeginUpdate();
+}
 
-void TsWorksheetGrid::EndUpdate() { FModel->EndUpdate(); }
+void TsWorksheetGrid::EndUpdate()
+{
+    FModel->EndUpdate();
+}
 
-int TsWorksheetGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+int TsWorksheetGrid::Col() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
 
-int TsWorksheetGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+int TsWorksheetGrid::Row() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
 
 bool TsWorksheetGrid::MoveToCell(int col, int row)
 {
@@ -180,14 +217,20 @@ void TsWorksheetGrid::CommitEditor()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-QRect TsWorksheetGrid::CellRect(int col, int row) const { return visualRect(FModel->index(row, col)); }
+QRect TsWorksheetGrid::CellRect(int col, int row) const
+{
+    return visualRect(FModel->index(row, col));
+}
 
 bool TsWorksheetGrid::SelectCell(int col, int row)
 {
     return col >= 0 && row >= 0 && col < FModel->columnCount() && row < FModel->rowCount();
 }
 
-void TsWorksheetGrid::KeyDown(QKeyEvent* e) { QTableView::keyPressEvent(e); }
+void TsWorksheetGrid::KeyDown(QKeyEvent* e)
+{
+    QTableView::keyPressEvent(e);
+}
 
 void TsWorksheetGrid::MouseDown(QMouseEvent* e)
 {
@@ -199,9 +242,15 @@ void TsWorksheetGrid::MouseDown(QMouseEvent* e)
     QTableView::mousePressEvent(e);
 }
 
-bool TsWorksheetGrid::DoMouseWheelDown(QWheelEvent*) { return false; }
+bool TsWorksheetGrid::DoMouseWheelDown(QWheelEvent*)
+{
+    return false;
+}
 
-bool TsWorksheetGrid::DoMouseWheelUp(QWheelEvent*) { return false; }
+bool TsWorksheetGrid::DoMouseWheelUp(QWheelEvent*)
+{
+    return false;
+}
 
 void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& text)
 {
@@ -220,9 +269,15 @@ void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& text)
     FSheet.WriteText(col, row, text);
 }
 
-void TsWorksheetGrid::keyPressEvent(QKeyEvent* e) { KeyDown(e); }
+void TsWorksheetGrid::keyPressEvent(QKeyEvent* e)
+{
+    KeyDown(e);
+}
 
-void TsWorksheetGrid::mousePressEvent(QMouseEvent* e) { MouseDown(e); }
+void TsWorksheetGrid::mousePressEvent(QMouseEvent* e)
+{
+    MouseDown(e);
+}
 
 void TsWorksheetGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
@@ -276,7 +331,10 @@ void TsWorksheetGrid::DefaultDrawCell(QPainter& p, int col, int row, const QRect
     DrawSelection(p, col, row, rect, opt);
 }
 
-void TsWorksheetGrid::FillCellRect(QPainter& p, const QRect& rect, const QColor& color) const { p.fillRect(rect, color); }
+void TsWorksheetGrid::FillCellRect(QPainter& p, const QRect& rect, const QColor& color) const
+{
+    p.fillRect(rect, color);
+}
 
 void TsWorksheetGrid::DrawCellGrid(QPainter& p, int col, int row, const QRect& rect) const
 {
@@ -335,7 +393,8 @@ void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& r
     p.restore();
 }
 
-void TsWorksheetGrid::DrawSelection(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt) const
+void TsWorksheetGrid::DrawSelection(QPainter& p, int col, int row, const QRect& rect,
+                                    const QStyleOptionViewItem& opt) const
 {
     const bool isCurrent = col == Col() && row == Row();
     QColor hl = palette().color(QPalette::Highlight);

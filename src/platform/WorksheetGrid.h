@@ -18,18 +18,18 @@ class TsWorksheetGrid;
 /// Hands painting to the grid's DrawCell and remembers the open editor.
 class TsWorksheetGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     explicit TsWorksheetGridDelegate(TsWorksheetGrid* grid);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-private:
+  private:
     TsWorksheetGrid* FGrid; // not owned: the grid owns the delegate
 };
 
 class TsWorksheetGrid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit TsWorksheetGrid(QWidget* parent);
     ~TsWorksheetGrid() override;
 
@@ -76,15 +76,15 @@ public:
     /// Pixel rectangle of a cell in viewport coordinates (the span's for a merged cell).
     QRect CellRect(int col, int row) const;
 
-signals:
+  signals:
     /// The user changed a cell through the editor.
     void cellEdited(int col, int row);
 
-protected:
+  protected:
     // --- hooks ------------------------------------------------------------------------
     /// Whether (col, row) may become the current cell. Default: inside the grid.
     virtual bool SelectCell(int col, int row);
-    virtual void KeyDown(QKeyEvent* e);   ///< default: the table's key handling
+    virtual void KeyDown(QKeyEvent* e);     ///< default: the table's key handling
     virtual void MouseDown(QMouseEvent* e); ///< default: the table's, subject to SelectCell
     /// Return true when handled; false lets the table scroll.
     virtual bool DoMouseWheelDown(QWheelEvent* e);
@@ -111,7 +111,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
-private:
+  private:
     friend class TsWorksheetGridDelegate;
     void ApplyMerges();
     void ApplyColWidth(int col);

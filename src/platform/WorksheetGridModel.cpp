@@ -18,11 +18,20 @@ TsWorksheetGridModel::TsWorksheetGridModel(TsWorksheet& sheet, QObject* parent)
     FSheet.SetObserver(this);
 }
 
-TsWorksheetGridModel::~TsWorksheetGridModel() { FSheet.SetObserver(nullptr); }
+TsWorksheetGridModel::~TsWorksheetGridModel()
+{
+    FSheet.SetObserver(nullptr);
+}
 
-int TsWorksheetGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
+int TsWorksheetGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : FRows;
+}
 
-int TsWorksheetGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FCols; }
+int TsWorksheetGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : FCols;
+}
 
 void TsWorksheetGridModel::SetNumberFormat(const TNumberFormat& fmt)
 {
@@ -50,15 +59,25 @@ const TsWorksheetGridModel::CellStyle& TsWorksheetGridModel::StyleOf(std::uint32
             s.Background = ToQColor(*f.Background);
         Qt::Alignment h = Qt::AlignLeft;
         switch (f.HorAlignment) {
-        case TsHorAlignment::haCenter: h = Qt::AlignHCenter; break;
-        case TsHorAlignment::haRight: h = Qt::AlignRight; break;
-        default: break;
+        case TsHorAlignment::haCenter:
+            h = Qt::AlignHCenter;
+            break;
+        case TsHorAlignment::haRight:
+            h = Qt::AlignRight;
+            break;
+        default:
+            break;
         }
         Qt::Alignment v = Qt::AlignBottom; // spreadsheets sit text on the bottom by default
         switch (f.VertAlignment) {
-        case TsVertAlignment::vaTop: v = Qt::AlignTop; break;
-        case TsVertAlignment::vaCenter: v = Qt::AlignVCenter; break;
-        default: break;
+        case TsVertAlignment::vaTop:
+            v = Qt::AlignTop;
+            break;
+        case TsVertAlignment::vaCenter:
+            v = Qt::AlignVCenter;
+            break;
+        default:
+            break;
         }
         s.Alignment = h | v;
         slot = std::move(s);
@@ -225,6 +244,9 @@ void TsWorksheetGridModel::RowHeightChanged(int row)
         emit rowHeightChanged(row);
 }
 
-void TsWorksheetGridModel::FormatsChanged() { FStyles.clear(); }
+void TsWorksheetGridModel::FormatsChanged()
+{
+    FStyles.clear();
+}
 
 } // namespace vm

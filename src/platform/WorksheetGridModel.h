@@ -17,7 +17,7 @@ namespace vm {
 
 class TsWorksheetGridModel : public QAbstractTableModel, private TsWorksheetObserver {
     Q_OBJECT
-public:
+  public:
     /// `sheet` is borrowed and must outlive the adapter.
     TsWorksheetGridModel(TsWorksheet& sheet, QObject* parent);
     ~TsWorksheetGridModel() override;
@@ -52,13 +52,13 @@ public:
     };
     const CellStyle& StyleOf(std::uint32_t formatIndex) const;
 
-signals:
+  signals:
     void cellEdited(int col, int row);
     void mergesChanged();
-    void colWidthChanged(int col); ///< -1: all
+    void colWidthChanged(int col);  ///< -1: all
     void rowHeightChanged(int row); ///< -1: all
 
-private:
+  private:
     void CellsChanged(const TsCellRange& range) override;
     void DimensionsChanged() override;
     void MergesChanged() override;
@@ -79,7 +79,10 @@ private:
 };
 
 /// Qt colour of a sheet colour.
-inline QColor ToQColor(TsColor c) { return QColor(c.R, c.G, c.B); }
+inline QColor ToQColor(TsColor c)
+{
+    return QColor(c.R, c.G, c.B);
+}
 
 /// Column letters as spreadsheets name them: 0 -> "A", 26 -> "AA".
 QString ColumnLetters(int col);

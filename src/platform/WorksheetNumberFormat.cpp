@@ -64,12 +64,15 @@ ParsedSection ParseSection(std::string_view s)
             const std::size_t stop = end == std::string_view::npos ? s.size() : end;
             literal(s.substr(i + 1, stop - i - 1));
             i = stop;
-            if (p.HasDigits) digitsDone = true;
+            if (p.HasDigits)
+                digitsDone = true;
             break;
         }
         case '\\':
-            if (i + 1 < s.size()) literal(s.substr(++i, 1));
-            if (p.HasDigits) digitsDone = true;
+            if (i + 1 < s.size())
+                literal(s.substr(++i, 1));
+            if (p.HasDigits)
+                digitsDone = true;
             break;
         case '_':
             ++i;
@@ -86,17 +89,22 @@ ParsedSection ParseSection(std::string_view s)
         case '0':
         case '#':
         case '?':
-            if (digitsDone) { literal(s.substr(i, 1)); break; }
+            if (digitsDone) {
+                literal(s.substr(i, 1));
+                break;
+            }
             p.HasDigits = true;
             if (afterPoint) {
                 ++p.MaxDecimals;
-                if (c == '0') p.MinDecimals = p.MaxDecimals;
+                if (c == '0')
+                    p.MinDecimals = p.MaxDecimals;
             } else if (c == '0') {
                 ++p.MinIntDigits;
             }
             break;
         case '.':
-            if (!digitsDone && !afterPoint && (p.HasDigits || (i + 1 < s.size() && (s[i + 1] == '0' || s[i + 1] == '#')))) {
+            if (!digitsDone && !afterPoint &&
+                (p.HasDigits || (i + 1 < s.size() && (s[i + 1] == '0' || s[i + 1] == '#')))) {
                 afterPoint = true;
                 p.HasDigits = true;
             } else {
@@ -112,15 +120,27 @@ ParsedSection ParseSection(std::string_view s)
         case '%':
             p.Percent = true;
             literal("%");
-            if (p.HasDigits) digitsDone = true;
+            if (p.HasDigits)
+                digitsDone = true;
             break;
-        case 'E': case 'e': case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y':
-        case 'h': case 'H': case 's': case 'S':
+        case 'E':
+        case 'e':
+        case 'd':
+        case 'D':
+        case 'm':
+        case 'M':
+        case 'y':
+        case 'Y':
+        case 'h':
+        case 'H':
+        case 's':
+        case 'S':
             p.Unsupported = true;
             break;
         default:
             literal(s.substr(i, 1));
-            if (p.HasDigits && c != ' ') digitsDone = true;
+            if (p.HasDigits && c != ' ')
+                digitsDone = true;
             break;
         }
     }

@@ -88,11 +88,9 @@ TXmlPropResult TXmlPropStorage::Load()
     std::vector<TNode*> stack;
     QXmlStreamReader r(bytes);
     const auto malformed = [&](const QString& why) {
-        return TXmlPropResult{TXmlPropError::Malformed, QStringLiteral("%1:%2:%3: %4")
-                                                            .arg(FFile)
-                                                            .arg(r.lineNumber())
-                                                            .arg(r.columnNumber())
-                                                            .arg(why)};
+        return TXmlPropResult{
+            TXmlPropError::Malformed,
+            QStringLiteral("%1:%2:%3: %4").arg(FFile).arg(r.lineNumber()).arg(r.columnNumber()).arg(why)};
     };
     bool seenRoot = false;
     while (!r.atEnd()) {

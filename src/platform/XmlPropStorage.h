@@ -41,7 +41,7 @@ inline constexpr qint64 kMaxXmlPropFileBytes = 1 << 20;
 inline constexpr int kMaxXmlPropDepth = 64;
 
 class TXmlPropStorage {
-public:
+  public:
     /// `file` is the storage file's full path; `ownerChain` names the sections from the
     /// outermost owner in, e.g. {"TApplication", "PrintPreviewForm", "PageSetupForm"}.
     TXmlPropStorage(QString file, QStringList ownerChain);
@@ -74,7 +74,7 @@ public:
 
     struct TNode; ///< an element: name, attributes in order, children
 
-private:
+  private:
     TNode* Section(bool create);
     const TNode* Section() const;
 

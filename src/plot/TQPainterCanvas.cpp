@@ -9,11 +9,13 @@
 #include <numbers>
 
 namespace {
-QPoint qpoint(vm::dxf::ScreenPoint p) {
+QPoint qpoint(vm::dxf::ScreenPoint p)
+{
     return {p.X, p.Y};
 }
 
-QPolygon qpolygon(std::span<const vm::dxf::ScreenPoint> pts) {
+QPolygon qpolygon(std::span<const vm::dxf::ScreenPoint> pts)
+{
     QPolygon poly;
     poly.reserve(static_cast<qsizetype>(pts.size()));
     for (const auto& p : pts)
@@ -21,38 +23,45 @@ QPolygon qpolygon(std::span<const vm::dxf::ScreenPoint> pts) {
     return poly;
 }
 
-QString qtext(std::string_view t) {
+QString qtext(std::string_view t)
+{
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 } // namespace
 
-TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER) {
+TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
+{
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setBrush(Qt::NoBrush);
 }
 
-QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C) {
+QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C)
+{
     return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
 }
 
-void TQPainterCanvas::Set_Pen_Colour(vm::dxf::Colour C) {
+void TQPainterCanvas::Set_Pen_Colour(vm::dxf::Colour C)
+{
     pen_ = C;
     QPen pen = painter_.pen();
     pen.setColor(To_QColor(C));
     painter_.setPen(pen);
 }
 
-void TQPainterCanvas::Line_To(vm::dxf::ScreenPoint P) {
+void TQPainterCanvas::Line_To(vm::dxf::ScreenPoint P)
+{
     const QPoint to = qpoint(P);
     painter_.drawLine(pos_, to);
     pos_ = to;
 }
 
-void TQPainterCanvas::Polyline(std::span<const vm::dxf::ScreenPoint> PTS) {
+void TQPainterCanvas::Polyline(std::span<const vm::dxf::ScreenPoint> PTS)
+{
     painter_.drawPolyline(qpolygon(PTS));
 }
 
-void TQPainterCanvas::Polygon(std::span<const vm::dxf::ScreenPoint> PTS) {
+void TQPainterCanvas::Polygon(std::span<const vm::dxf::ScreenPoint> PTS)
+{
     // Filled in the pen's colour, as solids and faces are drawn in the plot.
     const QBrush old = painter_.brush();
     painter_.setBrush(painter_.pen().color());
@@ -60,8 +69,9 @@ void TQPainterCanvas::Polygon(std::span<const vm::dxf::ScreenPoint> PTS) {
     painter_.setBrush(old);
 }
 
-void TQPainterCanvas::Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2,
-                          vm::dxf::ScreenPoint START, vm::dxf::ScreenPoint END) {
+void TQPainterCanvas::Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2, vm::dxf::ScreenPoint START,
+                          vm::dxf::ScreenPoint END)
+{
     const QRect r = QRect(qpoint(C1), qpoint(C2)).normalized();
     const QPointF c = QRectF(r).center();
     auto angle = [&](vm::dxf::ScreenPoint p) {
@@ -70,30 +80,33 @@ void TQPainterCanvas::Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2,
     double span = angle(END) - angle(START);
     while (span <= 0)
         span += 360;
-    painter_.drawArc(r, static_cast<int>(std::lround(angle(START) * 16)),
-                     static_cast<int>(std::lround(span * 16)));
+    painter_.drawArc(r, static_cast<int>(std::lround(angle(START) * 16)), static_cast<int>(std::lround(span * 16)));
 }
 
-void TQPainterCanvas::Set_Pixel(vm::dxf::ScreenPoint P, vm::dxf::Colour C) {
+void TQPainterCanvas::Set_Pixel(vm::dxf::ScreenPoint P, vm::dxf::Colour C)
+{
     const QPen old = painter_.pen();
     painter_.setPen(QPen(To_QColor(C), 1));
     painter_.drawPoint(qpoint(P));
     painter_.setPen(old);
 }
 
-void TQPainterCanvas::Set_Font_Height(int H) {
+void TQPainterCanvas::Set_Font_Height(int H)
+{
     font_height_ = H;
     QFont f = painter_.font();
     f.setPixelSize(H > 0 ? H : 1);
     painter_.setFont(f);
 }
 
-vm::dxf::TextExtent TQPainterCanvas::Text_Extent(std::string_view TEXT) {
+vm::dxf::TextExtent TQPainterCanvas::Text_Extent(std::string_view TEXT)
+{
     const QFontMetrics fm(painter_.font());
     return {fm.horizontalAdvance(qtext(TEXT)), fm.height()};
 }
 
-void TQPainterCanvas::Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT) {
+void TQPainterCanvas::Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT)
+{
     const QFontMetrics fm(painter_.font());
     painter_.save();
     painter_.setPen(To_QColor(font_colour_));

@@ -19,8 +19,8 @@ constexpr int kDesignHeight = 98;
 } // namespace
 
 TThinking_box::TThinking_box(QWidget* OWNER)
-    : QWidget(OWNER, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                         Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(OWNER, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     resize(kDesignWidth, kDesignHeight);
@@ -50,7 +50,8 @@ TThinking_box::TThinking_box(QWidget* OWNER)
     fsize_ = QSize(fm.horizontalAdvance(QLatin1Char('8')), fm.height());
 }
 
-void TThinking_box::show_box(QWidget* PARENT, const QString& MSSAGE, bool WITH_BAR) {
+void TThinking_box::show_box(QWidget* PARENT, const QString& MSSAGE, bool WITH_BAR)
+{
     const int w = fsize_.width() * static_cast<int>(MSSAGE.size()) + 12;
     const int h = fsize_.height() + (WITH_BAR ? 30 : 6);
     QPoint origin;
@@ -80,30 +81,36 @@ void TThinking_box::show_box(QWidget* PARENT, const QString& MSSAGE, bool WITH_B
     active_ = true;
 }
 
-void TThinking_box::Thinking(QWidget* PARENT, const QString& MSSAGE) {
+void TThinking_box::Thinking(QWidget* PARENT, const QString& MSSAGE)
+{
     show_box(PARENT, MSSAGE, false);
 }
 
-void TThinking_box::Thinking_bar(QWidget* PARENT, const QString& MSSAGE) {
+void TThinking_box::Thinking_bar(QWidget* PARENT, const QString& MSSAGE)
+{
     show_box(PARENT, MSSAGE, true);
 }
 
-void TThinking_box::Stopped_thinking() {
+void TThinking_box::Stopped_thinking()
+{
     hide();
     barpanel->hide();
     active_ = false;
 }
 
-void TThinking_Reader_UI::Thinking(std::string_view MSG) {
+void TThinking_Reader_UI::Thinking(std::string_view MSG)
+{
     box_.Thinking(parent_, QString::fromUtf8(MSG.data(), static_cast<qsizetype>(MSG.size())));
 }
 
-void TThinking_Reader_UI::Thinking_Bar(std::string_view MSG) {
+void TThinking_Reader_UI::Thinking_Bar(std::string_view MSG)
+{
     box_.Thinking_bar(parent_, QString::fromUtf8(MSG.data(), static_cast<qsizetype>(MSG.size())));
     box_.bar->setValue(0);
 }
 
-void TThinking_Reader_UI::Progress(std::uint64_t DONE, std::uint64_t TOTAL) {
+void TThinking_Reader_UI::Progress(std::uint64_t DONE, std::uint64_t TOTAL)
+{
     if (TOTAL == 0)
         return;
     const int percent = static_cast<int>(std::min<std::uint64_t>(100, DONE * 100 / TOTAL));
@@ -113,12 +120,14 @@ void TThinking_Reader_UI::Progress(std::uint64_t DONE, std::uint64_t TOTAL) {
     }
 }
 
-void TThinking_Reader_UI::Message_Delay(int MS) {
+void TThinking_Reader_UI::Message_Delay(int MS)
+{
     if (waits_)
         QThread::msleep(static_cast<unsigned long>(MS));
 }
 
-bool TThinking_Reader_UI::Continue_After_Entity_Error(std::string_view TEXT) {
+bool TThinking_Reader_UI::Continue_After_Entity_Error(std::string_view TEXT)
+{
     if (!ASK_CONTINUE)
         return false;
     return ASK_CONTINUE(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));

@@ -46,7 +46,9 @@ class TThinking_Reader_UI : public vm::dxf::DXF_Reader_UI {
   public:
     /// BOX and PARENT borrowed; PARENT may be null.
     TThinking_Reader_UI(TThinking_box& BOX, QWidget* PARENT, bool WAITS = true)
-        : box_(BOX), parent_(PARENT), waits_(WAITS) {}
+        : box_(BOX), parent_(PARENT), waits_(WAITS)
+    {
+    }
     /// Asked when an entity cannot be read: true goes on (OK), false stops (Cancel).
     /// Unset: the read stops.
     std::function<bool(const QString& TEXT)> ASK_CONTINUE;

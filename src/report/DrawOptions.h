@@ -61,10 +61,10 @@ struct TDrawOptions {
     TReportFont TableBodyFont = MakeReportFont(QStringLiteral("Tahoma"), 6);
     TReportFont StationFont = MakeReportFont(QStringLiteral("Tahoma"), 6);
     QStringList FAszCols = DefaultTableHeadings();
-    TColumnTables FColHeads; ///< filled by the layout (12 entries)
-    TColumnTables FColBodys; ///< filled by the layout (14 entries)
-    int FThinLine = 1;       ///< printer pixels
-    int FThickLine = 3;      ///< printer pixels
+    TColumnTables FColHeads;                                           ///< filled by the layout (12 entries)
+    TColumnTables FColBodys;                                           ///< filled by the layout (14 entries)
+    int FThinLine = 1;                                                 ///< printer pixels
+    int FThickLine = 3;                                                ///< printer pixels
     TReportFont BodyFont = MakeReportFont(QStringLiteral("Arial"), 9); ///< no part of the report uses it
     TReportFont HeaderFont = MakeReportFont(QStringLiteral("Times New Roman"), 5, true);
     TReportFont FooterFont = MakeReportFont(QStringLiteral("Times New Roman"), 5, false, true);

@@ -65,28 +65,46 @@ struct TColumnStyle {
 };
 
 constexpr TColumnStyle kColumnStyles[] = {
-    {1, 1, "TableColStation", 6},     {2, 2, "TableColStation", 10},  {3, 3, "TableColDecimal6", 11},
-    {4, 4, "TableColDecimal2", 0},    {5, 6, "TableColDecimal6", 11}, {7, 12, "TableColDecimal3", 0},
+    {1, 1, "TableColStation", 6},         {2, 2, "TableColStation", 10},  {3, 3, "TableColDecimal6", 11},
+    {4, 4, "TableColDecimal2", 0},        {5, 6, "TableColDecimal6", 11}, {7, 12, "TableColDecimal3", 0},
     {13, 14, "TableColNEDecimal3", 12.2},
 };
 
 /// Fields of a result row (from 1) that hold decimal degrees.
-bool IsAngleField(std::int32_t j) { return j == 2 || j == 4 || j == 5; }
+bool IsAngleField(std::int32_t j)
+{
+    return j == 2 || j == 4 || j == 5;
+}
 
-std::u16string operator+(std::u16string a, const std::string& b) { return a + Utf8ToUtf16(b); }
+std::u16string operator+(std::u16string a, const std::string& b)
+{
+    return a + Utf8ToUtf16(b);
+}
 
 } // namespace
 
 TExcelAutomation::TExcelAutomation(automation::TAutomationRegistry& registry) : FRegistry(registry)
 {
-    FAszCols = {"No.",      "Station",           "Observed\rAngle",    "Corr.\r(sec)",
-                "Adjusted\rAngle",  "Adjusted\rAzimuth", "Observed\rDistance", "Grid\rDistance",
-                "Lat.",     "Dep.",              "Correction\rLat.\rDep.", "Adjusted Coordinate\rNorthing\rEasting"};
+    FAszCols = {"No.",
+                "Station",
+                "Observed\rAngle",
+                "Corr.\r(sec)",
+                "Adjusted\rAngle",
+                "Adjusted\rAzimuth",
+                "Observed\rDistance",
+                "Grid\rDistance",
+                "Lat.",
+                "Dep.",
+                "Correction\rLat.\rDep.",
+                "Adjusted Coordinate\rNorthing\rEasting"};
 }
 
 // --- helpers ------------------------------------------------------------------------------
 
-std::u16string TExcelAutomation::StrToWideStr(std::string_view AString) { return Utf8ToUtf16(AString); }
+std::u16string TExcelAutomation::StrToWideStr(std::string_view AString)
+{
+    return Utf8ToUtf16(AString);
+}
 
 std::string TExcelAutomation::RemoveFirstWord(char szSep, std::string& szTar)
 {
@@ -290,13 +308,18 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
     for (std::size_t i = 0; i < sections; ++i) {
         const std::string label = sections > 2 ? "  Section => " + std::to_string(i + 1) + " = " : " = ";
         const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
-        SetCell(CurRow, 2, StrToWideStr("Error angle" + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) + " second."));
-        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Correction angle = " + num(corr * 3600, 4, 2, false) + " second."));
+        SetCell(CurRow, 2,
+                StrToWideStr("Error angle" + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) + " second."));
+        SetCell(CurRow, FHalfMaxCol + 2,
+                StrToWideStr("Correction angle = " + num(corr * 3600, 4, 2, false) + " second."));
         NextRow(CurRow);
     }
     if (s.UTMTraverse && s.UsedMeanElev) {
-        SetCell(CurRow, 2, StrToWideStr("Mean Latitude = ") + DegreeToDMSText(TSeparatorType::stMinusSign, s.MeanLatitude, FNumberFormat));
-        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Mean Elevation =  " + num(s.MeanElevation, 4, 2, false) + " m."));
+        SetCell(CurRow, 2,
+                StrToWideStr("Mean Latitude = ") +
+                    DegreeToDMSText(TSeparatorType::stMinusSign, s.MeanLatitude, FNumberFormat));
+        SetCell(CurRow, FHalfMaxCol + 2,
+                StrToWideStr("Mean Elevation =  " + num(s.MeanElevation, 4, 2, false) + " m."));
     } else {
         SetCell(CurRow, 2, StrToWideStr("Mean Latitude =   -"));
         SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Mean Elevation =    -"));
@@ -354,7 +377,8 @@ void TExcelAutomation::WriteTableHeaders(std::int32_t& CurRow, const std::vector
     NextRow(CurRow);
 }
 
-void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& CurRow, const std::vector<std::string>& FillS)
+void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& CurRow,
+                                       const std::vector<std::string>& FillS)
 {
     BeginRow = CurRow;
     std::int32_t k = CurRow;
@@ -371,7 +395,8 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
                 const std::string text = StripFirstWord('\n', piece);
                 if (IsAngleField(j))
                     SetCell(k, j + 1,
-                            DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat), FNumberFormat));
+                            DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat),
+                                              FNumberFormat));
                 else if (j == 1)
                     SetCell(k, j + 1, u"'" + text); // a station name stays text
                 else

@@ -35,7 +35,7 @@ struct [[nodiscard]] TExcelResult {
 };
 
 class TExcelAutomation {
-public:
+  public:
     /// Progress after every finished row: the sender and the percentage done, 0 to 100.
     using TProgressEvent = std::function<void(TExcelAutomation& sender, std::int32_t& percent)>;
 
@@ -50,18 +50,18 @@ public:
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TUTMProjectionPacked FUTMProj;
     TSummaryResult FSummary;
-    std::int32_t FMaxCol = 14;    ///< columns A to N
-    std::int32_t FHalfMaxCol = 7; ///< left half A to G; right-half texts go into column I
-    std::int32_t FCurRow = 0;     ///< the next sheet row to write
+    std::int32_t FMaxCol = 14;         ///< columns A to N
+    std::int32_t FHalfMaxCol = 7;      ///< left half A to G; right-half texts go into column I
+    std::int32_t FCurRow = 0;          ///< the next sheet row to write
     std::vector<std::string> FAszCols; ///< the twelve table headings, lines split by "\r"
     bool FExcelRun = false;
     automation::TAutoObjectRef FExcelApp;
     const std::vector<std::string>* FRowStrs = nullptr; ///< the result rows, borrowed
     automation::TAutoObjectRef FSheet;
     automation::TAutoObjectRef FWorkbook;
-    std::string FFileName; ///< shown in Excel's caption ("TRAV1.XLS")
+    std::string FFileName;                  ///< shown in Excel's caption ("TRAV1.XLS")
     std::string FAppTitle = "Vornakel Max"; ///< the application's title, in the caption
-    TNumberFormat FNumberFormat; ///< the format the result rows were written in
+    TNumberFormat FNumberFormat;            ///< the format the result rows were written in
 
     /// The whole export. Never throws: a failure comes back with its reason, and the
     /// references to Excel are released either way (what was written stays in Excel).
@@ -89,7 +89,7 @@ public:
     /// `szTar` without its first field (unchanged when it holds no separator).
     static std::string StripFirstWord(char szSep, std::string_view szTar);
 
-private:
+  private:
     automation::TAutoObjectRef Cell(std::int32_t row, std::int32_t col) const;
     automation::TAutoObjectRef Range(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) const;
     void SetCell(std::int32_t row, std::int32_t col, const std::u16string& text) const;

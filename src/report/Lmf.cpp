@@ -5,10 +5,10 @@
 
 #include "Lmf.h"
 
-#include <QFontMetrics>
-#include <QMutexLocker>
 #include <QDataStream>
+#include <QFontMetrics>
 #include <QIODevice>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <cmath>
@@ -19,7 +19,10 @@ namespace vm {
 namespace {
 
 /// Round to the nearest integer, halves to even (the default floating-point rounding mode).
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
 
 QRect ScaledRect(const TlmfImage& img, const TLRect& r)
 {
@@ -28,28 +31,25 @@ QRect ScaledRect(const TlmfImage& img, const TLRect& r)
 }
 
 class TAnchorBase : public TlmfObject {
-public:
+  public:
     TAnchorBase(int x, int y) : px(x), py(y) {}
     int px, py;
 
-protected:
+  protected:
     QPoint Scaled(const TlmfImage& img) const { return {img.ScaleX(px), img.ScaleY(py)}; }
 };
 
 class TlmfMoveTo final : public TAnchorBase {
-public:
+  public:
     using TAnchorBase::TAnchorBase;
     TlmfKind Kind() const override { return TlmfKind::MoveTo; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override { t.penPos = Scaled(img); }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfMoveTo>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        out << px << py;
-    }
+    void Store(QDataStream& out) const override { out << px << py; }
 };
 
 class TlmfLineTo final : public TAnchorBase {
-public:
+  public:
     using TAnchorBase::TAnchorBase;
     TlmfKind Kind() const override { return TlmfKind::LineTo; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -59,14 +59,11 @@ public:
         t.penPos = p;
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfLineTo>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        out << px << py;
-    }
+    void Store(QDataStream& out) const override { out << px << py; }
 };
 
 class TlmfLine final : public TAnchorBase {
-public:
+  public:
     TlmfLine(int x1, int y1, int x2, int y2) : TAnchorBase(x1, y1), px1(x2), py1(y2) {}
     int px1, py1;
     TlmfKind Kind() const override { return TlmfKind::Line; }
@@ -75,14 +72,11 @@ public:
         t.painter.drawLine(Scaled(img), QPoint(img.ScaleX(px1), img.ScaleY(py1)));
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfLine>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        out << px << py << px1 << py1;
-    }
+    void Store(QDataStream& out) const override { out << px << py << px1 << py1; }
 };
 
 class TlmfText final : public TAnchorBase {
-public:
+  public:
     TlmfText(int x, int y, QString text) : TAnchorBase(x, y), Text(std::move(text)) {}
     QString Text;
     TlmfKind Kind() const override { return TlmfKind::Text; }
@@ -93,14 +87,11 @@ public:
         t.painter.drawText(QPoint(p.x(), p.y() + t.painter.fontMetrics().ascent()), Text);
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfText>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        out << px << py << Text;
-    }
+    void Store(QDataStream& out) const override { out << px << py << Text; }
 };
 
 class TlmfColor final : public TAnchorBase {
-public:
+  public:
     TlmfColor(int x, int y, QRgba64 c) : TAnchorBase(x, y), Color(c) {}
     QRgba64 Color;
     TlmfKind Kind() const override { return TlmfKind::Color; }
@@ -118,16 +109,19 @@ public:
     }
 };
 
-void StoreRect(QDataStream& out, const TLRect& r) { out << r.Left << r.Top << r.Right << r.Bottom; }
+void StoreRect(QDataStream& out, const TLRect& r)
+{
+    out << r.Left << r.Top << r.Right << r.Bottom;
+}
 
 class TClipBase : public TlmfObject {
-public:
+  public:
     explicit TClipBase(const TLRect& r) : FClip(r) {}
     TLRect FClip;
 };
 
 class TlmfClip final : public TClipBase {
-public:
+  public:
     using TClipBase::TClipBase;
     TlmfKind Kind() const override { return TlmfKind::Clip; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -139,14 +133,11 @@ public:
                                   t.painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfClip>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        StoreRect(out, FClip);
-    }
+    void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
 class TlmfRect final : public TClipBase {
-public:
+  public:
     using TClipBase::TClipBase;
     TlmfKind Kind() const override { return TlmfKind::Rect; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -155,14 +146,11 @@ public:
         t.painter.drawRect(r.adjusted(0, 0, -1, -1));
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfRect>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        StoreRect(out, FClip);
-    }
+    void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
 class TlmfFillRect final : public TClipBase {
-public:
+  public:
     using TClipBase::TClipBase;
     TlmfKind Kind() const override { return TlmfKind::FillRect; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -170,14 +158,11 @@ public:
         t.painter.fillRect(ScaledRect(img, FClip), t.painter.brush());
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfFillRect>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        StoreRect(out, FClip);
-    }
+    void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
 class TlmfEllipse final : public TClipBase {
-public:
+  public:
     using TClipBase::TClipBase;
     TlmfKind Kind() const override { return TlmfKind::Ellipse; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -185,14 +170,11 @@ public:
         t.painter.drawEllipse(ScaledRect(img, FClip).adjusted(0, 0, -1, -1));
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfEllipse>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        StoreRect(out, FClip);
-    }
+    void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
 class TlmfGraph final : public TClipBase {
-public:
+  public:
     TlmfGraph(const TLRect& r, QImage g) : TClipBase(r), Graph(std::move(g)) {}
     QImage Graph;
     TlmfKind Kind() const override { return TlmfKind::Graph; }
@@ -209,7 +191,7 @@ public:
 };
 
 class TlmfPolyline : public TClipBase {
-public:
+  public:
     TlmfPolyline(const TLRect& r, std::vector<QPoint> pts) : TClipBase(r), Pts(std::move(pts)) {}
     std::vector<QPoint> Pts;
     TlmfKind Kind() const override { return TlmfKind::Polyline; }
@@ -225,7 +207,7 @@ public:
         StorePoints(out);
     }
 
-protected:
+  protected:
     // The "Points" block: a 32-bit count, then X and Y of each point; absent for no points.
     void StorePoints(QDataStream& out) const
     {
@@ -247,9 +229,11 @@ protected:
 };
 
 class TlmfPolygon final : public TlmfPolyline {
-public:
+  public:
     TlmfPolygon(const TLRect& r, std::vector<QPoint> pts, bool winding)
-        : TlmfPolyline(r, std::move(pts)), Winding(winding) {}
+        : TlmfPolyline(r, std::move(pts)), Winding(winding)
+    {
+    }
     bool Winding;
     TlmfKind Kind() const override { return TlmfKind::Polygon; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -267,7 +251,7 @@ public:
 };
 
 class TlmfFont final : public TlmfObject {
-public:
+  public:
     explicit TlmfFont(const TCanvasFont& f) : FFont(f), FHeight(f.height), FRotation(f.orientation) {}
     TCanvasFont FFont;
     int FHeight;
@@ -288,20 +272,17 @@ public:
 };
 
 class TlmfBrush final : public TlmfObject {
-public:
+  public:
     explicit TlmfBrush(QBrush b) : FBrush(std::move(b)) {}
     QBrush FBrush;
     TlmfKind Kind() const override { return TlmfKind::Brush; }
     void Action(const TlmfImage&, TlmfReplay& t) const override { t.painter.setBrush(FBrush); }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfBrush>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        out << FBrush;
-    }
+    void Store(QDataStream& out) const override { out << FBrush; }
 };
 
 class TlmfPen final : public TlmfObject {
-public:
+  public:
     explicit TlmfPen(QPen p) : FPen(std::move(p)) {}
     QPen FPen;
     TlmfKind Kind() const override { return TlmfKind::Pen; }
@@ -312,10 +293,7 @@ public:
         t.painter.setPen(p);
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfPen>(*this); }
-    void Store(QDataStream& out) const override
-    {
-        out << FPen;
-    }
+    void Store(QDataStream& out) const override { out << FPen; }
 };
 
 } // namespace
@@ -402,7 +380,10 @@ void TlmfCanvas::RequiredState(unsigned requested)
         FImage->Append(std::make_unique<TlmfBrush>(FBrush));
 }
 
-void TlmfCanvas::MoveTo(int x, int y) { FImage->Append(std::make_unique<TlmfMoveTo>(x, y)); }
+void TlmfCanvas::MoveTo(int x, int y)
+{
+    FImage->Append(std::make_unique<TlmfMoveTo>(x, y));
+}
 
 void TlmfCanvas::LineTo(int x, int y)
 {
@@ -422,7 +403,10 @@ void TlmfCanvas::TextOut(int x, int y, const QString& text)
     FImage->Append(std::make_unique<TlmfText>(x, y, text));
 }
 
-void TlmfCanvas::TextRect(const TLRect&, int x, int y, const QString& text) { TextOut(x, y, text); }
+void TlmfCanvas::TextRect(const TLRect&, int x, int y, const QString& text)
+{
+    TextOut(x, y, text);
+}
 
 QSize TlmfCanvas::TextExtent(const QString& text)
 {
@@ -462,8 +446,7 @@ void TlmfCanvas::Polygon(std::span<const QPoint> points, bool winding)
     if (points.empty())
         return;
     RequiredState(csHandleValid | csPenValid | csBrushValid);
-    FImage->Append(
-        std::make_unique<TlmfPolygon>(FClipRct, std::vector<QPoint>(points.begin(), points.end()), winding));
+    FImage->Append(std::make_unique<TlmfPolygon>(FClipRct, std::vector<QPoint>(points.begin(), points.end()), winding));
 }
 
 void TlmfCanvas::StretchDraw(const TLRect& dest, const QImage& graphic)
@@ -524,8 +507,12 @@ std::unique_ptr<TlmfObject> LoadRecord(QDataStream& in, TlmfKind kind)
 {
     qint32 x = 0, y = 0;
     switch (kind) {
-    case TlmfKind::MoveTo: in >> x >> y; return std::make_unique<TlmfMoveTo>(x, y);
-    case TlmfKind::LineTo: in >> x >> y; return std::make_unique<TlmfLineTo>(x, y);
+    case TlmfKind::MoveTo:
+        in >> x >> y;
+        return std::make_unique<TlmfMoveTo>(x, y);
+    case TlmfKind::LineTo:
+        in >> x >> y;
+        return std::make_unique<TlmfLineTo>(x, y);
     case TlmfKind::Line: {
         qint32 x1 = 0, y1 = 0;
         in >> x >> y >> x1 >> y1;
@@ -541,10 +528,14 @@ std::unique_ptr<TlmfObject> LoadRecord(QDataStream& in, TlmfKind kind)
         in >> x >> y >> r >> g >> b >> a;
         return std::make_unique<TlmfColor>(x, y, QRgba64::fromRgba64(r, g, b, a));
     }
-    case TlmfKind::Clip: return std::make_unique<TlmfClip>(LoadRect(in));
-    case TlmfKind::Rect: return std::make_unique<TlmfRect>(LoadRect(in));
-    case TlmfKind::FillRect: return std::make_unique<TlmfFillRect>(LoadRect(in));
-    case TlmfKind::Ellipse: return std::make_unique<TlmfEllipse>(LoadRect(in));
+    case TlmfKind::Clip:
+        return std::make_unique<TlmfClip>(LoadRect(in));
+    case TlmfKind::Rect:
+        return std::make_unique<TlmfRect>(LoadRect(in));
+    case TlmfKind::FillRect:
+        return std::make_unique<TlmfFillRect>(LoadRect(in));
+    case TlmfKind::Ellipse:
+        return std::make_unique<TlmfEllipse>(LoadRect(in));
     case TlmfKind::Graph: {
         const TLRect r = LoadRect(in);
         QImage g;

@@ -28,8 +28,21 @@ class QDataStream;
 namespace vm {
 
 enum class TlmfKind : std::uint8_t {
-    MoveTo, LineTo, Line, Text, Color, Clip, Rect, FillRect, Ellipse, Graph, Polyline, Polygon,
-    Font, Brush, Pen,
+    MoveTo,
+    LineTo,
+    Line,
+    Text,
+    Color,
+    Clip,
+    Rect,
+    FillRect,
+    Ellipse,
+    Graph,
+    Polyline,
+    Polygon,
+    Font,
+    Brush,
+    Pen,
 };
 
 /// A rectangle by its edges, right and bottom exclusive (the canvas convention).
@@ -53,7 +66,7 @@ struct TlmfReplay {
 
 /// One drawing record.
 class TlmfObject {
-public:
+  public:
     virtual ~TlmfObject() = default;
     virtual TlmfKind Kind() const = 0;
     /// Replays this record on the target, scaled by the image's current replay.
@@ -67,19 +80,23 @@ public:
 /// (negative: character height, as recorded) and the character set the layout asks about.
 struct TCanvasFont {
     QFont font{QStringLiteral("Sans")};
-    int height = -13;       ///< pixels; negative means the character (em) height
-    int charset = 4;        ///< 4 Unicode, 222 Thai
-    int orientation = 0;    ///< tenths of a degree
+    int height = -13;    ///< pixels; negative means the character (em) height
+    int charset = 4;     ///< 4 Unicode, 222 Thai
+    int orientation = 0; ///< tenths of a degree
 };
 
 /// Which states a drawing call needs (the canvas remembers only the handle).
 enum TlmfState : unsigned {
-    csHandleValid = 1, csFontValid = 2, csPenValid = 4, csBrushValid = 8, csRegionValid = 16,
+    csHandleValid = 1,
+    csFontValid = 2,
+    csPenValid = 4,
+    csBrushValid = 8,
+    csRegionValid = 16,
 };
 
 /// One recorded page. Not copyable (it owns its records); AssignTo gives a deep copy.
 class TlmfImage {
-public:
+  public:
     TlmfImage() = default;
     TlmfImage(int width, int height) : FWidth(width), FHeight(height) {}
     TlmfImage(const TlmfImage&) = delete;
@@ -122,7 +139,7 @@ public:
     /// foreign stream stops at the first bad record (the records before it stay) and answers false.
     [[nodiscard]] bool LoadFromStream(QIODevice& stream);
 
-private:
+  private:
     int FWidth = 0, FHeight = 0;
     std::vector<std::unique_ptr<TlmfObject>> FList;
     // Replay state, read by the records through ScaleX / ScaleY.
@@ -134,7 +151,7 @@ private:
 /// Records drawing calls into a TlmfImage (borrowed; must outlive the canvas).
 /// Text is measured with the canvas font at its recorded pixel height.
 class TlmfCanvas {
-public:
+  public:
     explicit TlmfCanvas(TlmfImage& image) : FImage(&image) {}
     TlmfCanvas(const TlmfCanvas&) = delete;
     TlmfCanvas& operator=(const TlmfCanvas&) = delete;
@@ -166,7 +183,7 @@ public:
     void SetClipRect(const TLRect& rect);
     TLRect ClipRect() const { return FClipRct; }
 
-private:
+  private:
     void RequiredState(unsigned requested);
 
     TlmfImage* FImage;

@@ -96,8 +96,7 @@ QString TPageSetupForm::StorageFile(const QString& userFolder)
 }
 
 TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
-    : QDialog(owner),
-      HeaderFontDialog(PixelFont(QStringLiteral("MS Sans Serif"), 11)),
+    : QDialog(owner), HeaderFontDialog(PixelFont(QStringLiteral("MS Sans Serif"), 11)),
       FooterFontDialog(PixelFont(QStringLiteral("MS Sans Serif"), 11)),
       PageNumFontDialog(PixelFont(QStringLiteral("times new roman [monotype]"), 8))
 {
@@ -192,10 +191,10 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
         v->addWidget(fontBut);
         return g;
     };
-    HeaderGroup = titleGroup("HeaderGroup", "Header Title", "Hdr", HeaderEdit, HdrMarginEdit, HdrLeftBut,
-                             HdrRightBut, HdrCenterBut, HdrFontBut);
-    FooterGroup = titleGroup("FooterGroup", "Footer Title", "Ftr", FooterEdit, FtrMarginEdit, FtrLeftBut,
-                             FtrRightBut, FtrCenterBut, FtrFontBut);
+    HeaderGroup = titleGroup("HeaderGroup", "Header Title", "Hdr", HeaderEdit, HdrMarginEdit, HdrLeftBut, HdrRightBut,
+                             HdrCenterBut, HdrFontBut);
+    FooterGroup = titleGroup("FooterGroup", "Footer Title", "Ftr", FooterEdit, FtrMarginEdit, FtrLeftBut, FtrRightBut,
+                             FtrCenterBut, FtrFontBut);
 
     PrinterSetupBut = Button(this, "PrinterSetupBut", "Printer setup...");
     OKBut = Button(this, "OKBut", "OK");
@@ -308,15 +307,15 @@ namespace {
 
 QList<QLineEdit*> StoredEdits(const TPageSetupForm& d)
 {
-    return {d.LeftEdit, d.RightEdit, d.TopEdit, d.BotEdit, d.HeaderEdit, d.HdrMarginEdit,
-            d.FooterEdit, d.FtrMarginEdit, d.PageNumEdit};
+    return {d.LeftEdit,      d.RightEdit,  d.TopEdit,       d.BotEdit,    d.HeaderEdit,
+            d.HdrMarginEdit, d.FooterEdit, d.FtrMarginEdit, d.PageNumEdit};
 }
 
 QList<QRadioButton*> StoredRadios(const TPageSetupForm& d)
 {
-    return {d.InchBut, d.CentBut, d.PortBut, d.LandBut, d.PageBotBut, d.PageTopBut,
+    return {d.InchBut,     d.CentBut,     d.PortBut,       d.LandBut,      d.PageBotBut, d.PageTopBut,
             d.PageNoneBut, d.PageLeftBut, d.PageCenterBut, d.PageRightBut, d.HdrLeftBut, d.HdrCenterBut,
-            d.HdrRightBut, d.FtrLeftBut, d.FtrCenterBut, d.FtrRightBut};
+            d.HdrRightBut, d.FtrLeftBut,  d.FtrCenterBut,  d.FtrRightBut};
 }
 
 constexpr int kMaxStoredTextChars = 1024; ///< longer stored texts are damage, not settings

@@ -25,7 +25,7 @@ class TXmlPropStorage;
 
 class TPageSetupForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     /// `userFolder` holds the storage file ".xml". The stored values are restored here.
     TPageSetupForm(QWidget* owner, const QString& userFolder);
     /// Stores the control values (the file is written only when one changed).
@@ -66,7 +66,7 @@ public:
     /// The dialog's font becomes `font`; the button reads "<family> <points> pt".
     static void FontToBut(const QFont& font, QPushButton* button, QFont& dialogFont);
 
-private:
+  private:
     void Form_To_Data();
     void DoFontDlg(QPushButton* button, QFont& dialogFont);
     void PortButClick();

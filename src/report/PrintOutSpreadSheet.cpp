@@ -31,8 +31,7 @@ constexpr double kProjectRowPx = 30;
 constexpr double kInfoRowPx = 26;
 constexpr double kHeadingRowPx = 22;
 
-constexpr TsColor kMaroon = scMaroon, kBlue = scBlue, kNavy = scNavy, kTeal = scTeal,
-                  kPurple = scPurple;
+constexpr TsColor kMaroon = scMaroon, kBlue = scBlue, kNavy = scNavy, kTeal = scTeal, kPurple = scPurple;
 
 /// How a result field is shown: as text, a number with a format, or an angle as DMS text.
 enum class TFieldKind { Text, Number, Angle };
@@ -57,7 +56,8 @@ constexpr std::array<TFieldSpec, kResultFieldCount> kFields = {{
     {TFieldKind::Number, "#,##0.000"}, // East
 }};
 
-std::string Printf(const char* format, int i, const std::string& number) {
+std::string Printf(const char* format, int i, const std::string& number)
+{
     // `format` holds %d and %s only; our own constants.
     char buf[160];
     std::snprintf(buf, sizeof buf, format, i, number.c_str());
@@ -66,36 +66,39 @@ std::string Printf(const char* format, int i, const std::string& number) {
 
 } // namespace
 
-TPrintOutSpreadSheet::TPrintOutSpreadSheet(QWidget* parent)
-    : TsTravWorkSheetGrid(parent), FNoSelect(kBlockedCellMarker) {
+TPrintOutSpreadSheet::TPrintOutSpreadSheet(QWidget* parent) : TsTravWorkSheetGrid(parent), FNoSelect(kBlockedCellMarker)
+{
     Worksheet().SetDimensions(kPrintOutColCount, kPrintOutRowCount);
     ClearContents();
 }
 
-void TPrintOutSpreadSheet::ClearContents() {
+void TPrintOutSpreadSheet::ClearContents()
+{
     TsWorksheet& sheet = Worksheet();
     sheet.Clear();
     sheet.Name = kPrintOutSheetName;
     sheet.SetDefaultFont(TsFont{"Tahoma", 10, fssNone, scBlack});
 }
 
-void TPrintOutSpreadSheet::SetSummaryResult(const TSummaryResult& ASummary) {
+void TPrintOutSpreadSheet::SetSummaryResult(const TSummaryResult& ASummary)
+{
     FSummary = ASummary;
     FMaxSection = static_cast<int>(FSummary.ErrorAngles.size());
     SetRowCount(FMaxSection + std::max(FSummary.NumberOfStation, 0) + 12);
 }
 
-void TPrintOutSpreadSheet::SetRowStrings(const std::vector<std::string>* FillS) {
+void TPrintOutSpreadSheet::SetRowStrings(const std::vector<std::string>* FillS)
+{
     FStrings = FillS;
     const TPrintOutRows rows = Rows();
     for (int I = 0; I < rows.N; ++I)
         WriteResultRow(I, (*FStrings)[static_cast<std::size_t>(I)]);
-    Worksheet().WriteBorders({kColA, rows.Heading2(), kColN, rows.LastResult()},
-                             TsCellBorders::All());
+    Worksheet().WriteBorders({kColA, rows.Heading2(), kColN, rows.LastResult()}, TsCellBorders::All());
     SetPageLayout();
 }
 
-void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text) {
+void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
+{
     TsWorksheet& sheet = Worksheet();
     const TNumberFormat& fmt = NumberFormat();
     const int row = Rows().FirstResult() + I;
@@ -121,9 +124,7 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text) {
                 try {
                     const double value = StrToFloatEx(piece, fmt);
                     if (spec.Kind == TFieldKind::Angle) {
-                        sheet.WriteText(
-                            col, row,
-                            DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, value, fmt));
+                        sheet.WriteText(col, row, DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, value, fmt));
                     } else {
                         sheet.WriteNumber(col, row, value);
                         f.NumberFormat = spec.NumberFormat;
@@ -152,7 +153,8 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text) {
     }
 }
 
-void TPrintOutSpreadSheet::FillAndFormatHeaders() {
+void TPrintOutSpreadSheet::FillAndFormatHeaders()
+{
     TsWorksheet& sheet = Worksheet();
     const TPrintOutRows rows = Rows();
     const int S = rows.S;
@@ -176,29 +178,29 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders() {
     sheet.SetDefaultFont(TsFont{"Tahoma", 10, fssNone, scBlack});
     setFont(QFont(QStringLiteral("Tahoma"), 10));
 
-    const auto merged = [&](const std::string& text, int c1, int c2, int r1, int r2,
-                            TsHorAlignment ha, TsColor back, TsColor fore, const TsFont& font) {
-        WriteMergedCells(text, c1, c2, r1, r2, ha, TsVertAlignment::vaCenter, back, fore, font,
-                         THIN_BORDER, TsCellBorders::All());
+    const auto merged = [&](const std::string& text, int c1, int c2, int r1, int r2, TsHorAlignment ha, TsColor back,
+                            TsColor fore, const TsFont& font) {
+        WriteMergedCells(text, c1, c2, r1, r2, ha, TsVertAlignment::vaCenter, back, fore, font, THIN_BORDER,
+                         TsCellBorders::All());
     };
-    const auto infoRow = [&](int row, const std::string& left, const std::string& right,
-                             TsColor fore, const TsFont& font) {
+    const auto infoRow = [&](int row, const std::string& left, const std::string& right, TsColor fore,
+                             const TsFont& font) {
         merged(left, kColA, kColG, row, row, TsHorAlignment::haLeft, scWhite, fore, font);
         merged(right, kColH, kColN, row, row, TsHorAlignment::haLeft, scWhite, fore, font);
     };
 
     // 4: title block.
     TsFont font{"Tahoma", 14, fssBold, scBlack};
-    merged(FUTMProj.ApplyUTM() ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION", kColA,
-           kColN, 0, 0, TsHorAlignment::haCenter, scWhite, kPurple, font);
+    merged(FUTMProj.ApplyUTM() ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION", kColA, kColN, 0, 0,
+           TsHorAlignment::haCenter, scWhite, kPurple, font);
     using F = TVornakelMaxInfoHeaderPackedEx;
-    merged(FInfoHeader.GetUtf8(F::szOrganization), kColA, kColN, 1, 1, TsHorAlignment::haCenter,
-           scWhite, kPurple, font);
+    merged(FInfoHeader.GetUtf8(F::szOrganization), kColA, kColN, 1, 1, TsHorAlignment::haCenter, scWhite, kPurple,
+           font);
 
     // 5: project information.
     font.Size = 12;
-    infoRow(2, "Project : " + FInfoHeader.GetUtf8(F::szProjectName),
-            "Location : " + FInfoHeader.GetUtf8(F::szLocation), kTeal, font);
+    infoRow(2, "Project : " + FInfoHeader.GetUtf8(F::szProjectName), "Location : " + FInfoHeader.GetUtf8(F::szLocation),
+            kTeal, font);
     infoRow(3, "Loop No. : " + FInfoHeader.GetUtf8(F::szLoopNo),
             "Observed Date : " + FInfoHeader.GetUtf8(F::szTraverseDate), kTeal, font);
     infoRow(4, "From Station : " + FInfoHeader.GetUtf8(F::szStartStation),
@@ -214,41 +216,28 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders() {
         };
         const std::string err = at(FSummary.ErrorAngles), corr = at(FSummary.CorrAngles);
         if (S > 1)
-            infoRow(rows.FirstSection() + i - 1,
-                    Printf("Error angle section %d = %s second", i, err),
+            infoRow(rows.FirstSection() + i - 1, Printf("Error angle section %d = %s second", i, err),
                     Printf("Correction angle section %d = %s second", i, corr), kMaroon, font);
         else
-            infoRow(rows.FirstSection(), "Error angle = " + err + " second",
-                    "Correction angle = " + corr + " second", kMaroon, font);
+            infoRow(rows.FirstSection(), "Error angle = " + err + " second", "Correction angle = " + corr + " second",
+                    kMaroon, font);
     }
     const int mean = rows.MeanLatitude();
     if (FUTMProj.ApplyUTM() && FUTMProj.UseMeanElev())
-        infoRow(mean,
-                "Mean Latitude = " +
-                    DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, FSummary.MeanLatitude, fmt),
-                "Mean Elevation = " + FormatReportNumber(FSummary.MeanElevation, 4, 1, false, fmt) +
-                    " m.",
-                kBlue, font);
+        infoRow(
+            mean, "Mean Latitude = " + DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, FSummary.MeanLatitude, fmt),
+            "Mean Elevation = " + FormatReportNumber(FSummary.MeanElevation, 4, 1, false, fmt) + " m.", kBlue, font);
     else
         infoRow(mean, "Mean Latitude = N/A",
-                "Combined Scale Factor = " +
-                    FormatReportNumber(FUTMProj.ConstantScaleFactor(), 0, 8, false, fmt),
+                "Combined Scale Factor = " + FormatReportNumber(FUTMProj.ConstantScaleFactor(), 0, 8, false, fmt),
                 kBlue, font);
-    infoRow(
-        mean + 1,
-        "Sum Observed Distance = " + FormatReportNumber(FSummary.SumOfObservedDist, 8, 3, true, fmt) +
-            " m.",
-        "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m.",
-        kBlue, font);
-    infoRow(
-        mean + 2,
-        "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
-        "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.",
-        kBlue, font);
-    infoRow(mean + 3,
-            "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
-            "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy,
-            font);
+    infoRow(mean + 1,
+            "Sum Observed Distance = " + FormatReportNumber(FSummary.SumOfObservedDist, 8, 3, true, fmt) + " m.",
+            "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m.", kBlue, font);
+    infoRow(mean + 2, "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
+            "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.", kBlue, font);
+    infoRow(mean + 3, "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
+            "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy, font);
 
     // 7: the rule along the right edge of the title and summary block.
     const TsCellRange ruleO{kColO, 0, kColO, rows.Heading2()};
@@ -282,7 +271,8 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders() {
     sheet.WriteBorderStyle({kColA, h2, kColN, h2}, cbSouth, THIN_BORDER);
 }
 
-void TPrintOutSpreadSheet::SetPageLayout() {
+void TPrintOutSpreadSheet::SetPageLayout()
+{
     const TPrintOutRows rows = Rows();
     TsPageLayout& pl = Worksheet().PageLayout;
     pl.Orientation = TsPageOrientation::spoPortrait;

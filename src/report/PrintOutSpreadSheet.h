@@ -58,7 +58,8 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
 
     /// Saves the sheet as shown. The previous file stays intact when the save fails.
     [[nodiscard]] TsSaveResult SaveToSpreadsheetFile(const std::filesystem::path& path,
-                                                     TsSpreadsheetFormat format) const {
+                                                     TsSpreadsheetFormat format) const
+    {
         return vm::SaveToSpreadsheetFile(Worksheet(), path, format);
     }
 

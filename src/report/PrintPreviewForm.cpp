@@ -77,7 +77,9 @@ QIcon PreviewIcon(TIconKind kind)
             p.setBrush(QColor(230, 180, 40));
             p.drawEllipse(QPointF(25, 25), 5, 5);
             break;
-        case TIconKind::Print: printer(); break;
+        case TIconKind::Print:
+            printer();
+            break;
         case TIconKind::Prev:
         case TIconKind::Next: {
             p.setBrush(QColor(40, 110, 200));
@@ -249,12 +251,15 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* owner, const QString& userFolder)
 
 TPrintPreviewForm::~TPrintPreviewForm() = default;
 
-void TPrintPreviewForm::SetPrinter(QPrinter* printer) { FPrinter = printer ? printer : &ReportPrinter(); }
+void TPrintPreviewForm::SetPrinter(QPrinter* printer)
+{
+    FPrinter = printer ? printer : &ReportPrinter();
+}
 
 const TlmfImage* TPrintPreviewForm::GetImage(int index) const
 {
     return index >= 0 && index < static_cast<int>(FImages.size()) ? FImages[static_cast<std::size_t>(index)].get()
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 void TPrintPreviewForm::ShowError(const QString& what)
@@ -389,7 +394,7 @@ void TPrintPreviewForm::UpdatePageSetup()
 void TPrintPreviewForm::mniScaleClick(int index)
 {
     FViewMode = index >= 0 && index <= static_cast<int>(TViewMode::vmFullPage) ? static_cast<TViewMode>(index)
-                                                                                : TViewMode::vmCustom;
+                                                                               : TViewMode::vmCustom;
     if (FViewMode != TViewMode::vmCustom)
         UpdatePageSetup();
 }
@@ -501,7 +506,8 @@ bool TPrintPreviewForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

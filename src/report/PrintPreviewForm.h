@@ -35,19 +35,19 @@ class TPrintPreviewForm;
 
 /// The white page panel; paints the current page through its owner.
 class TDrawPanel final : public QWidget {
-public:
+  public:
     TDrawPanel(TPrintPreviewForm* owner, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     TPrintPreviewForm* FOwner;
 };
 
 class TPrintPreviewForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     /// Loads the stored page setup from `userFolder` (file ".xml") into the report options.
     TPrintPreviewForm(QWidget* owner, const QString& userFolder);
     ~TPrintPreviewForm() override;
@@ -57,8 +57,8 @@ public:
     TSummaryResult FSummary;
     TUTMProjectionPacked FUTMProj;
     const std::vector<std::string>* FRowStrs = nullptr; ///< borrowed from the computation
-    QString FTravFile;            ///< the project's full path; names the print job
-    TNumberFormat FNumberFormat;  ///< the format the rows were written in
+    QString FTravFile;                                  ///< the project's full path; names the print job
+    TNumberFormat FNumberFormat;                        ///< the format the rows were written in
 
     /// Lays the report out anew and shows page 1.
     void Preview() { GeneratePages(); }
@@ -92,19 +92,19 @@ public:
         *tbtExit;
     QComboBox* cbxScale;
     QScrollArea* sbxMain;
-    QWidget* FHost;      ///< the grey area inside the scroll box
+    QWidget* FHost; ///< the grey area inside the scroll box
     QWidget* pnlShadow;
     TDrawPanel* FDrawPanel;
     QStatusBar* stbMain;
     QLabel* FStatusText;
     QLabel* FPageLabel;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void mniScaleClick(int index);
     void tbtPageSetupClick();
     void tbtPrinterSetupDialogClick();

@@ -25,8 +25,14 @@ constexpr std::array<double, 14> FCOLWIDTHS2 = {18, 30, 30, 20, 30, 30, 30, 30, 
 constexpr std::size_t kRowFieldCount = 13;
 constexpr int kBlockRuleLift = 10; ///< pixels: the title and information rules sit above the block end
 
-QString U(const std::string& s) { return QString::fromUtf8(s); }
-QString U(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString U(const std::string& s)
+{
+    return QString::fromUtf8(s);
+}
+QString U(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
 
 TColumnTables ColumnTable(const double* w, std::size_t n, double width)
 {
@@ -41,7 +47,10 @@ TColumnTables ColumnTable(const double* w, std::size_t n, double width)
     return t;
 }
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Round(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
 
 } // namespace
 
@@ -141,8 +150,7 @@ void TReportLayout::DrawSummaryInfo()
     const int ystart = FY;
     const std::size_t sections = s.ErrorAngles.size();
     for (std::size_t i = 0; i < sections; ++i) {
-        const QString label =
-            sections >= 2 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
+        const QString label = sections >= 2 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
         const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
         line(QStringLiteral("Error angle") + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) +
                  QStringLiteral(" second."),
@@ -177,9 +185,8 @@ void TReportLayout::DrawTableHeaders()
     DrawHozLine(XL(), XR(), ybot, FOpts.FThickLine);
     Sides(ytop, ybot);
     for (std::size_t i = 0; i < FOpts.FColHeads.size(); ++i) {
-        const QString heading = i < static_cast<std::size_t>(FOpts.FAszCols.size())
-                                    ? FOpts.FAszCols[static_cast<qsizetype>(i)]
-                                    : QString();
+        const QString heading =
+            i < static_cast<std::size_t>(FOpts.FAszCols.size()) ? FOpts.FAszCols[static_cast<qsizetype>(i)] : QString();
         const QStringList parts = heading.split(u'\r', Qt::SkipEmptyParts);
         const TLRect cell = HeadCell(i, ytop, ybot);
         const auto text = [&](int x1, int y1, int x2, int y2, const QString& t) {

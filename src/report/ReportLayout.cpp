@@ -17,7 +17,10 @@ namespace vm {
 
 namespace {
 
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundEven(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
 
 /// a * b / c rounded half away from zero (c > 0).
 int MulDiv(int a, int b, int c)
@@ -27,10 +30,16 @@ int MulDiv(int a, int b, int c)
 }
 
 /// A distance the layout can use: finite and within 0 to 1000 cm, else `def`.
-double UsableCm(double cm, double def) { return std::isfinite(cm) && cm >= 0 && cm <= 1000 ? cm : def; }
+double UsableCm(double cm, double def)
+{
+    return std::isfinite(cm) && cm >= 0 && cm <= 1000 ? cm : def;
+}
 
 /// Font sizes outside 1 to 500 points (a damaged settings file) draw at `def`.
-int UsablePoints(int pt, int def = 10) { return pt >= 1 && pt <= 500 ? pt : def; }
+int UsablePoints(int pt, int def = 10)
+{
+    return pt >= 1 && pt <= 500 ? pt : def;
+}
 
 } // namespace
 
@@ -108,12 +117,30 @@ TReportLayout::TReportLayout(TDrawOptions& opts, const TPrinterPage& page, const
 
 TReportLayout::~TReportLayout() = default;
 
-int TReportLayout::XL() const { return RoundEven(Inch2Cm(FMarginLeft)); }
-int TReportLayout::XR() const { return RoundEven(FPage.SIZEX - Inch2Cm(FMarginRight)); }
-int TReportLayout::Y0() const { return RoundEven(Inch2Cm(FMarginTop)); }
-int TReportLayout::B() const { return RoundEven(FPage.SIZEY - Inch2Cm(FMarginBottom)); }
-int TReportLayout::YH() const { return RoundEven(Inch2Cm(UsableCm(FOpts.HeaderMargin, 0.5))); }
-int TReportLayout::YF() const { return RoundEven(FPage.SIZEY - Inch2Cm(UsableCm(FOpts.FooterMargin, 0.75))); }
+int TReportLayout::XL() const
+{
+    return RoundEven(Inch2Cm(FMarginLeft));
+}
+int TReportLayout::XR() const
+{
+    return RoundEven(FPage.SIZEX - Inch2Cm(FMarginRight));
+}
+int TReportLayout::Y0() const
+{
+    return RoundEven(Inch2Cm(FMarginTop));
+}
+int TReportLayout::B() const
+{
+    return RoundEven(FPage.SIZEY - Inch2Cm(FMarginBottom));
+}
+int TReportLayout::YH() const
+{
+    return RoundEven(Inch2Cm(UsableCm(FOpts.HeaderMargin, 0.5)));
+}
+int TReportLayout::YF() const
+{
+    return RoundEven(FPage.SIZEY - Inch2Cm(UsableCm(FOpts.FooterMargin, 0.75)));
+}
 
 int TReportLayout::ScaledFontSize(int points) const
 {
@@ -211,10 +238,7 @@ void TReportLayout::DrawAlignText(int x, int y, int align, const QString& text, 
     const TCanvasFont keep = FCanvas->Font();
     SetDrawFont(font);
     const int w = FCanvas->TextWidth(text);
-    const int left = align == taLeftJustify    ? x
-                     : align == taRightJustify ? x - w
-                     : align == taCenter       ? x - w / 2
-                                               : 0;
+    const int left = align == taLeftJustify ? x : align == taRightJustify ? x - w : align == taCenter ? x - w / 2 : 0;
     FCanvas->TextOut(left, y, text);
     FCanvas->Font() = keep;
 }

@@ -52,7 +52,7 @@ enum class TVAlign { Top, Center, Bottom };
 
 /// One layout run. Construct, call DrawComputationList once, take the pages.
 class TReportLayout {
-public:
+  public:
     /// `opts` receives the column tables of this run. Margins that leave less than an inch of
     /// the page in either direction are replaced by the defaults for this run.
     TReportLayout(TDrawOptions& opts, const TPrinterPage& page, const TReportInputs& inputs);
@@ -64,12 +64,12 @@ public:
 
     // Page frame, public for tests.
     double Inch2Cm(double cm) const { return cm / 2.54 * FPage.PPIX; } ///< centimetres to pixels
-    int XL() const;  ///< left edge
-    int XR() const;  ///< right edge
-    int Y0() const;  ///< first line of a page
-    int B() const;   ///< lowest allowed line end
-    int YH() const;  ///< header line
-    int YF() const;  ///< footer line
+    int XL() const;                                                    ///< left edge
+    int XR() const;                                                    ///< right edge
+    int Y0() const;                                                    ///< first line of a page
+    int B() const;                                                     ///< lowest allowed line end
+    int YH() const;                                                    ///< header line
+    int YF() const;                                                    ///< footer line
     /// Size in points a font of `points` is recorded at.
     int ScaledFontSize(int points) const;
     /// Line height of `font` in printer pixels: 1.35 x the height of "Q" at the nominal size.
@@ -77,7 +77,7 @@ public:
     int Page() const { return FPageNo; }
     int Y() const { return FY; }
 
-private:
+  private:
     int ForceNewPageCheck(const TReportFont& font);
     /// Opens the next page when `need` pixels do not fit below Y.
     void BreakPageIfNoRoom(int need);

@@ -10,7 +10,7 @@
 namespace vm::test {
 
 class ScriptedPrompts final : public IUserPrompts {
-public:
+  public:
     struct Asked {
         QString caption, text;
         TPromptIcon icon;
@@ -50,7 +50,7 @@ public:
         return NextFile(caption);
     }
 
-private:
+  private:
     QString NextFile(const QString& caption)
     {
         fileCaptions.push_back(caption);

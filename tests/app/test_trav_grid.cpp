@@ -1,8 +1,8 @@
 // The input grid as a widget: layout, selection rule, keyboard, wheel, popup menu, editing,
 // change notification, the input analysis wiring, its look and its speed.
 
-#include "TravGrid.h"
 #include "GridTyping.h"
+#include "TravGrid.h"
 #include "TravGridText.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ const std::string kM{kBlockedCellMarker};
 constexpr QColor kSkyBlue{166, 202, 240};
 
 class TravGridTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         grid.resize(1000, 640);
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(TravGridTest, FreshLayout)
 {
-    const char* titles[] = {"No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance",
+    const char* titles[] = {"No",       "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance",
                             "Northing", "Easting"};
     const auto& s = grid.Worksheet();
     for (int col = 0; col < 7; ++col) {
@@ -237,7 +237,9 @@ TEST_F(TravGridTest, TypedTraverseMatchesModelAnalysis)
     const TInputList& list = grid.ReadInputData();
 
     TCellTable cells = MakeLayoutTable();
-    const auto put = [&](int col, int row, const char* t) { cells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = t; };
+    const auto put = [&](int col, int row, const char* t) {
+        cells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = t;
+    };
     put(1, 1, "A"), put(5, 1, "1000"), put(6, 1, "1000");
     put(1, 3, "B"), put(2, 3, "270.0000"), put(5, 3, "1000"), put(6, 3, "1100");
     put(4, 4, "100.010");

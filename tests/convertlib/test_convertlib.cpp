@@ -40,8 +40,8 @@ TEST(ConvertLib, ExportsExactlyTheFourFunctions)
         const std::size_t blank = line.rfind(' ');
         names.insert(line.substr(blank + 1));
     }
-    EXPECT_EQ(names, (std::set<std::string>{"GetFileHeader", "GetProjInfoHeader", "GetUTMProjection",
-                                            "ReadOldTraverseFile"}))
+    EXPECT_EQ(names,
+              (std::set<std::string>{"GetFileHeader", "GetProjInfoHeader", "GetUTMProjection", "ReadOldTraverseFile"}))
         << listing;
 }
 
@@ -56,7 +56,7 @@ TEST(ConvertLib, HasNoStaticConstructors)
 #endif
 
 class Library {
-public:
+  public:
     Library() : FHandle(::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL)) {}
     ~Library()
     {
@@ -66,7 +66,7 @@ public:
     bool Loaded() const { return FHandle != nullptr; }
     template <class F> F* Get(const char* name) const { return reinterpret_cast<F*>(::dlsym(FHandle, name)); }
 
-private:
+  private:
     void* FHandle;
 };
 

@@ -18,7 +18,8 @@ using test::ezdxf_available;
 
 // A drawing holding every entity class, as the plot window builds its drawings: own layers
 // first, the blocks in layer "0".
-std::unique_ptr<DXF_Object> every_entity_drawing() {
+std::unique_ptr<DXF_Object> every_entity_drawing()
+{
     auto d = std::make_unique<DXF_Object>("every");
     auto line_layer = std::make_unique<DXF_Layer>("Traverse_Line");
     line_layer->LAYER_COLINX = 7;
@@ -33,8 +34,8 @@ std::unique_ptr<DXF_Object> every_entity_drawing() {
     block->ENTITIES.push_back(std::make_unique<Circle_>(WCS_Z, Point3D{0, 0, 0}, 0.5, 5));
     const std::vector<Point3D> quad{{0, 0, 0}, {0.3, 0, 0}, {0, 0.3, 0}, {0.3, 0.3, 0}};
     block->ENTITIES.push_back(std::make_unique<Solid_>(WCS_Z, quad, 5, 0));
-    block->ENTITIES.push_back(std::make_unique<Attdef_>(WCS_Z, Point3D{0, 1, 0}, Point3D{}, "",
-                                                        "NAME", "Station", 0, 0, 2, 5));
+    block->ENTITIES.push_back(
+        std::make_unique<Attdef_>(WCS_Z, Point3D{0, 1, 0}, Point3D{}, "", "NAME", "Station", 0, 0, 2, 5));
     zero.Add_Entity_To_Layer(std::move(block));
     Entity_List* blocks = &zero.Create_Or_Find_List_Type("Block_");
 
@@ -47,45 +48,38 @@ std::unique_ptr<DXF_Object> every_entity_drawing() {
     add(std::make_unique<Point_>(WCS_Z, Point3D{1000.25, 2000.5, 0}, 6), "Traverse_BM");
     add(std::make_unique<Circle_>(Point3D{0, 0, -1}, Point3D{5, 5, 0}, 2.5, 1), "Traverse_BM");
     add(std::make_unique<Arc_>(WCS_Z, Point3D{0, 0, 0}, 3, 90, 180, 2), "Traverse_BM");
-    auto text =
-        std::make_unique<Text_>(WCS_Z, Point3D{1, 2, 0}, Point3D{}, "Plan 1", 16, 4, 0, VA_TOP);
+    auto text = std::make_unique<Text_>(WCS_Z, Point3D{1, 2, 0}, Point3D{}, "Plan 1", 16, 4, 0, VA_TOP);
     text->ROTATION = 135;
     add(std::move(text), "Traverse_BM");
-    add(std::make_unique<Text_>(WCS_Z, Point3D{3, 4, 0}, Point3D{}, "right", 4, 4, 2, VA_TOP),
-        "Traverse_BM");
-    add(std::make_unique<Face3D_>(std::vector<Point3D>{{0, 0, 0}, {2, 0, 0}, {2, 2, 1}}, 3, true),
-        "Traverse_BM");
-    add(std::make_unique<Polyline_>(WCS_Z, std::vector<Point3D>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
-                                    1, false),
+    add(std::make_unique<Text_>(WCS_Z, Point3D{3, 4, 0}, Point3D{}, "right", 4, 4, 2, VA_TOP), "Traverse_BM");
+    add(std::make_unique<Face3D_>(std::vector<Point3D>{{0, 0, 0}, {2, 0, 0}, {2, 2, 1}}, 3, true), "Traverse_BM");
+    add(std::make_unique<Polyline_>(WCS_Z, std::vector<Point3D>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 1, false),
         "Traverse_Line");
-    add(std::make_unique<Polyline_>(
-            WCS_Z, std::vector<Point3D>{{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 0, 0}}, 2, false),
+    add(std::make_unique<Polyline_>(WCS_Z, std::vector<Point3D>{{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 0, 0}}, 2, false),
         "Traverse_Line");
-    add(std::make_unique<Polygon_mesh_>(
-            std::vector<Point3D>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, 2, 2, 1, 4),
+    add(std::make_unique<Polygon_mesh_>(std::vector<Point3D>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, 2, 2, 1, 4),
         "Traverse_BM");
-    add(std::make_unique<Polyface_mesh_>(
-            std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-            std::vector<POLYFACE>{{{0, 1, 2, -1}}, {{0, 2, 3, -1}}}, 6),
+    add(std::make_unique<Polyface_mesh_>(std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                         std::vector<POLYFACE>{{{0, 1, 2, -1}}, {{0, 2, 3, -1}}}, 6),
         "Traverse_BM");
     // A station label as the plot window makes it: a Thai name, rotated, centred vertically.
     std::vector<std::unique_ptr<Attrib_>> atts;
-    auto label =
-        std::make_unique<Attrib_>(WCS_Z, Point3D{1000.25, 2000.5, 0}, Point3D{1000.25, 2000.5, 0},
-                                  "หมุด A-1", "BM", 8, 0, 16, 0);
+    auto label = std::make_unique<Attrib_>(WCS_Z, Point3D{1000.25, 2000.5, 0}, Point3D{1000.25, 2000.5, 0}, "หมุด A-1",
+                                           "BM", 8, 0, 16, 0);
     label->SETCOLOUR(0xFF0000);
     label->ROTATION = 60;
     label->VER_ALIGN = VA_CENTER;
     atts.push_back(std::move(label));
-    auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{1000.25, 2000.5, 0}, Point3D{6, 6, 6}, 30,
-                                         0, std::move(atts), "BM");
+    auto ins =
+        std::make_unique<Insert_>(WCS_Z, Point3D{1000.25, 2000.5, 0}, Point3D{6, 6, 6}, 30, 0, std::move(atts), "BM");
     ins->SETCOLOUR(0x800080);
     ins->UPDATE_BLOCK_LINKS(blocks);
     add(std::move(ins), "Traverse_BM");
     return d;
 }
 
-TEST(Writer, GoldenFileOfEveryEntityClass) {
+TEST(Writer, GoldenFileOfEveryEntityClass)
+{
     auto d = every_entity_drawing();
     const std::string text = write_dxf_to_string(*d);
     const fs::path golden = fs::path(VM_SOURCE_DIR) / "tests/dxf/golden/every_entity.dxf";
@@ -94,7 +88,8 @@ TEST(Writer, GoldenFileOfEveryEntityClass) {
     EXPECT_EQ(text, test::read_bytes(golden)) << "compare with " << golden;
 }
 
-TEST(Writer, EzdxfReadsStrictlyAndAuditsClean) {
+TEST(Writer, EzdxfReadsStrictlyAndAuditsClean)
+{
     if (!ezdxf_available())
         GTEST_SKIP() << "python3-ezdxf missing";
     const fs::path dir = test::scratch_dir("writer_ezdxf");
@@ -122,7 +117,8 @@ TEST(Writer, EzdxfReadsStrictlyAndAuditsClean) {
     EXPECT_EQ(layers.STATUS, 0);
 }
 
-TEST(Writer, RoundTripSettlesAfterTheFirstRead) {
+TEST(Writer, RoundTripSettlesAfterTheFirstRead)
+{
     const fs::path dir = test::scratch_dir("round_trip");
     auto d = every_entity_drawing();
     ASSERT_TRUE(d->Save_To_File(dir / "1.dxf"));
@@ -142,12 +138,12 @@ TEST(Writer, RoundTripSettlesAfterTheFirstRead) {
     EXPECT_EQ(body(files[1]), body(files[2]));
 }
 
-TEST(Writer, FixedFrameOfAnEmptyDrawing) {
+TEST(Writer, FixedFrameOfAnEmptyDrawing)
+{
     DXF_Object d("");
     EXPECT_EQ(d.DXF_NAME, "Untitled");
     const std::string text = write_dxf_to_string(d);
-    EXPECT_NE(text.find("$EXTMIN\r\n10\r\n10000000000\r\n20\r\n10000000000\r\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("$EXTMIN\r\n10\r\n10000000000\r\n20\r\n10000000000\r\n"), std::string::npos);
     EXPECT_NE(text.find("$EXTMAX\r\n10\r\n-10000000000\r\n"), std::string::npos);
     EXPECT_NE(text.find("0\r\nTABLE\r\n2\r\nLAYER\r\n0\r\nENDTAB\r\n"), std::string::npos);
     EXPECT_NE(text.find("41\r\n  1.000000\r\n"), std::string::npos);
@@ -155,7 +151,8 @@ TEST(Writer, FixedFrameOfAnEmptyDrawing) {
     EXPECT_EQ(text.substr(text.size() - 8), "0\r\nEOF\r\n");
 }
 
-TEST(Writer, LayerOrderAndLayerZero) {
+TEST(Writer, LayerOrderAndLayerZero)
+{
     DXF_Object d("t");
     for (const char* n : {"A", "B", "C"})
         d.New_Layer(n, false).LAYER_COLINX = 3;
@@ -173,12 +170,12 @@ TEST(Writer, LayerOrderAndLayerZero) {
     EXPECT_EQ(pos("\r\nX\r\n"), std::string::npos);
 }
 
-TEST(Writer, TextsCannotInjectGroups) {
+TEST(Writer, TextsCannotInjectGroups)
+{
     DXF_Object d("t");
     d.New_Layer("L", false);
     d.Add_Entity_To_Layer(std::make_unique<Text_>(WCS_Z, Point3D{}, Point3D{},
-                                                  "A\r\n0\r\nEOF\r\n\x01Z \xE2\x82\xAC\xC3\xA9", 2,
-                                                  1, 0, VA_TOP),
+                                                  "A\r\n0\r\nEOF\r\n\x01Z \xE2\x82\xAC\xC3\xA9", 2, 1, 0, VA_TOP),
                           "L");
     const std::string t = write_dxf_to_string(d);
     // Control characters become blanks; the euro sign is in code page 874, é is escaped.
@@ -193,7 +190,8 @@ TEST(Writer, TextsCannotInjectGroups) {
     EXPECT_EQ(encoded, std::string(253, 'x'));
 }
 
-TEST(Writer, FailedSaveKeepsThePreviousFile) {
+TEST(Writer, FailedSaveKeepsThePreviousFile)
+{
     const fs::path dir = test::scratch_dir("failed_save");
     const fs::path target = dir / "plot.dxf";
     test::write_bytes(target, "previous contents");
@@ -207,13 +205,13 @@ TEST(Writer, FailedSaveKeepsThePreviousFile) {
     EXPECT_FALSE(d.Save_To_File(dir / "no_such_folder" / "plot.dxf"));
 }
 
-TEST(Base_Drawing, LoadsQuietlyWithBothBlocks) {
+TEST(Base_Drawing, LoadsQuietlyWithBothBlocks)
+{
     struct Counting_UI : DXF_Reader_UI {
         int messages = 0;
         void Thinking(std::string_view) override { ++messages; }
     } ui;
-    auto load =
-        Create_From_File(fs::path(VM_SOURCE_DIR) / "resources/Drawing_bm_tbm.dxf", nullptr, &ui);
+    auto load = Create_From_File(fs::path(VM_SOURCE_DIR) / "resources/Drawing_bm_tbm.dxf", nullptr, &ui);
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     EXPECT_EQ(ui.messages, 0);
     std::vector<std::string> names;

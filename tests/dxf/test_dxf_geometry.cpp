@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kCoordTol = 1e-12; // drawing units, for exact-arithmetic results
 
-void expect_point(const Point3D& got, const Point3D& want, double tol = kCoordTol) {
+void expect_point(const Point3D& got, const Point3D& want, double tol = kCoordTol)
+{
     EXPECT_NEAR(got.X, want.X, tol);
     EXPECT_NEAR(got.Y, want.Y, tol);
     EXPECT_NEAR(got.Z, want.Z, tol);
@@ -27,31 +28,30 @@ struct Float_Case {
 
 class Float_Out : public ::testing::TestWithParam<Float_Case> {};
 
-TEST_P(Float_Out, WritesThreeDecimalsHalfAwayFromZero) {
+TEST_P(Float_Out, WritesThreeDecimalsHalfAwayFromZero)
+{
     EXPECT_EQ(float_out(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Float_Out,
-    ::testing::Values(Float_Case{"half_up", 2.5, "2.500"},
-                      Float_Case{"large_negative_half", -1234567.5, "-1234567.500"},
-                      Float_Case{"zero", 0.0, "0.000"},
-                      Float_Case{"exact_tie_away_from_zero", 0.0625, "0.063"},
-                      Float_Case{"negative_tie", -0.0625, "-0.063"},
-                      Float_Case{"negative_rounds_to_zero", -0.0001, "-0.000"},
-                      Float_Case{"negative_zero_is_zero", -0.0, "0.000"},
-                      Float_Case{"not_a_tie_in_binary", 2.0005, "2.001"},
-                      Float_Case{"ten_to_ten", 1e10, "10000000000.000"},
-                      Float_Case{"seventeen_digits_then_zeros", 1.2345678901234567e20,
-                                 "123456789012345670000.000"}),
+    ::testing::Values(
+        Float_Case{"half_up", 2.5, "2.500"}, Float_Case{"large_negative_half", -1234567.5, "-1234567.500"},
+        Float_Case{"zero", 0.0, "0.000"}, Float_Case{"exact_tie_away_from_zero", 0.0625, "0.063"},
+        Float_Case{"negative_tie", -0.0625, "-0.063"}, Float_Case{"negative_rounds_to_zero", -0.0001, "-0.000"},
+        Float_Case{"negative_zero_is_zero", -0.0, "0.000"}, Float_Case{"not_a_tie_in_binary", 2.0005, "2.001"},
+        Float_Case{"ten_to_ten", 1e10, "10000000000.000"},
+        Float_Case{"seventeen_digits_then_zeros", 1.2345678901234567e20, "123456789012345670000.000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Float_Out, RefusesValuesWithoutText) {
+TEST(Float_Out, RefusesValuesWithoutText)
+{
     EXPECT_THROW(float_out(std::numeric_limits<double>::quiet_NaN()), DXF_exception);
     EXPECT_THROW(float_out(std::numeric_limits<double>::infinity()), DXF_exception);
 }
 
-TEST(Number_Texts, GeneralScientificAndDescriptionForms) {
+TEST(Number_Texts, GeneralScientificAndDescriptionForms)
+{
     EXPECT_EQ(general_out(1e10), "10000000000");
     EXPECT_EQ(general_out(-1e10), "-10000000000");
     EXPECT_EQ(general_out(-45), "-45");
@@ -63,7 +63,8 @@ TEST(Number_Texts, GeneralScientificAndDescriptionForms) {
     EXPECT_STREQ(BoolToStr(true), "TRUE");
 }
 
-TEST(Geometry, HelpersOnTheirEdgeCases) {
+TEST(Geometry, HelpersOnTheirEdgeCases)
+{
     expect_point(set_accuracy(2, {0.25, 0.75, 1.25}), {0, 1, 1});
     EXPECT_DOUBLE_EQ(dist2D({0, 0, 5}, {3, 4, -2}), 5);
     EXPECT_DOUBLE_EQ(sq_dist2D({0, 0, 5}, {3, 4, -2}), 25);
@@ -75,7 +76,8 @@ TEST(Geometry, HelpersOnTheirEdgeCases) {
     expect_point(hi, {0, 2, 0});
 }
 
-TEST(Matrices, RowVectorConvention) {
+TEST(Matrices, RowVectorConvention)
+{
     const Point3D a{1, 2, 3}, b{-4, 5, 0.5};
     const Matrix ab = MatrixMultiply(TranslateMatrix(a), TranslateMatrix(b));
     const Matrix sum = TranslateMatrix(p1_plus_p2(a, b));
@@ -102,7 +104,8 @@ struct Axis_Case {
 
 class Arbitrary_Axis : public ::testing::TestWithParam<Axis_Case> {};
 
-TEST_P(Arbitrary_Axis, MapsObjectToWorld) {
+TEST_P(Arbitrary_Axis, MapsObjectToWorld)
+{
     const auto& p = GetParam();
     Point_ e(p.axis, p.object_point, 1);
     ASSERT_EQ(e.OCS_WCS != nullptr, p.has_matrix);
@@ -110,22 +113,22 @@ TEST_P(Arbitrary_Axis, MapsObjectToWorld) {
     expect_point(w, p.world_point, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Arbitrary_Axis,
-    ::testing::Values(Axis_Case{"world_z", {0, 0, 1}, false, {1, 2, 3}, {1, 2, 3}},
-                      Axis_Case{"minus_z_mirrors", {0, 0, -1}, true, {1, 2, 3}, {-1, 2, -3}},
-                      // 1/64 exactly is not small: Ax from the world Z axis.
-                      Axis_Case{"x_at_threshold", {0.015625, 0, 1}, true, {1, 0, 0}, {0, 1, 0}},
-                      // just below: Ax from the world Y axis, close to the world X axis.
-                      Axis_Case{"x_below_threshold",
-                                {0.0156, 0, 1},
-                                true,
-                                {1, 0, 0},
-                                {1 / std::sqrt(1 + 0.0156 * 0.0156), 0,
-                                 -0.0156 / std::sqrt(1 + 0.0156 * 0.0156)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Arbitrary_Axis,
+                         ::testing::Values(Axis_Case{"world_z", {0, 0, 1}, false, {1, 2, 3}, {1, 2, 3}},
+                                           Axis_Case{"minus_z_mirrors", {0, 0, -1}, true, {1, 2, 3}, {-1, 2, -3}},
+                                           // 1/64 exactly is not small: Ax from the world Z axis.
+                                           Axis_Case{"x_at_threshold", {0.015625, 0, 1}, true, {1, 0, 0}, {0, 1, 0}},
+                                           // just below: Ax from the world Y axis, close to the world X axis.
+                                           Axis_Case{"x_below_threshold",
+                                                     {0.0156, 0, 1},
+                                                     true,
+                                                     {1, 0, 0},
+                                                     {1 / std::sqrt(1 + 0.0156 * 0.0156), 0,
+                                                      -0.0156 / std::sqrt(1 + 0.0156 * 0.0156)}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Colours, TableAndBothDirections) {
+TEST(Colours, TableAndBothDirections)
+{
     Point_ p(WCS_Z, {}, 0);
     p.SETCOLOUR(0x000000);
     EXPECT_EQ(p.COLINX, 7);
@@ -146,7 +149,8 @@ TEST(Colours, TableAndBothDirections) {
     EXPECT_EQ(p.COLINX, std::numeric_limits<std::int32_t>::min());
 }
 
-TEST(Entities, NamesCountsAndVertices) {
+TEST(Entities, NamesCountsAndVertices)
+{
     Text_ t(WCS_Z, {}, {}, "A", 1, 0, 0, VA_TOP);
     Attdef_ d(WCS_Z, {}, {}, "A", "T", "P", 0, 0, 1, 0);
     Face3D_ f(std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, true);
@@ -168,7 +172,8 @@ TEST(Entities, NamesCountsAndVertices) {
     EXPECT_THROW(q.UPDATE_BLOCK_LINKS(nullptr), DXF_exception); // not a block or insert
 }
 
-TEST(Polylines, ClosingRuleAndInsideTest) {
+TEST(Polylines, ClosingRuleAndInsideTest)
+{
     const std::vector<Point3D> five{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
     Polyline_ open_given(WCS_Z, five, 0, false);
     EXPECT_TRUE(open_given.CLOSED);
@@ -192,7 +197,8 @@ TEST(Polylines, ClosingRuleAndInsideTest) {
     expect_point(tie.CLOSEST_VERTEX({0, 0, 0}), {-1, 0, 0});
 }
 
-TEST(Polylines, MeshesKeepTheirShape) {
+TEST(Polylines, MeshesKeepTheirShape)
+{
     // First and last vertex equal: all 2 x 2 stay (the closing rule would drop one).
     const std::vector<Point3D> ring{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}};
     Polygon_mesh_ mesh(ring, 2, 2, 33, 0);
@@ -212,7 +218,8 @@ struct Arc_Extent_Case {
 
 class Arc_Extents : public ::testing::TestWithParam<Arc_Extent_Case> {};
 
-TEST_P(Arc_Extents, IncludeTheQuarterPointsPassed) {
+TEST_P(Arc_Extents, IncludeTheQuarterPointsPassed)
+{
     const auto& c = GetParam();
     Arc_ a(WCS_Z, {0, 0, 0}, 1, c.start_deg, c.end_deg, 0);
     Point3D mx{-1e10, -1e10, -1e10}, mn{1e10, 1e10, 1e10};
@@ -221,18 +228,17 @@ TEST_P(Arc_Extents, IncludeTheQuarterPointsPassed) {
     expect_point(mn, c.min, 1e-12);
 }
 
-const double c10 = std::cos(10 * std::numbers::pi / 180),
-             s10 = std::sin(10 * std::numbers::pi / 180);
-INSTANTIATE_TEST_SUITE_P(
-    Table, Arc_Extents,
-    ::testing::Values(Arc_Extent_Case{"ten_to_hundred", 10, 100, {c10, 1, 0}, {-s10, s10, 0}},
-                      Arc_Extent_Case{"across_zero", 350, 10, {1, s10, 0}, {c10, -s10, 0}},
-                      Arc_Extent_Case{"full_turn", 0, 360, {1, 1, 0}, {-1, -1, 0}},
-                      // Angles beyond a turn end the walk too.
-                      Arc_Extent_Case{"beyond_a_turn", 370, 460, {c10, 1, 0}, {-s10, s10, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const double c10 = std::cos(10 * std::numbers::pi / 180), s10 = std::sin(10 * std::numbers::pi / 180);
+INSTANTIATE_TEST_SUITE_P(Table, Arc_Extents,
+                         ::testing::Values(Arc_Extent_Case{"ten_to_hundred", 10, 100, {c10, 1, 0}, {-s10, s10, 0}},
+                                           Arc_Extent_Case{"across_zero", 350, 10, {1, s10, 0}, {c10, -s10, 0}},
+                                           Arc_Extent_Case{"full_turn", 0, 360, {1, 1, 0}, {-1, -1, 0}},
+                                           // Angles beyond a turn end the walk too.
+                                           Arc_Extent_Case{"beyond_a_turn", 370, 460, {c10, 1, 0}, {-s10, s10, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Inserts, PlacementMatrixAndAttributeLimit) {
+TEST(Inserts, PlacementMatrixAndAttributeLimit)
+{
     Insert_ ins(WCS_Z, {10, 20, 0}, {2, 2, 2}, 90, 0, {}, "");
     ASSERT_NE(ins.OCS_WCS, nullptr);
     // A block point (1, 0) turns to (0, 1), doubles and moves to the insertion point.
@@ -241,8 +247,7 @@ TEST(Inserts, PlacementMatrixAndAttributeLimit) {
     auto attribs = [](int n) {
         std::vector<std::unique_ptr<Attrib_>> v;
         for (int i = 0; i < n; ++i)
-            v.push_back(
-                std::make_unique<Attrib_>(WCS_Z, Point3D{}, Point3D{}, "x", "T", 0, 0, 1, 0));
+            v.push_back(std::make_unique<Attrib_>(WCS_Z, Point3D{}, Point3D{}, "x", "T", 0, 0, 1, 0));
         return v;
     };
     auto sixteen = attribs(MAX_ATTRIBS);
@@ -259,7 +264,8 @@ TEST(Inserts, PlacementMatrixAndAttributeLimit) {
 
 // ---- containers ----------------------------------------------------------------------------
 
-TEST(Containers, FilingColoursAndLayerNames) {
+TEST(Containers, FilingColoursAndLayerNames)
+{
     DXF_Object d("Plot");
     DXF_Layer& a = d.New_Layer("A", false);
     a.LAYER_COLINX = 3;
@@ -294,15 +300,16 @@ TEST(Containers, FilingColoursAndLayerNames) {
     EXPECT_EQ(outline[2].LIST, a.ENTITY_LISTS[0].get());
 }
 
-TEST(Containers, MergeMovesEntitiesInReverseAndRelinksInserts) {
+TEST(Containers, MergeMovesEntitiesInReverseAndRelinksInserts)
+{
     DXF_Object base("base");
     auto& zero = base.Create_Or_Find_Layer("0");
     zero.Add_Entity_To_Layer(std::make_unique<Block_>("BM", Point3D{}));
     DXF_Layer& marks = base.New_Layer("Marks", false);
     for (double x : {1.0, 2.0, 3.0})
         marks.Add_Entity_To_Layer(std::make_unique<Point_>(WCS_Z, Point3D{x, 0, 0}, 1));
-    marks.Add_Entity_To_Layer(std::make_unique<Insert_>(
-        WCS_Z, Point3D{}, Point3D{1, 1, 1}, 0, 1, std::vector<std::unique_ptr<Attrib_>>{}, "BM"));
+    marks.Add_Entity_To_Layer(std::make_unique<Insert_>(WCS_Z, Point3D{}, Point3D{1, 1, 1}, 0, 1,
+                                                        std::vector<std::unique_ptr<Attrib_>>{}, "BM"));
 
     DXF_Object plot("Vornakel_Max");
     plot.New_Layer("Traverse_Line", false);
@@ -313,8 +320,7 @@ TEST(Containers, MergeMovesEntitiesInReverseAndRelinksInserts) {
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(dynamic_cast<Point_&>(*points[0]).P1.X, 3);
     EXPECT_EQ(dynamic_cast<Point_&>(*points[2]).P1.X, 1);
-    auto& ins = dynamic_cast<Insert_&>(
-        *plot.LAYER_LISTS[2]->Create_Or_Find_List_Type("Insert_").ENTITIES[0]);
+    auto& ins = dynamic_cast<Insert_&>(*plot.LAYER_LISTS[2]->Create_Or_Find_List_Type("Insert_").ENTITIES[0]);
     EXPECT_EQ(ins.BLOCK().NAME, "BM");
     EXPECT_TRUE(marks.ENTITY_LISTS[0]->ENTITIES.empty());
 
@@ -327,18 +333,20 @@ TEST(Containers, MergeMovesEntitiesInReverseAndRelinksInserts) {
 // ---- drawing through a recording canvas ---------------------------------------------------
 
 // Pixels = drawing units x SCALE, Y flipped, origin at (100, 100).
-REAL_TO_SCREEN mapping(double scale) {
+REAL_TO_SCREEN mapping(double scale)
+{
     return [scale](const Point3D& p, const Matrix* ocs) {
         const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
-        return Mapped_Point{{static_cast<int>(std::lround(100 + w.X * scale)),
-                             static_cast<int>(std::lround(100 - w.Y * scale))},
-                            scale};
+        return Mapped_Point{
+            {static_cast<int>(std::lround(100 + w.X * scale)), static_cast<int>(std::lround(100 - w.Y * scale))},
+            scale};
     };
 }
 
 using Op = DXF_Recording_Canvas::Op;
 
-TEST(Drawing, CrossCoversFivePixelsEachWay) {
+TEST(Drawing, CrossCoversFivePixelsEachWay)
+{
     DXF_Recording_Canvas c;
     draw_cross(c, {10, 10});
     ASSERT_EQ(c.CALLS.size(), 4u);
@@ -348,7 +356,8 @@ TEST(Drawing, CrossCoversFivePixelsEachWay) {
     EXPECT_EQ(c.CALLS[3].PTS[0], (ScreenPoint{13, 7}));
 }
 
-TEST(Drawing, CircleRadiusInPixels) {
+TEST(Drawing, CircleRadiusInPixels)
+{
     Circle_ circle(WCS_Z, {0, 0, 0}, 10, 1);
     circle.SCALEFACTOR = {6, 6, 6};
     DXF_Recording_Canvas c;
@@ -371,7 +380,8 @@ TEST(Drawing, CircleRadiusInPixels) {
     EXPECT_EQ(c2.Of(Op::Arc)[0].PTS[1], (ScreenPoint{110, 110}));
 }
 
-TEST(Drawing, TextThresholdAndPlacement) {
+TEST(Drawing, TextThresholdAndPlacement)
+{
     Text_ t(WCS_Z, {0, 0, 0}, {}, "AB", 2, 1, 0, VA_TOP);
     t.ROTATION = 90;
     DXF_Recording_Canvas c;
@@ -386,7 +396,8 @@ TEST(Drawing, TextThresholdAndPlacement) {
     EXPECT_EQ(texts[0].PTS[0], (ScreenPoint{110, 100}));
 }
 
-TEST(Drawing, AttributesKeepDrawingCoordinatesInsideAnInsert) {
+TEST(Drawing, AttributesKeepDrawingCoordinatesInsideAnInsert)
+{
     DXF_Object d("t");
     auto& zero = d.Create_Or_Find_Layer("0");
     auto block = std::make_unique<Block_>("B", Point3D{});
@@ -396,10 +407,8 @@ TEST(Drawing, AttributesKeepDrawingCoordinatesInsideAnInsert) {
     block->ENTITIES.push_back(std::make_unique<Arc_>(WCS_Z, Point3D{0, 0, 0}, 10, 0, 90, 1));
     zero.Add_Entity_To_Layer(std::move(block));
     std::vector<std::unique_ptr<Attrib_>> atts;
-    atts.push_back(
-        std::make_unique<Attrib_>(WCS_Z, Point3D{0, 0, 0}, Point3D{}, "lbl", "T", 0, 0, 20, 1));
-    auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{50, 0, 0}, Point3D{2, 2, 2}, 90, 1,
-                                         std::move(atts), "B");
+    atts.push_back(std::make_unique<Attrib_>(WCS_Z, Point3D{0, 0, 0}, Point3D{}, "lbl", "T", 0, 0, 20, 1));
+    auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{50, 0, 0}, Point3D{2, 2, 2}, 90, 1, std::move(atts), "B");
     ins->UPDATE_BLOCK_LINKS(&zero.Create_Or_Find_List_Type("Block_"));
     DXF_Recording_Canvas c;
     ins->DRAW(c, mapping(1), nullptr);
@@ -419,7 +428,8 @@ TEST(Drawing, AttributesKeepDrawingCoordinatesInsideAnInsert) {
     EXPECT_EQ(arcs[0].PTS[3], (ScreenPoint{130, 100})); // 90 degrees turned to 180
 }
 
-TEST(Drawing, SelfInsertingBlockStopsAtNestingLimit) {
+TEST(Drawing, SelfInsertingBlockStopsAtNestingLimit)
+{
     DXF_Object d("t");
     auto& zero = d.Create_Or_Find_Layer("0");
     auto block = std::make_unique<Block_>("LOOP", Point3D{});

@@ -14,14 +14,16 @@ namespace {
 
 using Groups = std::vector<std::pair<int, std::string>>;
 
-std::string dxf(const Groups& groups, const char* eol = "\n") {
+std::string dxf(const Groups& groups, const char* eol = "\n")
+{
     std::string s;
     for (const auto& [code, value] : groups)
         s += std::to_string(code) + eol + value + eol;
     return s;
 }
 
-Groups entities(const Groups& body) {
+Groups entities(const Groups& body)
+{
     Groups g{{0, "SECTION"}, {2, "ENTITIES"}};
     g.insert(g.end(), body.begin(), body.end());
     g.push_back({0, "ENDSEC"});
@@ -29,7 +31,8 @@ Groups entities(const Groups& body) {
     return g;
 }
 
-Groups line_on(const std::string& layer, int colour = -1) {
+Groups line_on(const std::string& layer, int colour = -1)
+{
     Groups g{{0, "LINE"}, {8, layer}};
     if (colour >= 0)
         g.push_back({62, std::to_string(colour)});
@@ -39,7 +42,8 @@ Groups line_on(const std::string& layer, int colour = -1) {
 }
 
 // All entities of a drawing outside the block list.
-std::vector<DXF_Entity*> model(const DXF_Object& d) {
+std::vector<DXF_Entity*> model(const DXF_Object& d)
+{
     std::vector<DXF_Entity*> out;
     for (const auto& l : d.LAYER_LISTS)
         for (const auto& list : l->ENTITY_LISTS)
@@ -53,7 +57,8 @@ std::vector<DXF_Entity*> model(const DXF_Object& d) {
 
 class Ezdxf_Fixture : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Ezdxf_Fixture, ReadsWhatEzdxfReads) {
+TEST_P(Ezdxf_Fixture, ReadsWhatEzdxfReads)
+{
     if (!test::ezdxf_available())
         GTEST_SKIP() << "python3-ezdxf missing";
     const auto dir = test::scratch_dir(std::string("fixture_") + GetParam());
@@ -74,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, Ezdxf_Fixture, ::testing::Values("R12", "R200
 
 // ---- line and group edge cases ------------------------------------------------------------
 
-TEST(Reader_Lines, LineEndsBlanksAndLongLines) {
+TEST(Reader_Lines, LineEndsBlanksAndLongLines)
+{
     const Groups body = line_on("A", 1);
     const std::string lf = dxf(entities(body));
     const std::string crlf = dxf(entities(body), "\r\n");
@@ -88,13 +94,12 @@ TEST(Reader_Lines, LineEndsBlanksAndLongLines) {
         EXPECT_EQ(dynamic_cast<Line_*>(m[0])->P2.Y, 4);
     }
     // Blanks before codes, an empty line before a code, no line break after the last line.
-    auto padded =
-        test::load_text("  0\nSECTION\n\n  2\nENTITIES\n0\nPOINT\n 10\n5\n0\nENDSEC\n0\nEOF");
+    auto padded = test::load_text("  0\nSECTION\n\n  2\nENTITIES\n0\nPOINT\n 10\n5\n0\nENDSEC\n0\nEOF");
     ASSERT_TRUE(padded.ok()) << padded.ERROR.MESSAGE;
     EXPECT_EQ(model(*padded.DRAWING).size(), 1u);
 
-    auto long_text = test::load_text(dxf(entities(
-        {{0, "TEXT"}, {8, "A"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, std::string(300, 'x')}})));
+    auto long_text = test::load_text(
+        dxf(entities({{0, "TEXT"}, {8, "A"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, std::string(300, 'x')}})));
     ASSERT_TRUE(long_text.ok());
     EXPECT_EQ(dynamic_cast<Text_*>(model(*long_text.DRAWING)[0])->TEXTSTR, std::string(255, 'x'));
 }
@@ -108,14 +113,16 @@ struct Bad_File {
 
 class Reader_Refuses : public ::testing::TestWithParam<Bad_File> {};
 
-TEST_P(Reader_Refuses, WithAStatusAndLine) {
+TEST_P(Reader_Refuses, WithAStatusAndLine)
+{
     auto load = test::load_text(GetParam().text);
     EXPECT_EQ(load.ERROR.STATUS, GetParam().status) << load.ERROR.MESSAGE;
     EXPECT_EQ(load.ERROR.LINE, GetParam().line) << load.ERROR.MESSAGE;
     EXPECT_FALSE(load.ERROR.MESSAGE.empty());
 }
 
-Groups polyline(int vertices, int flags = 8) {
+Groups polyline(int vertices, int flags = 8)
+{
     Groups g{{0, "POLYLINE"}, {8, "A"}, {66, "1"}, {70, std::to_string(flags)}};
     for (int i = 0; i < vertices; ++i) {
         g.push_back({0, "VERTEX"});
@@ -127,7 +134,8 @@ Groups polyline(int vertices, int flags = 8) {
     return g;
 }
 
-Groups insert_with(int attribs, const std::string& block = "") {
+Groups insert_with(int attribs, const std::string& block = "")
+{
     Groups g{{0, "INSERT"}, {8, "A"}, {10, "0"}, {20, "0"}, {66, "1"}};
     if (!block.empty())
         g.push_back({2, block});
@@ -139,14 +147,16 @@ Groups insert_with(int attribs, const std::string& block = "") {
     return g;
 }
 
-Groups blocks(const Groups& body) {
+Groups blocks(const Groups& body)
+{
     Groups g{{0, "SECTION"}, {2, "BLOCKS"}};
     g.insert(g.end(), body.begin(), body.end());
     g.push_back({0, "ENDSEC"});
     return g;
 }
 
-std::string join(const Groups& a, const Groups& b) {
+std::string join(const Groups& a, const Groups& b)
+{
     return dxf(a) + dxf(b);
 }
 
@@ -155,25 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A bad value is reported at its own line (counting from 1); a damaged record at the
         // line of the group that ended it.
-        Bad_File{"bad_number", dxf(entities({{0, "POINT"}, {10, "1,5"}})),
-                 DXF_Read_Status::Invalid_Value, 8},
-        Bad_File{"bad_integer", dxf(entities({{0, "POINT"}, {62, "red"}})),
-                 DXF_Read_Status::Invalid_Value, 8},
-        Bad_File{"code_no_number", "0\nSECTION\n2\nENTITIES\nten\n5\n0\nENDSEC\n",
-                 DXF_Read_Status::Invalid_Value, 5},
-        Bad_File{"nan_is_no_number", dxf(entities({{0, "POINT"}, {10, "nan"}})),
-                 DXF_Read_Status::Invalid_Value, 8},
-        Bad_File{"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "garbage",
-                 DXF_Read_Status::Binary_File, -1},
+        Bad_File{"bad_number", dxf(entities({{0, "POINT"}, {10, "1,5"}})), DXF_Read_Status::Invalid_Value, 8},
+        Bad_File{"bad_integer", dxf(entities({{0, "POINT"}, {62, "red"}})), DXF_Read_Status::Invalid_Value, 8},
+        Bad_File{"code_no_number", "0\nSECTION\n2\nENTITIES\nten\n5\n0\nENDSEC\n", DXF_Read_Status::Invalid_Value, 5},
+        Bad_File{"nan_is_no_number", dxf(entities({{0, "POINT"}, {10, "nan"}})), DXF_Read_Status::Invalid_Value, 8},
+        Bad_File{"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "garbage", DXF_Read_Status::Binary_File,
+                 -1},
         Bad_File{"empty", "", DXF_Read_Status::No_Entities, -1},
-        Bad_File{"entities_without_end", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n",
-                 DXF_Read_Status::Bad_Entity, 9},
-        Bad_File{"too_many_vertices", dxf(entities(polyline(8193))), DXF_Read_Status::Too_Large,
-                 12 + 8193 * 8 + 2},
-        Bad_File{"too_many_attribs", dxf(entities(insert_with(17))), DXF_Read_Status::Too_Large,
-                 254},
-        Bad_File{"polyline_without_vertices", dxf(entities(polyline(0))),
-                 DXF_Read_Status::Bad_Entity, 14},
+        Bad_File{"entities_without_end", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n", DXF_Read_Status::Bad_Entity, 9},
+        Bad_File{"too_many_vertices", dxf(entities(polyline(8193))), DXF_Read_Status::Too_Large, 12 + 8193 * 8 + 2},
+        Bad_File{"too_many_attribs", dxf(entities(insert_with(17))), DXF_Read_Status::Too_Large, 254},
+        Bad_File{"polyline_without_vertices", dxf(entities(polyline(0))), DXF_Read_Status::Bad_Entity, 14},
         Bad_File{"mesh_of_wrong_count",
                  dxf(entities({{0, "POLYLINE"},
                                {8, "A"},
@@ -201,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {73, "1"},
                                {0, "SEQEND"}})),
                  DXF_Read_Status::Bad_Entity, 30},
-        Bad_File{"undefined_block", dxf(entities(insert_with(0, "NONE"))),
-                 DXF_Read_Status::Undefined_Block, 18},
+        Bad_File{"undefined_block", dxf(entities(insert_with(0, "NONE"))), DXF_Read_Status::Undefined_Block, 18},
         Bad_File{"self_inserting_block",
                  join(blocks({{0, "BLOCK"},
                               {8, "0"},
@@ -218,18 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
                       entities({})),
                  DXF_Read_Status::Self_Insert, 26},
         Bad_File{"zero_extrusion",
-                 dxf(entities(
-                     {{0, "CIRCLE"}, {10, "0"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "0"}})),
+                 dxf(entities({{0, "CIRCLE"}, {10, "0"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "0"}})),
                  DXF_Read_Status::Bad_Entity, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Reader_Limits, AtTheLimitsStillReads) {
+TEST(Reader_Limits, AtTheLimitsStillReads)
+{
     auto poly = test::load_text(dxf(entities(polyline(8192))));
     ASSERT_TRUE(poly.ok()) << poly.ERROR.MESSAGE;
     EXPECT_EQ(dynamic_cast<Polyline_*>(model(*poly.DRAWING)[0])->NUMVERTICES(), 8192);
 
-    const std::string block =
-        dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
+    const std::string block = dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
     auto ins = test::load_text(block + dxf(entities(insert_with(16, "B"))));
     ASSERT_TRUE(ins.ok()) << ins.ERROR.MESSAGE;
     EXPECT_EQ(dynamic_cast<Insert_*>(model(*ins.DRAWING)[0])->NUM_ATTRIBS(), 16);
@@ -237,21 +237,20 @@ TEST(Reader_Limits, AtTheLimitsStillReads) {
 
 // ---- what the records become ----------------------------------------------------------------
 
-TEST(Reader_Records, ColoursScalesFacesAndAttributes) {
+TEST(Reader_Records, ColoursScalesFacesAndAttributes)
+{
     const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"}, {0, "LAYER"},
                         {2, "G"},       {62, "3"},     {0, "ENDTAB"}, {0, "ENDSEC"}};
-    const std::string block =
-        dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
+    const std::string block = dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
     Groups body = line_on("G");
     for (const auto& g : line_on("G", 5))
         body.push_back(g);
-    const Groups rest{
-        {0, "INSERT"}, {8, "G"},      {2, "B"},        {10, "1"},   {20, "1"},     {66, "1"},
-        {0, "ATTRIB"}, {8, "G"},      {10, "0"},       {20, "0"},   {40, "1"},     {1, "12.345"},
-        {2, "ELEV"},   {0, "SEQEND"}, {0, "POLYLINE"}, {8, "G"},    {66, "1"},     {70, "64"},
-        {0, "VERTEX"}, {70, "192"},   {10, "0"},       {20, "0"},   {0, "VERTEX"}, {70, "192"},
-        {10, "1"},     {20, "0"},     {0, "VERTEX"},   {70, "192"}, {10, "1"},     {20, "1"},
-        {0, "VERTEX"}, {70, "128"},   {71, "1"},       {72, "-2"},  {73, "3"},     {0, "SEQEND"}};
+    const Groups rest{{0, "INSERT"}, {8, "G"},      {2, "B"},        {10, "1"},   {20, "1"},     {66, "1"},
+                      {0, "ATTRIB"}, {8, "G"},      {10, "0"},       {20, "0"},   {40, "1"},     {1, "12.345"},
+                      {2, "ELEV"},   {0, "SEQEND"}, {0, "POLYLINE"}, {8, "G"},    {66, "1"},     {70, "64"},
+                      {0, "VERTEX"}, {70, "192"},   {10, "0"},       {20, "0"},   {0, "VERTEX"}, {70, "192"},
+                      {10, "1"},     {20, "0"},     {0, "VERTEX"},   {70, "192"}, {10, "1"},     {20, "1"},
+                      {0, "VERTEX"}, {70, "128"},   {71, "1"},       {72, "-2"},  {73, "3"},     {0, "SEQEND"}};
     body.insert(body.end(), rest.begin(), rest.end());
     auto load = test::load_text(dxf(tables) + block + dxf(entities(body)));
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
@@ -272,7 +271,8 @@ TEST(Reader_Records, ColoursScalesFacesAndAttributes) {
 
 // ---- files of other programs ------------------------------------------------------------------
 
-TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables) {
+TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables)
+{
     // R2000 style: CLASSES before TABLES, handles before names, no *ACTIVE viewport, an
     // OBJECTS section at the end. All of it used to end in "No Entities".
     const Groups g{{0, "SECTION"},    {2, "HEADER"},
@@ -311,25 +311,24 @@ TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables) {
     EXPECT_NE(std::find(skipped.begin(), skipped.end(), "CLASSES"), skipped.end());
 
     // A VPORT table with only another entry still ends at its ENDTAB.
-    const Groups other_vport{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "VPORT"},
-                             {0, "VPORT"},   {2, "SIDE"},   {0, "ENDTAB"}, {0, "TABLE"},
-                             {2, "LAYER"},   {0, "LAYER"},  {2, "L"},      {62, "2"},
-                             {0, "ENDTAB"},  {0, "ENDSEC"}};
+    const Groups other_vport{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "VPORT"}, {0, "VPORT"},
+                             {2, "SIDE"},    {0, "ENDTAB"}, {0, "TABLE"},  {2, "LAYER"}, {0, "LAYER"},
+                             {2, "L"},       {62, "2"},     {0, "ENDTAB"}, {0, "ENDSEC"}};
     auto load = test::load_text(dxf(other_vport) + dxf(entities(line_on("L"))));
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     EXPECT_EQ(model(*load.DRAWING)[0]->COLINX, 2);
 }
 
-TEST(Reader_Other_Programs, TextsInTheirCodePage) {
+TEST(Reader_Other_Programs, TextsInTheirCodePage)
+{
     const std::string thai_cp874 = "\xCB\xC1\xD8\xB4"; // หมุด
-    auto cp874 = test::load_text(
-        dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_874"}, {0, "ENDSEC"}}) +
-        dxf(entities({{0, "TEXT"}, {10, "0"}, {40, "1"}, {1, thai_cp874 + " \\U+00E9"}})));
+    auto cp874 =
+        test::load_text(dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_874"}, {0, "ENDSEC"}}) +
+                        dxf(entities({{0, "TEXT"}, {10, "0"}, {40, "1"}, {1, thai_cp874 + " \\U+00E9"}})));
     ASSERT_TRUE(cp874.ok());
     EXPECT_EQ(dynamic_cast<Text_*>(model(*cp874.DRAWING)[0])->TEXTSTR, "หมุด é");
-    auto utf8 = test::load_text(
-        dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1027"}, {0, "ENDSEC"}}) +
-        dxf(entities({{0, "TEXT"}, {10, "0"}, {40, "1"}, {1, "หมุด"}})));
+    auto utf8 = test::load_text(dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1027"}, {0, "ENDSEC"}}) +
+                                dxf(entities({{0, "TEXT"}, {10, "0"}, {40, "1"}, {1, "หมุด"}})));
     ASSERT_TRUE(utf8.ok());
     EXPECT_EQ(dynamic_cast<Text_*>(model(*utf8.DRAWING)[0])->TEXTSTR, "หมุด");
 }
@@ -343,29 +342,30 @@ struct Recording_UI : DXF_Reader_UI {
     std::vector<std::string> asked;
     void Thinking(std::string_view m) override { messages.emplace_back(m); }
     void Message_Delay(int ms) override { delays += ms; }
-    bool Continue_After_Entity_Error(std::string_view t) override {
+    bool Continue_After_Entity_Error(std::string_view t) override
+    {
         asked.emplace_back(t);
         return answer;
     }
 };
 
-TEST(Reader_UI, MissingSectionsAndScannedExtents) {
+TEST(Reader_UI, MissingSectionsAndScannedExtents)
+{
     Recording_UI ui;
     auto load = test::load_text(dxf(entities({{0, "POINT"}, {10, "5"}, {20, "7"}})), &ui);
     ASSERT_TRUE(load.ok());
-    EXPECT_EQ(ui.messages,
-              (std::vector<std::string>{"No Header or invalid Header section in DXF file",
-                                        "No Layers or invalid Tables section in DXF file",
-                                        "No Blocks or invalid Blocks section in DXF file",
-                                        "File contained no Max/Min extents. Scanning..."}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
+                                                     "No Layers or invalid Tables section in DXF file",
+                                                     "No Blocks or invalid Blocks section in DXF file",
+                                                     "File contained no Max/Min extents. Scanning..."}));
     EXPECT_EQ(ui.delays, 4 * 1500);
     EXPECT_EQ(load.DRAWING->EMIN.X, 0); // the scan starts from the origin
     EXPECT_EQ(load.DRAWING->EMAX.Y, 7);
 }
 
-TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops) {
-    const std::string text =
-        dxf(entities({{0, "POINT"}, {8, "A"}, {62, "x"}, {0, "POINT"}, {8, "A"}, {10, "2"}}));
+TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops)
+{
+    const std::string text = dxf(entities({{0, "POINT"}, {8, "A"}, {62, "x"}, {0, "POINT"}, {8, "A"}, {10, "2"}}));
     Recording_UI go_on;
     auto kept = test::load_text(text, &go_on);
     ASSERT_TRUE(kept.ok()) << kept.ERROR.MESSAGE;
@@ -383,7 +383,8 @@ TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops) {
     EXPECT_EQ(stopped.ERROR.MESSAGE, "User aborted");
 }
 
-TEST(Reader_Files, MissingFileIsAnErrorNotADrawing) {
+TEST(Reader_Files, MissingFileIsAnErrorNotADrawing)
+{
     auto load = Create_From_File("/nonexistent/folder/x.dxf");
     EXPECT_EQ(load.ERROR.STATUS, DXF_Read_Status::Cannot_Open);
     EXPECT_EQ(load.DRAWING, nullptr);

@@ -38,7 +38,7 @@ struct TraverseRun {
 };
 
 inline std::unique_ptr<TraverseRun> Compute(const std::vector<std::string>& lines, const UtmOptions& utm = {},
-                                    bool withLog = true)
+                                            bool withLog = true)
 {
     auto r = std::make_unique<TraverseRun>();
     TInputAnalysis analysis;
@@ -73,8 +73,8 @@ inline std::vector<std::string> Fields(const std::string& row)
 
 // The worked example: A and B, D and E are control pairs; one section from line A-B to D-E.
 inline const std::vector<std::string> kWorkedExample = {
-    "A\t\t\t\t1000\t1000", "", "B\t270.0000\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010",
-    "\t\t\t99.990",        "D\t90.0000\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200",
+    "A\t\t\t\t1000\t1000",       "", "B\t270.0000\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010", "\t\t\t99.990",
+    "D\t90.0000\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200",
 };
 
 } // namespace vm::test

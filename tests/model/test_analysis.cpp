@@ -30,8 +30,8 @@ Analysed Analyse(const std::vector<std::string>& lines, TNumberFormat fmt = {})
 
 // Grid lines: station rows "name\tangle\t\t\tN\tE", leg rows "\t\tazimuth\tdistance".
 const std::vector<std::string> kFourControls = {
-    "A\t\t\t\t1000\t1000", "\t\t\t",           "B\t270\t\t\t1000\t1100", "\t\t\t100",
-    "C\t90.3\t\t\t900\t1100", "\t\t\t",         "D\t\t\t\t900\t1200",
+    "A\t\t\t\t1000\t1000",    "\t\t\t", "B\t270\t\t\t1000\t1100", "\t\t\t100",
+    "C\t90.3\t\t\t900\t1100", "\t\t\t", "D\t\t\t\t900\t1200",
 };
 
 } // namespace
@@ -78,7 +78,8 @@ TEST(Analysis, ControlsAtBothEndsDeriveTheEndLines)
 TEST(Analysis, StartEndVariants)
 {
     // Coordinates only in row 1: A starts, line 1 keeps its entered distance.
-    auto r = Analyse({"A\t\t\t\t1000\t1000", "\t\t45.0000\t50", "B\t180", "\t\t\t10", "C\t180\t\t\t5\t5", "\t\t\t", "D\t\t\t\t6\t6"});
+    auto r = Analyse({"A\t\t\t\t1000\t1000", "\t\t45.0000\t50", "B\t180", "\t\t\t10", "C\t180\t\t\t5\t5", "\t\t\t",
+                      "D\t\t\t\t6\t6"});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.Sta(0).FFUsedCoor);
     EXPECT_TRUE(r.Lnk(1).FFUseHozDist && r.Lnk(1).FFHaveObsHozDist && r.Lnk(1).FFShowHozDist);
@@ -96,7 +97,8 @@ TEST(Analysis, StartEndVariants)
 
 TEST(Analysis, TraverseTypeIsDecidedByTheClosingEnd)
 {
-    const std::vector<std::string> open = {"A\t\t\t\t0\t0", "\t\t\t", "B\t10\t\t\t0\t10", "\t\t\t5", "C\t20", "\t\t\t5", "D"};
+    const std::vector<std::string> open = {"A\t\t\t\t0\t0", "\t\t\t", "B\t10\t\t\t0\t10", "\t\t\t5", "C\t20",
+                                           "\t\t\t5",       "D"};
     EXPECT_EQ(Analyse(open).type, ttSideShot);
     auto dotted = open;
     dotted[5] = "\t\t.\t5";
@@ -124,10 +126,10 @@ TEST(Analysis, BadCellNamesRowAndColumnAndLeavesListEmpty)
         std::vector<std::string> lines;
         int col, row;
     } cases[] = {
-        {{"A\t\t\t\t.\t5", "", "B", "", "C", "", "D"}, 5, 1},           // "." beside a given easting
-        {{"A", "", "B\t12x", "", "C", "", "D"}, 2, 3},                  // angle
-        {{"A", "", "B", "\t\t\t1,5", "C", "", "D"}, 4, 4},              // thousands/comma in point format
-        {{"A", "", "B", "", "C", "\t\tnorth", "D"}, 3, 6},              // azimuth
+        {{"A\t\t\t\t.\t5", "", "B", "", "C", "", "D"}, 5, 1}, // "." beside a given easting
+        {{"A", "", "B\t12x", "", "C", "", "D"}, 2, 3},        // angle
+        {{"A", "", "B", "\t\t\t1,5", "C", "", "D"}, 4, 4},    // thousands/comma in point format
+        {{"A", "", "B", "", "C", "\t\tnorth", "D"}, 3, 6},    // azimuth
     };
     for (const auto& c : cases) {
         TInputAnalysis a;

@@ -23,8 +23,8 @@ constexpr double kAngleTolDeg = 0.001 / 3600; // 0.001"
 /// Compares a result row field by field and names the field that differs.
 void ExpectRow(const std::string& row, const std::vector<std::string>& expected)
 {
-    static const char* names[] = {"station", "obs angle", "corr sec", "adj angle", "azimuth",  "obs dist", "grid dist",
-                                  "latitude", "departure", "corr lat", "corr dep", "North", "East"};
+    static const char* names[] = {"station",  "obs angle", "corr sec", "adj angle", "azimuth", "obs dist", "grid dist",
+                                  "latitude", "departure", "corr lat", "corr dep",  "North",   "East"};
     const auto f = Fields(row);
     ASSERT_EQ(f.size(), 13u) << row;
     for (std::size_t i = 0; i < 13; ++i)
@@ -47,17 +47,43 @@ TEST(WorkedExample, LogRowsAndSummary)
 {
     const auto r = Compute(kWorkedExample);
     ASSERT_TRUE(r->calc.FCanCompute);
-    const std::vector<std::string> log = {
-        "FileName : test.trv", "Preparing data to compute traverse...", "  Total station = 5 stations.", "  Success...",
-        "Assigning horizontrol coordinates...", "    Horizontal control : ", "    First station = B",
-        "    Closed station = D", "  Success...", "Computing error angle...", "    Control azimuth : ",
-        "    Number of control azimuth : 2", "    1) = 90.000000", "    2) = 0.000000", "    Correction angle : ",
-        "    1) = -3.33 sec.", "  Success...", "Correcting horizontal angle...", "  Success...", "Adjusting azimuth...",
-        "  Success...", "Computing latitude and departure...", "    Sum of observed horizontal distance = 200.000 m.",
-        "  Success...", "Computing error Northing,error Easting, missclosure, closing ratio...",
-        "    Error in Northing = 0.012 m.", "    Error in Easting = 0.008 m.", "    Miss closure = 0.014 m.",
-        "    Closing ratio 1 : 13961 m.", "  Success...", "Correcting latitude,departure...", "  Success...",
-        "Adjusting coordinates...", "  Success...", "Building output...", "  Success...", " "};
+    const std::vector<std::string> log = {"FileName : test.trv",
+                                          "Preparing data to compute traverse...",
+                                          "  Total station = 5 stations.",
+                                          "  Success...",
+                                          "Assigning horizontrol coordinates...",
+                                          "    Horizontal control : ",
+                                          "    First station = B",
+                                          "    Closed station = D",
+                                          "  Success...",
+                                          "Computing error angle...",
+                                          "    Control azimuth : ",
+                                          "    Number of control azimuth : 2",
+                                          "    1) = 90.000000",
+                                          "    2) = 0.000000",
+                                          "    Correction angle : ",
+                                          "    1) = -3.33 sec.",
+                                          "  Success...",
+                                          "Correcting horizontal angle...",
+                                          "  Success...",
+                                          "Adjusting azimuth...",
+                                          "  Success...",
+                                          "Computing latitude and departure...",
+                                          "    Sum of observed horizontal distance = 200.000 m.",
+                                          "  Success...",
+                                          "Computing error Northing,error Easting, missclosure, closing ratio...",
+                                          "    Error in Northing = 0.012 m.",
+                                          "    Error in Easting = 0.008 m.",
+                                          "    Miss closure = 0.014 m.",
+                                          "    Closing ratio 1 : 13961 m.",
+                                          "  Success...",
+                                          "Correcting latitude,departure...",
+                                          "  Success...",
+                                          "Adjusting coordinates...",
+                                          "  Success...",
+                                          "Building output...",
+                                          "  Success...",
+                                          " "};
     EXPECT_EQ(r->log, log);
 
     EXPECT_EQ(r->calc.FcStartSta, 2);
@@ -66,8 +92,8 @@ TEST(WorkedExample, LogRowsAndSummary)
     ExpectRow(r->Row(0), {"A", "", "", "", "", "", "", "", "", "", "", "1000.00000000", "1000.00000000"});
     ExpectRow(r->Row(3), {"", "", "", "", "179.99907", "100.010", "", "-100.00999999", "0.00161621", "0.00580852",
                           "0.00419232", "", ""});
-    ExpectRow(r->Row(4), {"C", "90.00278", "-3.33333", "90.00185", "", "", "", "", "", "", "", "899.99580853",
-                          "1100.00580853"});
+    ExpectRow(r->Row(4),
+              {"C", "90.00278", "-3.33333", "90.00185", "", "", "", "", "", "", "", "899.99580853", "1100.00580853"});
     EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90.000926, 1e-6);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM); // D closes on its control
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
@@ -118,29 +144,31 @@ TEST(LogSequence, ClosedUtmRunAndSideShotRun)
     const auto closed = Compute(kWorkedExample, utm);
     ASSERT_TRUE(closed->calc.FCanCompute);
     EXPECT_EQ(Headings(closed->log),
-              (std::vector<std::string>{"FileName : test.trv", "Traverse is computed on UTM...",
-                                        "Preparing data to compute traverse...", "Assigning horizontrol coordinates...",
-                                        "Computing error angle...", "Correcting horizontal angle...", "Adjusting azimuth...",
-                                        "Computing latitude and departure...",
-                                        "Computing error Northing,error Easting, missclosure, closing ratio...",
-                                        "Correcting latitude,departure...", "Adjusting coordinates...", "Building output..."}));
+              (std::vector<std::string>{
+                  "FileName : test.trv", "Traverse is computed on UTM...", "Preparing data to compute traverse...",
+                  "Assigning horizontrol coordinates...", "Computing error angle...", "Correcting horizontal angle...",
+                  "Adjusting azimuth...", "Computing latitude and departure...",
+                  "Computing error Northing,error Easting, missclosure, closing ratio...",
+                  "Correcting latitude,departure...", "Adjusting coordinates...", "Building output..."}));
     EXPECT_EQ(closed->log.size(), 39u);
     EXPECT_EQ(closed->log[24], "    Sum of grid distance = " + FormatFixed(closed->calc.FdSumGridDist, 3) + " m.");
 
-    const std::vector<std::string> open = {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100",
-                                           "C\t90", "\t\t\t100", "D"};
+    const std::vector<std::string> open = {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90",
+                                           "\t\t\t100",           "D"};
     const auto side = Compute(open);
     ASSERT_TRUE(side->calc.FCanCompute);
     EXPECT_EQ(side->calc.FTraverseType, ttSideShot);
     EXPECT_EQ(Headings(side->log),
               (std::vector<std::string>{"FileName : test.trv", "Preparing data to compute traverse...",
                                         "Assigning horizontrol coordinates...", "Computing azimuth for sideshot...",
-                                        "Computing latitude and departure...", "Adjusting coordinates...", "Building output..."}));
+                                        "Computing latitude and departure...", "Adjusting coordinates...",
+                                        "Building output..."}));
 }
 
 TEST(SideShot, NoCorrectionsAndNoErrors)
 {
-    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
+    const auto r =
+        Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
     ASSERT_TRUE(r->calc.FCanCompute);
     for (int i = 0; i < r->calc.FCalcList->Count(); ++i) {
         const auto f = Fields(r->Row(i));
@@ -209,8 +237,8 @@ TEST(Refusal, ShortOrMalformedListsAreNotComputed)
 // Carried azimuth 359.99972 (just below north) against a fixed 0.00028 (just above): the error
 // is +2", not about -360 degrees spread over the angles. The closing end has no coordinate.
 const std::vector<std::string> kAcrossNorth = {
-    "A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t359.5959", "\t\t\t100",
-    "D\t180",              "\t\t0.0001", "E"};
+    "A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t359.5959", "\t\t\t100", "D\t180",
+    "\t\t0.0001",          "E"};
 
 TEST(Faults, AngularErrorAcrossNorthIsFolded)
 {
@@ -242,8 +270,8 @@ TEST(Faults, NoControlCoordinateAtTheEndIsNotClosedOntoOrigin)
 TEST(Faults, OneFixedAzimuthIsCarriedThroughTheObservedAngles)
 {
     // Only line A-B has a fixed azimuth (from the coordinates); the traverse closes on D.
-    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90",
-                            "\t\t\t100", "D\t\t\t\t900\t1200", "", "E"});
+    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                            "D\t\t\t\t900\t1200", "", "E"});
     ASSERT_TRUE(r->calc.FCanCompute);
     EXPECT_TRUE(r->Logged("    Only one control azimuth: azimuths are carried from it without angular adjustment."));
     EXPECT_NEAR(r->Lnk(3).FdAdjAzi, 180, kAngleTolDeg);
@@ -256,7 +284,8 @@ TEST(Faults, OneFixedAzimuthIsCarriedThroughTheObservedAngles)
 
 TEST(Faults, ClosedTraverseWithoutFixedAzimuthIsRefused)
 {
-    const auto r = Compute({"A", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D\t\t\t\t900\t1200", "", "E"});
+    const auto r =
+        Compute({"A", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D\t\t\t\t900\t1200", "", "E"});
     EXPECT_FALSE(r->calc.FCanCompute);
     EXPECT_EQ(r->calc.FCalcList, nullptr);
     EXPECT_TRUE(r->calc.FCalcStrs.empty());
@@ -281,7 +310,8 @@ TEST(Faults, MeasuredStartLineKeepsItsDistanceOnTheGrid)
     utm.apply = true;
     utm.scale = 0.9996;
     // A alone is fixed at the start: line A-B is a measured line.
-    const auto r = Compute({"A\t\t\t\t0\t0", "\t\t90\t50", "B\t180", "\t\t\t50", "C\t180\t\t\t0\t100", "", "D\t\t\t\t0\t200"}, utm);
+    const auto r = Compute(
+        {"A\t\t\t\t0\t0", "\t\t90\t50", "B\t180", "\t\t\t50", "C\t180\t\t\t0\t100", "", "D\t\t\t\t0\t200"}, utm);
     ASSERT_TRUE(r->calc.FCanCompute);
     EXPECT_EQ(r->calc.FcStartSta, 0);
     const auto f = Fields(r->Row(1));
@@ -353,7 +383,8 @@ TEST(CrossCheck, UtmWithScaleFactorOneMatchesThePlainRun)
         const auto a = Fields(plain->Row(i));
         const auto b = Fields(grid->Row(i));
         for (int f : {7, 8, 9, 10, 11, 12})
-            EXPECT_EQ(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)]) << "row " << i << " field " << f + 1;
+            EXPECT_EQ(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)])
+                << "row " << i << " field " << f + 1;
     }
     EXPECT_EQ(grid->calc.FdMeanLat, 0);
     EXPECT_NEAR(grid->calc.FSummary.SumOfGridDist, 200, kCoordTolM);
@@ -413,13 +444,14 @@ TEST(UtmReduction, AgreesWithGeographicLib)
     constexpr double kLen = 200; // metres
     struct {
         double x, y, az, tol;
-    } points[] = {{0, 3e6, 30, 1e-7},        {-90000, 1.5e6, 90, 1e-7}, {60000, 5e6, 135, 1e-7},
-                  {85000, 8e5, 250, 1e-7},   {-40000, 6.5e6, 10, 1e-7}, {200000, 8e5, 250, 5e-7}};
+    } points[] = {{0, 3e6, 30, 1e-7},      {-90000, 1.5e6, 90, 1e-7}, {60000, 5e6, 135, 1e-7},
+                  {85000, 8e5, 250, 1e-7}, {-40000, 6.5e6, 10, 1e-7}, {200000, 8e5, 250, 5e-7}};
     for (const auto& pt : points) {
         const double dx = kLen * 0.9996 * std::sin(pt.az * PI / 180);
         const double dy = kLen * 0.9996 * std::cos(pt.az * PI / 180);
-        const double k = (pointScale(pt.x, pt.y) + 4 * pointScale(pt.x + dx / 2, pt.y + dy / 2) +
-                          pointScale(pt.x + dx, pt.y + dy)) / 6;
+        const double k =
+            (pointScale(pt.x, pt.y) + 4 * pointScale(pt.x + dx / 2, pt.y + dy / 2) + pointScale(pt.x + dx, pt.y + dy)) /
+            6;
         double phi = 0;
         const double grid = TComputation::ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e, {});
         EXPECT_NEAR(grid / (kLen * k), 1.0, pt.tol) << "x " << pt.x << " y " << pt.y;

@@ -32,7 +32,11 @@ TEST(Records, UtmRecordLayout)
     u.SetConstantScaleFactor(0.9996);
     u.SetMeanLatitude(-1.0);
     //                   Apply Mean  12.5 (LE double)    0.9996             -1.0
-    EXPECT_EQ(Hex(u, 0, 26), "01" "00" "0000000000002940" "789ca223b9fcef3f" "000000000000f0bf");
+    EXPECT_EQ(Hex(u, 0, 26), "01"
+                             "00"
+                             "0000000000002940"
+                             "789ca223b9fcef3f"
+                             "000000000000f0bf");
     EXPECT_DOUBLE_EQ(u.MeanElevation(), 12.5);
     EXPECT_DOUBLE_EQ(u.ConstantScaleFactor(), 0.9996);
     u.bytes[1] = 7; // any non-zero byte reads as true and stays as it is
@@ -49,7 +53,8 @@ TEST(Records, DatumRecordLayout)
     d.SetdUserFlat(298.25722);
     d.SetszReserved1("ab");
     d.SetszReserved2("xyz");
-    EXPECT_EQ(Hex(d, 0, 8), "01000000" "feffffff");
+    EXPECT_EQ(Hex(d, 0, 8), "01000000"
+                            "feffffff");
     EXPECT_EQ(Hex(d, 8, 8), "00000040a6545841");
     EXPECT_EQ(Hex(d, 16, 8), "09feb7921da47240");
     EXPECT_EQ(Hex(d, 24, 4), "02616200");

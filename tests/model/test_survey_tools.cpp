@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <locale>
@@ -59,25 +59,30 @@ struct DmsTextCase {
 
 class DegreeToText : public testing::TestWithParam<DmsTextCase> {};
 
-TEST_P(DegreeToText, MinusSignStyle) { EXPECT_EQ(Dms(GetParam().degrees), GetParam().text); }
+TEST_P(DegreeToText, MinusSignStyle)
+{
+    EXPECT_EQ(Dms(GetParam().degrees), GetParam().text);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DegreeToText,
-    testing::Values(DmsTextCase{"worked", 123.456789, "123-27'24.4\""}, DmsTextCase{"half", 0.5, "0-30'00.0\""},
-                    DmsTextCase{"quarter", 90.25, "90-15'00.0\""}, DmsTextCase{"zero", 0.0, "0-00'00.0\""},
-                    DmsTextCase{"sixDecimalsCarryIntoDegrees", 359.99999999, "360-00'00.0\""},
-                    // The seconds must never read 60.0: they carry into minutes and degrees.
-                    DmsTextCase{"secondsCarryIntoMinutesAndDegrees", 10.99999, "11-00'00.0\""},
-                    DmsTextCase{"secondsCarryIntoMinutes", 10.5 + 59.99 / 3600, "10-31'00.0\""},
-                    DmsTextCase{"singleDigitSecondsPadded", 1.0 + 5.3 / 3600, "1-00'05.3\""},
-                    DmsTextCase{"negative", -0.5, "-0-30'00.0\""},
-                    DmsTextCase{"negativeZeroHasNoSign", -0.0000000001, "0-00'00.0\""},
-                    DmsTextCase{"fullCircle", 360.0, "360-00'00.0\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DegreeToText,
+                         testing::Values(DmsTextCase{"worked", 123.456789, "123-27'24.4\""},
+                                         DmsTextCase{"half", 0.5, "0-30'00.0\""},
+                                         DmsTextCase{"quarter", 90.25, "90-15'00.0\""},
+                                         DmsTextCase{"zero", 0.0, "0-00'00.0\""},
+                                         DmsTextCase{"sixDecimalsCarryIntoDegrees", 359.99999999, "360-00'00.0\""},
+                                         // The seconds must never read 60.0: they carry into minutes and degrees.
+                                         DmsTextCase{"secondsCarryIntoMinutesAndDegrees", 10.99999, "11-00'00.0\""},
+                                         DmsTextCase{"secondsCarryIntoMinutes", 10.5 + 59.99 / 3600, "10-31'00.0\""},
+                                         DmsTextCase{"singleDigitSecondsPadded", 1.0 + 5.3 / 3600, "1-00'05.3\""},
+                                         DmsTextCase{"negative", -0.5, "-0-30'00.0\""},
+                                         DmsTextCase{"negativeZeroHasNoSign", -0.0000000001, "0-00'00.0\""},
+                                         DmsTextCase{"fullCircle", 360.0, "360-00'00.0\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DegreeToText, SeparatorStylesAndDecimalComma)
 {
-    EXPECT_EQ(Dms(123.456789, TSeparatorType::stSymbolSign), "123\xC2\xB0" "27'24.4\"");
+    EXPECT_EQ(Dms(123.456789, TSeparatorType::stSymbolSign), "123\xC2\xB0"
+                                                             "27'24.4\"");
     EXPECT_EQ(Dms(123.456789, TSeparatorType::stMinusSign, ","), "123-27'24,4\"");
     EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5), u"0\u00B030'00.0\"");
     EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5), DegreeToDMSTextEx(TSeparatorType::stSymbolSign, 0.5));
@@ -88,8 +93,8 @@ TEST(Azimuth, NextAzimuthFoldPoints)
     struct {
         double angle, prev, next;
     } rows[] = {
-        {90, 0, 270},   {270, 180, 270}, {300, 300, 60}, {270, 270, 360}, // sum 540 gives 360
-        {0, 0, 180},    {180, 0, 0},     {359.5, 360, 179.5},
+        {90, 0, 270}, {270, 180, 270}, {300, 300, 60},      {270, 270, 360}, // sum 540 gives 360
+        {0, 0, 180},  {180, 0, 0},     {359.5, 360, 179.5},
     };
     for (const auto& r : rows)
         EXPECT_NEAR(FindNextAzimuth(r.angle, r.prev), r.next, kAngleTolDeg) << r.angle << " after " << r.prev;
@@ -142,19 +147,19 @@ TEST_P(StrToFloat, AcceptsOnlyNumbersInTheUsersFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StrToFloat,
-    testing::Values(ParseCase{"blankIsZero", "   ", ".", true, 0}, ParseCase{"emptyIsZero", "", ".", true, 0},
-                    ParseCase{"plain", "100.010", ".", true, 100.01}, ParseCase{"trimmed", " \t12.5 ", ".", true, 12.5},
-                    ParseCase{"signs", "-3.5", ".", true, -3.5}, ParseCase{"plusSign", "+7", ".", true, 7},
-                    ParseCase{"exponent", "1.5e-3", ".", true, 0.0015}, ParseCase{"exponentUpper", "2E2", ".", true, 200},
-                    ParseCase{"trailingSeparator", "5.", ".", true, 5}, ParseCase{"leadingSeparator", ".5", ".", true, 0.5},
-                    ParseCase{"decimalComma", "1234,5", ",", true, 1234.5},
-                    ParseCase{"pointRefusedWithComma", "1234.5", ",", false, 0},
-                    ParseCase{"thousandsSeparator", "1,234.5", ".", false, 0},
-                    ParseCase{"twoSeparators", "1.2.3", ".", false, 0}, ParseCase{"loneDot", ".", ".", false, 0},
-                    ParseCase{"inf", "inf", ".", false, 0}, ParseCase{"nan", "nan", ".", false, 0},
-                    ParseCase{"hex", "0x10", ".", false, 0}, ParseCase{"letters", "abc", ".", false, 0},
-                    ParseCase{"danglingExponent", "1e", ".", false, 0}, ParseCase{"overflow", "1e999", ".", false, 0},
-                    ParseCase{"innerBlank", "1 000", ".", false, 0}),
+    testing::Values(
+        ParseCase{"blankIsZero", "   ", ".", true, 0}, ParseCase{"emptyIsZero", "", ".", true, 0},
+        ParseCase{"plain", "100.010", ".", true, 100.01}, ParseCase{"trimmed", " \t12.5 ", ".", true, 12.5},
+        ParseCase{"signs", "-3.5", ".", true, -3.5}, ParseCase{"plusSign", "+7", ".", true, 7},
+        ParseCase{"exponent", "1.5e-3", ".", true, 0.0015}, ParseCase{"exponentUpper", "2E2", ".", true, 200},
+        ParseCase{"trailingSeparator", "5.", ".", true, 5}, ParseCase{"leadingSeparator", ".5", ".", true, 0.5},
+        ParseCase{"decimalComma", "1234,5", ",", true, 1234.5},
+        ParseCase{"pointRefusedWithComma", "1234.5", ",", false, 0},
+        ParseCase{"thousandsSeparator", "1,234.5", ".", false, 0}, ParseCase{"twoSeparators", "1.2.3", ".", false, 0},
+        ParseCase{"loneDot", ".", ".", false, 0}, ParseCase{"inf", "inf", ".", false, 0},
+        ParseCase{"nan", "nan", ".", false, 0}, ParseCase{"hex", "0x10", ".", false, 0},
+        ParseCase{"letters", "abc", ".", false, 0}, ParseCase{"danglingExponent", "1e", ".", false, 0},
+        ParseCase{"overflow", "1e999", ".", false, 0}, ParseCase{"innerBlank", "1 000", ".", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FixedCase {
@@ -173,8 +178,10 @@ TEST_P(Fixed, RoundsHalfAwayWithoutNegativeZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Fixed,
-    testing::Values(FixedCase{"plain", 899.995808534, 8, "899.99580853"}, FixedCase{"zeroDecimals", 13961.23, 0, "13961"},
-                    FixedCase{"padsFraction", 1000, 8, "1000.00000000"}, FixedCase{"smallFraction", 0.0016162, 8, "0.00161620"},
+    testing::Values(FixedCase{"plain", 899.995808534, 8, "899.99580853"},
+                    FixedCase{"zeroDecimals", 13961.23, 0, "13961"},
+                    FixedCase{"padsFraction", 1000, 8, "1000.00000000"},
+                    FixedCase{"smallFraction", 0.0016162, 8, "0.00161620"},
                     FixedCase{"tieAwayFromZero", 0.125, 2, "0.13"}, FixedCase{"negativeTie", -0.125, 2, "-0.13"},
                     FixedCase{"halfToOne", 0.5, 0, "1"}, FixedCase{"carryAll", 9.9999999996, 8, "10.00000000"},
                     FixedCase{"negativeZero", -0.000000001, 8, "0.00000000"}, FixedCase{"minusZero", -0.0, 3, "0.000"},

@@ -56,13 +56,12 @@ struct TFormatCase {
     unsigned features;
     std::size_t maxTextChars; ///< longest text cell the format holds (0: no limit)
     bool eightBit;            ///< text in one 8-bit code page
-    char valueStyle =
-        's'; ///< 's' typed text and numbers, 'r' raw text (CSV), 'd' shown text, blanks collapsed
+    char valueStyle = 's';    ///< 's' typed text and numbers, 'r' raw text (CSV), 'd' shown text, blanks collapsed
 };
 
-constexpr unsigned kAllFeatures = kValues | kMerges | kFonts | kFills | kNumFmts | kHorAlign |
-                                  kVertAlign | kWrap | kBorders | kWidths | kHeights | kPageSetup |
-                                  kFooter | kPrintArea | kTitleRows | kMargins;
+constexpr unsigned kAllFeatures = kValues | kMerges | kFonts | kFills | kNumFmts | kHorAlign | kVertAlign | kWrap |
+                                  kBorders | kWidths | kHeights | kPageSetup | kFooter | kPrintArea | kTitleRows |
+                                  kMargins;
 constexpr std::size_t kBiffLabelMaxChars = 255; // BIFF2 and BIFF5 LABEL records
 
 /// Which features each format keeps:
@@ -79,39 +78,42 @@ constexpr std::size_t kBiffLabelMaxChars = 255; // BIFF2 and BIFF5 LABEL records
 inline const TFormatCase kFormatCases[] = {
     {"xlsx", TsSpreadsheetFormat::sfOOXML, "xlsx", kAllFeatures, 0, false},
     {"xls_biff8", TsSpreadsheetFormat::sfExcel8, "xls", kAllFeatures, 0, false},
-    {"xls_biff5", TsSpreadsheetFormat::sfExcel5, "xls", kAllFeatures & ~kMerges, kBiffLabelMaxChars,
-     true},
+    {"xls_biff5", TsSpreadsheetFormat::sfExcel5, "xls", kAllFeatures & ~kMerges, kBiffLabelMaxChars, true},
     {"xls_biff2", TsSpreadsheetFormat::sfExcel2, "xls",
-     kValues | kNumFmts | kHorAlign | kBorders | kWidths | kHeights | kFooter, kBiffLabelMaxChars,
-     true},
+     kValues | kNumFmts | kHorAlign | kBorders | kWidths | kHeights | kFooter, kBiffLabelMaxChars, true},
     {"ods", TsSpreadsheetFormat::sfOpenDocument, "ods", kAllFeatures & ~kMargins, 0, false},
     {"csv", TsSpreadsheetFormat::sfCSV, "csv", kValues, 0, false, 'r'},
 };
 
-inline std::string Fmt(const char* f, double v) {
+inline std::string Fmt(const char* f, double v)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, f, v);
     return buf;
 }
 
-inline std::string ColName(int c) {
+inline std::string ColName(int c)
+{
     std::string s;
     for (int n = c + 1; n > 0; n = (n - 1) / 26)
         s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
     return s;
 }
-inline std::string Cell(int c, int r) {
+inline std::string Cell(int c, int r)
+{
     return ColName(c) + std::to_string(r + 1);
 }
 
-inline std::string Hex(TsColor c) {
+inline std::string Hex(TsColor c)
+{
     char buf[8];
     std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(c.Rgb()));
     return buf;
 }
 
 /// Line breaks as the dump writes them.
-inline std::string DumpText(const std::string& s) {
+inline std::string DumpText(const std::string& s)
+{
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\r') {
@@ -128,24 +130,24 @@ inline std::string DumpText(const std::string& s) {
 }
 
 /// What an 8-bit .xls keeps of a text: ASCII, Latin-1 (code page 1252) or Thai (874), "?" else.
-inline std::string EightBitText(const std::string& s, bool thai) {
+inline std::string EightBitText(const std::string& s, bool thai)
+{
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
         char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 7);
         for (int k = 1; k < len; ++k)
-            cp =
-                (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        const bool keep =
-            cp < 0x80 || (thai ? (cp >= 0x0E01 && cp <= 0x0E5B) : (cp >= 0xA0 && cp <= 0xFF));
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        const bool keep = cp < 0x80 || (thai ? (cp >= 0x0E01 && cp <= 0x0E5B) : (cp >= 0xA0 && cp <= 0xFF));
         out += keep ? s.substr(i, static_cast<std::size_t>(len)) : "?";
         i += static_cast<std::size_t>(len);
     }
     return out;
 }
 
-inline std::string CutChars(const std::string& s, std::size_t n) {
+inline std::string CutChars(const std::string& s, std::size_t n)
+{
     std::size_t pos = 0;
     for (std::size_t k = 0; k < n && pos < s.size(); ++k) {
         const auto b = static_cast<unsigned char>(s[pos]);
@@ -155,7 +157,8 @@ inline std::string CutChars(const std::string& s, std::size_t n) {
 }
 
 /// Runs of blanks as one blank, none at either end of a line.
-inline std::string CollapseBlanks(const std::string& s) {
+inline std::string CollapseBlanks(const std::string& s)
+{
     std::string out;
     for (char ch : s) {
         if (ch == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n'))
@@ -170,8 +173,8 @@ inline std::string CollapseBlanks(const std::string& s) {
 }
 
 /// The facts a file of `fc` should show for `sheet`. `thai`: the 8-bit code page is 874.
-inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TFormatCase& fc,
-                                              bool thai) {
+inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TFormatCase& fc, bool thai)
+{
     std::vector<std::string> f;
     const auto add = [&](std::initializer_list<std::string> parts) {
         std::string s;
@@ -218,8 +221,8 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
                 continue;
             const TsCellFormat& cf = sheet.Format(cell->FormatIndex);
             if (k & kFonts)
-                add({"FONT", name, cf.Font.FontName, Fmt("%.12g", cf.Font.Size),
-                     (cf.Font.Style & fssBold) ? "1" : "0", Hex(cf.Font.Color)});
+                add({"FONT", name, cf.Font.FontName, Fmt("%.12g", cf.Font.Size), (cf.Font.Style & fssBold) ? "1" : "0",
+                     Hex(cf.Font.Color)});
             if ((k & kFills) && cf.Background)
                 add({"FILL", name, Hex(*cf.Background)});
             if ((k & kNumFmts) && !cf.NumberFormat.empty())
@@ -242,8 +245,7 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
                 add({"WRAP", name, "1"});
             if (k & kBorders) {
                 std::string sides;
-                for (auto [side, letter] :
-                     {std::pair{cbNorth, 'T'}, {cbWest, 'L'}, {cbEast, 'R'}, {cbSouth, 'B'}})
+                for (auto [side, letter] : {std::pair{cbNorth, 'T'}, {cbWest, 'L'}, {cbEast, 'R'}, {cbSouth, 'B'}})
                     if (cf.Border.Has(side))
                         sides += letter;
                 if (!sides.empty())
@@ -260,31 +262,27 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
             add({"ROWH", std::to_string(r + 1), Fmt("%.3f", RowHeightPt(sheet.RowHeightPx(r)))});
     const TsPageLayout& pl = sheet.PageLayout;
     if (k & kPageSetup) {
-        add({"PAGE", "orientation",
-             pl.Orientation == TsPageOrientation::spoPortrait ? "portrait" : "landscape"});
+        add({"PAGE", "orientation", pl.Orientation == TsPageOrientation::spoPortrait ? "portrait" : "landscape"});
         if (pl.FitToPages)
-            add({"PAGE", "fit", std::to_string(pl.FitWidthToPages),
-                 std::to_string(pl.FitHeightToPages)});
+            add({"PAGE", "fit", std::to_string(pl.FitWidthToPages), std::to_string(pl.FitHeightToPages)});
     }
     if (k & kMargins)
-        add({"PAGE", "margins", Fmt("%.4f", MmToInch(pl.LeftMarginMm)),
-             Fmt("%.4f", MmToInch(pl.RightMarginMm)), Fmt("%.4f", MmToInch(pl.TopMarginMm)),
-             Fmt("%.4f", MmToInch(pl.BottomMarginMm)), Fmt("%.4f", MmToInch(pl.HeaderMarginMm)),
-             Fmt("%.4f", MmToInch(pl.FooterMarginMm))});
+        add({"PAGE", "margins", Fmt("%.4f", MmToInch(pl.LeftMarginMm)), Fmt("%.4f", MmToInch(pl.RightMarginMm)),
+             Fmt("%.4f", MmToInch(pl.TopMarginMm)), Fmt("%.4f", MmToInch(pl.BottomMarginMm)),
+             Fmt("%.4f", MmToInch(pl.HeaderMarginMm)), Fmt("%.4f", MmToInch(pl.FooterMarginMm))});
     if ((k & kFooter) && !pl.Footers[kHFOdd].empty())
         add({"PAGE", "footer", pl.Footers[kHFOdd]});
     if ((k & kPrintArea) && pl.PrintRange)
         add({"PAGE", "printarea",
-             Cell(pl.PrintRange->Col1, pl.PrintRange->Row1) + ":" +
-                 Cell(pl.PrintRange->Col2, pl.PrintRange->Row2)});
+             Cell(pl.PrintRange->Col1, pl.PrintRange->Row1) + ":" + Cell(pl.PrintRange->Col2, pl.PrintRange->Row2)});
     if ((k & kTitleRows) && pl.RepeatedRows)
         add({"PAGE", "titlerows",
-             std::to_string(pl.RepeatedRows->first + 1) + ":" +
-                 std::to_string(pl.RepeatedRows->second + 1)});
+             std::to_string(pl.RepeatedRows->first + 1) + ":" + std::to_string(pl.RepeatedRows->second + 1)});
     return f;
 }
 
-inline std::vector<std::string> SplitTabs(const std::string& s) {
+inline std::vector<std::string> SplitTabs(const std::string& s)
+{
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i)
@@ -295,7 +293,8 @@ inline std::vector<std::string> SplitTabs(const std::string& s) {
     return parts;
 }
 
-inline bool NumbersClose(const std::string& kind, const std::string& a, const std::string& b) {
+inline bool NumbersClose(const std::string& kind, const std::string& a, const std::string& b)
+{
     char* ea = nullptr;
     char* eb = nullptr;
     const double x = std::strtod(a.c_str(), &ea);
@@ -318,12 +317,12 @@ struct TDump {
     std::string Error;
 };
 
-inline TDump RunSheetDump(const std::string& kind, const std::filesystem::path& file) {
-    const std::string script =
-        std::string(VM_SOURCE_DIR) + "/tests/platform/checkers/sheet_dump.py";
+inline TDump RunSheetDump(const std::string& kind, const std::filesystem::path& file)
+{
+    const std::string script = std::string(VM_SOURCE_DIR) + "/tests/platform/checkers/sheet_dump.py";
     const std::filesystem::path outFile = file.string() + ".dump";
-    const std::string cmd = std::string(VM_PYTHON) + " '" + script + "' " + kind + " '" +
-                            file.string() + "' > '" + outFile.string() + "' 2>&1";
+    const std::string cmd = std::string(VM_PYTHON) + " '" + script + "' " + kind + " '" + file.string() + "' > '" +
+                            outFile.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     TDump d;
     std::ifstream in(outFile);
@@ -339,7 +338,8 @@ inline TDump RunSheetDump(const std::string& kind, const std::filesystem::path& 
     return d;
 }
 
-inline bool InCI() {
+inline bool InCI()
+{
     const char* ci = std::getenv("CI");
     return ci && std::string(ci) == "true";
 }
@@ -347,7 +347,8 @@ inline bool InCI() {
 /// Every expected fact must be in the dump: same kind and key, equal text, numbers within the
 /// kind's tolerance. Failures name the fact and what the file holds for its key instead.
 inline ::testing::AssertionResult DumpHasFacts(const std::vector<std::string>& dump,
-                                               const std::vector<std::string>& expected) {
+                                               const std::vector<std::string>& expected)
+{
     std::multimap<std::string, std::vector<std::string>> byKey;
     for (const auto& l : dump) {
         auto p = SplitTabs(l);
@@ -376,14 +377,12 @@ inline ::testing::AssertionResult DumpHasFacts(const std::vector<std::string>& d
                 found = got[i] == want[i] || NumbersClose(want[0], want[i], got[i]);
         }
         if (!found && ++count <= 25)
-            missing +=
-                "  expected: " + e + "\n     found:" + (seen.empty() ? " nothing" : seen) + "\n";
+            missing += "  expected: " + e + "\n     found:" + (seen.empty() ? " nothing" : seen) + "\n";
     }
     if (count == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << count << " of " << expected.size() << " facts not in the file:\n"
-           << missing;
+    return ::testing::AssertionFailure() << count << " of " << expected.size() << " facts not in the file:\n"
+                                         << missing;
 }
 
 } // namespace vm::testing

@@ -16,7 +16,10 @@ namespace {
 
 constexpr double kWidthTolChars = 1e-9; // column widths, characters (kept as pixels * 7)
 
-TAutoArgs Args(std::initializer_list<TAutoValue> a) { return {a.begin(), a.size()}; }
+TAutoArgs Args(std::initializer_list<TAutoValue> a)
+{
+    return {a.begin(), a.size()};
+}
 
 struct TOpenLog {
     std::vector<std::filesystem::path> Opened;
@@ -24,12 +27,12 @@ struct TOpenLog {
 };
 
 class StandInTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
-        FRoot = std::filesystem::temp_directory_path() /
-                ("vm-automation-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FRoot =
+            std::filesystem::temp_directory_path() / ("vm-automation-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
         std::filesystem::create_directories(FRoot);
         TExcelStandInOptions o;
@@ -98,30 +101,41 @@ TEST_P(CallErrors, NameTheMember)
 
 INSTANTIATE_TEST_SUITE_P(
     Automation, CallErrors,
-    ::testing::Values(
-        TCallErrorCase{"read_only", [](TAutoObject& s) { s.Put("Cells", 1); }, TAutoErrorKind::aeNotSettable, "Cells"},
-        TCallErrorCase{"arg_count", [](TAutoObject& s) { s.Get("Cells", Args({1})); },
-                       TAutoErrorKind::aeBadParamCount, "Cells"},
-        TCallErrorCase{"text_for_row",
-                       [](TAutoObject& s) { s.Get("Cells", Args({std::u16string(u"one"), 1})); },
-                       TAutoErrorKind::aeTypeMismatch, "Item"},
-        TCallErrorCase{"row_zero", [](TAutoObject& s) { s.Get("Cells", Args({0, 1})); },
-                       TAutoErrorKind::aeInvalidArgument, "Item"},
-        TCallErrorCase{"unknown_style",
-                       [](TAutoObject& s) { s.GetObject("Cells", Args({1, 1}))->Put("Style", std::u16string(u"Nope")); },
-                       TAutoErrorKind::aeInvalidArgument, "Style"},
-        TCallErrorCase{"border_index",
-                       [](TAutoObject& s) { s.GetObject("Cells", Args({1, 1}))->Get("Borders", Args({99})); },
-                       TAutoErrorKind::aeInvalidArgument, "Borders"},
-        TCallErrorCase{"alignment",
-                       [](TAutoObject& s) { s.GetObject("Cells", Args({1, 1}))->Put("HorizontalAlignment", 12345); },
-                       TAutoErrorKind::aeInvalidArgument, "HorizontalAlignment"},
-        TCallErrorCase{"object_as_value",
-                       [](TAutoObject& s) {
-                           auto c = s.GetObject("Cells", Args({1, 1}));
-                           c->Put("Value", TAutoObjectRef(c));
-                       },
-                       TAutoErrorKind::aeTypeMismatch, "Value"}),
+    ::testing::Values(TCallErrorCase{"read_only", [](TAutoObject& s) { s.Put("Cells", 1); },
+                                     TAutoErrorKind::aeNotSettable, "Cells"},
+                      TCallErrorCase{"arg_count", [](TAutoObject& s) { s.Get("Cells", Args({1})); },
+                                     TAutoErrorKind::aeBadParamCount, "Cells"},
+                      TCallErrorCase{"text_for_row",
+                                     [](TAutoObject& s) {
+                                         s.Get("Cells", Args({std::u16string(u"one"), 1}));
+                                     },
+                                     TAutoErrorKind::aeTypeMismatch, "Item"},
+                      TCallErrorCase{"row_zero",
+                                     [](TAutoObject& s) {
+                                         s.Get("Cells", Args({0, 1}));
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "Item"},
+                      TCallErrorCase{"unknown_style",
+                                     [](TAutoObject& s) {
+                                         s.GetObject("Cells", Args({1, 1}))->Put("Style", std::u16string(u"Nope"));
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "Style"},
+                      TCallErrorCase{"border_index",
+                                     [](TAutoObject& s) {
+                                         s.GetObject("Cells", Args({1, 1}))->Get("Borders", Args({99}));
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "Borders"},
+                      TCallErrorCase{"alignment",
+                                     [](TAutoObject& s) {
+                                         s.GetObject("Cells", Args({1, 1}))->Put("HorizontalAlignment", 12345);
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "HorizontalAlignment"},
+                      TCallErrorCase{"object_as_value",
+                                     [](TAutoObject& s) {
+                                         auto c = s.GetObject("Cells", Args({1, 1}));
+                                         c->Put("Value", TAutoObjectRef(c));
+                                     },
+                                     TAutoErrorKind::aeTypeMismatch, "Value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutomationRegistry, AttachesToTheRunningServerOrStartsOne)
@@ -161,9 +175,12 @@ TEST_F(StandInTest, TypedTextBecomesANumberUnlessItIsNoneOrQuoted)
         double value;
         const char* kept;
     } cases[] = {
-        {"100.010", true, 100.01, nullptr}, {"-3.33333", true, -3.33333, nullptr},
-        {"007", true, 7, nullptr},          {"'007", false, 0, "007"},
-        {"A1", false, 0, "A1"},             {"  ", false, 0, "  "},
+        {"100.010", true, 100.01, nullptr},
+        {"-3.33333", true, -3.33333, nullptr},
+        {"007", true, 7, nullptr},
+        {"'007", false, 0, "007"},
+        {"A1", false, 0, "A1"},
+        {"  ", false, 0, "  "},
         {"1 : 13961", false, 0, "1 : 13961"},
     };
     int row = 1;
@@ -196,8 +213,8 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
     EXPECT_THROW(styles->Invoke("Add", Args({std::u16string(u"col3")})), EAutomationError) << "names are unique";
 
     const auto range = [&](int r1, int c1, int r2, int c2) {
-        return sheet->GetObject("Range", Args({sheet->GetObject("Cells", Args({r1, c1})),
-                                               sheet->GetObject("Cells", Args({r2, c2}))}));
+        return sheet->GetObject(
+            "Range", Args({sheet->GetObject("Cells", Args({r1, c1})), sheet->GetObject("Cells", Args({r2, c2}))}));
     };
     range(2, 2, 3, 3)->Put("Style", std::u16string(u"Col3"));
     const TsCellFormat& f = Sheet().CellFormat(1, 1);

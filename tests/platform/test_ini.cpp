@@ -13,8 +13,10 @@ struct TIntCase {
     std::int32_t expected;
 };
 
-void PrintTo(const TIntCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TIntCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IniInteger : public testing::TestWithParam<TIntCase> {};
 
@@ -26,21 +28,23 @@ TEST_P(IniInteger, FallsBackToTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IniInteger,
-    testing::Values(TIntCase{"plain", "12", 12}, TIntCase{"blanks_and_sign", "  -3 ", -3},
-                    TIntCase{"plus", "+5", 5}, TIntCase{"missing", nullptr, -7}, TIntCase{"empty", "", -7},
-                    TIntCase{"text", "two", -7}, TIntCase{"trailing_text", "2x", -7},
-                    TIntCase{"decimal", "2.0", -7}, TIntCase{"beyond_32_bits", "99999999999", -7}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(TIntCase{"plain", "12", 12}, TIntCase{"blanks_and_sign", "  -3 ", -3},
+                                         TIntCase{"plus", "+5", 5}, TIntCase{"missing", nullptr, -7},
+                                         TIntCase{"empty", "", -7}, TIntCase{"text", "two", -7},
+                                         TIntCase{"trailing_text", "2x", -7}, TIntCase{"decimal", "2.0", -7},
+                                         TIntCase{"beyond_32_bits", "99999999999", -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ini, NamesIgnoreCaseAndCommentsSurvive)
 {
-    TIniFile ini = TIniFile::Parse("; top comment\r\n[general]\r\n  language = 4 \r\n# note\r\n[Global]\nFile1=/a b.trv\n");
+    TIniFile ini =
+        TIniFile::Parse("; top comment\r\n[general]\r\n  language = 4 \r\n# note\r\n[Global]\nFile1=/a b.trv\n");
     EXPECT_EQ(ini.ReadInteger("GENERAL", "Language", 0), 4);
     EXPECT_EQ(ini.ReadString("Global", "file1", ""), "/a b.trv");
     ini.WriteInteger("General", "LANGUAGE", 5);
     ini.WriteString("UNIX", "MyDirectory", "/opt/vm/\nbroken");
-    EXPECT_EQ(ini.ToText(),
-              "; top comment\n[general]\nlanguage=5\n# note\n[Global]\nFile1=/a b.trv\n[UNIX]\nMyDirectory=/opt/vm/ broken\n");
+    EXPECT_EQ(ini.ToText(), "; top comment\n[general]\nlanguage=5\n# note\n[Global]\nFile1=/a "
+                            "b.trv\n[UNIX]\nMyDirectory=/opt/vm/ broken\n");
     ini.EraseSection("global");
     EXPECT_FALSE(ini.SectionExists("Global"));
     EXPECT_EQ(ini.Keys("General"), std::vector<std::string>{"language"});

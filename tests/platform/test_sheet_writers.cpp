@@ -18,7 +18,8 @@ using namespace vm::testing;
 /// A tempdir per test, removed afterwards.
 class TTempDir {
   public:
-    TTempDir() {
+    TTempDir()
+    {
         std::string tmpl = (std::filesystem::temp_directory_path() / "vm-sheet-XXXXXX").string();
         FPath = mkdtemp(tmpl.data());
     }
@@ -29,7 +30,8 @@ class TTempDir {
     std::filesystem::path FPath;
 };
 
-std::string ReadFile(const std::filesystem::path& p) {
+std::string ReadFile(const std::filesystem::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -38,7 +40,8 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 /// A small sheet with every feature the computation table uses, plus texts that trouble
 /// writers: Thai, a degree sign, CSV separators and quotes, a line break, 300 characters.
-void FillSample(TsWorksheet& sheet, bool thai) {
+void FillSample(TsWorksheet& sheet, bool thai)
+{
     sheet.Name = "Traverse";
     sheet.SetDimensions(6, 12);
     sheet.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
@@ -98,7 +101,8 @@ void FillSample(TsWorksheet& sheet, bool thai) {
 
 struct TRoundTrip : ::testing::TestWithParam<std::tuple<TFormatCase, bool>> {};
 
-TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps) {
+TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
+{
     const auto& [fc, thai] = GetParam();
     TTempDir dir;
     TsWorksheet sheet;
@@ -106,8 +110,7 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps) {
     const auto path = dir.Path() / (std::string("sample") + SpreadsheetFileExtension(fc.format));
     const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, fc.format);
     ASSERT_TRUE(r.Ok()) << r.Detail;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
-        << "temporary files left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary files left";
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         // Readers identify the package by an uncompressed "mimetype", the first entry.
         const std::string bytes = ReadFile(path);
@@ -136,31 +139,28 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps) {
     if (fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
         EXPECT_TRUE(has(std::string("INFO\tcodepage\t") + (thai ? "874" : "1252")));
     }
-    if (fc.format ==
-        TsSpreadsheetFormat::sfExcel2) { // no page setup record: four margins, four fonts
+    if (fc.format == TsSpreadsheetFormat::sfExcel2) { // no page setup record: four margins, four fonts
         EXPECT_TRUE(DumpHasFacts(dump.Lines, {"PAGE\tmargins4\t" + Fmt("%.4f", 18 / 25.4) + "\t" +
                                               Fmt("%.4f", 5 / 25.4) + "\t0.7500\t0.7500"}));
         EXPECT_TRUE(has("INFO\tfonts\t4"));
     }
-    if (fc.format ==
-        TsSpreadsheetFormat::sfOpenDocument) { // left and right; top/bottom run to the header
+    if (fc.format == TsSpreadsheetFormat::sfOpenDocument) { // left and right; top/bottom run to the header
         EXPECT_TRUE(
-            DumpHasFacts(dump.Lines, {"INFO\tods-margins\t" + Fmt("%.4f", 18 / 25.4) + "\t" +
-                                      Fmt("%.4f", 5 / 25.4) + "\t" + Fmt("%.4f", 7.62 / 25.4) +
-                                      "\t" + Fmt("%.4f", 7.62 / 25.4)}));
+            DumpHasFacts(dump.Lines, {"INFO\tods-margins\t" + Fmt("%.4f", 18 / 25.4) + "\t" + Fmt("%.4f", 5 / 25.4) +
+                                      "\t" + Fmt("%.4f", 7.62 / 25.4) + "\t" + Fmt("%.4f", 7.62 / 25.4)}));
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TRoundTrip::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) ? "_thai" : "_latin");
+std::string CaseName(const ::testing::TestParamInfo<TRoundTrip::ParamType>& info)
+{
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_thai" : "_latin");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TRoundTrip,
-                         ::testing::Combine(::testing::ValuesIn(kFormatCases), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Formats, TRoundTrip, ::testing::Combine(::testing::ValuesIn(kFormatCases), ::testing::Bool()),
                          CaseName);
 
-TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale) {
+TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
+{
     TTempDir dir;
     TsWorksheet sheet(3, 2);
     sheet.WriteText(0, 0, "a,b");
@@ -171,11 +171,11 @@ TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale) {
     sheet.MergeCells({1, 1, 2, 1}); // merged text stays in the first cell
     const auto path = dir.Path() / "t.csv";
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
-    EXPECT_EQ(ReadFile(path),
-              "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
+    EXPECT_EQ(ReadFile(path), "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
 }
 
-TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped) {
+TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)
+{
     TTempDir dir;
     TsWorksheet sheet(3, 2);
     sheet.WriteText(0, 0, "Title | x");
@@ -185,17 +185,16 @@ TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped) {
     sheet.WriteNumber(2, 1, 1000.0058);
     sheet.WriteNumberFormat({2, 1, 2, 1}, "#,##0.000");
     const auto path = dir.Path() / "t.wikitable_wikimedia";
-    ASSERT_TRUE(
-        SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
-    EXPECT_EQ(ReadFile(path),
-              "{| class=\"wikitable\"\n|-\n| colspan=\"3\" | Title &#124; x\n|-\n| No.\n"
-              "| Observed<br />Angle\n| 1,000.006\n|}\n");
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
+    EXPECT_EQ(ReadFile(path), "{| class=\"wikitable\"\n|-\n| colspan=\"3\" | Title &#124; x\n|-\n| No.\n"
+                              "| Observed<br />Angle\n| 1,000.006\n|}\n");
 }
 
 /// pandoc's mediawiki reader (2.17 here) keeps no colspan or rowspan and takes the column
 /// count from the first row, so it checks the values of a table without merges; the span
 /// markup is checked byte for byte above.
-TEST(WikiWriter, PandocReadsTheShownValues) {
+TEST(WikiWriter, PandocReadsTheShownValues)
+{
     TTempDir dir;
     TsWorksheet sheet(3, 3);
     sheet.WriteText(0, 0, "No.");
@@ -210,8 +209,7 @@ TEST(WikiWriter, PandocReadsTheShownValues) {
     sheet.WriteText(0, 2, "Sum =  200.000 m.");
     sheet.WriteText(2, 2, "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99");
     const auto path = dir.Path() / "t.wikitable_wikimedia";
-    ASSERT_TRUE(
-        SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
     const TDump dump = RunSheetDump("wiki", path);
     if (dump.Missing) {
         if (InCI()) {
@@ -221,8 +219,7 @@ TEST(WikiWriter, PandocReadsTheShownValues) {
         }
     }
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-    const TFormatCase wiki{
-        "wiki", TsSpreadsheetFormat::sfWikiTable_WikiMedia, "wiki", kValues, 0, false, 'd'};
+    const TFormatCase wiki{"wiki", TsSpreadsheetFormat::sfWikiTable_WikiMedia, "wiki", kValues, 0, false, 'd'};
     const auto expected = ExpectedFacts(sheet, wiki, false);
     EXPECT_EQ(expected.size(), 8U);
     EXPECT_TRUE(DumpHasFacts(dump.Lines, expected));
@@ -230,7 +227,8 @@ TEST(WikiWriter, PandocReadsTheShownValues) {
 
 /// Texts longer than one record: the shared string table goes on in CONTINUE records, which
 /// may split a string between two characters but never inside one.
-TEST(BiffWriter, LongTextsSpanContinueRecords) {
+TEST(BiffWriter, LongTextsSpanContinueRecords)
+{
     TTempDir dir;
     TsWorksheet sheet(2, 3);
     std::string thai;
@@ -251,16 +249,18 @@ TEST(BiffWriter, LongTextsSpanContinueRecords) {
         }
     }
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-    EXPECT_TRUE(DumpHasFacts(dump.Lines,
-                             {"V\tA1\ts\t" + std::string(9000, 'a') + "|end", "V\tB1\ts\t" + thai,
-                              "V\tA2\ts\tshort", "V\tB3\ts\t" + std::string(32767, 'z')}));
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"V\tA1\ts\t" + std::string(9000, 'a') + "|end", "V\tB1\ts\t" + thai,
+                                          "V\tA2\ts\tshort", "V\tB3\ts\t" + std::string(32767, 'z')}));
 }
 
 /// A failed save leaves the previous file byte for byte and no temporary file behind.
-TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndLeavesNoTemp) {
+TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndLeavesNoTemp)
+{
     TTempDir dir;
     const auto target = dir.Path() / "result.xlsx";
-    { std::ofstream(target) << "previous good file"; }
+    {
+        std::ofstream(target) << "previous good file";
+    }
 
     TsWorksheet bad(2, 2);
     bad.Name = "no/slashes[allowed]"; // refused by the .xlsx library after the temp file exists
@@ -277,17 +277,18 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndLeavesNoTemp) {
     EXPECT_NE(folder.Detail.find("missing"), std::string::npos) << folder.Detail;
 
     std::filesystem::create_directory(dir.Path() / "adir");
-    const TsSaveResult notFile =
-        SaveToSpreadsheetFile(bad, dir.Path() / "adir", TsSpreadsheetFormat::sfCSV);
+    const TsSaveResult notFile = SaveToSpreadsheetFile(bad, dir.Path() / "adir", TsSpreadsheetFormat::sfCSV);
     EXPECT_EQ(notFile.Error, TsSaveError::seTarget);
 }
 
-TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions) {
+TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions)
+{
     TTempDir dir;
     const auto target = dir.Path() / "t.csv";
-    { std::ofstream(target) << "old"; }
-    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_write |
+    {
+        std::ofstream(target) << "old";
+    }
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                              std::filesystem::perms::group_read);
     TsWorksheet sheet(1, 1);
     sheet.WriteText(0, 0, "new");
@@ -323,7 +324,8 @@ const TFreexlCase kFreexlCases[] = {
 struct TFreexl : ::testing::TestWithParam<TFreexlCase> {};
 
 /// A second, C reader of the .xls files: BIFF version, dimensions and every value.
-TEST_P(TFreexl, ValuesAndVersion) {
+TEST_P(TFreexl, ValuesAndVersion)
+{
     const TFreexlCase& fc = GetParam();
     TTempDir dir;
     TsWorksheet sheet;
@@ -355,8 +357,7 @@ TEST_P(TFreexl, ValuesAndVersion) {
                 std::string want = fc.maxTextChars ? CutChars(*t, fc.maxTextChars) : *t;
                 if (fc.maxTextChars)
                     want = EightBitText(want, false);
-                EXPECT_EQ(DumpText(v.value.text_value), DumpText(want))
-                    << Cell(c, static_cast<int>(r));
+                EXPECT_EQ(DumpText(v.value.text_value), DumpText(want)) << Cell(c, static_cast<int>(r));
             } else {
                 EXPECT_EQ(v.type, FREEXL_CELL_NULL) << Cell(c, static_cast<int>(r));
             }

@@ -16,12 +16,12 @@ namespace {
 
 /// A grid that refuses one column, as the input grid refuses its blocked cells.
 class VetoGrid : public TsWorksheetGrid {
-public:
+  public:
     explicit VetoGrid(QWidget* parent = nullptr) : TsWorksheetGrid(parent) {}
     int refusedCol = 2;
     int drawCalls = 0;
 
-protected:
+  protected:
     bool SelectCell(int col, int row) override { return col != refusedCol && TsWorksheetGrid::SelectCell(col, row); }
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt) override
     {
@@ -39,7 +39,7 @@ void TypeIntoCell(TsWorksheetGrid& grid, const QString& text)
 }
 
 class WorksheetGridTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         grid.resize(500, 300);

@@ -14,7 +14,8 @@ namespace {
 
 using namespace vm::dxf;
 
-TEST(Thinking_box, SizeFollowsTheMessageAndCentresOverTheParent) {
+TEST(Thinking_box, SizeFollowsTheMessageAndCentresOverTheParent)
+{
     QMainWindow owner;
     owner.setGeometry(100, 100, 800, 600);
     owner.show();
@@ -44,7 +45,8 @@ TEST(Thinking_box, SizeFollowsTheMessageAndCentresOverTheParent) {
     EXPECT_FALSE(box.Thinkbox_active());
 }
 
-TEST(Thinking_box, ReaderShowsItAndHidesItAgain) {
+TEST(Thinking_box, ReaderShowsItAndHidesItAgain)
+{
     QWidget owner;
     TThinking_box box(&owner);
     TThinking_Reader_UI ui(box, nullptr, /*WAITS=*/false);
@@ -55,7 +57,8 @@ TEST(Thinking_box, ReaderShowsItAndHidesItAgain) {
     EXPECT_EQ(box.bar->value(), 100);
 }
 
-TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks) {
+TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks)
+{
     auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     DXF_Object& d = *load.DRAWING;
@@ -64,13 +67,12 @@ TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks) {
     auto& layer = d.New_Layer("Traverse_BM", false);
     for (const auto& [name, x] : {std::pair<const char*, double>{"BM", 20}, {"TBM", 70}}) {
         std::vector<std::unique_ptr<Attrib_>> atts;
-        auto label = std::make_unique<Attrib_>(WCS_Z, Point3D{x, 25, 0}, Point3D{x, 25, 0},
-                                               std::string("หมุด ") + name, name, 8, 0, 8, 5);
+        auto label = std::make_unique<Attrib_>(WCS_Z, Point3D{x, 25, 0}, Point3D{x, 25, 0}, std::string("หมุด ") + name,
+                                               name, 8, 0, 8, 5);
         label->ROTATION = 90;
         label->VER_ALIGN = VA_CENTER;
         atts.push_back(std::move(label));
-        auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{x, 25, 0}, Point3D{6, 6, 6}, 30, 6,
-                                             std::move(atts), name);
+        auto ins = std::make_unique<Insert_>(WCS_Z, Point3D{x, 25, 0}, Point3D{6, 6, 6}, 30, 6, std::move(atts), name);
         ins->UPDATE_BLOCK_LINKS(blocks);
         layer.Add_Entity_To_Layer(std::move(ins));
     }
@@ -81,8 +83,7 @@ TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks) {
         TQPainterCanvas canvas(painter);
         const REAL_TO_SCREEN map = [](const Point3D& p, const Matrix* ocs) {
             const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
-            return Mapped_Point{{static_cast<int>(std::lround(w.X * 2)),
-                                 static_cast<int>(std::lround(100 - w.Y * 2))},
+            return Mapped_Point{{static_cast<int>(std::lround(w.X * 2)), static_cast<int>(std::lround(100 - w.Y * 2))},
                                 2.0};
         };
         for (auto& list : layer.ENTITY_LISTS)

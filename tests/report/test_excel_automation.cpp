@@ -32,12 +32,12 @@ std::vector<std::string> FixtureLines(const char* name)
 }
 
 class ExcelExport : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
-        FRoot = std::filesystem::temp_directory_path() /
-                ("vm-excel-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FRoot =
+            std::filesystem::temp_directory_path() / ("vm-excel-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
         std::filesystem::create_directories(FRoot);
         TExcelStandInOptions o;
@@ -73,7 +73,8 @@ protected:
     }
 
     std::filesystem::path FRoot;
-    std::shared_ptr<std::vector<std::filesystem::path>> FOpened = std::make_shared<std::vector<std::filesystem::path>>();
+    std::shared_ptr<std::vector<std::filesystem::path>> FOpened =
+        std::make_shared<std::vector<std::filesystem::path>>();
     TAutomationRegistry FRegistry;
     TExcelAutomation FExport{FRegistry};
     std::vector<std::int32_t> FProgress;
@@ -122,10 +123,14 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     const struct {
         int row, col;
         const char* text;
-    } heads[] = {{h, 1, "No."},        {h, 2, "Station"},     {h, 3, "Observed"},   {h + 1, 3, "Angle"},
-                 {h, 4, "Corr."},      {h + 1, 4, "(sec)"},   {h + 1, 6, "Azimuth"}, {h + 1, 8, "Distance"},
-                 {h, 9, "Lat."},       {h, 10, "Dep."},       {h, 11, "Correction"}, {h + 1, 11, "Lat."},
-                 {h + 1, 12, "Dep."}, {h, 13, "Adjusted Coordinate"}, {h + 1, 13, "Northing"}, {h + 1, 14, "Easting"}};
+    } heads[] = {{h, 1, "No."},           {h, 2, "Station"},
+                 {h, 3, "Observed"},      {h + 1, 3, "Angle"},
+                 {h, 4, "Corr."},         {h + 1, 4, "(sec)"},
+                 {h + 1, 6, "Azimuth"},   {h + 1, 8, "Distance"},
+                 {h, 9, "Lat."},          {h, 10, "Dep."},
+                 {h, 11, "Correction"},   {h + 1, 11, "Lat."},
+                 {h + 1, 12, "Dep."},     {h, 13, "Adjusted Coordinate"},
+                 {h + 1, 13, "Northing"}, {h + 1, 14, "Easting"}};
     for (const auto& x : heads)
         EXPECT_EQ(Text(x.row, x.col), x.text) << "row " << x.row << " col " << x.col;
     EXPECT_TRUE(Merged(h, 1, h + 1, 1));
@@ -191,8 +196,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
             facts.push_back(f);
     }
     facts.insert(facts.end(), {"V\tA1\ts\tTRAVERSE COMPUTATION", "M\tA11:A12", "M\tK11:L11", "COLW\tA\t6.000",
-                               "COLW\tM\t12.141", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000", "NUMFMT\tN13\t#,###,##0.000",
-                               "V\tB13\ts\tA", "V\tA13\tn\t1"});
+                               "COLW\tM\t12.141", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
+                               "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1"});
     EXPECT_TRUE(testing::DumpHasFacts(dump.Lines, facts));
 }
 
@@ -222,7 +227,8 @@ class ExcelSections : public ExcelExport, public ::testing::WithParamInterface<T
 TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
 {
     const int S = GetParam().S;
-    const std::vector<std::string> rows = {"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "\t\t\t\t90\t100\t100\t0\t100\t0\t0\t\t\t",
+    const std::vector<std::string> rows = {"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t",
+                                           "\t\t\t\t90\t100\t100\t0\t100\t0\t0\t\t\t",
                                            "B\t\t\t\t\t\t\t\t\t\t\t1000\t1100\t"};
     TSummaryResult s;
     for (int i = 1; i <= S; ++i) {
@@ -277,7 +283,7 @@ TEST_F(ExcelExport, NoRowsStyleNothingBelowTheHeading)
 
 /// A workbook with no members at all.
 class TEmptyBook : public TAutoObject {
-public:
+  public:
     TEmptyBook() : TAutoObject("Workbook") {}
 };
 
@@ -286,14 +292,14 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
     const auto run = test::Compute(test::kWorkedExample);
     Fill(*run);
 
-    {   // nothing registered
+    { // nothing registered
         TAutomationRegistry empty;
         TExcelAutomation ex(empty);
         const TExcelResult r = ex.Execute();
         EXPECT_EQ(r.Error, TExcelError::eeNoExcel);
         EXPECT_NE(r.Detail.find("Excel.Application"), std::string::npos) << r.Detail;
     }
-    {   // a server without a member the export uses
+    { // a server without a member the export uses
         TAutomationRegistry reg;
         reg.Register(kExcelProgId, [] { return std::make_shared<TExcelApplication>(TExcelStandInOptions{}); });
         TExcelAutomation ex(reg);
@@ -304,7 +310,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         EXPECT_EQ(r.Error, TExcelError::eeNotShown);
         EXPECT_NE(r.Detail.find("no program"), std::string::npos) << r.Detail;
     }
-    {   // a bad angle field
+    { // a bad angle field
         std::vector<std::string> rows = run->calc.FCalcStrs;
         rows[2].replace(rows[2].find('\t') + 1, 0, "x");
         FExport.FRowStrs = &rows;
@@ -313,7 +319,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         EXPECT_NE(r.Detail.find("x"), std::string::npos);
         EXPECT_EQ(FExport.FExcelApp, nullptr);
     }
-    {   // an unknown member names itself
+    { // an unknown member names itself
         TAutomationRegistry reg;
         reg.Register(kExcelProgId, [] {
             struct TBooks : TAutoObject {
@@ -325,7 +331,8 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
             struct TApp : TAutoObject {
                 TApp() : TAutoObject("Application")
                 {
-                    DefineProperty("Workbooks", [](TAutoArgs) -> TAutoValue { return std::make_shared<TBooks>(); }, nullptr);
+                    DefineProperty(
+                        "Workbooks", [](TAutoArgs) -> TAutoValue { return std::make_shared<TBooks>(); }, nullptr);
                     DefineProperty("visible", nullptr, [](TAutoArgs, const TAutoValue&) {});
                 }
             };

@@ -21,16 +21,33 @@ TEST(LmfCanvas, CallsAppendStateRecordsBeforeEveryDrawing)
         std::vector<K> expected;
     };
     const Case cases[] = {
-        {"two texts", [](TlmfCanvas& c) { c.TextOut(0, 0, "a"); c.TextOut(0, 9, "b"); },
+        {"two texts",
+         [](TlmfCanvas& c) {
+             c.TextOut(0, 0, "a");
+             c.TextOut(0, 9, "b");
+         },
          {K::Font, K::Brush, K::Text, K::Font, K::Brush, K::Text}},
         {"empty extent", [](TlmfCanvas& c) { EXPECT_EQ(c.TextExtent(QString()), QSize(0, 0)); }, {}},
         {"extent", [](TlmfCanvas& c) { EXPECT_GT(c.TextWidth("abc"), 0); }, {K::Font}},
-        {"dashed line", [](TlmfCanvas& c) { c.Pen().setStyle(Qt::DashLine); c.Line(0, 0, 5, 5); },
+        {"dashed line",
+         [](TlmfCanvas& c) {
+             c.Pen().setStyle(Qt::DashLine);
+             c.Line(0, 0, 5, 5);
+         },
          {K::Pen, K::Brush, K::Line}},
-        {"move and line to", [](TlmfCanvas& c) { c.MoveTo(1, 1); c.LineTo(5, 5); }, {K::MoveTo, K::Pen, K::LineTo}},
+        {"move and line to",
+         [](TlmfCanvas& c) {
+             c.MoveTo(1, 1);
+             c.LineTo(5, 5);
+         },
+         {K::MoveTo, K::Pen, K::LineTo}},
         {"polygon without points", [](TlmfCanvas& c) { c.Polygon({}, false); }, {}},
         {"rectangle", [](TlmfCanvas& c) { c.Rectangle(0, 0, 4, 4); }, {K::Pen, K::Brush, K::Rect}},
-        {"clip", [](TlmfCanvas& c) { c.SetClipRect({1, 2, 3, 4}); }, {K::Clip}},
+        {"clip",
+         [](TlmfCanvas& c) {
+             c.SetClipRect({1, 2, 3, 4});
+         },
+         {K::Clip}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

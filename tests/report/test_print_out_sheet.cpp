@@ -5,8 +5,8 @@
 
 #include "PrintOutSpreadSheet.h"
 
-#include "computation_fixture.h"
 #include "SheetChecker.h"
+#include "computation_fixture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -39,13 +39,13 @@ const TContentCase kContentCases[] = {
     {"S3_utm_constant", 3, TUtmMode::ConstantFactor},
 };
 
-const std::string kStationRow =
-    "C\t90.00278\t-3.33333\t90.00185\t\t\t\t\t\t\t\t899.99580853\t1100.00580853\t";
+const std::string kStationRow = "C\t90.00278\t-3.33333\t90.00185\t\t\t\t\t\t\t\t899.99580853\t1100.00580853\t";
 const std::string kLinkRow = "\t\t\t\t179.99907\t100.010\t100.01234567\t-100.00999999\t0."
                              "00161621\t0.00580852\t0.00419232\t\t\t";
 constexpr int kRowCount = 5; // station, link, station, link, station
 
-TSummaryResult MakeSummary(int S) {
+TSummaryResult MakeSummary(int S)
+{
     TSummaryResult s;
     s.NumberOfStation = kRowCount;
     s.MeanLatitude = 13.75;
@@ -63,7 +63,8 @@ TSummaryResult MakeSummary(int S) {
     return s;
 }
 
-TUTMProjectionPacked MakeUtm(TUtmMode mode) {
+TUTMProjectionPacked MakeUtm(TUtmMode mode)
+{
     TUTMProjectionPacked u;
     u.SetApplyUTM(mode != TUtmMode::None);
     u.SetUseMeanElev(mode == TUtmMode::MeanElevation);
@@ -72,7 +73,8 @@ TUTMProjectionPacked MakeUtm(TUtmMode mode) {
     return u;
 }
 
-TVornakelMaxInfoHeaderPackedEx MakeInfo() {
+TVornakelMaxInfoHeaderPackedEx MakeInfo()
+{
     using F = TVornakelMaxInfoHeaderPackedEx;
     F info;
     info.SetUtf8(F::szProjectName, "Canal survey");
@@ -86,9 +88,9 @@ TVornakelMaxInfoHeaderPackedEx MakeInfo() {
 }
 
 /// The main window's calling order after Compute.
-void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm,
-          const TVornakelMaxInfoHeaderPackedEx& info, const TSummaryResult& summary,
-          const std::vector<std::string>* rows) {
+void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm, const TVornakelMaxInfoHeaderPackedEx& info,
+          const TSummaryResult& summary, const std::vector<std::string>* rows)
+{
     g.ClearContents();
     g.BeginUpdate();
     g.SetUTMProjection(utm);
@@ -99,7 +101,8 @@ void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm,
     g.EndUpdate();
 }
 
-std::vector<std::string> SyntheticRows() {
+std::vector<std::string> SyntheticRows()
+{
     std::vector<std::string> rows;
     for (int i = 0; i < kRowCount; ++i)
         rows.push_back(i % 2 == 0 ? kStationRow : kLinkRow);
@@ -108,16 +111,15 @@ std::vector<std::string> SyntheticRows() {
 
 struct TContent : ::testing::TestWithParam<TContentCase> {};
 
-TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs) {
+TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
+{
     const TContentCase& tc = GetParam();
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
     Fill(g, MakeUtm(tc.utm), MakeInfo(), MakeSummary(tc.S), &rows);
     const TsWorksheet& sh = g.Worksheet();
     const int S = tc.S;
-    const auto text = [&](int c, int r1) {
-        return sh.ReadAsText(c, r1 - 1);
-    }; // r1: sheet row from 1
+    const auto text = [&](int c, int r1) { return sh.ReadAsText(c, r1 - 1); }; // r1: sheet row from 1
     const auto fmt = [&](int c, int r1) -> const TsCellFormat& { return sh.CellFormat(c, r1 - 1); };
     const auto merged = [&](int c1, int r1, int c2, int r2) {
         const auto m = sh.FindMergedRange(c1, r1 - 1);
@@ -129,8 +131,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs) {
     EXPECT_EQ(sh.DefaultFormat().Font, (TsFont{"Tahoma", 10, fssNone, scBlack}));
 
     // Title block.
-    EXPECT_EQ(text(0, 1),
-              tc.utm == TUtmMode::None ? "TRAVERSE COMPUTATION" : "TRAVERSE COMPUTATION ON UTM");
+    EXPECT_EQ(text(0, 1), tc.utm == TUtmMode::None ? "TRAVERSE COMPUTATION" : "TRAVERSE COMPUTATION ON UTM");
     EXPECT_EQ(text(0, 2), "Survey Section 4");
     for (int r : {1, 2}) {
         EXPECT_TRUE(merged(0, r, 13, r)) << r;
@@ -142,10 +143,9 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs) {
     }
 
     // Project information: A-G and H-N merged, teal 12 bold, left.
-    const std::pair<std::string, std::string> info[] = {
-        {"Project : Canal survey", "Location : Km 12"},
-        {"Loop No. : 7", "Observed Date : 2024-05-01"},
-        {"From Station : A", "To Station : E"}};
+    const std::pair<std::string, std::string> info[] = {{"Project : Canal survey", "Location : Km 12"},
+                                                        {"Loop No. : 7", "Observed Date : 2024-05-01"},
+                                                        {"From Station : A", "To Station : E"}};
     for (int i = 0; i < 3; ++i) {
         const int r = 3 + i;
         EXPECT_EQ(text(0, r), info[i].first);
@@ -164,10 +164,8 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs) {
             EXPECT_EQ(text(0, r), "Error angle = " + err + " second");
             EXPECT_EQ(text(7, r), "Correction angle = " + corr + " second");
         } else {
-            EXPECT_EQ(text(0, r),
-                      "Error angle section " + std::to_string(i) + " = " + err + " second");
-            EXPECT_EQ(text(7, r),
-                      "Correction angle section " + std::to_string(i) + " = " + corr + " second");
+            EXPECT_EQ(text(0, r), "Error angle section " + std::to_string(i) + " = " + err + " second");
+            EXPECT_EQ(text(7, r), "Correction angle section " + std::to_string(i) + " = " + corr + " second");
         }
         EXPECT_EQ(fmt(0, r).Font, (TsFont{"Tahoma", 10, fssNone, scMaroon}));
     }
@@ -233,9 +231,8 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs) {
 
     // Result rows: numbering, alternating fill, formats, borders.
     const int first = 12 + S;
-    const char* numberFormats[] = {"0",     "",      "",          "0.00",     "",
-                                   "",      "0.000", "0.000",     "0.000",    "0.000",
-                                   "0.000", "0.000", "#,##0.000", "#,##0.000"};
+    const char* numberFormats[] = {"0",     "",      "",      "0.00",  "",      "",          "0.000",
+                                   "0.000", "0.000", "0.000", "0.000", "0.000", "#,##0.000", "#,##0.000"};
     for (int i = 0; i < kRowCount; ++i) {
         const int r = first + i;
         EXPECT_EQ(fmt(13, r).Background, i % 2 == 0 ? CLEARGREEN : scWhite) << r;
@@ -302,7 +299,8 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Sections, TContent, ::testing::ValuesIn(kContentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen) {
+TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen)
+{
     // Widths used to be multiplied by the screen ratio before they went into files.
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
@@ -312,13 +310,13 @@ TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen) {
         EXPECT_EQ(g.Worksheet().ColWidthPx(c), widths[c]) << c;
 }
 
-TEST(PrintOutSheet, LongTextsAreWrittenWhole) {
+TEST(PrintOutSheet, LongTextsAreWrittenWhole)
+{
     // Rows and project texts used to be cut at 255 bytes: the last fields and the end of a long
     // project name vanished.
     using F = TVornakelMaxInfoHeaderPackedEx;
     TVornakelMaxInfoHeaderPackedEx info = MakeInfo();
-    const std::string longName =
-        std::string(200, 'P') + "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99" + std::string(100, 'Q');
+    const std::string longName = std::string(200, 'P') + "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99" + std::string(100, 'Q');
     info.SetUtf8(F::szProjectName, longName);
     std::vector<std::string> rows = SyntheticRows();
     rows[0] = std::string(300, 'S') + kStationRow.substr(1);
@@ -329,7 +327,8 @@ TEST(PrintOutSheet, LongTextsAreWrittenWhole) {
     EXPECT_EQ(g.Worksheet().ReadAsDisplayText(13, 12), "1,100.006");
 }
 
-TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary) {
+TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary)
+{
     TPrintOutSpreadSheet g(nullptr);
     const std::vector<std::string> none;
     Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), TSummaryResult{}, &none);
@@ -342,11 +341,11 @@ TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary) {
     EXPECT_EQ(sh.PageLayout.PrintRange, (TsCellRange{0, 0, 14, 11}));
 }
 
-TEST(PrintOutSheet, DecimalCommaRowsAndSummary) {
+TEST(PrintOutSheet, DecimalCommaRowsAndSummary)
+{
     TPrintOutSpreadSheet g(nullptr);
     g.SetNumberFormat(TNumberFormat{","});
-    std::vector<std::string> rows = {
-        "A\t90,00278\t-3,33333\t90,00185\t\t\t\t\t\t\t\t1000,5\t2000,25\t"};
+    std::vector<std::string> rows = {"A\t90,00278\t-3,33333\t90,00185\t\t\t\t\t\t\t\t1000,5\t2000,25\t"};
     TSummaryResult s = MakeSummary(1);
     s.NumberOfStation = 1;
     Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), s, &rows);
@@ -358,7 +357,8 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary) {
     EXPECT_EQ(sh.ReadAsText(7, 7), "Sum Grid Distance = 12.345,679 m.");
 }
 
-TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat) {
+TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
+{
     const auto w = test::Compute(test::kWorkedExample);
     ASSERT_TRUE(w->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
@@ -381,8 +381,7 @@ TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat) {
     const std::filesystem::path dir = tmpl;
     for (const TFormatCase& fc : kFormatCases) {
         SCOPED_TRACE(fc.name);
-        const auto path =
-            dir / (std::string("worked_") + fc.name + SpreadsheetFileExtension(fc.format));
+        const auto path = dir / (std::string("worked_") + fc.name + SpreadsheetFileExtension(fc.format));
         const TsSaveResult r = g.SaveToSpreadsheetFile(path, fc.format);
         ASSERT_TRUE(r.Ok()) << r.Detail;
         const TDump dump = RunSheetDump(fc.checker, path);

@@ -11,17 +11,17 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -137,7 +137,7 @@ TEST(ReportZoom, TypedTexts)
         int expected;
     };
     const Case cases[] = {{"plain", "120", 120}, {"percent", " 75 % ", 75}, {"decimal", "12.5", 0},
-                          {"zero", "0", 0},      {"huge", "100000", 0},    {"words", "Whole", 0}};
+                          {"zero", "0", 0},      {"huge", "100000", 0},     {"words", "Whole", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(TPrintPreviewForm::ParseZoomText(QString::fromLatin1(c.text)), c.expected) << c.name;
 }
@@ -182,13 +182,13 @@ TEST_F(PreviewFixture, PrintsTheWorkedExampleToPdf)
     EXPECT_EQ(printer->docName(), QStringLiteral("Vornakel Max - canal.trv"));
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     const QString text = PdfText(pdf);
-    for (const char* e : {"TRAVERSE COMPUTATION", "PROJECT : Canal survey", "Survey Office", "Closing Ratio = 1 : 13,961",
-                          "1,100.006", "899.996", "Page 1"})
+    for (const char* e : {"TRAVERSE COMPUTATION", "PROJECT : Canal survey", "Survey Office",
+                          "Closing Ratio = 1 : 13,961", "1,100.006", "899.996", "Page 1"})
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(e))) << e << "\n" << text.toStdString();
     // One printed page to look at.
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                                   QStringLiteral("-singlefile"), pdf,
-                                                   QStringLiteral("/tmp/vm_report_printed")});
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                       QStringLiteral("-singlefile"), pdf, QStringLiteral("/tmp/vm_report_printed")});
 }
 
 TEST_F(PreviewFixture, PrintsAPageRangeOnOneJobAndRefusesRangesOutside)
@@ -277,8 +277,8 @@ TEST(PageSetup, ValuesAreStoredEvenAfterCancelAndReadBack)
     const QString file = TPageSetupForm::StorageFile(dir.path());
     ASSERT_TRUE(QFile::exists(file));
 
-    TXmlPropStorage storage(file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"),
-                                   QStringLiteral("PageSetupForm")});
+    TXmlPropStorage storage(
+        file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"), QStringLiteral("PageSetupForm")});
     ASSERT_TRUE(storage.Load().ok());
     EXPECT_TRUE(storage.ReadBool(QStringLiteral("LandBut"), QStringLiteral("Checked"), false));
 
@@ -304,10 +304,8 @@ TEST(PageSetup, MarginTextsInTheUserLocale)
         double expected;
     };
     const Case cases[] = {
-        {"not a number", QLocale::English, "abc", 2.0},
-        {"comma locale", QLocale::German, "2,5", 2.5},
-        {"point in comma locale", QLocale::German, "2.5", 2.0},
-        {"negative", QLocale::English, "-3", 2.0},
+        {"not a number", QLocale::English, "abc", 2.0},         {"comma locale", QLocale::German, "2,5", 2.5},
+        {"point in comma locale", QLocale::German, "2.5", 2.0}, {"negative", QLocale::English, "-3", 2.0},
         {"beyond the page", QLocale::English, "1e9", 2.0},
     };
     const QLocale keep;
@@ -343,9 +341,10 @@ TEST(PageSetup, DamagedOrHostileFilesGiveDefaults)
                         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
                         "<CONFIG><TApplication><PrintPreviewForm><PageSetupForm><HeaderEdit Text=\"&e;&e;&e;\"/>"
                         "</PageSetupForm></PrintPreviewForm></TApplication></CONFIG>"},
-        {"hostile values", "<CONFIG><TApplication><PrintPreviewForm><PageSetupForm>"
-                           "<LeftEdit Text=\"-1e308\"/><HeaderFontDialog Font.Size=\"99999999\" Font.Name=\"\"/>"
-                           "<PageNumEdit Text=\"%s%s%s%n\"/></PageSetupForm></PrintPreviewForm></TApplication></CONFIG>"},
+        {"hostile values",
+         "<CONFIG><TApplication><PrintPreviewForm><PageSetupForm>"
+         "<LeftEdit Text=\"-1e308\"/><HeaderFontDialog Font.Size=\"99999999\" Font.Name=\"\"/>"
+         "<PageNumEdit Text=\"%s%s%s%n\"/></PageSetupForm></PrintPreviewForm></TApplication></CONFIG>"},
         {"too large", QByteArray(2 << 20, ' ')},
     };
     for (const Case& c : cases) {

@@ -35,10 +35,8 @@ TEST(ReportFrame, UnusableMarginsFallBackToTheDefaults)
         double left, top, right, bottom;
     };
     const Case cases[] = {
-        {"negative", -5, 1, 1, 2},
-        {"not finite", std::numeric_limits<double>::quiet_NaN(), 1, 1, 2},
-        {"huge", 1e300, 1, 1, 2},
-        {"no page left", 15, 1, 10, 2},
+        {"negative", -5, 1, 1, 2},        {"not finite", std::numeric_limits<double>::quiet_NaN(), 1, 1, 2},
+        {"huge", 1e300, 1, 1, 2},         {"no page left", 15, 1, 10, 2},
         {"no height left", 2, 20, 1, 15},
     };
     for (const Case& c : cases) {
@@ -91,11 +89,29 @@ TEST(ReportContent, WorkedExampleFitsOnePageWithEveryBlock)
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.pages.size(), 1u);
     const QStringList t = PageTexts(*r.pages[0]);
-    for (const char* expected :
-         {"TRAVERSE COMPUTATION", "Survey Office", "PROJECT  :  Canal survey", "LOCATION  :  ", "Page 1",
-          "Error angle = -10.00 second.", "Correction angle  = -3.33 second.", "Mean Latitude =  -", "Sum observed distance = 200.000 m.",
-          "Linear Closure =   0.014 m.", "Closing Ratio = 1  :   13,961", "Station", "Observed", "Northing",
-          "1,000.000 ", "1,100.000 ", "899.996 ", "100.010 ", "-3.33", "270°00'00.0\"", "A", "E", "5"})
+    for (const char* expected : {"TRAVERSE COMPUTATION",
+                                 "Survey Office",
+                                 "PROJECT  :  Canal survey",
+                                 "LOCATION  :  ",
+                                 "Page 1",
+                                 "Error angle = -10.00 second.",
+                                 "Correction angle  = -3.33 second.",
+                                 "Mean Latitude =  -",
+                                 "Sum observed distance = 200.000 m.",
+                                 "Linear Closure =   0.014 m.",
+                                 "Closing Ratio = 1  :   13,961",
+                                 "Station",
+                                 "Observed",
+                                 "Northing",
+                                 "1,000.000 ",
+                                 "1,100.000 ",
+                                 "899.996 ",
+                                 "100.010 ",
+                                 "-3.33",
+                                 "270°00'00.0\"",
+                                 "A",
+                                 "E",
+                                 "5"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << "\n" << t.join(u'|').toStdString();
     EXPECT_EQ(opts.FColHeads.size(), 12u);
     EXPECT_EQ(opts.FColBodys.size(), 14u);
@@ -160,10 +176,14 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
     };
     const Case cases[] = {
         {"one section", {0.00125}, 12345.6, {"Error angle = 4.50 second.", "Closing Ratio = 1  :   12,346"}},
-        {"two sections", {0.00125, -0.001}, 5, {"Error angle  Section  = > 1 = 4.50 second.",
-                                                "Error angle  Section  = > 2 = -3.60 second."}},
-        {"three sections", {0, 0, 0}, 1e6, {"Error angle  Section  = > 3 = 0.00 second.",
-                                            "Closing Ratio = 1  :  1,000,000"}},
+        {"two sections",
+         {0.00125, -0.001},
+         5,
+         {"Error angle  Section  = > 1 = 4.50 second.", "Error angle  Section  = > 2 = -3.60 second."}},
+        {"three sections",
+         {0, 0, 0},
+         1e6,
+         {"Error angle  Section  = > 3 = 0.00 second.", "Closing Ratio = 1  :  1,000,000"}},
         {"no sections", {}, 0, {"Mean Latitude =  -"}},
     };
     for (const Case& c : cases) {
@@ -191,8 +211,7 @@ TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
     in.FSummary.MeanLatitude = 13.5;
     in.FSummary.MeanElevation = 12.345;
     in.FFormat.DecimalSeparator = ",";
-    const std::vector<std::string> rows = {
-        "P1\t\t\t\t\t\t\t\t\t\t\t1234567,891\t500000,5\t"};
+    const std::vector<std::string> rows = {"P1\t\t\t\t\t\t\t\t\t\t\t1234567,891\t500000,5\t"};
     in.FRowStrs = &rows;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);

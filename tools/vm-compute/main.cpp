@@ -158,7 +158,8 @@ int main(int argc, char** argv)
     if (project) {
         const TProjectReadResult r = ReadProjectFile(o.input);
         if (!r.status) {
-            std::cerr << "vm-compute: " << o.input << ": " << FileErrorName(r.status.error) << " " << r.status.detail << "\n";
+            std::cerr << "vm-compute: " << o.input << ": " << FileErrorName(r.status.error) << " " << r.status.detail
+                      << "\n";
             return 2;
         }
         if (!r.lineStatus)
@@ -236,8 +237,7 @@ int main(int argc, char** argv)
     std::cout << out;
     if (!calc.FCanCompute) {
         std::cerr << "vm-compute: not computed: "
-                  << (!analysis.FCanCompute ? "fewer than four named station rows (rows 1, 3, 5 and 7)"
-                                            : lastLine)
+                  << (!analysis.FCanCompute ? "fewer than four named station rows (rows 1, 3, 5 and 7)" : lastLine)
                   << "\n";
         return 1;
     }

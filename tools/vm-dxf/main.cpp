@@ -16,7 +16,8 @@ namespace {
 using namespace vm::dxf;
 using Counts = std::map<std::string, long>;
 
-void count(const DXF_Entity& e, Counts& c) {
+void count(const DXF_Entity& e, Counts& c)
+{
     if (auto* ins = dynamic_cast<const Insert_*>(&e)) {
         ++c["INSERT"];
         c["ATTRIB"] += ins->NUM_ATTRIBS();
@@ -33,10 +34,10 @@ void count(const DXF_Entity& e, Counts& c) {
         c["VERTEX"] += dynamic_cast<const Polyline_&>(e).NUMVERTICES();
 }
 
-void print(const char* scope, const Counts& c, long& total) {
-    static const std::vector<std::string> kOrder = {"LINE",   "CIRCLE", "ARC",      "TEXT",
-                                                    "POINT",  "3DFACE", "POLYLINE", "VERTEX",
-                                                    "INSERT", "ATTRIB", "ATTDEF"};
+void print(const char* scope, const Counts& c, long& total)
+{
+    static const std::vector<std::string> kOrder = {"LINE",     "CIRCLE", "ARC",    "TEXT",   "POINT", "3DFACE",
+                                                    "POLYLINE", "VERTEX", "INSERT", "ATTRIB", "ATTDEF"};
     auto line = [&](const std::string& type, long n) {
         if (n == 0)
             return;
@@ -53,7 +54,8 @@ void print(const char* scope, const Counts& c, long& total) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string in, out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];

@@ -23,7 +23,8 @@ constexpr int kPanelHeight = 89;
 constexpr int kButtonWidth = 117;
 constexpr int kButtonHeight = 49;
 
-QColor StyleColour(TCreditStyle s) {
+QColor StyleColour(TCreditStyle s)
+{
     switch (s) {
     case TCreditStyle::Blue:
         return QColor(0, 0, 255);
@@ -40,7 +41,8 @@ QColor StyleColour(TCreditStyle s) {
 
 } // namespace
 
-TScrollingText::TScrollingText(QWidget* parent) : QWidget(parent), FTimer(new QTimer(this)) {
+TScrollingText::TScrollingText(QWidget* parent) : QWidget(parent), FTimer(new QTimer(this))
+{
     setObjectName(QStringLiteral("ScrollText"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -49,7 +51,8 @@ TScrollingText::TScrollingText(QWidget* parent) : QWidget(parent), FTimer(new QT
     FOpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
 }
 
-void TScrollingText::SetLines(const QStringList& lines) {
+void TScrollingText::SetLines(const QStringList& lines)
+{
     std::vector<std::string> v;
     v.reserve(static_cast<std::size_t>(lines.size()));
     for (const QString& s : lines)
@@ -59,15 +62,18 @@ void TScrollingText::SetLines(const QStringList& lines) {
         Init();
 }
 
-QFont TScrollingText::LineFont() const {
+QFont TScrollingText::LineFont() const
+{
     return DialogFont(QStringLiteral("Tahoma"), 9);
 }
 
-void TScrollingText::Init() {
+void TScrollingText::Init()
+{
     FCredits.Init(height(), QFontMetrics(LineFont()).height());
 }
 
-void TScrollingText::SetActive(bool on) {
+void TScrollingText::SetActive(bool on)
+{
     FActive = on;
     if (on) {
         Init();
@@ -78,19 +84,22 @@ void TScrollingText::SetActive(bool on) {
     update();
 }
 
-void TScrollingText::DoTimer() {
+void TScrollingText::DoTimer()
+{
     if (!FActive)
         return;
     FCredits.Tick();
     update();
 }
 
-void TScrollingText::resizeEvent(QResizeEvent* event) {
+void TScrollingText::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     Init();
 }
 
-void TScrollingText::paintEvent(QPaintEvent*) {
+void TScrollingText::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!FActive)
@@ -117,19 +126,22 @@ void TScrollingText::paintEvent(QPaintEvent*) {
     }
 }
 
-void TScrollingText::mouseMoveEvent(QMouseEvent* event) {
+void TScrollingText::mouseMoveEvent(QMouseEvent* event)
+{
     QWidget::mouseMoveEvent(event);
     FCredits.MouseMove(event->position().toPoint().y());
     setCursor(FCredits.ActiveLineIsURL() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TScrollingText::mousePressEvent(QMouseEvent* event) {
+void TScrollingText::mousePressEvent(QMouseEvent* event)
+{
     QWidget::mousePressEvent(event);
     if (FCredits.ActiveLineIsURL() && FOpenUrl)
         FOpenUrl(QString::fromStdString(FCredits.ActiveLineText()));
 }
 
-QStringList TfrmAboutBox::CreditLines() {
+QStringList TfrmAboutBox::CreditLines()
+{
     const QString blank = QStringLiteral(" ");
     return {
         QStringLiteral("#Vornakel Max"),
@@ -157,7 +169,8 @@ QStringList TfrmAboutBox::CreditLines() {
     };
 }
 
-TfrmAboutBox::TfrmAboutBox(QWidget* owner) : QDialog(owner, FixedDialogFlags()) {
+TfrmAboutBox::TfrmAboutBox(QWidget* owner) : QDialog(owner, FixedDialogFlags())
+{
     setObjectName(QStringLiteral("frmAboutBox"));
     setWindowTitle(QStringLiteral("About  Vornakel Max"));
     setFont(DialogFont(QStringLiteral("Tahoma"), 8));
@@ -182,17 +195,18 @@ TfrmAboutBox::TfrmAboutBox(QWidget* owner) : QDialog(owner, FixedDialogFlags()) 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrmAboutBox::showEvent(QShowEvent* event) {
+void TfrmAboutBox::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
     CentreOnScreen(this);
-    Button1->move(Panel1->width() / 2 - Button1->width() / 2,
-                  (Panel1->height() - Button1->height()) / 2);
+    Button1->move(Panel1->width() / 2 - Button1->width() / 2, (Panel1->height() - Button1->height()) / 2);
     ScrollText->SetActive(true);
 }
 
-void TfrmAboutBox::hideEvent(QHideEvent* event) {
+void TfrmAboutBox::hideEvent(QHideEvent* event)
+{
     QDialog::hideEvent(event);
     // No scrolling (and no timer) while nobody can see it.
     if (!event->spontaneous())

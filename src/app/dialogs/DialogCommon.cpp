@@ -7,28 +7,33 @@
 
 namespace vm {
 
-TNumberFormat UserNumberFormat() {
+TNumberFormat UserNumberFormat()
+{
     const QString sep = QLocale::system().decimalPoint();
     return TNumberFormat{sep.isEmpty() ? std::string(".") : sep.toStdString()};
 }
 
-Qt::WindowFlags FixedDialogFlags() {
-    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+Qt::WindowFlags FixedDialogFlags()
+{
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
-void CentreOnScreen(QWidget* window) {
+void CentreOnScreen(QWidget* window)
+{
     if (const QScreen* s = window->screen())
         window->move(s->availableGeometry().center() - window->rect().center());
 }
 
-QFont DialogFont(const QString& family, int points) {
+QFont DialogFont(const QString& family, int points)
+{
     QFont f(family, points);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 
-void SetFieldColour(QWidget* field, QColor colour) {
+void SetFieldColour(QWidget* field, QColor colour)
+{
     QPalette p = field->palette();
     p.setColor(QPalette::Base, colour);
     p.setColor(QPalette::Button, colour);
@@ -39,11 +44,13 @@ void SetFieldColour(QWidget* field, QColor colour) {
     field->setAutoFillBackground(true);
 }
 
-QString NumberText(double value, const TNumberFormat& fmt) {
+QString NumberText(double value, const TNumberFormat& fmt)
+{
     return QString::fromStdString(FormatGeneral(value, fmt));
 }
 
-std::optional<double> ReadNumber(const QString& text, const TNumberFormat& fmt) {
+std::optional<double> ReadNumber(const QString& text, const TNumberFormat& fmt)
+{
     try {
         const double v = StrToFloatEx(text.toStdString(), fmt);
         if (!std::isfinite(v))

@@ -20,7 +20,8 @@ namespace vm {
 TNumberFormat UserNumberFormat();
 
 /// A length of a 240-dpi design in whole logical pixels.
-inline int DesignPx(int designPx) {
+inline int DesignPx(int designPx)
+{
     return static_cast<int>(std::lround(DesignToLogical(designPx)));
 }
 

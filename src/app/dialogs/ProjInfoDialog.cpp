@@ -26,7 +26,8 @@ const QColor kGreen(192, 220, 192);
 const QColor kPink(255, 230, 230);
 
 /// Drops UTF-16 units up to U+0020 (blanks and control characters) at both ends.
-std::u16string_view TrimUnits(std::u16string_view s) {
+std::u16string_view TrimUnits(std::u16string_view s)
+{
     while (!s.empty() && s.front() <= u' ')
         s.remove_prefix(1);
     while (!s.empty() && s.back() <= u' ')
@@ -34,14 +35,16 @@ std::u16string_view TrimUnits(std::u16string_view s) {
     return s;
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, QColor colour) {
+QLineEdit* NewEdit(QWidget* parent, const char* name, QColor colour)
+{
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     SetFieldColour(e, colour);
     return e;
 }
 
-QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
+QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent)
+{
     auto* l = new QLabel(caption, parent);
     l->setBuddy(buddy);
     return l;
@@ -49,7 +52,8 @@ QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-TfrmProjInfo::TfrmProjInfo(QWidget* owner) : QDialog(owner, FixedDialogFlags()) {
+TfrmProjInfo::TfrmProjInfo(QWidget* owner) : QDialog(owner, FixedDialogFlags())
+{
     setObjectName(QStringLiteral("frmProjInfo"));
     setWindowTitle(QStringLiteral("Project Information"));
     setFont(DialogFont(QStringLiteral("Tahoma"), 9));
@@ -87,11 +91,9 @@ TfrmProjInfo::TfrmProjInfo(QWidget* owner) : QDialog(owner, FixedDialogFlags()) 
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto* angleGroup =
-        new QGroupBox(QStringLiteral("Angle settings for computation result."), this);
-    chkSignSep = new QCheckBox(
-        QStringLiteral("use minus sign - to separate degree and minute. Example 130-12'12.21\""),
-        angleGroup);
+    auto* angleGroup = new QGroupBox(QStringLiteral("Angle settings for computation result."), this);
+    chkSignSep = new QCheckBox(QStringLiteral("use minus sign - to separate degree and minute. Example 130-12'12.21\""),
+                               angleGroup);
     chkSignSep->setObjectName(QStringLiteral("chkSignSep"));
     auto* angleBox = new QVBoxLayout(angleGroup);
     angleBox->addWidget(chkSignSep);
@@ -120,7 +122,8 @@ TfrmProjInfo::TfrmProjInfo(QWidget* owner) : QDialog(owner, FixedDialogFlags()) 
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmProjInfo::cmdCancelClick);
 }
 
-std::array<TfrmProjInfo::TFieldEdit, 8> TfrmProjInfo::Edits() const {
+std::array<TfrmProjInfo::TFieldEdit, 8> TfrmProjInfo::Edits() const
+{
     return {{{H::szProjectName, txtProjInfo},
              {H::szOrganization, txtOrganization},
              {H::szLocation, txtLocation},
@@ -131,7 +134,8 @@ std::array<TfrmProjInfo::TFieldEdit, 8> TfrmProjInfo::Edits() const {
              {H::szStopStation, txtStopSta}}};
 }
 
-bool TfrmProjInfo::Execute(TVornakelMaxInfoHeaderPackedEx& header, bool& needSave) {
+bool TfrmProjInfo::Execute(TVornakelMaxInfoHeaderPackedEx& header, bool& needSave)
+{
     FpNeedSave = &needSave;
     FOldNeedSave = needSave;
     FpInfoHeader = &header;
@@ -143,13 +147,15 @@ bool TfrmProjInfo::Execute(TVornakelMaxInfoHeaderPackedEx& header, bool& needSav
     return ok;
 }
 
-void TfrmProjInfo::SetData(const TVornakelMaxInfoHeaderPackedEx& header) {
+void TfrmProjInfo::SetData(const TVornakelMaxInfoHeaderPackedEx& header)
+{
     for (const TFieldEdit& fe : Edits())
         fe.edit->setText(QString::fromStdU16String(header.Get(fe.field)));
     chkSignSep->setChecked(header.FDisplayMinusAngleSep());
 }
 
-void TfrmProjInfo::GetData(TVornakelMaxInfoHeaderPackedEx& header) const {
+void TfrmProjInfo::GetData(TVornakelMaxInfoHeaderPackedEx& header) const
+{
     for (const TFieldEdit& fe : Edits()) {
         const std::u16string text = fe.edit->text().toStdU16String();
         header.Set(fe.field, TrimUnits(text));
@@ -157,18 +163,21 @@ void TfrmProjInfo::GetData(TVornakelMaxInfoHeaderPackedEx& header) const {
     header.SetFDisplayMinusAngleSep(chkSignSep->isChecked());
 }
 
-void TfrmProjInfo::TextChanged() {
+void TfrmProjInfo::TextChanged()
+{
     if (FpNeedSave)
         *FpNeedSave = true;
 }
 
-void TfrmProjInfo::cmdOKClick() {
+void TfrmProjInfo::cmdOKClick()
+{
     if (FpInfoHeader)
         GetData(*FpInfoHeader);
     accept();
 }
 
-void TfrmProjInfo::cmdCancelClick() {
+void TfrmProjInfo::cmdCancelClick()
+{
     if (FpInfoHeader)
         *FpInfoHeader = FOldInfoHeader;
     if (FpNeedSave)
@@ -176,11 +185,13 @@ void TfrmProjInfo::cmdCancelClick() {
     QDialog::reject();
 }
 
-void TfrmProjInfo::reject() {
+void TfrmProjInfo::reject()
+{
     cmdCancelClick();
 }
 
-void TfrmProjInfo::showEvent(QShowEvent* event) {
+void TfrmProjInfo::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous())
         CentreOnScreen(this);

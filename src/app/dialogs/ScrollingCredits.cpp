@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::string_view kLinkStart = "https://";
 
-std::string_view TrimBlanks(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s)
+{
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
         s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
@@ -18,7 +19,8 @@ std::string_view TrimBlanks(std::string_view s) {
 
 } // namespace
 
-TCreditLine ParseCreditLine(std::string_view stored) {
+TCreditLine ParseCreditLine(std::string_view stored)
+{
     std::string_view text = TrimBlanks(stored);
     TCreditLine line;
     if (!text.empty()) {
@@ -54,7 +56,8 @@ TCreditLine ParseCreditLine(std::string_view stored) {
 
 TScrollingCredits::TScrollingCredits(std::vector<std::string> lines) : FLines(std::move(lines)) {}
 
-void TScrollingCredits::Init(int height, int lineHeight) {
+void TScrollingCredits::Init(int height, int lineHeight)
+{
     FHeight = std::max(height, 0);
     FLineHeight = std::max(lineHeight, 1);
     FNumLines = FHeight / FLineHeight;
@@ -62,7 +65,8 @@ void TScrollingCredits::Init(int height, int lineHeight) {
         FOffset = FHeight;
 }
 
-void TScrollingCredits::Tick() {
+void TScrollingCredits::Tick()
+{
     const int last = static_cast<int>(FLines.size()) - 1;
     FOffset -= kStepSize;
     FStartLine = FOffset < 0 ? -FOffset / FLineHeight : 0;
@@ -71,16 +75,19 @@ void TScrollingCredits::Tick() {
         FOffset = FHeight;
 }
 
-void TScrollingCredits::MouseMove(int y) {
+void TScrollingCredits::MouseMove(int y)
+{
     FActiveLine = (y - FOffset) / FLineHeight;
 }
 
-bool TScrollingCredits::ActiveLineIsURL() const {
+bool TScrollingCredits::ActiveLineIsURL() const
+{
     return FActiveLine > 0 && FActiveLine < static_cast<int>(FLines.size()) &&
            FLines[static_cast<std::size_t>(FActiveLine)].starts_with(kLinkStart);
 }
 
-std::string TScrollingCredits::ActiveLineText() const {
+std::string TScrollingCredits::ActiveLineText() const
+{
     if (FActiveLine < 0 || FActiveLine >= static_cast<int>(FLines.size()))
         return {};
     return FLines[static_cast<std::size_t>(FActiveLine)];

@@ -14,7 +14,8 @@ namespace vm {
 
 namespace {
 
-QPlainTextEdit* NewMemo(QWidget* parent, const char* name) {
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name)
+{
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QString::fromLatin1(name));
     m->setReadOnly(true);
@@ -26,7 +27,8 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name) {
     return m;
 }
 
-QLabel* NewValue(QWidget* parent, const char* name) {
+QLabel* NewValue(QWidget* parent, const char* name)
+{
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(DialogFont(QStringLiteral("Arial"), 9));
@@ -39,13 +41,15 @@ QLabel* NewValue(QWidget* parent, const char* name) {
     return l;
 }
 
-QLabel* NewName(const QString& caption, QWidget* parent) {
+QLabel* NewName(const QString& caption, QWidget* parent)
+{
     auto* l = new QLabel(caption, parent);
     l->setFont(DialogFont(QStringLiteral("Tahoma"), 8));
     return l;
 }
 
-void SetLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+void SetLines(QPlainTextEdit* memo, const std::vector<std::string>& lines)
+{
     QStringList list;
     for (const std::string& s : lines)
         list << QString::fromStdString(s);
@@ -54,8 +58,8 @@ void SetLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
 
 } // namespace
 
-TfrmSummary::TfrmSummary(QWidget* owner)
-    : QDialog(owner, FixedDialogFlags()), FFormat(UserNumberFormat()) {
+TfrmSummary::TfrmSummary(QWidget* owner) : QDialog(owner, FixedDialogFlags()), FFormat(UserNumberFormat())
+{
     setObjectName(QStringLiteral("frmSummary"));
     setWindowTitle(QStringLiteral("Compuation result"));
 
@@ -112,14 +116,15 @@ TfrmSummary::TfrmSummary(QWidget* owner)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool TfrmSummary::Execute(const TVornakelMaxInfoHeaderPackedEx& header,
-                          const TSummaryResult& summary) {
+bool TfrmSummary::Execute(const TVornakelMaxInfoHeaderPackedEx& header, const TSummaryResult& summary)
+{
     FInfoHeader = header;
     ShowSummary(summary);
     return exec() == QDialog::Accepted;
 }
 
-void TfrmSummary::ShowSummary(const TSummaryResult& summary) {
+void TfrmSummary::ShowSummary(const TSummaryResult& summary)
+{
     const TSummaryTexts t = MakeSummaryTexts(summary, FFormat);
     lblMeanLat->setText(QString::fromStdString(t.MeanLat));
     lblMeanElev->setText(QString::fromStdString(t.MeanElev));

@@ -8,12 +8,13 @@ namespace {
 
 constexpr double kSecondsPerDegree = 3600;
 
-std::string Metres(double v, const TNumberFormat& fmt) {
+std::string Metres(double v, const TNumberFormat& fmt)
+{
     return FormatFixed(v, 3, fmt) + " m.";
 }
 
-std::vector<std::string> SectionLines(const char* what, const TDoubleArray& degrees,
-                                      const TNumberFormat& fmt) {
+std::vector<std::string> SectionLines(const char* what, const TDoubleArray& degrees, const TNumberFormat& fmt)
+{
     std::vector<std::string> lines;
     lines.reserve(degrees.size());
     for (std::size_t i = 0; i < degrees.size(); ++i)
@@ -24,11 +25,11 @@ std::vector<std::string> SectionLines(const char* what, const TDoubleArray& degr
 
 } // namespace
 
-TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt) {
+TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt)
+{
     TSummaryTexts t;
-    t.MeanLat = s.UTMTraverse && s.UsedMeanElev
-                    ? DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, s.MeanLatitude, fmt)
-                    : std::string(" -    ");
+    t.MeanLat = s.UTMTraverse && s.UsedMeanElev ? DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, s.MeanLatitude, fmt)
+                                                : std::string(" -    ");
     t.MeanElev = s.UsedMeanElev ? Metres(s.MeanElevation, fmt) : std::string(" -    m.");
     t.ErrorLines = SectionLines("Error angle", s.ErrorAngles, fmt);
     t.CorrLines = SectionLines("Correction angle", s.CorrAngles, fmt);

@@ -11,8 +11,8 @@
 namespace vm {
 
 struct TSummaryTexts {
-    std::string MeanLat;  ///< DMS text with the degree sign, or " -    " off the UTM grid
-    std::string MeanElev; ///< "123.456 m." or " -    m."
+    std::string MeanLat;                 ///< DMS text with the degree sign, or " -    " off the UTM grid
+    std::string MeanElev;                ///< "123.456 m." or " -    m."
     std::vector<std::string> ErrorLines; ///< "Error angle section  1 = 3.60  second."
     std::vector<std::string> CorrLines;  ///< "Correction angle section  1 = -0.90  second."
     std::string SumObsDist, SumGridDist, ErrNorth, ErrEast, Misclosure; ///< "12.345 m."

@@ -36,23 +36,27 @@ const QString kFlatName = QStringLiteral("Flattening (1/f)");
 const QString kMeanElevName = QStringLiteral("Mean Elevation (MSL.)");
 const QString kConstantName = QStringLiteral("Constant scale factor");
 
-bool ValidIndex(int index) {
+bool ValidIndex(int index)
+{
     return index >= 0 && index < TfrmUTM::kDatumCount;
 }
 
-QLabel* FieldLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
+QLabel* FieldLabel(const QString& caption, QWidget* buddy, QWidget* parent)
+{
     auto* l = new QLabel(caption, parent);
     l->setBuddy(buddy);
     return l;
 }
 
-QString Quoted(const QString& text) {
+QString Quoted(const QString& text)
+{
     return QStringLiteral("\"%1\"").arg(text.trimmed());
 }
 
 } // namespace
 
-TfrmUTM::TfrmUTM(QWidget* owner) : QDialog(owner, FixedDialogFlags()), FFormat(UserNumberFormat()) {
+TfrmUTM::TfrmUTM(QWidget* owner) : QDialog(owner, FixedDialogFlags()), FFormat(UserNumberFormat())
+{
     setObjectName(QStringLiteral("frmUTM"));
     setWindowTitle(kCaption);
     setFont(DialogFont(QStringLiteral("Tahoma"), 9));
@@ -71,14 +75,12 @@ TfrmUTM::TfrmUTM(QWidget* owner) : QDialog(owner, FixedDialogFlags()), FFormat(U
     txtSemi = new QLineEdit(GroupBox3);
     txtFlat = new QLineEdit(GroupBox3);
     auto* ellGrid = new QGridLayout(GroupBox3);
-    ellGrid->addWidget(FieldLabel(QStringLiteral("Semi major axis (a) : "), txtSemi, GroupBox3), 0,
-                       0);
+    ellGrid->addWidget(FieldLabel(QStringLiteral("Semi major axis (a) : "), txtSemi, GroupBox3), 0, 0);
     ellGrid->addWidget(txtSemi, 0, 1);
     ellGrid->addWidget(FieldLabel(QStringLiteral("Flattening (1/f) : "), txtFlat, GroupBox3), 1, 0);
     ellGrid->addWidget(txtFlat, 1, 1);
 
-    chkUTM = new QCheckBox(
-        QStringLiteral("Compute traverse on UTM (Universal Transverse Mercator) Grid."), this);
+    chkUTM = new QCheckBox(QStringLiteral("Compute traverse on UTM (Universal Transverse Mercator) Grid."), this);
     chkUTM->setToolTip(QStringLiteral("ตั้งเป็นวงรอบยูทีเอ็ม"));
 
     auto* GroupBox1 = new QGroupBox(QStringLiteral("Scale Factor"), this);
@@ -160,13 +162,13 @@ TfrmUTM::TfrmUTM(QWidget* owner) : QDialog(owner, FixedDialogFlags()), FFormat(U
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmUTM::cmdCancelClick);
 }
 
-void TfrmUTM::FormCreate() {
+void TfrmUTM::FormCreate()
+{
     for (std::size_t i = 0; i < kDatumTable.size(); ++i) {
         const TDatumEntry& row = kDatumTable[i];
-        FDatumNames[i] =
-            QString::fromUtf8(row.DatumName.data(), static_cast<qsizetype>(row.DatumName.size()));
-        FEllipsoidNames[i] = QString::fromUtf8(row.EllipsoidName.data(),
-                                               static_cast<qsizetype>(row.EllipsoidName.size()));
+        FDatumNames[i] = QString::fromUtf8(row.DatumName.data(), static_cast<qsizetype>(row.DatumName.size()));
+        FEllipsoidNames[i] =
+            QString::fromUtf8(row.EllipsoidName.data(), static_cast<qsizetype>(row.EllipsoidName.size()));
         FEllipsoidSemis[i] = row.SemiMajor;
         FEllipsoidFlats[i] = row.InvFlat;
     }
@@ -180,24 +182,28 @@ void TfrmUTM::FormCreate() {
     }
 }
 
-void TfrmUTM::SetInfo(const TDatumInfo& datum) {
+void TfrmUTM::SetInfo(const TDatumInfo& datum)
+{
     FDatum = datum;
     FIndex = datum.cDatumIndex();
 }
 
-void TfrmUTM::ShowTableRow(int index) {
+void TfrmUTM::ShowTableRow(int index)
+{
     const auto i = static_cast<std::size_t>(index);
     txtSemi->setText(NumberText(FEllipsoidSemis[i], FFormat));
     txtFlat->setText(NumberText(FEllipsoidFlats[i], FFormat));
 }
 
-void TfrmUTM::EnableScaleControls(bool on) {
+void TfrmUTM::EnableScaleControls(bool on)
+{
     for (QWidget* w : {static_cast<QWidget*>(txtMeanElev), static_cast<QWidget*>(txtConstant),
                        static_cast<QWidget*>(radMeanElev), static_cast<QWidget*>(radConstant)})
         w->setEnabled(on);
 }
 
-void TfrmUTM::SetData(const TUTMProjectionPacked& utm) {
+void TfrmUTM::SetData(const TUTMProjectionPacked& utm)
+{
     FUTMProj = utm;
     // An index from a file outside the table selects nothing; OK then asks for a datum.
     const int shown = ValidIndex(FIndex) ? FIndex : -1;
@@ -227,18 +233,18 @@ void TfrmUTM::SetData(const TUTMProjectionPacked& utm) {
     }
 }
 
-std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser) {
+std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
+{
     TUTMProjectionPacked utm = FUTMProj;
     utm.SetApplyUTM(chkUTM->isChecked());
     const bool meanElev = radMeanElev->isChecked();
     QLineEdit* edit = meanElev ? txtMeanElev : txtConstant;
     const QString text = edit->text().trimmed();
-    std::optional<double> v =
-        text.isEmpty() ? std::optional<double>(meanElev ? 0.0 : 1.0) : ReadNumber(text, FFormat);
+    std::optional<double> v = text.isEmpty() ? std::optional<double>(meanElev ? 0.0 : 1.0) : ReadNumber(text, FFormat);
     if (!v) {
         if (tellUser)
-            Refuse(QStringLiteral("%1 is not a number: %2.")
-                       .arg(meanElev ? kMeanElevName : kConstantName, Quoted(text)));
+            Refuse(
+                QStringLiteral("%1 is not a number: %2.").arg(meanElev ? kMeanElevName : kConstantName, Quoted(text)));
         return std::nullopt;
     }
     utm.SetUseMeanElev(meanElev);
@@ -248,8 +254,7 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser) {
         // A factor of 0 or below turns every distance into nothing or its opposite.
         if (*v <= 0) {
             if (tellUser)
-                Refuse(QStringLiteral("%1 must be greater than 0: %2.")
-                           .arg(kConstantName, Quoted(text)));
+                Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
             return std::nullopt;
         }
         utm.SetConstantScaleFactor(*v);
@@ -257,18 +262,21 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser) {
     return utm;
 }
 
-TUTMProjectionPacked TfrmUTM::GetData() {
+TUTMProjectionPacked TfrmUTM::GetData()
+{
     if (const auto utm = ReadUtmFields(false))
         FUTMProj = *utm;
     return FUTMProj;
 }
 
-bool TfrmUTM::Refuse(const QString& text) {
+bool TfrmUTM::Refuse(const QString& text)
+{
     Prompts().Message(this, kCaption, text, TPromptIcon::Error, TPromptButtons::Ok);
     return false;
 }
 
-std::optional<TfrmUTM::TDatumFields> TfrmUTM::CheckDatumFields() {
+std::optional<TfrmUTM::TDatumFields> TfrmUTM::CheckDatumFields()
+{
     const int index = cmbEllipsoid->currentIndex();
     if (!ValidIndex(index)) {
         Refuse(QStringLiteral("Choose a datum."));
@@ -279,21 +287,20 @@ std::optional<TfrmUTM::TDatumFields> TfrmUTM::CheckDatumFields() {
                             FEllipsoidFlats[static_cast<std::size_t>(index)]};
     const auto semi = ReadNumber(txtSemi->text(), FFormat);
     if (!semi || *semi <= 0) {
-        Refuse(QStringLiteral("%1 must be a number greater than 0: %2.")
-                   .arg(kSemiName, Quoted(txtSemi->text())));
+        Refuse(QStringLiteral("%1 must be a number greater than 0: %2.").arg(kSemiName, Quoted(txtSemi->text())));
         return std::nullopt;
     }
     // 1/f of 1 or less is no ellipsoid (the minor axis would vanish or turn negative).
     const auto flat = ReadNumber(txtFlat->text(), FFormat);
     if (!flat || *flat <= 1) {
-        Refuse(QStringLiteral("%1 must be a number greater than 1: %2.")
-                   .arg(kFlatName, Quoted(txtFlat->text())));
+        Refuse(QStringLiteral("%1 must be a number greater than 1: %2.").arg(kFlatName, Quoted(txtFlat->text())));
         return std::nullopt;
     }
     return TDatumFields{index, *semi, *flat};
 }
 
-bool TfrmUTM::Apply() {
+bool TfrmUTM::Apply()
+{
     const auto fields = CheckDatumFields();
     if (!fields)
         return false;
@@ -309,7 +316,8 @@ bool TfrmUTM::Apply() {
     return true;
 }
 
-void TfrmUTM::cmbDatumChange(int index) {
+void TfrmUTM::cmbDatumChange(int index)
+{
     cmbEllipsoid->setCurrentIndex(index);
     if (!ValidIndex(index))
         return;
@@ -323,20 +331,24 @@ void TfrmUTM::cmbDatumChange(int index) {
         FUpdate = true;
 }
 
-void TfrmUTM::chkUTMClick(bool checked) {
+void TfrmUTM::chkUTMClick(bool checked)
+{
     EnableScaleControls(checked);
     cmdApply->setEnabled(true);
 }
 
-void TfrmUTM::SomethingChanged() {
+void TfrmUTM::SomethingChanged()
+{
     cmdApply->setEnabled(true);
 }
 
-void TfrmUTM::cmdApplyClick() {
+void TfrmUTM::cmdApplyClick()
+{
     Apply();
 }
 
-void TfrmUTM::cmdOKClick() {
+void TfrmUTM::cmdOKClick()
+{
     // Every field first: the datum and the scale factor are taken together or not at all.
     if (!CheckDatumFields() || !ReadUtmFields(true))
         return;
@@ -345,22 +357,26 @@ void TfrmUTM::cmdOKClick() {
     accept();
 }
 
-void TfrmUTM::cmdCancelClick() {
+void TfrmUTM::cmdCancelClick()
+{
     FUpdate = false;
     QDialog::reject();
 }
 
-void TfrmUTM::reject() {
+void TfrmUTM::reject()
+{
     cmdCancelClick();
 }
 
-void TfrmUTM::FormActivate() {
+void TfrmUTM::FormActivate()
+{
     FUpdate = false;
     SetInfo(FDatum);
     SetData(FUTMProj);
 }
 
-void TfrmUTM::showEvent(QShowEvent* event) {
+void TfrmUTM::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     // Each showing starts from the records handed over; regaining focus (after a message
     // box) keeps the user's edits.
@@ -368,7 +384,8 @@ void TfrmUTM::showEvent(QShowEvent* event) {
         FormActivate();
 }
 
-bool TakeUtmSettings(TfrmUTM& dialog, TDatumInfo& datum, TUTMProjectionPacked& utm) {
+bool TakeUtmSettings(TfrmUTM& dialog, TDatumInfo& datum, TUTMProjectionPacked& utm)
+{
     if (!dialog.FUpdate)
         return false;
     const TUTMProjectionPacked newUtm = dialog.GetData();

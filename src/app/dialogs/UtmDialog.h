@@ -55,12 +55,8 @@ class TfrmUTM : public QDialog {
 
     /// Semi-major axis (metres) and inverse flattening the table holds for `index` (0 to 2);
     /// row 2 holds the user's values last shown or applied.
-    double TableSemi(int index) const {
-        return FEllipsoidSemis.at(static_cast<std::size_t>(index));
-    }
-    double TableFlat(int index) const {
-        return FEllipsoidFlats.at(static_cast<std::size_t>(index));
-    }
+    double TableSemi(int index) const { return FEllipsoidSemis.at(static_cast<std::size_t>(index)); }
+    double TableFlat(int index) const { return FEllipsoidFlats.at(static_cast<std::size_t>(index)); }
 
     QComboBox* cmbDatum = nullptr;
     QComboBox* cmbEllipsoid = nullptr;

@@ -17,7 +17,7 @@ namespace vm {
 inline constexpr std::string_view kConfigFileName = "viridazazozivu.ini";
 
 class TConfigurations {
-public:
+  public:
     /// Settings beside the running executable; reads the file when it exists.
     TConfigurations();
     /// Settings in `programFolder` (tests, tools); reads the file when it exists.
@@ -41,7 +41,7 @@ public:
     std::string MyDirectory; ///< ends in a path separator
     std::int32_t Language = 0;
 
-private:
+  private:
     std::filesystem::path ConfigFilePath;
 };
 

@@ -18,7 +18,10 @@ namespace {
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr int kTempNameAttempts = 64;
 
-std::string ErrnoText(int err) { return std::system_category().message(err); }
+std::string ErrnoText(int err)
+{
+    return std::system_category().message(err);
+}
 
 TFileStatus Fail(TFileError e, std::string detail, std::uint64_t offset = 0)
 {
@@ -46,18 +49,30 @@ TUniqueFd::~TUniqueFd()
 const char* FileErrorName(TFileError e)
 {
     switch (e) {
-    case TFileError::None: return "no error";
-    case TFileError::CannotOpen: return "cannot open";
-    case TFileError::NotRegularFile: return "not a regular file";
-    case TFileError::TooLarge: return "file too large";
-    case TFileError::ReadFailed: return "read failed";
-    case TFileError::WriteFailed: return "write failed";
-    case TFileError::NotProjectFile: return "not a project file";
-    case TFileError::TooShort: return "file too short";
-    case TFileError::OldReaderRefused: return "older-version headers refused";
-    case TFileError::BadOldValue: return "older-version value not a finite number";
-    case TFileError::BadGridLines: return "grid lines cut or malformed";
-    case TFileError::LineTooLong: return "grid line too long";
+    case TFileError::None:
+        return "no error";
+    case TFileError::CannotOpen:
+        return "cannot open";
+    case TFileError::NotRegularFile:
+        return "not a regular file";
+    case TFileError::TooLarge:
+        return "file too large";
+    case TFileError::ReadFailed:
+        return "read failed";
+    case TFileError::WriteFailed:
+        return "write failed";
+    case TFileError::NotProjectFile:
+        return "not a project file";
+    case TFileError::TooShort:
+        return "file too short";
+    case TFileError::OldReaderRefused:
+        return "older-version headers refused";
+    case TFileError::BadOldValue:
+        return "older-version value not a finite number";
+    case TFileError::BadGridLines:
+        return "grid lines cut or malformed";
+    case TFileError::LineTooLong:
+        return "grid line too long";
     }
     return "unknown error";
 }
@@ -111,8 +126,7 @@ TReadAllResult ReadAll(int fd, std::uint64_t maxBytes)
         if (n == 0)
             return r;
         if (r.bytes.size() > maxBytes) {
-            r.status = Fail(TFileError::TooLarge,
-                            "more than " + std::to_string(maxBytes) + " bytes", maxBytes);
+            r.status = Fail(TFileError::TooLarge, "more than " + std::to_string(maxBytes) + " bytes", maxBytes);
             r.bytes.clear();
             return r;
         }
@@ -133,13 +147,11 @@ TTempFile CreateTempBeside(const std::filesystem::path& target)
     static std::atomic<unsigned> counter{0};
     TTempFile t;
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         // A shortened stem keeps the name within the file system's limit.
-        const std::string name = "." + target.filename().string().substr(0, 100) + ".tmp" +
-                                 std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                                 "-" + std::to_string(stamp % 1000000u);
+        const std::string name = "." + target.filename().string().substr(0, 100) + ".tmp" + std::to_string(::getpid()) +
+                                 "-" + std::to_string(counter++) + "-" + std::to_string(stamp % 1000000u);
         t.path = dir / name;
         t.fd = TUniqueFd(::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (t.fd.Valid())
@@ -220,7 +232,8 @@ TFileStatus ReplaceFileAtomically(const std::filesystem::path& targetIn, const T
 
 TFileStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
-    return ReplaceFileAtomically(target, [&](int fd, const std::filesystem::path&) { return WriteAllBytes(fd, bytes); });
+    return ReplaceFileAtomically(target,
+                                 [&](int fd, const std::filesystem::path&) { return WriteAllBytes(fd, bytes); });
 }
 
 } // namespace vm

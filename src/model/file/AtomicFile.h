@@ -15,7 +15,7 @@ namespace vm {
 
 /// Owns a file descriptor and closes it; not copyable.
 class TUniqueFd {
-public:
+  public:
     TUniqueFd() = default;
     explicit TUniqueFd(int fd) : FFd(fd) {}
     TUniqueFd(TUniqueFd&& o) noexcept : FFd(o.Release()) {}
@@ -33,7 +33,7 @@ public:
         return fd;
     }
 
-private:
+  private:
     int FFd = -1;
 };
 

@@ -19,7 +19,7 @@
 namespace vm {
 
 class TBlockFileReadWrite {
-public:
+  public:
     explicit TBlockFileReadWrite(std::filesystem::path fileName = {}) : FFileName(std::move(fileName)) {}
     TBlockFileReadWrite(const TBlockFileReadWrite&) = delete;
     TBlockFileReadWrite& operator=(const TBlockFileReadWrite&) = delete;
@@ -46,11 +46,11 @@ public:
     TDatumInfo FDatumInfo{};
     TUTMProjectionPacked FUTMProj{};
     std::filesystem::path FFileName;
-    double FVersion = 0; ///< V + R / 100 of the file's version text; 0 until a signature passed
+    double FVersion = 0;        ///< V + R / 100 of the file's version text; 0 until a signature passed
     TFileVersion FVersionParts; ///< the same as integers, for comparisons
     TFileStatus FLineStatus;    ///< not Ok when the last read's grid lines were cut
 
-private:
+  private:
     const std::vector<std::string>* FBorrowedLines = nullptr; ///< non-owning
 };
 

@@ -16,11 +16,11 @@ using TExtended80Bytes = std::array<std::uint8_t, 10>;
 
 enum class TExtendedKind {
     Zero,
-    Normal,    ///< integer bit set, exponent 1..32766
-    Denormal,  ///< exponent 0, non-zero significand (also the pseudo-denormals with the integer bit)
+    Normal,   ///< integer bit set, exponent 1..32766
+    Denormal, ///< exponent 0, non-zero significand (also the pseudo-denormals with the integer bit)
     Infinity,
     NaN,
-    Unnormal,  ///< exponent 1..32766 without the integer bit; an invalid operand on the x87
+    Unnormal, ///< exponent 1..32766 without the integer bit; an invalid operand on the x87
 };
 
 TExtendedKind ClassifyExtended80(std::span<const std::uint8_t, 10> bytes) noexcept;

@@ -8,17 +8,17 @@ namespace vm {
 
 enum class TFileError {
     None,
-    CannotOpen,      ///< the file could not be opened or created; detail holds the system's reason
-    NotRegularFile,  ///< a folder, device or pipe where a file was expected
-    TooLarge,        ///< larger than any project file can be
-    ReadFailed,      ///< the system reported an error while reading
-    WriteFailed,     ///< a write, flush or rename failed, or wrote fewer bytes than asked
-    NotProjectFile,  ///< shorter than an application header, or without the signature
-    TooShort,        ///< signature present, but shorter than the layout needs
+    CannotOpen,       ///< the file could not be opened or created; detail holds the system's reason
+    NotRegularFile,   ///< a folder, device or pipe where a file was expected
+    TooLarge,         ///< larger than any project file can be
+    ReadFailed,       ///< the system reported an error while reading
+    WriteFailed,      ///< a write, flush or rename failed, or wrote fewer bytes than asked
+    NotProjectFile,   ///< shorter than an application header, or without the signature
+    TooShort,         ///< signature present, but shorter than the layout needs
     OldReaderRefused, ///< the older-version reader refused the headers
-    BadOldValue,     ///< an 80-bit value of an older file is not a finite number
-    BadGridLines,    ///< the grid lines are cut or malformed
-    LineTooLong,     ///< a line to write is longer than a 32-bit length can hold
+    BadOldValue,      ///< an 80-bit value of an older file is not a finite number
+    BadGridLines,     ///< the grid lines are cut or malformed
+    LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
 };
 
 /// Result of a read or write. `offset` is the byte offset where the fault was found, when known.

@@ -119,8 +119,8 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
         }
         const auto* text = reinterpret_cast<const char*>(file.data() + pos);
         const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
-        const std::size_t used = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
-                                      : static_cast<std::size_t>(len);
+        const std::size_t used =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
         r.lines.emplace_back(text, used);
         pos += static_cast<std::size_t>(len);
     }
@@ -198,8 +198,7 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     if (!r.version.IsOlderFormat()) {
         if (file.size() < kNewStartByteNo) {
             r.status = Fail(TFileError::TooShort,
-                            std::to_string(file.size()) + " bytes, the records need " +
-                                std::to_string(kNewStartByteNo),
+                            std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo),
                             file.size());
             return r;
         }
@@ -227,10 +226,10 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
             r.status = Fail(TFileError::BadOldValue, detail + " is not a finite number");
             break;
         case TOldReadStatus::ShortFile:
-            r.status = Fail(TFileError::TooShort,
-                            std::to_string(file.size()) + " bytes, the older headers need " +
-                                std::to_string(kOldStartByteNo),
-                            file.size());
+            r.status =
+                Fail(TFileError::TooShort,
+                     std::to_string(file.size()) + " bytes, the older headers need " + std::to_string(kOldStartByteNo),
+                     file.size());
             break;
         case TOldReadStatus::ReadError:
             r.status = Fail(TFileError::ReadFailed, detail);
@@ -278,8 +277,8 @@ TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const 
     std::size_t total = kNewStartByteNo + kLineHeaderBytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > kMaxInt32) {
-            r.status = Fail(TFileError::LineTooLong, "line " + std::to_string(i + 1) + ": " +
-                                                         std::to_string(lines[i].size()) + " bytes");
+            r.status = Fail(TFileError::LineTooLong,
+                            "line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].size()) + " bytes");
             return r;
         }
         total += kLineHeaderBytes + lines[i].size();

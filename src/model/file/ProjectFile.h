@@ -73,7 +73,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
 struct TProjectReadResult {
     /// Ok when the file was taken as a project file; the fields below are valid then.
     TFileStatus status;
-    TFileVersion version;     ///< valid once the signature passed, also when a later step failed
+    TFileVersion version; ///< valid once the signature passed, also when a later step failed
     bool signaturePassed = false;
     TProjectRecords records;
     std::vector<std::string> lines;

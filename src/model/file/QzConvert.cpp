@@ -49,9 +49,15 @@ std::int32_t TVornakelMaxInfoHeader::cEllipsoidIndex() const
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE(&bytes[kEllipsoidIndexOffset], 4)));
 }
 
-double TVornakelMaxInfoHeader::dUserSemi() const { return std::bit_cast<double>(LoadLE(&bytes[kUserSemiOffset], 8)); }
+double TVornakelMaxInfoHeader::dUserSemi() const
+{
+    return std::bit_cast<double>(LoadLE(&bytes[kUserSemiOffset], 8));
+}
 
-double TVornakelMaxInfoHeader::dUserFlat() const { return std::bit_cast<double>(LoadLE(&bytes[kUserFlatOffset], 8)); }
+double TVornakelMaxInfoHeader::dUserFlat() const
+{
+    return std::bit_cast<double>(LoadLE(&bytes[kUserFlatOffset], 8));
+}
 
 std::string TVornakelMaxInfoHeader::ShortString(std::size_t off, std::size_t cap) const
 {
@@ -170,6 +176,9 @@ void TOldVersionReader::GetUTMProjection(TUTMProjectionPacked& out) const noexce
         out = FUTMProjPacked;
 }
 
-TOldVersionReader& ModuleOldVersionReader() noexcept { return gModuleReader; }
+TOldVersionReader& ModuleOldVersionReader() noexcept
+{
+    return gModuleReader;
+}
 
 } // namespace vm

@@ -85,9 +85,9 @@ enum class TOldReadStatus {
 };
 
 struct TOldReadOutcome {
-    bool ReadFinished = false;  ///< the function's result
+    bool ReadFinished = false; ///< the function's result
     TOldReadStatus status = TOldReadStatus::Ok;
-    std::string_view detail;    ///< static text naming the field or step, for logs
+    std::string_view detail; ///< static text naming the field or step, for logs
 };
 
 /// What a conversion failure does to the kept state. The program raises the failure to its
@@ -97,7 +97,7 @@ enum class TNonFinitePolicy { KeepPrevious, Forget };
 /// The state of one loaded copy of the module: the result and records of the last read that was
 /// given a handle above 0. Constant-initialised, so a global of it runs no code at load time.
 class TOldVersionReader {
-public:
+  public:
     constexpr TOldVersionReader() = default;
 
     /// Reads the headers from `hFile`'s current position. A handle of 0 or below reads nothing
@@ -110,7 +110,7 @@ public:
     void GetProjInfoHeader(TVornakelMaxInfoHeader& out) const noexcept;
     void GetUTMProjection(TUTMProjectionPacked& out) const noexcept;
 
-private:
+  private:
     bool FReadFinished = false;
     TVornakelMaxAppHeader FFileHeader{};
     TVornakelMaxInfoHeader FTraverseInfo{};

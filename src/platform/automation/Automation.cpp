@@ -84,7 +84,8 @@ void TAutoObject::Put(std::string_view member, const TAutoValue& value, TAutoArg
 {
     const TMember& m = Find(member);
     if (!m.Set)
-        Fail(TAutoErrorKind::aeNotSettable, m.Name, m.Call ? "a method cannot be assigned" : "the property is read-only");
+        Fail(TAutoErrorKind::aeNotSettable, m.Name,
+             m.Call ? "a method cannot be assigned" : "the property is read-only");
     m.Set(args, value);
 }
 

@@ -30,33 +30,35 @@ using TAutoValue = std::variant<std::monostate, bool, std::int32_t, double, std:
 using TAutoArgs = std::span<const TAutoValue>;
 
 enum class TAutoErrorKind : std::uint8_t {
-    aeUnknownName,      ///< no member of that name
-    aeNotSettable,      ///< a read-only property or a method was assigned
-    aeBadParamCount,    ///< wrong number of arguments
-    aeTypeMismatch,     ///< an argument or value of a type that does not convert
-    aeInvalidArgument,  ///< a value of the right type outside its range
-    aeServerNotRunning, ///< no running server of that identifier (attach failed)
+    aeUnknownName,        ///< no member of that name
+    aeNotSettable,        ///< a read-only property or a method was assigned
+    aeBadParamCount,      ///< wrong number of arguments
+    aeTypeMismatch,       ///< an argument or value of a type that does not convert
+    aeInvalidArgument,    ///< a value of the right type outside its range
+    aeServerNotRunning,   ///< no running server of that identifier (attach failed)
     aeClassNotRegistered, ///< no server of that identifier can be started
-    aeServerFailure,    ///< the server could not do what was asked (e.g. save or open a file)
+    aeServerFailure,      ///< the server could not do what was asked (e.g. save or open a file)
 };
 
 /// Failure of a late-bound call or of the registry. what() is a full sentence for the user.
 class EAutomationError : public std::runtime_error {
-public:
+  public:
     EAutomationError(TAutoErrorKind kind, std::string member, const std::string& message)
-        : std::runtime_error(message), FKind(kind), FMember(std::move(member)) {}
+        : std::runtime_error(message), FKind(kind), FMember(std::move(member))
+    {
+    }
     TAutoErrorKind Kind() const { return FKind; }
     /// The member (or programmatic identifier) the failed call named.
     const std::string& Member() const { return FMember; }
 
-private:
+  private:
     TAutoErrorKind FKind;
     std::string FMember;
 };
 
 /// Base of every automation object. Subclasses declare their members in the constructor.
 class TAutoObject : public std::enable_shared_from_this<TAutoObject> {
-public:
+  public:
     explicit TAutoObject(std::string typeName) : FTypeName(std::move(typeName)) {}
     virtual ~TAutoObject() = default;
     TAutoObject(const TAutoObject&) = delete;
@@ -77,7 +79,7 @@ public:
 
     bool HasMember(std::string_view member) const;
 
-protected:
+  protected:
     using TGetter = std::function<TAutoValue(TAutoArgs)>;
     using TSetter = std::function<void(TAutoArgs, const TAutoValue&)>;
     using TMethod = std::function<TAutoValue(TAutoArgs)>;
@@ -94,7 +96,7 @@ protected:
     std::u16string ArgText(std::string_view member, const TAutoValue& v) const;
     [[noreturn]] void Fail(TAutoErrorKind kind, std::string_view member, const std::string& why) const;
 
-private:
+  private:
     struct TMember {
         std::string Name; // as declared, for messages
         TGetter Get;
@@ -117,7 +119,7 @@ using TServerFactory = std::function<TAutoObjectRef()>;
 /// A server made by CreateOleObject keeps running, and GetActiveOleObject attaches to it, until
 /// Revoke; a running server is held by the registry, not only by its callers.
 class TAutomationRegistry {
-public:
+  public:
     /// Registers (or replaces) the factory of `progId`; a running instance stays running.
     void Register(std::string progId, TServerFactory factory);
     /// Forgets `progId` and ends its running instance (references held elsewhere stay valid).
@@ -130,7 +132,7 @@ public:
     /// identifier is unknown, aeServerFailure when the factory gives nothing or throws.
     TAutoObjectRef CreateOleObject(std::string_view progId);
 
-private:
+  private:
     struct TEntry {
         TServerFactory Factory;
         TAutoObjectRef Running;

@@ -15,9 +15,22 @@ namespace {
 
 // Excel's default palette, colour indexes 1 to 16.
 constexpr std::array<TsColor, 16> kPalette = {{
-    {0, 0, 0},       {255, 255, 255}, {255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
-    {255, 0, 255},   {0, 255, 255},   {128, 0, 0},   {0, 128, 0},   {0, 0, 128},   {128, 128, 0},
-    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {128, 128, 128},
+    {0, 0, 0},
+    {255, 255, 255},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 255, 0},
+    {255, 0, 255},
+    {0, 255, 255},
+    {128, 0, 0},
+    {0, 128, 0},
+    {0, 0, 128},
+    {128, 128, 0},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
 }};
 
 enum class TKind { Continuous, Dash, Dot, Double };
@@ -25,66 +38,94 @@ enum class TKind { Continuous, Dash, Dot, Double };
 TsLineStyle Combine(TKind kind, std::int32_t weight)
 {
     switch (kind) {
-    case TKind::Dash: return TsLineStyle::lsDashed;
-    case TKind::Dot: return TsLineStyle::lsDotted;
-    case TKind::Double: return TsLineStyle::lsDouble;
-    case TKind::Continuous: break;
+    case TKind::Dash:
+        return TsLineStyle::lsDashed;
+    case TKind::Dot:
+        return TsLineStyle::lsDotted;
+    case TKind::Double:
+        return TsLineStyle::lsDouble;
+    case TKind::Continuous:
+        break;
     }
     switch (weight) {
-    case xlHairline: return TsLineStyle::lsHair;
-    case xlMedium: return TsLineStyle::lsMedium;
-    case xlThick: return TsLineStyle::lsThick;
-    default: return TsLineStyle::lsThin;
+    case xlHairline:
+        return TsLineStyle::lsHair;
+    case xlMedium:
+        return TsLineStyle::lsMedium;
+    case xlThick:
+        return TsLineStyle::lsThick;
+    default:
+        return TsLineStyle::lsThin;
     }
 }
 
 TKind KindOf(TsLineStyle s)
 {
     switch (s) {
-    case TsLineStyle::lsDashed: return TKind::Dash;
-    case TsLineStyle::lsDotted: return TKind::Dot;
-    case TsLineStyle::lsDouble: return TKind::Double;
-    default: return TKind::Continuous;
+    case TsLineStyle::lsDashed:
+        return TKind::Dash;
+    case TsLineStyle::lsDotted:
+        return TKind::Dot;
+    case TsLineStyle::lsDouble:
+        return TKind::Double;
+    default:
+        return TKind::Continuous;
     }
 }
 
 std::int32_t WeightOf(TsLineStyle s)
 {
     switch (s) {
-    case TsLineStyle::lsHair: return xlHairline;
-    case TsLineStyle::lsMedium: return xlMedium;
+    case TsLineStyle::lsHair:
+        return xlHairline;
+    case TsLineStyle::lsMedium:
+        return xlMedium;
     case TsLineStyle::lsThick:
-    case TsLineStyle::lsDouble: return xlThick;
-    default: return xlThin;
+    case TsLineStyle::lsDouble:
+        return xlThick;
+    default:
+        return xlThin;
     }
 }
 
 std::int32_t XlLineStyle(TKind k)
 {
     switch (k) {
-    case TKind::Dash: return xlDash;
-    case TKind::Dot: return xlDot;
-    case TKind::Double: return xlDouble;
-    case TKind::Continuous: break;
+    case TKind::Dash:
+        return xlDash;
+    case TKind::Dot:
+        return xlDot;
+    case TKind::Double:
+        return xlDouble;
+    case TKind::Continuous:
+        break;
     }
     return xlContinuous;
 }
 
-constexpr std::uint8_t Bit(TsCellBorder side) { return static_cast<std::uint8_t>(1U << side); }
+constexpr std::uint8_t Bit(TsCellBorder side)
+{
+    return static_cast<std::uint8_t>(1U << side);
+}
 
 /// Sides of a style that a border index names; 0 for an index a style does not have.
 std::uint8_t StyleSides(std::int32_t index)
 {
     switch (index) {
     case xlEdgeLeft:
-    case xlLeft: return Bit(cbWest);
+    case xlLeft:
+        return Bit(cbWest);
     case xlEdgeRight:
-    case xlRight: return Bit(cbEast);
+    case xlRight:
+        return Bit(cbEast);
     case xlEdgeTop:
-    case xlTop: return Bit(cbNorth);
+    case xlTop:
+        return Bit(cbNorth);
     case xlEdgeBottom:
-    case xlBottom: return Bit(cbSouth);
-    default: return 0;
+    case xlBottom:
+        return Bit(cbSouth);
+    default:
+        return 0;
     }
 }
 
@@ -94,15 +135,20 @@ std::uint8_t RangeSides(std::int32_t index, bool allSides, const TsCellRange& r,
     if (allSides)
         return 0x0F;
     switch (index) {
-    case xlEdgeLeft: return col == r.Col1 ? Bit(cbWest) : 0;
-    case xlEdgeRight: return col == r.Col2 ? Bit(cbEast) : 0;
-    case xlEdgeTop: return row == r.Row1 ? Bit(cbNorth) : 0;
-    case xlEdgeBottom: return row == r.Row2 ? Bit(cbSouth) : 0;
+    case xlEdgeLeft:
+        return col == r.Col1 ? Bit(cbWest) : 0;
+    case xlEdgeRight:
+        return col == r.Col2 ? Bit(cbEast) : 0;
+    case xlEdgeTop:
+        return row == r.Row1 ? Bit(cbNorth) : 0;
+    case xlEdgeBottom:
+        return row == r.Row2 ? Bit(cbSouth) : 0;
     case xlInsideVertical:
         return static_cast<std::uint8_t>((col > r.Col1 ? Bit(cbWest) : 0) | (col < r.Col2 ? Bit(cbEast) : 0));
     case xlInsideHorizontal:
         return static_cast<std::uint8_t>((row > r.Row1 ? Bit(cbNorth) : 0) | (row < r.Row2 ? Bit(cbSouth) : 0));
-    default: return StyleSides(index);
+    default:
+        return StyleSides(index);
     }
 }
 
@@ -112,7 +158,7 @@ bool KnownRangeIndex(std::int32_t index)
 }
 
 class TFont : public TAutoObject {
-public:
+  public:
     explicit TFont(std::shared_ptr<TFormatTarget> t) : TAutoObject("Font"), FT(std::move(t))
     {
         DefineProperty(
@@ -139,7 +185,7 @@ public:
             });
     }
 
-private:
+  private:
     void SetStyleBit(std::string_view member, std::uint8_t bit, const TAutoValue& v)
     {
         const bool on = ArgBool(member, v);
@@ -151,7 +197,7 @@ private:
 };
 
 class TBorder : public TAutoObject {
-public:
+  public:
     TBorder(std::shared_ptr<TFormatTarget> t, std::int32_t index, bool allSides)
         : TAutoObject("Border"), FT(std::move(t)), FIndex(index), FAll(allSides)
     {
@@ -168,14 +214,22 @@ public:
                 const std::int32_t ls = ArgInt("LineStyle", v);
                 TKind kind = TKind::Continuous;
                 switch (ls) {
-                case xlContinuous: break;
-                case xlDash: kind = TKind::Dash; break;
-                case xlDot: kind = TKind::Dot; break;
-                case xlDouble: kind = TKind::Double; break;
-                case xlLineStyleNone: break;
+                case xlContinuous:
+                    break;
+                case xlDash:
+                    kind = TKind::Dash;
+                    break;
+                case xlDot:
+                    kind = TKind::Dot;
+                    break;
+                case xlDouble:
+                    kind = TKind::Double;
+                    break;
+                case xlLineStyleNone:
+                    break;
                 default:
-                    Fail(TAutoErrorKind::aeInvalidArgument, "LineStyle", "line style " + std::to_string(ls) +
-                                                                           " is not one of 1, -4142, -4115, -4118, -4119");
+                    Fail(TAutoErrorKind::aeInvalidArgument, "LineStyle",
+                         "line style " + std::to_string(ls) + " is not one of 1, -4142, -4115, -4118, -4119");
                 }
                 Apply([&](TsCellFormat& f, TsCellBorder side) {
                     auto& st = f.BorderStyle[side];
@@ -207,7 +261,7 @@ public:
             });
     }
 
-private:
+  private:
     int FirstSide() const
     {
         const std::uint8_t sides = FAll ? 0x0F : StyleSides(FIndex);
@@ -221,7 +275,8 @@ private:
         const bool style = FT->IsStyle();
         const TsCellRange r = FT->Cells();
         FT->Modify([&](TsCellFormat& f, int col, int row) {
-            const std::uint8_t sides = style ? (FAll ? 0x0F : StyleSides(FIndex)) : RangeSides(FIndex, FAll, r, col, row);
+            const std::uint8_t sides =
+                style ? (FAll ? 0x0F : StyleSides(FIndex)) : RangeSides(FIndex, FAll, r, col, row);
             for (int s = 0; s < kBorderSideCount; ++s)
                 if (sides & (1U << s))
                     change(f, static_cast<TsCellBorder>(s));
@@ -233,7 +288,7 @@ private:
 };
 
 class TInterior : public TAutoObject {
-public:
+  public:
     explicit TInterior(std::shared_ptr<TFormatTarget> t) : TAutoObject("Interior"), FT(std::move(t))
     {
         DefineProperty(
@@ -281,7 +336,7 @@ public:
             });
     }
 
-private:
+  private:
     std::shared_ptr<TFormatTarget> FT;
 };
 
@@ -311,22 +366,32 @@ TsHorAlignment HorAlignmentOf(std::int32_t xl, bool& known)
 {
     known = true;
     switch (xl) {
-    case xlGeneral: return TsHorAlignment::haDefault;
-    case xlLeft: return TsHorAlignment::haLeft;
+    case xlGeneral:
+        return TsHorAlignment::haDefault;
+    case xlLeft:
+        return TsHorAlignment::haLeft;
     case xlCenter:
-    case xlCenterAcrossSelection: return TsHorAlignment::haCenter;
-    case xlRight: return TsHorAlignment::haRight;
-    default: known = false; return TsHorAlignment::haDefault;
+    case xlCenterAcrossSelection:
+        return TsHorAlignment::haCenter;
+    case xlRight:
+        return TsHorAlignment::haRight;
+    default:
+        known = false;
+        return TsHorAlignment::haDefault;
     }
 }
 
 std::int32_t XlHorAlignment(TsHorAlignment a)
 {
     switch (a) {
-    case TsHorAlignment::haLeft: return xlLeft;
-    case TsHorAlignment::haCenter: return xlCenter;
-    case TsHorAlignment::haRight: return xlRight;
-    case TsHorAlignment::haDefault: break;
+    case TsHorAlignment::haLeft:
+        return xlLeft;
+    case TsHorAlignment::haCenter:
+        return xlCenter;
+    case TsHorAlignment::haRight:
+        return xlRight;
+    case TsHorAlignment::haDefault:
+        break;
     }
     return xlGeneral;
 }
@@ -335,20 +400,28 @@ TsVertAlignment VertAlignmentOf(std::int32_t xl, bool& known)
 {
     known = true;
     switch (xl) {
-    case xlTop: return TsVertAlignment::vaTop;
-    case xlCenter: return TsVertAlignment::vaCenter;
-    case xlBottom: return TsVertAlignment::vaBottom;
-    default: known = false; return TsVertAlignment::vaDefault;
+    case xlTop:
+        return TsVertAlignment::vaTop;
+    case xlCenter:
+        return TsVertAlignment::vaCenter;
+    case xlBottom:
+        return TsVertAlignment::vaBottom;
+    default:
+        known = false;
+        return TsVertAlignment::vaDefault;
     }
 }
 
 std::int32_t XlVertAlignment(TsVertAlignment a)
 {
     switch (a) {
-    case TsVertAlignment::vaTop: return xlTop;
-    case TsVertAlignment::vaCenter: return xlCenter;
+    case TsVertAlignment::vaTop:
+        return xlTop;
+    case TsVertAlignment::vaCenter:
+        return xlCenter;
     case TsVertAlignment::vaBottom:
-    case TsVertAlignment::vaDefault: break;
+    case TsVertAlignment::vaDefault:
+        break;
     }
     return xlBottom;
 }

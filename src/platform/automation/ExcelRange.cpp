@@ -20,7 +20,7 @@ std::int64_t CellCount(const TsCellRange& r)
 }
 
 class TRangeTarget : public TFormatTarget {
-public:
+  public:
     TRangeTarget(TSheet* sheet, TsCellRange r) : FSheet(sheet), FR(r) {}
     void Modify(const std::function<void(TsCellFormat&, int, int)>& change) override
     {
@@ -39,14 +39,17 @@ public:
     bool IsStyle() const override { return false; }
     TsCellRange Cells() const override { return FR; }
 
-private:
+  private:
     TSheet* FSheet;
     TsCellRange FR;
 };
 
 class TStyleTarget : public TFormatTarget {
-public:
-    TStyleTarget(std::shared_ptr<TBook> book, std::shared_ptr<TStyle> style) : FBook(std::move(book)), FStyle(std::move(style)) {}
+  public:
+    TStyleTarget(std::shared_ptr<TBook> book, std::shared_ptr<TStyle> style)
+        : FBook(std::move(book)), FStyle(std::move(style))
+    {
+    }
     void Modify(const std::function<void(TsCellFormat&, int, int)>& change) override
     {
         change(FStyle->Format, -1, -1);
@@ -55,14 +58,14 @@ public:
     TsCellFormat Read() const override { return FStyle->Format; }
     bool IsStyle() const override { return true; }
 
-private:
+  private:
     std::shared_ptr<TBook> FBook;
     std::shared_ptr<TStyle> FStyle;
 };
 
 /// Ranges and styles: both have alignment, wrap and number format.
 class TFormatObject : public TAutoObject {
-protected:
+  protected:
     using TAutoObject::TAutoObject;
     void DefineCellFormatMembers(const std::shared_ptr<TFormatTarget>& t, std::function<void(std::int32_t)> onHorAlign,
                                  std::function<std::int32_t()> horAlign)
@@ -113,13 +116,16 @@ protected:
 };
 
 class TStyleObject : public TFormatObject {
-public:
+  public:
     TStyleObject(std::shared_ptr<TBook> book, std::shared_ptr<TStyle> style)
         : TFormatObject("Style"), FStyle(style), FT(std::make_shared<TStyleTarget>(book, style))
     {
-        DefineProperty("Name", [this](TAutoArgs) -> TAutoValue { return Utf8ToUtf16(FStyle->Name); }, nullptr);
-        DefineProperty("Font", [this](TAutoArgs) -> TAutoValue { return MakeFont(FT); }, nullptr);
-        DefineProperty("Interior", [this](TAutoArgs) -> TAutoValue { return MakeInterior(FT); }, nullptr);
+        DefineProperty(
+            "Name", [this](TAutoArgs) -> TAutoValue { return Utf8ToUtf16(FStyle->Name); }, nullptr);
+        DefineProperty(
+            "Font", [this](TAutoArgs) -> TAutoValue { return MakeFont(FT); }, nullptr);
+        DefineProperty(
+            "Interior", [this](TAutoArgs) -> TAutoValue { return MakeInterior(FT); }, nullptr);
         DefineProperty(
             "Borders",
             [this](TAutoArgs a) -> TAutoValue {
@@ -127,17 +133,17 @@ public:
                 return MakeBorder(FT, a.empty() ? 0 : ArgInt("Borders", a[0]), a.empty());
             },
             nullptr);
-        DefineCellFormatMembers(FT, [this](std::int32_t xl) { FStyle->HorAlignXl = xl; },
-                                [this] { return FStyle->HorAlignXl; });
+        DefineCellFormatMembers(
+            FT, [this](std::int32_t xl) { FStyle->HorAlignXl = xl; }, [this] { return FStyle->HorAlignXl; });
     }
 
-private:
+  private:
     std::shared_ptr<TStyle> FStyle;
     std::shared_ptr<TFormatTarget> FT;
 };
 
 class TStylesObject : public TAutoObject {
-public:
+  public:
     explicit TStylesObject(std::shared_ptr<TBook> book) : TAutoObject("Styles"), FBook(std::move(book))
     {
         DefineMethod("Add", [this](TAutoArgs a) -> TAutoValue {
@@ -165,16 +171,17 @@ public:
                 Fail(TAutoErrorKind::aeInvalidArgument, "Item", "no style named \"" + name + "\"");
             },
             nullptr);
-        DefineProperty("Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FBook->Styles.size()); },
-                       nullptr);
+        DefineProperty(
+            "Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FBook->Styles.size()); },
+            nullptr);
     }
 
-private:
+  private:
     std::shared_ptr<TBook> FBook;
 };
 
 class TRangeObject : public TFormatObject {
-public:
+  public:
     TRangeObject(std::shared_ptr<TBook> book, TSheet* sheet, TsCellRange r, TNumberFormat fmt)
         : TFormatObject("Range"), FBook(std::move(book)), FSheet(sheet), FR(r), FFmt(std::move(fmt)),
           FT(std::make_shared<TRangeTarget>(sheet, r))
@@ -237,10 +244,13 @@ public:
                 return MakeBorder(FT, a.empty() ? 0 : ArgInt("Borders", a[0]), a.empty());
             },
             nullptr);
-        DefineProperty("Interior", [this](TAutoArgs) -> TAutoValue { return MakeInterior(FT); }, nullptr);
-        DefineProperty("Font", [this](TAutoArgs) -> TAutoValue { return MakeFont(FT); }, nullptr);
         DefineProperty(
-            "ColumnWidth", [this](TAutoArgs) -> TAutoValue { return FSheet->Sheet.ColWidthPx(FR.Col1) / kDigitWidthPx; },
+            "Interior", [this](TAutoArgs) -> TAutoValue { return MakeInterior(FT); }, nullptr);
+        DefineProperty(
+            "Font", [this](TAutoArgs) -> TAutoValue { return MakeFont(FT); }, nullptr);
+        DefineProperty(
+            "ColumnWidth",
+            [this](TAutoArgs) -> TAutoValue { return FSheet->Sheet.ColWidthPx(FR.Col1) / kDigitWidthPx; },
             [this](TAutoArgs, const TAutoValue& v) {
                 const double chars = ArgDouble("ColumnWidth", v);
                 if (!(chars >= 0 && chars <= 255))
@@ -260,14 +270,16 @@ public:
                 FBook->Dirty = true;
             });
         DefineCellFormatMembers(FT, nullptr, [this] { return XlHorAlignment(FT->Read().HorAlignment); });
-        DefineProperty("Row", [this](TAutoArgs) -> TAutoValue { return FR.Row1 + 1; }, nullptr);
-        DefineProperty("Column", [this](TAutoArgs) -> TAutoValue { return FR.Col1 + 1; }, nullptr);
+        DefineProperty(
+            "Row", [this](TAutoArgs) -> TAutoValue { return FR.Row1 + 1; }, nullptr);
+        DefineProperty(
+            "Column", [this](TAutoArgs) -> TAutoValue { return FR.Col1 + 1; }, nullptr);
     }
 
     TSheet* Sheet() const { return FSheet; }
     const TsCellRange& Cells() const { return FR; }
 
-private:
+  private:
     // Cell (row, col) counted from 1 from the range's top-left corner.
     TsCellRange Cell(std::int32_t row, std::int32_t col) const
     {
@@ -294,7 +306,8 @@ private:
     void WriteValues(const TsCellRange& r, const TAutoValue& v, std::string_view member)
     {
         if (CellCount(r) > kMaxTouchedCells)
-            Fail(TAutoErrorKind::aeInvalidArgument, member, std::to_string(CellCount(r)) + " cells are too many to fill");
+            Fail(TAutoErrorKind::aeInvalidArgument, member,
+                 std::to_string(CellCount(r)) + " cells are too many to fill");
         if (std::holds_alternative<TAutoObjectRef>(v))
             Fail(TAutoErrorKind::aeTypeMismatch, member, DescribeValue(v) + " is no cell value");
         for (int row = r.Row1; row <= r.Row2; ++row)
@@ -388,7 +401,7 @@ bool ParseA1(std::string_view s, int& col, int& row)
 }
 
 class TWorksheetObject : public TAutoObject {
-public:
+  public:
     TWorksheetObject(std::shared_ptr<TBook> book, TSheet* sheet, TNumberFormat fmt)
         : TAutoObject("Worksheet"), FBook(std::move(book)), FSheet(sheet), FFmt(std::move(fmt))
     {
@@ -427,7 +440,7 @@ public:
             nullptr);
     }
 
-private:
+  private:
     TsCellRange Corner(const TAutoValue& v) const
     {
         if (const auto* o = std::get_if<TAutoObjectRef>(&v); o && *o) {
@@ -442,10 +455,9 @@ private:
         const std::string text = Utf16ToUtf8(ArgText("Range", v));
         const std::size_t colon = text.find(':');
         int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-        const bool ok = colon == std::string::npos
-                            ? ParseA1(text, c1, r1) && (c2 = c1, r2 = r1, true)
-                            : ParseA1(std::string_view(text).substr(0, colon), c1, r1) &&
-                                  ParseA1(std::string_view(text).substr(colon + 1), c2, r2);
+        const bool ok = colon == std::string::npos ? ParseA1(text, c1, r1) && (c2 = c1, r2 = r1, true)
+                                                   : ParseA1(std::string_view(text).substr(0, colon), c1, r1) &&
+                                                         ParseA1(std::string_view(text).substr(colon + 1), c2, r2);
         if (!ok)
             Fail(TAutoErrorKind::aeInvalidArgument, "Range", "\"" + text + "\" is no cell reference");
         return {std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)};

@@ -50,15 +50,17 @@ TSheet& AddSheet(TBook& book)
 }
 
 class TSheetsObject : public TAutoObject {
-public:
-    TSheetsObject(std::shared_ptr<TBook> book, const TNumberFormat& fmt) : TAutoObject("Sheets"), FBook(std::move(book)), FFmt(fmt)
+  public:
+    TSheetsObject(std::shared_ptr<TBook> book, const TNumberFormat& fmt)
+        : TAutoObject("Sheets"), FBook(std::move(book)), FFmt(fmt)
     {
         DefineMethod("Add", [this](TAutoArgs a) -> TAutoValue {
             ExpectArgs("Add", a, 0, 0);
             return MakeWorksheet(FBook, &AddSheet(*FBook), &FFmt);
         });
-        DefineProperty("Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FBook->Sheets.size()); },
-                       nullptr);
+        DefineProperty(
+            "Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FBook->Sheets.size()); },
+            nullptr);
         DefineProperty(
             "Item",
             [this](TAutoArgs a) -> TAutoValue {
@@ -79,34 +81,38 @@ public:
             nullptr);
     }
 
-private:
+  private:
     std::shared_ptr<TBook> FBook;
     TNumberFormat FFmt;
 };
 
 class TWorkbookObject : public TAutoObject {
-public:
-    TWorkbookObject(std::shared_ptr<TBook> book, const TNumberFormat& fmt) : TAutoObject("Workbook"), FBook(std::move(book)), FFmt(fmt)
+  public:
+    TWorkbookObject(std::shared_ptr<TBook> book, const TNumberFormat& fmt)
+        : TAutoObject("Workbook"), FBook(std::move(book)), FFmt(fmt)
     {
-        DefineProperty("Name", [this](TAutoArgs) -> TAutoValue { return Utf8ToUtf16(FBook->Name); }, nullptr);
+        DefineProperty(
+            "Name", [this](TAutoArgs) -> TAutoValue { return Utf8ToUtf16(FBook->Name); }, nullptr);
         const auto sheets = [this](TAutoArgs a) -> TAutoValue {
             const TAutoObjectRef all = std::make_shared<TSheetsObject>(FBook, FFmt);
             return a.empty() ? TAutoValue(all) : all->Get("Item", a);
         };
         DefineProperty("Sheets", sheets, nullptr);
         DefineProperty("Worksheets", sheets, nullptr);
-        DefineProperty("Styles", [this](TAutoArgs) -> TAutoValue { return MakeStyles(FBook); }, nullptr);
         DefineProperty(
-            "ActiveSheet", [this](TAutoArgs) -> TAutoValue { return MakeWorksheet(FBook, FBook->Active, &FFmt); }, nullptr);
+            "Styles", [this](TAutoArgs) -> TAutoValue { return MakeStyles(FBook); }, nullptr);
+        DefineProperty(
+            "ActiveSheet", [this](TAutoArgs) -> TAutoValue { return MakeWorksheet(FBook, FBook->Active, &FFmt); },
+            nullptr);
     }
 
-private:
+  private:
     std::shared_ptr<TBook> FBook;
     TNumberFormat FFmt;
 };
 
 class TWorkbooksObject : public TAutoObject {
-public:
+  public:
     explicit TWorkbooksObject(std::shared_ptr<TState> state) : TAutoObject("Workbooks"), FState(std::move(state))
     {
         DefineMethod("Add", [this](TAutoArgs a) -> TAutoValue {
@@ -121,8 +127,9 @@ public:
             FState->Active = book.get();
             return std::make_shared<TWorkbookObject>(book, FState->Options.NumberFormat);
         });
-        DefineProperty("Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FState->Books.size()); },
-                       nullptr);
+        DefineProperty(
+            "Count", [this](TAutoArgs) -> TAutoValue { return static_cast<std::int32_t>(FState->Books.size()); },
+            nullptr);
         DefineProperty(
             "Item",
             [this](TAutoArgs a) -> TAutoValue {
@@ -130,14 +137,15 @@ public:
                 const std::int32_t i = ArgInt("Item", a[0]);
                 if (i < 1 || i > static_cast<std::int32_t>(FState->Books.size()))
                     Fail(TAutoErrorKind::aeInvalidArgument, "Item",
-                         "workbook " + std::to_string(i) + " is not in [1, " + std::to_string(FState->Books.size()) + "]");
+                         "workbook " + std::to_string(i) + " is not in [1, " + std::to_string(FState->Books.size()) +
+                             "]");
                 return std::make_shared<TWorkbookObject>(FState->Books[static_cast<std::size_t>(i - 1)],
                                                          FState->Options.NumberFormat);
             },
             nullptr);
     }
 
-private:
+  private:
     std::shared_ptr<TState> FState;
 };
 
@@ -192,8 +200,8 @@ TExcelApplication::TExcelApplication(TExcelStandInOptions options)
 {
     FState->Options = std::move(options);
     const auto state = FState; // the members share the state, never the application itself
-    DefineProperty("Workbooks", [state](TAutoArgs) -> TAutoValue { return std::make_shared<TWorkbooksObject>(state); },
-                   nullptr);
+    DefineProperty(
+        "Workbooks", [state](TAutoArgs) -> TAutoValue { return std::make_shared<TWorkbooksObject>(state); }, nullptr);
     const auto sheets = [this, state](TAutoArgs a) -> TAutoValue {
         const auto book = ActiveBook(*state);
         if (!book)
@@ -267,7 +275,8 @@ const std::vector<std::filesystem::path>& TExcelApplication::HandedOverFiles() c
 
 void RegisterExcelStandIn(TAutomationRegistry& registry, TExcelStandInOptions options)
 {
-    registry.Register(kExcelProgId, [options = std::move(options)] { return std::make_shared<TExcelApplication>(options); });
+    registry.Register(kExcelProgId,
+                      [options = std::move(options)] { return std::make_shared<TExcelApplication>(options); });
 }
 
 std::string HandOverFileName(std::string_view caption, std::string_view bookName)

@@ -59,7 +59,7 @@ struct TExcelBookView {
 };
 
 class TExcelApplication : public TAutoObject {
-public:
+  public:
     explicit TExcelApplication(TExcelStandInOptions options);
     ~TExcelApplication() override;
 
@@ -73,7 +73,7 @@ public:
 
     struct TState;
 
-private:
+  private:
     std::shared_ptr<TState> FState;
 };
 

@@ -43,7 +43,7 @@ struct TSheet {
     std::string Name;
     TsWorksheet Sheet;
     std::unordered_map<std::uint64_t, std::string> StyleOf; // key: row << 32 | col (0-based)
-    TBook* Book = nullptr; // owner
+    TBook* Book = nullptr;                                  // owner
     static std::uint64_t Key(int col, int row)
     {
         return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(col);
@@ -63,7 +63,7 @@ struct TBook {
 
 /// Where Font, Borders and Interior write: the cells of a range or the format of a style.
 class TFormatTarget {
-public:
+  public:
     virtual ~TFormatTarget() = default;
     /// Calls `change` with each format and the cell's 0-based column and row (-1, -1 for a style).
     virtual void Modify(const std::function<void(TsCellFormat&, int col, int row)>& change) = 0;

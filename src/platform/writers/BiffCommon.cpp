@@ -7,14 +7,16 @@
 
 namespace vm::writers {
 
-TBiffData& TBiffData::F64(double v) {
+TBiffData& TBiffData::F64(double v)
+{
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     U32(static_cast<std::uint32_t>(bits & 0xFFFFFFFFU));
     return U32(static_cast<std::uint32_t>(bits >> 32));
 }
 
-void AppendRecord(std::string& out, std::uint16_t id, std::string_view body, std::size_t maxBody) {
+void AppendRecord(std::string& out, std::uint16_t id, std::string_view body, std::size_t maxBody)
+{
     constexpr std::uint16_t kContinue = 0x003C;
     std::size_t pos = 0;
     do {
@@ -32,27 +34,28 @@ void AppendRecord(std::string& out, std::uint16_t id, std::string_view body, std
 namespace {
 
 constexpr std::array<std::uint32_t, TBiffPalette::kCount> kDefaultPalette = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
-TsColor FromRgb(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-            static_cast<std::uint8_t>(v)};
+TsColor FromRgb(std::uint32_t v)
+{
+    return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
 
-int Distance(TsColor a, TsColor b) {
+int Distance(TsColor a, TsColor b)
+{
     const auto d = [](int x, int y) { return (x - y) * (x - y); };
     return d(a.R, b.R) + d(a.G, b.G) + d(a.B, b.B);
 }
 
 } // namespace
 
-TBiffPalette::TBiffPalette(const TsWorksheet& sheet) {
+TBiffPalette::TBiffPalette(const TsWorksheet& sheet)
+{
     for (std::size_t i = 0; i < kCount; ++i)
         FColors[i] = FromRgb(kDefaultPalette[i]);
     // Colours the sheet uses, in first-use order.
@@ -90,7 +93,8 @@ TBiffPalette::TBiffPalette(const TsWorksheet& sheet) {
     }
 }
 
-std::uint16_t TBiffPalette::Index(TsColor c) const {
+std::uint16_t TBiffPalette::Index(TsColor c) const
+{
     std::size_t best = 0;
     for (std::size_t i = 0; i < kCount; ++i)
         if (Distance(FColors[i], c) < Distance(FColors[best], c))
@@ -98,7 +102,8 @@ std::uint16_t TBiffPalette::Index(TsColor c) const {
     return static_cast<std::uint16_t>(kFirst + best);
 }
 
-std::string TBiffPalette::Body() const {
+std::string TBiffPalette::Body() const
+{
     TBiffData d;
     d.U16(kCount);
     for (TsColor c : FColors)
@@ -106,7 +111,8 @@ std::string TBiffPalette::Body() const {
     return d.Str();
 }
 
-TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts) {
+TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts)
+{
     TBiffTables t;
     t.Fonts.push_back(sheet.DefaultFormat().Font);
     t.CellFormats.push_back(0);
@@ -125,8 +131,7 @@ TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts) {
         auto font = std::find(t.Fonts.begin(), t.Fonts.end(), f.Font);
         if (font == t.Fonts.end() && t.Fonts.size() < maxFonts)
             font = t.Fonts.insert(t.Fonts.end(), f.Font);
-        t.FontOf.push_back(
-            font == t.Fonts.end() ? 0 : static_cast<std::size_t>(font - t.Fonts.begin()));
+        t.FontOf.push_back(font == t.Fonts.end() ? 0 : static_cast<std::size_t>(font - t.Fonts.begin()));
         std::size_t nf = 0;
         if (!f.NumberFormat.empty() && f.NumberFormat != "General") {
             auto it = std::find(t.NumberFormats.begin(), t.NumberFormats.end(), f.NumberFormat);
@@ -139,7 +144,8 @@ TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts) {
     return t;
 }
 
-unsigned BiffLineStyle(TsLineStyle s) {
+unsigned BiffLineStyle(TsLineStyle s)
+{
     switch (s) {
     case TsLineStyle::lsThin:
         return 1;
@@ -159,7 +165,8 @@ unsigned BiffLineStyle(TsLineStyle s) {
     return 1;
 }
 
-unsigned BiffHorAlign(TsHorAlignment a) {
+unsigned BiffHorAlign(TsHorAlignment a)
+{
     switch (a) {
     case TsHorAlignment::haLeft:
         return 1;
@@ -173,7 +180,8 @@ unsigned BiffHorAlign(TsHorAlignment a) {
     return 0;
 }
 
-unsigned BiffVertAlign(TsVertAlignment a) {
+unsigned BiffVertAlign(TsVertAlignment a)
+{
     switch (a) {
     case TsVertAlignment::vaTop:
         return 0;
@@ -186,11 +194,13 @@ unsigned BiffVertAlign(TsVertAlignment a) {
     return 2;
 }
 
-std::uint16_t BiffColWidth(double px) {
+std::uint16_t BiffColWidth(double px)
+{
     return static_cast<std::uint16_t>(std::clamp(std::lround(ColWidthChars(px) * 256), 0L, 65535L));
 }
 
-std::uint16_t BiffRowHeight(double px) {
+std::uint16_t BiffRowHeight(double px)
+{
     return static_cast<std::uint16_t>(std::clamp(std::lround(RowHeightPt(px) * 20), 0L, 0x7FFFL));
 }
 

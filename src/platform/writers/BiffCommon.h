@@ -14,14 +14,16 @@ namespace vm::writers {
 /// Little-endian bytes of one record body.
 class TBiffData {
   public:
-    TBiffData& U8(unsigned v) {
+    TBiffData& U8(unsigned v)
+    {
         FBytes += static_cast<char>(v & 0xFF);
         return *this;
     }
     TBiffData& U16(unsigned v) { return U8(v).U8(v >> 8); }
     TBiffData& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
     TBiffData& F64(double v);
-    TBiffData& Bytes(std::string_view b) {
+    TBiffData& Bytes(std::string_view b)
+    {
         FBytes += b;
         return *this;
     }
@@ -63,7 +65,7 @@ struct TBiffTables {
     std::vector<std::uint32_t> CellFormats;  ///< sheet format indexes used by cells; [0] = 0
     std::vector<std::size_t> FontOf;         ///< per entry of CellFormats: index into Fonts
     std::vector<std::size_t> NumberFormatOf; ///< per entry: 0 General, k > 0 NumberFormats[k-1]
-    std::vector<int> XfOfFormat; ///< sheet format index -> entry of CellFormats, -1 unused
+    std::vector<int> XfOfFormat;             ///< sheet format index -> entry of CellFormats, -1 unused
 
     /// `maxFonts`: fonts beyond it fall back to the default font (BIFF2 holds four).
     static TBiffTables Build(const TsWorksheet& sheet, std::size_t maxFonts);

@@ -15,21 +15,23 @@ namespace {
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kMiniCutoff = 4096;
 constexpr std::size_t kHeaderDifat = 109;
-constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD,
-                        kNoStream = 0xFFFFFFFF;
+constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD, kNoStream = 0xFFFFFFFF;
 
-void Put16(std::string& s, std::size_t at, std::uint16_t v) {
+void Put16(std::string& s, std::size_t at, std::uint16_t v)
+{
     s[at] = static_cast<char>(v & 0xFF);
     s[at + 1] = static_cast<char>(v >> 8);
 }
-void Put32(std::string& s, std::size_t at, std::uint32_t v) {
+void Put32(std::string& s, std::size_t at, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i)
         s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 /// One 128-byte directory entry.
-std::string DirEntry(std::u16string_view name, std::uint8_t type, std::uint32_t child,
-                     std::uint32_t start, std::uint32_t size) {
+std::string DirEntry(std::u16string_view name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
+                     std::uint32_t size)
+{
     std::string e(128, '\0');
     for (std::size_t i = 0; i < name.size() && i < 31; ++i)
         Put16(e, 2 * i, name[i]);
@@ -46,7 +48,8 @@ std::string DirEntry(std::u16string_view name, std::uint8_t type, std::uint32_t 
 
 } // namespace
 
-std::optional<std::string> BuildCompoundFile(std::string_view streamName, std::string stream) {
+std::optional<std::string> BuildCompoundFile(std::string_view streamName, std::string stream)
+{
     if (stream.size() < kMiniCutoff)
         stream.resize(kMiniCutoff, '\0');
     const std::size_t streamSectors = (stream.size() + kSector - 1) / kSector;
@@ -73,8 +76,7 @@ std::optional<std::string> BuildCompoundFile(std::string_view streamName, std::s
     Put32(header, 60, kEnd); // no mini FAT
     Put32(header, 68, kEnd); // no DIFAT sectors
     for (std::size_t i = 0; i < kHeaderDifat; ++i)
-        Put32(header, 76 + 4 * i,
-              i < fatSectors ? static_cast<std::uint32_t>(dirSector + 1 + i) : kFree);
+        Put32(header, 76 + 4 * i, i < fatSectors ? static_cast<std::uint32_t>(dirSector + 1 + i) : kFree);
 
     std::u16string name(streamName.begin(), streamName.end());
     std::string dir = DirEntry(u"Root Entry", 5, 1, kEnd, 0);

@@ -9,12 +9,12 @@
 #include "WriterCommon.h"
 #include "WriterFormats.h"
 
-
 namespace vm {
 
 using writers::WriteWholeFile;
 
-std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat format) {
+std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat format)
+{
     using namespace writers;
     switch (format) {
     case TsSpreadsheetFormat::sfOOXML:
@@ -35,7 +35,8 @@ std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat
     return nullptr;
 }
 
-const char* SpreadsheetFileExtension(TsSpreadsheetFormat format) {
+const char* SpreadsheetFileExtension(TsSpreadsheetFormat format)
+{
     switch (format) {
     case TsSpreadsheetFormat::sfOOXML:
         return ".xlsx";
@@ -54,7 +55,8 @@ const char* SpreadsheetFileExtension(TsSpreadsheetFormat format) {
 }
 
 TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesystem::path& path,
-                                   TsSpreadsheetFormat format) {
+                                   TsSpreadsheetFormat format)
+{
     const auto writer = CreateSpreadsheetWriter(format);
     if (!writer)
         return {TsSaveError::seEncode, "unknown spreadsheet format"};
@@ -67,10 +69,14 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
     if (!written)
         return written;
     switch (status.error) {
-    case TFileError::None: return {};
-    case TFileError::NotRegularFile: return {TsSaveError::seTarget, status.detail + ": not a regular file"};
-    case TFileError::CannotOpen: return {TsSaveError::seCreateTemp, status.detail};
-    default: return {TsSaveError::seWrite, status.detail};
+    case TFileError::None:
+        return {};
+    case TFileError::NotRegularFile:
+        return {TsSaveError::seTarget, status.detail + ": not a regular file"};
+    case TFileError::CannotOpen:
+        return {TsSaveError::seCreateTemp, status.detail};
+    default:
+        return {TsSaveError::seWrite, status.detail};
     }
 }
 

@@ -43,16 +43,14 @@ struct [[nodiscard]] TsSaveResult {
 class TsSpreadsheetWriter {
   public:
     virtual ~TsSpreadsheetWriter() = default;
-    virtual TsSaveResult WriteFile(const TsWorksheet& sheet,
-                                   const std::filesystem::path& path) const = 0;
+    virtual TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const = 0;
 };
 
 std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat format);
 
 /// Saves `sheet` as `path` in `format`, replacing an existing file only after the new one is
 /// complete. On failure the previous file (if any) is untouched and no temporary file is left.
-[[nodiscard]] TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet,
-                                                 const std::filesystem::path& path,
+[[nodiscard]] TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesystem::path& path,
                                                  TsSpreadsheetFormat format);
 
 /// Usual file name extension of a format, with the dot.
@@ -66,13 +64,16 @@ inline constexpr double kPointsPerPx = 0.75; ///< 72 points per inch over 96 pix
 inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kPxPerInch = 96;
 
-constexpr double ColWidthChars(double px) {
+constexpr double ColWidthChars(double px)
+{
     return px / kDigitWidthPx;
 }
-constexpr double RowHeightPt(double px) {
+constexpr double RowHeightPt(double px)
+{
     return px * kPointsPerPx;
 }
-constexpr double MmToInch(double mm) {
+constexpr double MmToInch(double mm)
+{
     return mm / kMmPerInch;
 }
 

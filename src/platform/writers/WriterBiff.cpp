@@ -68,34 +68,39 @@ class TBiffBook {
   public:
     TBiffBook(const TsWorksheet& sheet, int version)
         : FSheet(sheet), FV(version), FCp(ChooseCodePage(sheet)), FPalette(sheet),
-          FTables(TBiffTables::Build(sheet, SIZE_MAX)), FUsed(UsedRange(sheet)) {}
+          FTables(TBiffTables::Build(sheet, SIZE_MAX)), FUsed(UsedRange(sheet))
+    {
+    }
 
-    std::string Build() {
+    std::string Build()
+    {
         std::string sheetStream = SheetStream();
         std::string globals = Globals();
         // The sheet's BOF follows the globals: patch BOUNDSHEET's stream position.
         const auto pos = static_cast<std::uint32_t>(globals.size());
         for (int i = 0; i < 4; ++i)
-            globals[FBoundSheetPos + static_cast<std::size_t>(i)] =
-                static_cast<char>((pos >> (8 * i)) & 0xFF);
+            globals[FBoundSheetPos + static_cast<std::size_t>(i)] = static_cast<char>((pos >> (8 * i)) & 0xFF);
         return globals + sheetStream;
     }
 
   private:
     std::size_t MaxBody() const { return FV == 8 ? kBiff8MaxBody : kBiff5MaxBody; }
-    void Rec(std::string& out, std::uint16_t id, const TBiffData& d) const {
+    void Rec(std::string& out, std::uint16_t id, const TBiffData& d) const
+    {
         AppendRecord(out, id, d.Str(), MaxBody());
     }
 
     /// 8-bit text in the book's code page, at most `maxBytes`.
-    std::string Narrow(std::string_view utf8, std::size_t maxBytes) const {
+    std::string Narrow(std::string_view utf8, std::size_t maxBytes) const
+    {
         std::string s = EncodeCodePage(utf8, FCp);
         if (s.size() > maxBytes)
             s.resize(maxBytes);
         return s;
     }
     /// BIFF8 string: length (8 or 16 bits), flags 1 (UTF-16), characters.
-    static void Wide(TBiffData& d, std::string_view utf8, bool shortLength, std::size_t maxChars) {
+    static void Wide(TBiffData& d, std::string_view utf8, bool shortLength, std::size_t maxChars)
+    {
         const std::u16string u = Utf8ToUtf16(CutToChars(utf8, maxChars));
         if (shortLength)
             d.U8(static_cast<unsigned>(u.size()));
@@ -106,7 +111,8 @@ class TBiffBook {
             d.U16(c);
     }
     /// A string as the version writes it in FONT, FORMAT, BOUNDSHEET, HEADER and FOOTER.
-    void Text(TBiffData& d, std::string_view utf8, bool shortLength, std::size_t maxChars) const {
+    void Text(TBiffData& d, std::string_view utf8, bool shortLength, std::size_t maxChars) const
+    {
         if (FV == 8) {
             Wide(d, utf8, shortLength, maxChars);
         } else {
@@ -116,7 +122,8 @@ class TBiffBook {
     }
 
     /// Excel's built-in number formats 1 to 4, or -1.
-    static int BuiltinFormat(const std::string& f) {
+    static int BuiltinFormat(const std::string& f)
+    {
         static constexpr std::pair<const char*, int> builtins[] = {
             {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}};
         for (const auto& [text, index] : builtins)
@@ -126,7 +133,8 @@ class TBiffBook {
     }
     /// File index of entry `nf` of the number format table (0: General): a built-in number, or
     /// 164 on for the others, in table order.
-    unsigned FormatIndex(std::size_t nf) const {
+    unsigned FormatIndex(std::size_t nf) const
+    {
         if (nf == 0)
             return 0;
         if (const int b = BuiltinFormat(FTables.NumberFormats[nf - 1]); b >= 0)
@@ -138,11 +146,10 @@ class TBiffBook {
         return custom;
     }
 
-    static unsigned FontRecordIndex(std::size_t k) {
-        return static_cast<unsigned>(k < 4 ? k : k + 1);
-    }
+    static unsigned FontRecordIndex(std::size_t k) { return static_cast<unsigned>(k < 4 ? k : k + 1); }
 
-    std::string Globals() {
+    std::string Globals()
+    {
         std::string g;
         TBiffData bof;
         bof.U16(FV == 8 ? 0x0600 : 0x0500).U16(kBofGlobals).U16(0x0DBB).U16(0x07CC);
@@ -150,19 +157,14 @@ class TBiffBook {
             bof.U32(0).U32(0x0006);
         Rec(g, rtBOF, bof);
         Rec(g, rtCODEPAGE, TBiffData().U16(FV == 8 ? 1200 : static_cast<unsigned>(FCp)));
-        Rec(g, rtWINDOW1,
-            TBiffData().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x38).U16(0).U16(0).U16(1).U16(
-                0x258));
+        Rec(g, rtWINDOW1, TBiffData().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x38).U16(0).U16(0).U16(1).U16(0x258));
         for (const TsFont& f : FTables.Fonts) {
             TBiffData d;
             d.U16(static_cast<unsigned>(std::lround(f.Size * 20)));
             d.U16(((f.Style & fssBold) ? 1U : 0U) | ((f.Style & fssItalic) ? 2U : 0U) |
                   ((f.Style & fssStrikeOut) ? 8U : 0U));
             d.U16(FPalette.Index(f.Color)).U16((f.Style & fssBold) ? 700 : 400).U16(0);
-            d.U8((f.Style & fssUnderline) ? 1 : 0)
-                .U8(0)
-                .U8(FCp == TCodePage::cp874 ? kThaiCharset : 0)
-                .U8(0);
+            d.U8((f.Style & fssUnderline) ? 1 : 0).U8(0).U8(FCp == TCodePage::cp874 ? kThaiCharset : 0).U8(0);
             Text(d, f.FontName, true, 31);
             Rec(g, rtFONT, d);
         }
@@ -195,7 +197,8 @@ class TBiffBook {
         return g;
     }
 
-    TBiffData Xf(std::size_t entry, bool style) const {
+    TBiffData Xf(std::size_t entry, bool style) const
+    {
         const TsCellFormat& f = FSheet.Format(FTables.CellFormats[entry]);
         const unsigned font = FontRecordIndex(style ? 0 : FTables.FontOf[entry]);
         const std::size_t nf = style ? 0 : FTables.NumberFormatOf[entry];
@@ -204,8 +207,7 @@ class TBiffBook {
         d.U16(font).U16(fmt).U16(style ? 0xFFF5 : 0x0001);
         const TsCellFormat plain;
         const TsCellFormat& x = style ? plain : f;
-        d.U8(BiffHorAlign(x.HorAlignment) | (x.WordWrap ? 0x08U : 0U) |
-             (BiffVertAlign(x.VertAlignment) << 4));
+        d.U8(BiffHorAlign(x.HorAlignment) | (x.WordWrap ? 0x08U : 0U) | (BiffVertAlign(x.VertAlignment) << 4));
         const auto line = [&](TsCellBorder s) {
             return x.Border.Has(s) ? BiffLineStyle(x.BorderStyle[s].LineStyle) : 0U;
         };
@@ -213,30 +215,28 @@ class TBiffBook {
             return x.Border.Has(s) ? FPalette.Index(x.BorderStyle[s].Color) : 0U;
         };
         const unsigned fls = x.Background ? 1 : 0;
-        const unsigned fore =
-            x.Background ? FPalette.Index(*x.Background) : TBiffPalette::kSystemBack;
-        const unsigned back =
-            x.Background ? TBiffPalette::kSystemBack : TBiffPalette::kSystemBack + 1;
+        const unsigned fore = x.Background ? FPalette.Index(*x.Background) : TBiffPalette::kSystemBack;
+        const unsigned back = x.Background ? TBiffPalette::kSystemBack : TBiffPalette::kSystemBack + 1;
         const unsigned used = style ? 0 : 0xFC;
         if (FV == 8) {
             d.U8(0).U8(0).U8(used);
-            d.U32(line(cbWest) | (line(cbEast) << 4) | (line(cbNorth) << 8) |
-                  (line(cbSouth) << 12) | (color(cbWest) << 16) | (color(cbEast) << 23));
+            d.U32(line(cbWest) | (line(cbEast) << 4) | (line(cbNorth) << 8) | (line(cbSouth) << 12) |
+                  (color(cbWest) << 16) | (color(cbEast) << 23));
             d.U32(color(cbNorth) | (color(cbSouth) << 7) | (fls << 26));
             d.U16(fore | (back << 7));
         } else {
             d.U8(used);
-            d.U32(fore | (back << 7) | (fls << 16) | (line(cbSouth) << 22) |
-                  (color(cbSouth) << 25));
-            d.U32(line(cbNorth) | (line(cbWest) << 3) | (line(cbEast) << 6) |
-                  (color(cbNorth) << 9) | (color(cbWest) << 16) | (color(cbEast) << 23));
+            d.U32(fore | (back << 7) | (fls << 16) | (line(cbSouth) << 22) | (color(cbSouth) << 25));
+            d.U32(line(cbNorth) | (line(cbWest) << 3) | (line(cbEast) << 6) | (color(cbNorth) << 9) |
+                  (color(cbWest) << 16) | (color(cbEast) << 23));
         }
         return d;
     }
 
     /// Built-in names Print_Area and Print_Titles, through the one reference to our own sheet
     /// (BIFF8: SUPBOOK and EXTERNSHEET; BIFF5: EXTERNCOUNT and an EXTERNSHEET naming the sheet).
-    void Names(std::string& g) const {
+    void Names(std::string& g) const
+    {
         const TsPageLayout& pl = FSheet.PageLayout;
         if (!pl.PrintRange && !pl.RepeatedRows)
             return;
@@ -245,14 +245,10 @@ class TBiffBook {
             Rec(g, rtEXTERNSHEET, TBiffData().U16(1).U16(0).U16(0).U16(0));
         } else {
             constexpr std::uint8_t kOwnSheet = 0x03;
-            const std::string sheetName =
-                Narrow(FSheet.Name.empty() ? "Sheet1" : FSheet.Name, kMaxSheetName);
+            const std::string sheetName = Narrow(FSheet.Name.empty() ? "Sheet1" : FSheet.Name, kMaxSheetName);
             Rec(g, rtEXTERNCOUNT, TBiffData().U16(1));
             Rec(g, rtEXTERNSHEET,
-                TBiffData()
-                    .U8(static_cast<unsigned>(sheetName.size()))
-                    .U8(kOwnSheet)
-                    .Bytes(sheetName));
+                TBiffData().U8(static_cast<unsigned>(sheetName.size())).U8(kOwnSheet).Bytes(sheetName));
         }
         const auto name = [&](std::uint8_t code, int r1, int r2, int c1, int c2) {
             // One ptgArea3d, absolute: BIFF8 rows and columns in 16 bits; BIFF5 the negative
@@ -268,31 +264,22 @@ class TBiffBook {
                 f.U8(static_cast<unsigned>(c1)).U8(static_cast<unsigned>(c2));
             }
             TBiffData d;
-            d.U16(0x0020)
-                .U8(0)
-                .U8(1)
-                .U16(static_cast<unsigned>(f.Size()))
-                .U16(0)
-                .U16(1)
-                .U8(0)
-                .U8(0)
-                .U8(0)
-                .U8(0);
+            d.U16(0x0020).U8(0).U8(1).U16(static_cast<unsigned>(f.Size())).U16(0).U16(1).U8(0).U8(0).U8(0).U8(0);
             if (FV == 8)
                 d.U8(0); // name characters compressed to 8 bits
             d.U8(code).Bytes(f.Str());
             Rec(g, rtNAME, d);
         };
         if (pl.PrintRange)
-            name(0x06, pl.PrintRange->Row1, pl.PrintRange->Row2, pl.PrintRange->Col1,
-                 pl.PrintRange->Col2);
+            name(0x06, pl.PrintRange->Row1, pl.PrintRange->Row2, pl.PrintRange->Col1, pl.PrintRange->Col2);
         if (pl.RepeatedRows)
             name(0x07, pl.RepeatedRows->first, pl.RepeatedRows->second, 0, 0xFF);
     }
 
     /// Shared strings; a string that does not fit goes on in a CONTINUE record, which then
     /// starts with the string's flags byte again.
-    void Sst(std::string& g) const {
+    void Sst(std::string& g) const
+    {
         std::string body;
         bool first = true;
         const auto flush = [&] {
@@ -321,18 +308,19 @@ class TBiffBook {
         flush();
     }
 
-    std::uint32_t SstIndex(const std::string& utf8) {
+    std::uint32_t SstIndex(const std::string& utf8)
+    {
         ++FSstCount;
         std::u16string u = Utf16Of(LfLineBreaks(CutToChars(utf8, kMaxSstChars)));
-        const auto [it, added] =
-            FSstLookup.try_emplace(u, static_cast<std::uint32_t>(FStrings.size()));
+        const auto [it, added] = FSstLookup.try_emplace(u, static_cast<std::uint32_t>(FStrings.size()));
         if (added)
             FStrings.push_back(std::move(u));
         return it->second;
     }
     static std::u16string Utf16Of(std::string_view s) { return Utf8ToUtf16(s); }
 
-    std::string SheetStream() {
+    std::string SheetStream()
+    {
         std::string s;
         const TsPageLayout& pl = FSheet.PageLayout;
         TBiffData bof;
@@ -340,11 +328,9 @@ class TBiffBook {
         if (FV == 8)
             bof.U32(0).U32(0x0006);
         Rec(s, rtBOF, bof);
-        Rec(s, rtDEFAULTROWHEIGHT,
-            TBiffData().U16(0).U16(BiffRowHeight(FSheet.DefaultRowHeightPx())));
+        Rec(s, rtDEFAULTROWHEIGHT, TBiffData().U16(0).U16(BiffRowHeight(FSheet.DefaultRowHeightPx())));
         Rec(s, rtWSBOOL, TBiffData().U16(0x04C1 | (pl.FitToPages ? 0x0100 : 0)));
-        for (auto [id, code] :
-             {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
+        for (auto [id, code] : {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
             if (!code->empty()) {
                 TBiffData d;
                 Text(d, *code, false, 255);
@@ -356,8 +342,7 @@ class TBiffBook {
         Rec(s, rtBOTTOMMARGIN, TBiffData().F64(MmToInch(pl.BottomMarginMm)));
         TBiffData setup;
         setup.U16(kPaperA4).U16(static_cast<unsigned>(pl.ScalingFactorPercent)).U16(1);
-        setup.U16(static_cast<unsigned>(pl.FitWidthToPages))
-            .U16(static_cast<unsigned>(pl.FitHeightToPages));
+        setup.U16(static_cast<unsigned>(pl.FitWidthToPages)).U16(static_cast<unsigned>(pl.FitHeightToPages));
         setup.U16(pl.Orientation == TsPageOrientation::spoPortrait ? 0x02 : 0x00).U16(600).U16(600);
         setup.F64(MmToInch(pl.HeaderMarginMm)).F64(MmToInch(pl.FooterMarginMm)).U16(1);
         Rec(s, rtSETUP, setup);
@@ -371,8 +356,7 @@ class TBiffBook {
                         .U16(15)
                         .U16(0)
                         .U16(0));
-        const unsigned rows = static_cast<unsigned>(FUsed.LastRow + 1),
-                       cols = static_cast<unsigned>(FUsed.LastCol + 1);
+        const unsigned rows = static_cast<unsigned>(FUsed.LastRow + 1), cols = static_cast<unsigned>(FUsed.LastCol + 1);
         if (FV == 8)
             Rec(s, rtDIMENSIONS, TBiffData().U32(0).U32(rows).U16(0).U16(cols).U16(0));
         else
@@ -416,7 +400,8 @@ class TBiffBook {
         return s;
     }
 
-    void Cell(std::string& s, int col, int row) {
+    void Cell(std::string& s, int col, int row)
+    {
         const TsCell* c = FSheet.FindCell(col, row);
         const auto xf = static_cast<unsigned>(kStyleXfCount + FTables.EntryOf(c->FormatIndex));
         TBiffData d;
@@ -453,19 +438,17 @@ class TBiffBook {
 class TBiffWriter final : public TsSpreadsheetWriter {
   public:
     explicit TBiffWriter(int version) : FVersion(version) {}
-    TsSaveResult WriteFile(const TsWorksheet& sheet,
-                           const std::filesystem::path& path) const override {
+    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    {
         if (FVersion == 2)
             return WriteBiff2File(sheet, path);
         const TUsedRange used = UsedRange(sheet);
         if (used.LastRow >= (FVersion == 8 ? 65536 : 16384) || used.LastCol >= 256)
-            return {TsSaveError::seEncode,
-                    path.string() + ": the sheet is larger than the format allows"};
+            return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
         TBiffBook book(sheet, FVersion);
         auto file = BuildCompoundFile(FVersion == 8 ? "Workbook" : "Book", book.Build());
         if (!file)
-            return {TsSaveError::seEncode,
-                    path.string() + ": the workbook is too large for the file container"};
+            return {TsSaveError::seEncode, path.string() + ": the workbook is too large for the file container"};
         return WriteWholeFile(path, *file);
     }
 
@@ -475,7 +458,8 @@ class TBiffWriter final : public TsSpreadsheetWriter {
 
 } // namespace
 
-std::unique_ptr<TsSpreadsheetWriter> MakeBiffWriter(int version) {
+std::unique_ptr<TsSpreadsheetWriter> MakeBiffWriter(int version)
+{
     return std::make_unique<TBiffWriter>(version);
 }
 

@@ -43,16 +43,15 @@ constexpr std::size_t kMaxBody = 2080;
 
 } // namespace
 
-TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::path& path) {
+TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::path& path)
+{
     const TUsedRange used = UsedRange(sheet);
     if (used.LastRow >= 16384 || used.LastCol >= 256)
-        return {TsSaveError::seEncode,
-                path.string() + ": the sheet is larger than the format allows"};
+        return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
     const TCodePage cp = ChooseCodePage(sheet);
     const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
-        return {TsSaveError::seEncode,
-                path.string() + ": more number formats than the format holds"};
+        return {TsSaveError::seEncode, path.string() + ": more number formats than the format holds"};
     const auto narrow = [&](std::string_view utf8) {
         std::string s = EncodeCodePage(LfLineBreaks(utf8), cp);
         if (s.size() > kMaxText)
@@ -61,9 +60,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     };
 
     std::string out;
-    const auto rec = [&](std::uint16_t id, const TBiffData& d) {
-        AppendRecord(out, id, d.Str(), kMaxBody);
-    };
+    const auto rec = [&](std::uint16_t id, const TBiffData& d) { AppendRecord(out, id, d.Str(), kMaxBody); };
     rec(rtBOF, TBiffData().U16(0x0002).U16(0x0010));
     rec(rtCODEPAGE, TBiffData().U16(static_cast<unsigned>(cp)));
     for (const TsFont& f : t.Fonts) {
@@ -85,8 +82,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         const unsigned fmt = static_cast<unsigned>(t.NumberFormatOf[e]);
         const unsigned font = static_cast<unsigned>(t.FontOf[e]);
         const unsigned align = BiffHorAlign(f.HorAlignment) | (f.Border.Has(cbWest) ? 0x08U : 0U) |
-                               (f.Border.Has(cbEast) ? 0x10U : 0U) |
-                               (f.Border.Has(cbNorth) ? 0x20U : 0U) |
+                               (f.Border.Has(cbEast) ? 0x10U : 0U) | (f.Border.Has(cbNorth) ? 0x20U : 0U) |
                                (f.Border.Has(cbSouth) ? 0x40U : 0U);
         return std::array<unsigned, 3>{fmt, font, align};
     };
@@ -102,8 +98,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
                                 .U8(static_cast<unsigned>(col))
                                 .U16(BiffColWidth(sheet.ColWidthPx(col))));
     const TsPageLayout& pl = sheet.PageLayout;
-    for (auto [id, code] :
-         {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
+    for (auto [id, code] : {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
         if (!code->empty()) {
             const std::string s = narrow(*code);
             rec(id, TBiffData().U8(static_cast<unsigned>(s.size())).Bytes(s));
@@ -112,21 +107,13 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     rec(rtRIGHTMARGIN, TBiffData().F64(MmToInch(pl.RightMarginMm)));
     rec(rtTOPMARGIN, TBiffData().F64(MmToInch(pl.TopMarginMm)));
     rec(rtBOTTOMMARGIN, TBiffData().F64(MmToInch(pl.BottomMarginMm)));
-    const unsigned rows = static_cast<unsigned>(used.LastRow + 1),
-                   cols = static_cast<unsigned>(used.LastCol + 1);
+    const unsigned rows = static_cast<unsigned>(used.LastRow + 1), cols = static_cast<unsigned>(used.LastCol + 1);
     rec(rtDIMENSIONS, TBiffData().U16(0).U16(rows).U16(0).U16(cols));
 
     for (int row = 0; row <= used.LastRow; ++row) {
         const bool custom = sheet.HasCustomRowHeight(row);
         const unsigned h = BiffRowHeight(sheet.RowHeightPx(row)) | (custom ? 0U : 0x8000U);
-        rec(rtROW, TBiffData()
-                       .U16(static_cast<unsigned>(row))
-                       .U16(0)
-                       .U16(cols)
-                       .U16(h)
-                       .U16(0)
-                       .U8(0)
-                       .U16(0));
+        rec(rtROW, TBiffData().U16(static_cast<unsigned>(row)).U16(0).U16(cols).U16(h).U16(0).U8(0).U16(0));
         for (int col = 0; col <= used.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
             const double* n = c->Number();

@@ -12,24 +12,28 @@
 
 namespace vm::writers {
 
-std::string ColumnName(int col) {
+std::string ColumnName(int col)
+{
     std::string s;
     for (int c = col + 1; c > 0; c = (c - 1) / 26)
         s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
     return s;
 }
 
-std::string CellName(int col, int row) {
+std::string CellName(int col, int row)
+{
     return ColumnName(col) + std::to_string(row + 1);
 }
 
-std::string RangeName(const TsCellRange& r) {
+std::string RangeName(const TsCellRange& r)
+{
     if (r.Col1 == r.Col2 && r.Row1 == r.Row2)
         return CellName(r.Col1, r.Row1);
     return CellName(r.Col1, r.Row1) + ":" + CellName(r.Col2, r.Row2);
 }
 
-TUsedRange UsedRange(const TsWorksheet& sheet) {
+TUsedRange UsedRange(const TsWorksheet& sheet)
+{
     TUsedRange u;
     for (int row = 0; row < sheet.RowCount(); ++row) {
         for (int col = 0; col < sheet.ColCount(); ++col) {
@@ -52,14 +56,16 @@ TUsedRange UsedRange(const TsWorksheet& sheet) {
     return u;
 }
 
-bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row) {
+bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row)
+{
     for (const auto& m : sheet.MergedRanges())
         if (m.Contains(col, row))
             return col != m.Col1 || row != m.Row1;
     return false;
 }
 
-TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return {TsSaveError::seWrite, path.string() + ": " + std::strerror(errno)};
@@ -80,7 +86,8 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
     return {};
 }
 
-std::string LfLineBreaks(std::string_view text) {
+std::string LfLineBreaks(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -95,14 +102,16 @@ std::string LfLineBreaks(std::string_view text) {
     return out;
 }
 
-std::size_t Utf8Length(std::string_view utf8) {
+std::size_t Utf8Length(std::string_view utf8)
+{
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < utf8.size(); ++n)
         NextCodePoint(utf8, pos);
     return n;
 }
 
-std::string_view CutToChars(std::string_view utf8, std::size_t maxChars) {
+std::string_view CutToChars(std::string_view utf8, std::size_t maxChars)
+{
     std::size_t pos = 0;
     for (std::size_t n = 0; n < maxChars && pos < utf8.size(); ++n)
         NextCodePoint(utf8, pos);
@@ -112,12 +121,13 @@ std::string_view CutToChars(std::string_view utf8, std::size_t maxChars) {
 namespace {
 
 // Code points of bytes 0x80-0x9F in code page 1252; 0 where the code page has none.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-int EncodeOne(char32_t cp, TCodePage page) {
+int EncodeOne(char32_t cp, TCodePage page)
+{
     if (page == TCodePage::cp874) {
         const int b = UnicodeToCp874(cp);
         return b >= 0 ? b : '?';
@@ -130,13 +140,15 @@ int EncodeOne(char32_t cp, TCodePage page) {
     return '?';
 }
 
-bool IsThai(char32_t cp) {
+bool IsThai(char32_t cp)
+{
     return cp >= 0x0E01 && cp <= 0x0E5B;
 }
 
 } // namespace
 
-std::string EncodeCodePage(std::string_view utf8, TCodePage cp) {
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp)
+{
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -145,7 +157,8 @@ std::string EncodeCodePage(std::string_view utf8, TCodePage cp) {
     return out;
 }
 
-TCodePage ChooseCodePage(const TsWorksheet& sheet) {
+TCodePage ChooseCodePage(const TsWorksheet& sheet)
+{
     for (int row = 0; row < sheet.RowCount(); ++row)
         for (int col = 0; col < sheet.ColCount(); ++col)
             if (const std::string* t = sheet.FindCell(col, row)->Text())

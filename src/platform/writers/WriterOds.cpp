@@ -20,13 +20,15 @@ namespace {
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr double kThinBorderPt = 0.74; ///< what office programs call a thin line
 
-std::string Num(double v) {
+std::string Num(double v)
+{
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
-std::string Xml(std::string_view text) {
+std::string Xml(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -54,7 +56,8 @@ std::string Xml(std::string_view text) {
 }
 
 /// Paragraph content with line breaks as <text:line-break/>.
-std::string TextRun(std::string_view text) {
+std::string TextRun(std::string_view text)
+{
     std::string out;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -71,7 +74,8 @@ std::string TextRun(std::string_view text) {
     return out;
 }
 
-std::string Hex(TsColor c) {
+std::string Hex(TsColor c)
+{
     static constexpr char digits[] = "0123456789abcdef";
     std::string s = "#";
     for (int shift = 20; shift >= 0; shift -= 4)
@@ -79,7 +83,8 @@ std::string Hex(TsColor c) {
     return s;
 }
 
-std::string BorderText(const TsCellBorderStyle& s) {
+std::string BorderText(const TsCellBorderStyle& s)
+{
     double width = kThinBorderPt;
     std::string kind = "solid";
     switch (s.LineStyle) {
@@ -110,28 +115,27 @@ std::string BorderText(const TsCellBorderStyle& s) {
 
 /// number:number-style of a format string made of 0, #, one point and a thousands comma
 /// ("0.00", "#,##0.000"); empty for other formats, which stay General.
-std::string NumberStyle(const std::string& name, const std::string& format) {
+std::string NumberStyle(const std::string& name, const std::string& format)
+{
     if (format.empty() || format.find_first_not_of("0#.,") != std::string::npos)
         return {};
     const std::size_t point = format.find('.');
     const std::string intPart = format.substr(0, point);
-    const int decimals =
-        point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
     const int minInt = static_cast<int>(std::count(intPart.begin(), intPart.end(), '0'));
-    std::string s = "<number:number-style style:name=\"" + name +
-                    "\"><number:number number:decimal-places=\"" + std::to_string(decimals) +
-                    "\" number:min-decimal-places=\"" + std::to_string(decimals) +
+    std::string s = "<number:number-style style:name=\"" + name + "\"><number:number number:decimal-places=\"" +
+                    std::to_string(decimals) + "\" number:min-decimal-places=\"" + std::to_string(decimals) +
                     "\" number:min-integer-digits=\"" + std::to_string(minInt) + "\"";
     if (intPart.find(',') != std::string::npos)
         s += " number:grouping=\"true\"";
     return s + "/></number:number-style>";
 }
 
-std::string TextProperties(const TsFont& f) {
-    std::string s = "<style:text-properties fo:font-family=\"" + Xml(f.FontName) +
-                    "\" style:font-family-complex=\"" + Xml(f.FontName) + "\" fo:font-size=\"" +
-                    Num(f.Size) + "pt\" style:font-size-complex=\"" + Num(f.Size) +
-                    "pt\" fo:color=\"" + Hex(f.Color) + "\"";
+std::string TextProperties(const TsFont& f)
+{
+    std::string s = "<style:text-properties fo:font-family=\"" + Xml(f.FontName) + "\" style:font-family-complex=\"" +
+                    Xml(f.FontName) + "\" fo:font-size=\"" + Num(f.Size) + "pt\" style:font-size-complex=\"" +
+                    Num(f.Size) + "pt\" fo:color=\"" + Hex(f.Color) + "\"";
     if (f.Style & fssBold)
         s += " fo:font-weight=\"bold\" style:font-weight-complex=\"bold\"";
     if (f.Style & fssItalic)
@@ -144,10 +148,10 @@ std::string TextProperties(const TsFont& f) {
     return s + "/>";
 }
 
-std::string CellStyle(const std::string& name, const TsCellFormat& f,
-                      const std::string& dataStyle) {
-    std::string s = "<style:style style:name=\"" + name +
-                    "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
+std::string CellStyle(const std::string& name, const TsCellFormat& f, const std::string& dataStyle)
+{
+    std::string s =
+        "<style:style style:name=\"" + name + "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
     if (!dataStyle.empty())
         s += " style:data-style-name=\"" + dataStyle + "\"";
     s += "><style:table-cell-properties";
@@ -192,17 +196,17 @@ std::string CellStyle(const std::string& name, const TsCellFormat& f,
     return s + TextProperties(f.Font) + "</style:style>";
 }
 
-constexpr const char* kNamespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
-    " office:version=\"1.2\"";
+constexpr const char* kNamespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                                    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                                    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                                    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+                                    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+                                    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+                                    " office:version=\"1.2\"";
 
 /// "&RPage &P of &N" style header/footer text as three ODF regions.
-std::string HeaderFooterRegions(const std::string& code) {
+std::string HeaderFooterRegions(const std::string& code)
+{
     std::string regions[3]; // left, centre, right
     int current = 1;
     for (std::size_t i = 0; i < code.size(); ++i) {
@@ -228,12 +232,13 @@ std::string HeaderFooterRegions(const std::string& code) {
     std::string s;
     for (int i = 0; i < 3; ++i)
         if (!regions[i].empty())
-            s += std::string("<style:region-") + names[i] + "><text:p>" + regions[i] +
-                 "</text:p></style:region-" + names[i] + ">";
+            s += std::string("<style:region-") + names[i] + "><text:p>" + regions[i] + "</text:p></style:region-" +
+                 names[i] + ">";
     return s;
 }
 
-std::string StylesXml(const TsWorksheet& sheet) {
+std::string StylesXml(const TsWorksheet& sheet)
+{
     const TsPageLayout& pl = sheet.PageLayout;
     const bool landscape = pl.Orientation == TsPageOrientation::spoLandscape;
     const double w = landscape ? pl.PageHeightMm : pl.PageWidthMm;
@@ -243,8 +248,7 @@ std::string StylesXml(const TsWorksheet& sheet) {
     const double top = std::min(pl.HeaderMarginMm, pl.TopMarginMm);
     const double bottom = std::min(pl.FooterMarginMm, pl.BottomMarginMm);
     std::string s =
-        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") +
-        kNamespaces + ">";
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") + kNamespaces + ">";
     s += "<office:styles><style:default-style style:family=\"table-cell\">" +
          TextProperties(sheet.DefaultFormat().Font) +
          "</style:default-style><style:style style:name=\"Default\" "
@@ -253,12 +257,11 @@ std::string StylesXml(const TsWorksheet& sheet) {
          "style:name=\"pm1\"><style:page-layout-properties";
     s += " fo:page-width=\"" + Num(w) + "mm\" fo:page-height=\"" + Num(h) + "mm\"";
     s += std::string(" style:print-orientation=\"") + (landscape ? "landscape" : "portrait") + "\"";
-    s += " fo:margin-left=\"" + Num(pl.LeftMarginMm) + "mm\" fo:margin-right=\"" +
-         Num(pl.RightMarginMm) + "mm\"";
+    s += " fo:margin-left=\"" + Num(pl.LeftMarginMm) + "mm\" fo:margin-right=\"" + Num(pl.RightMarginMm) + "mm\"";
     s += " fo:margin-top=\"" + Num(top) + "mm\" fo:margin-bottom=\"" + Num(bottom) + "mm\"";
     if (pl.FitToPages)
-        s += " style:scale-to-X=\"" + std::to_string(pl.FitWidthToPages) +
-             "\" style:scale-to-Y=\"" + std::to_string(pl.FitHeightToPages) + "\"";
+        s += " style:scale-to-X=\"" + std::to_string(pl.FitWidthToPages) + "\" style:scale-to-Y=\"" +
+             std::to_string(pl.FitHeightToPages) + "\"";
     else
         s += " style:scale-to=\"" + std::to_string(pl.ScalingFactorPercent) + "%\"";
     s += "/><style:header-style><style:header-footer-properties fo:min-height=\"0mm\" "
@@ -270,17 +273,16 @@ std::string StylesXml(const TsWorksheet& sheet) {
     s += "</style:page-layout></office:automatic-styles>";
     s += "<office:master-styles><style:master-page style:name=\"Default\" "
          "style:page-layout-name=\"pm1\">";
-    s += "<style:header style:display=\"" +
-         std::string(pl.Headers[kHFOdd].empty() ? "false" : "true") + "\">" +
+    s += "<style:header style:display=\"" + std::string(pl.Headers[kHFOdd].empty() ? "false" : "true") + "\">" +
          HeaderFooterRegions(pl.Headers[kHFOdd]) + "</style:header>";
-    s += "<style:footer style:display=\"" +
-         std::string(pl.Footers[kHFOdd].empty() ? "false" : "true") + "\">" +
+    s += "<style:footer style:display=\"" + std::string(pl.Footers[kHFOdd].empty() ? "false" : "true") + "\">" +
          HeaderFooterRegions(pl.Footers[kHFOdd]) + "</style:footer>";
     s += "</style:master-page></office:master-styles></office:document-styles>\n";
     return s;
 }
 
-std::string ContentXml(const TsWorksheet& sheet) {
+std::string ContentXml(const TsWorksheet& sheet)
+{
     const TUsedRange u = UsedRange(sheet);
     const std::string table = sheet.Name.empty() ? "Sheet1" : sheet.Name;
     std::string styles, body;
@@ -299,11 +301,9 @@ std::string ContentXml(const TsWorksheet& sheet) {
                       "style:column-width=\"" +
                       Num(px / kPxPerInch) + "in\"/></style:style>";
         else
-            styles +=
-                "<style:style style:name=\"" + name +
-                "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
-                Num(RowHeightPt(px)) +
-                "pt\" style:use-optimal-row-height=\"false\"/></style:style>";
+            styles += "<style:style style:name=\"" + name +
+                      "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
+                      Num(RowHeightPt(px)) + "pt\" style:use-optimal-row-height=\"false\"/></style:style>";
         return sizeStyles[key] = name;
     };
     std::unordered_map<std::uint32_t, std::string> cellStyles;
@@ -322,8 +322,8 @@ std::string ContentXml(const TsWorksheet& sheet) {
     body += "<table:table table:name=\"" + Xml(table) + "\"";
     if (const auto& pr = sheet.PageLayout.PrintRange) {
         const std::string t = "'" + Xml(table) + "'.";
-        body += " table:print-ranges=\"" + t + CellName(pr->Col1, pr->Row1) + ":" + t +
-                CellName(pr->Col2, pr->Row2) + "\"";
+        body +=
+            " table:print-ranges=\"" + t + CellName(pr->Col1, pr->Row1) + ":" + t + CellName(pr->Col2, pr->Row2) + "\"";
     }
     body += ">";
     for (int col = 0; col <= u.LastCol; ++col)
@@ -333,8 +333,7 @@ std::string ContentXml(const TsWorksheet& sheet) {
     for (int row = 0; row <= u.LastRow; ++row) {
         if (rep && row == rep->first)
             body += "<table:table-header-rows>";
-        body += "<table:table-row table:style-name=\"" + sizeStyle(false, sheet.RowHeightPx(row)) +
-                "\">";
+        body += "<table:table-row table:style-name=\"" + sizeStyle(false, sheet.RowHeightPx(row)) + "\">";
         for (int col = 0; col <= u.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
             const bool covered = IsHiddenByMerge(sheet, col, row);
@@ -344,8 +343,7 @@ std::string ContentXml(const TsWorksheet& sheet) {
             if (!covered)
                 if (const auto m = sheet.FindMergedRange(col, row))
                     cell += " table:number-columns-spanned=\"" + std::to_string(m->ColCount()) +
-                            "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) +
-                            "\"";
+                            "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) + "\"";
             if (const double* n = c->Number(); n && std::isfinite(*n))
                 cell += " office:value-type=\"float\" office:value=\"" + Num(*n) + "\"><text:p>" +
                         Xml(sheet.ReadAsDisplayText(col, row)) + "</text:p>";
@@ -361,10 +359,9 @@ std::string ContentXml(const TsWorksheet& sheet) {
     }
     body += "</table:table>";
 
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") +
-           kNamespaces + "><office:automatic-styles>" + styles +
-           "</office:automatic-styles><office:body><office:spreadsheet>" + body +
-           "</office:spreadsheet></office:body></office:document-content>\n";
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kNamespaces +
+           "><office:automatic-styles>" + styles + "</office:automatic-styles><office:body><office:spreadsheet>" +
+           body + "</office:spreadsheet></office:body></office:document-content>\n";
 }
 
 constexpr std::string_view kManifest =
@@ -380,7 +377,8 @@ constexpr std::string_view kManifest =
 /// Closes (discarding) an archive that was not finished.
 struct TZipGuard {
     zip_t* Zip;
-    ~TZipGuard() {
+    ~TZipGuard()
+    {
         if (Zip)
             zip_discard(Zip);
     }
@@ -388,8 +386,8 @@ struct TZipGuard {
 
 class TOdsWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet,
-                           const std::filesystem::path& path) const override {
+    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    {
         int zerr = 0;
         TZipGuard z{zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr)};
         if (!z.Zip) {
@@ -400,8 +398,8 @@ class TOdsWriter final : public TsSpreadsheetWriter {
             return r;
         }
         // The sources must outlive zip_close, which is when libzip reads them.
-        const std::string parts[] = {std::string(kMimeType), std::string(kManifest),
-                                     StylesXml(sheet), ContentXml(sheet)};
+        const std::string parts[] = {std::string(kMimeType), std::string(kManifest), StylesXml(sheet),
+                                     ContentXml(sheet)};
         const char* names[] = {"mimetype", "META-INF/manifest.xml", "styles.xml", "content.xml"};
         for (int i = 0; i < 4; ++i) {
             zip_source_t* src = zip_source_buffer(z.Zip, parts[i].data(), parts[i].size(), 0);
@@ -412,8 +410,7 @@ class TOdsWriter final : public TsSpreadsheetWriter {
                 return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
             }
             // Readers identify the file by an uncompressed "mimetype" at offset 38.
-            if (i == 0 && zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx),
-                                                   ZIP_CM_STORE, 0) != 0)
+            if (i == 0 && zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) != 0)
                 return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
         }
         if (zip_close(z.Zip) != 0)
@@ -425,7 +422,8 @@ class TOdsWriter final : public TsSpreadsheetWriter {
 
 } // namespace
 
-std::unique_ptr<TsSpreadsheetWriter> MakeOdsWriter() {
+std::unique_ptr<TsSpreadsheetWriter> MakeOdsWriter()
+{
     return std::make_unique<TOdsWriter>();
 }
 

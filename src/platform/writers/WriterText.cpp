@@ -14,7 +14,8 @@ namespace vm::writers {
 
 namespace {
 
-void AppendCsvField(std::string& out, std::string_view text) {
+void AppendCsvField(std::string& out, std::string_view text)
+{
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += text;
         return;
@@ -29,7 +30,8 @@ void AppendCsvField(std::string& out, std::string_view text) {
 }
 
 /// Last row and column that hold a value: CSV has nothing to say about formats.
-TUsedRange ValueRange(const TsWorksheet& sheet) {
+TUsedRange ValueRange(const TsWorksheet& sheet)
+{
     TUsedRange u;
     for (int row = 0; row < sheet.RowCount(); ++row)
         for (int col = 0; col < sheet.ColCount(); ++col)
@@ -42,8 +44,8 @@ TUsedRange ValueRange(const TsWorksheet& sheet) {
 
 class TCsvWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet,
-                           const std::filesystem::path& path) const override {
+    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    {
         const TUsedRange u = ValueRange(sheet);
         std::string out;
         for (int row = 0; row <= u.LastRow; ++row) {
@@ -58,14 +60,16 @@ class TCsvWriter final : public TsSpreadsheetWriter {
     }
 };
 
-std::string HexColor(TsColor c) {
+std::string HexColor(TsColor c)
+{
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(c.Rgb()));
     return buf;
 }
 
 /// Cell text safe inside a table cell: line breaks become <br />, markup characters entities.
-std::string WikiText(std::string_view text) {
+std::string WikiText(std::string_view text)
+{
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -103,8 +107,8 @@ std::string WikiText(std::string_view text) {
 
 class TWikiWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet,
-                           const std::filesystem::path& path) const override {
+    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    {
         const TUsedRange u = UsedRange(sheet);
         std::string out = "{| class=\"wikitable\"\n";
         for (int row = 0; row <= u.LastRow; ++row) {
@@ -147,10 +151,12 @@ class TWikiWriter final : public TsSpreadsheetWriter {
 
 } // namespace
 
-std::unique_ptr<TsSpreadsheetWriter> MakeCsvWriter() {
+std::unique_ptr<TsSpreadsheetWriter> MakeCsvWriter()
+{
     return std::make_unique<TCsvWriter>();
 }
-std::unique_ptr<TsSpreadsheetWriter> MakeWikiWriter() {
+std::unique_ptr<TsSpreadsheetWriter> MakeWikiWriter()
+{
     return std::make_unique<TWikiWriter>();
 }
 

@@ -18,12 +18,14 @@ namespace {
 constexpr std::uint8_t kPaperA4 = 9;
 constexpr std::size_t kMaxCellChars = 32767; // Excel's limit for one cell
 
-lxw_color_t LxwColor(TsColor c) {
+lxw_color_t LxwColor(TsColor c)
+{
     // The library reads 0 as "no colour"; black has its own value.
     return c.Rgb() == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : c.Rgb();
 }
 
-std::uint8_t LxwBorder(TsLineStyle s) {
+std::uint8_t LxwBorder(TsLineStyle s)
+{
     switch (s) {
     case TsLineStyle::lsThin:
         return LXW_BORDER_THIN;
@@ -43,7 +45,8 @@ std::uint8_t LxwBorder(TsLineStyle s) {
     return LXW_BORDER_THIN;
 }
 
-void FillFormat(lxw_format* x, const TsCellFormat& f) {
+void FillFormat(lxw_format* x, const TsCellFormat& f)
+{
     format_set_font_name(x, f.Font.FontName.c_str());
     format_set_font_size(x, f.Font.Size);
     if (f.Font.Style & fssBold)
@@ -104,16 +107,15 @@ void FillFormat(lxw_format* x, const TsCellFormat& f) {
 
 class TXlsxWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet,
-                           const std::filesystem::path& path) const override {
+    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    {
         const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
         lxw_workbook_options options{};
         options.tmpdir = const_cast<char*>(folder.c_str()); // the library's own scratch files
         lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
         if (!wb)
             return {TsSaveError::seWrite, path.string() + ": cannot create the workbook"};
-        lxw_worksheet* ws =
-            workbook_add_worksheet(wb, sheet.Name.empty() ? nullptr : sheet.Name.c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name.empty() ? nullptr : sheet.Name.c_str());
         if (!ws) {
             workbook_close(wb);
             return {TsSaveError::seEncode, "sheet name \"" + sheet.Name + "\" is not allowed"};
@@ -132,21 +134,17 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         const TUsedRange u = UsedRange(sheet);
         worksheet_set_default_row(ws, RowHeightPt(sheet.DefaultRowHeightPx()), LXW_FALSE);
         for (int col = 0; col <= u.LastCol; ++col)
-            if (sheet.HasCustomColWidth(col) ||
-                sheet.DefaultColWidthPx() != TsWorksheet::kDefaultColWidthPx)
+            if (sheet.HasCustomColWidth(col) || sheet.DefaultColWidthPx() != TsWorksheet::kDefaultColWidthPx)
                 // The library's pixel form stores pixels / 7 characters: our convention.
-                worksheet_set_column_pixels(
-                    ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
-                    static_cast<std::uint32_t>(std::lround(sheet.ColWidthPx(col))), nullptr);
+                worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
+                                            static_cast<std::uint32_t>(std::lround(sheet.ColWidthPx(col))), nullptr);
         for (int row = 0; row <= u.LastRow; ++row)
             if (sheet.HasCustomRowHeight(row))
-                worksheet_set_row(ws, static_cast<lxw_row_t>(row),
-                                  RowHeightPt(sheet.RowHeightPx(row)), nullptr);
+                worksheet_set_row(ws, static_cast<lxw_row_t>(row), RowHeightPt(sheet.RowHeightPx(row)), nullptr);
 
         for (const auto& m : sheet.MergedRanges())
-            worksheet_merge_range(ws, static_cast<lxw_row_t>(m.Row1),
-                                  static_cast<lxw_col_t>(m.Col1), static_cast<lxw_row_t>(m.Row2),
-                                  static_cast<lxw_col_t>(m.Col2), "", nullptr);
+            worksheet_merge_range(ws, static_cast<lxw_row_t>(m.Row1), static_cast<lxw_col_t>(m.Col1),
+                                  static_cast<lxw_row_t>(m.Row2), static_cast<lxw_col_t>(m.Col2), "", nullptr);
 
         lxw_error err = LXW_NO_ERROR;
         for (int row = 0; row <= u.LastRow && err == LXW_NO_ERROR; ++row) {
@@ -179,8 +177,8 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
                                    static_cast<std::uint16_t>(pl.FitHeightToPages));
         else if (pl.ScalingFactorPercent != 100)
             worksheet_set_print_scale(ws, static_cast<std::uint16_t>(pl.ScalingFactorPercent));
-        worksheet_set_margins(ws, MmToInch(pl.LeftMarginMm), MmToInch(pl.RightMarginMm),
-                              MmToInch(pl.TopMarginMm), MmToInch(pl.BottomMarginMm));
+        worksheet_set_margins(ws, MmToInch(pl.LeftMarginMm), MmToInch(pl.RightMarginMm), MmToInch(pl.TopMarginMm),
+                              MmToInch(pl.BottomMarginMm));
         lxw_header_footer_options hopt{};
         hopt.margin = MmToInch(pl.HeaderMarginMm);
         lxw_header_footer_options fopt{};
@@ -188,10 +186,9 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         worksheet_set_header_opt(ws, pl.Headers[kHFOdd].c_str(), &hopt);
         worksheet_set_footer_opt(ws, pl.Footers[kHFOdd].c_str(), &fopt);
         if (pl.PrintRange)
-            worksheet_print_area(ws, static_cast<lxw_row_t>(pl.PrintRange->Row1),
-                                 static_cast<lxw_col_t>(pl.PrintRange->Col1),
-                                 static_cast<lxw_row_t>(pl.PrintRange->Row2),
-                                 static_cast<lxw_col_t>(pl.PrintRange->Col2));
+            worksheet_print_area(
+                ws, static_cast<lxw_row_t>(pl.PrintRange->Row1), static_cast<lxw_col_t>(pl.PrintRange->Col1),
+                static_cast<lxw_row_t>(pl.PrintRange->Row2), static_cast<lxw_col_t>(pl.PrintRange->Col2));
         if (pl.RepeatedRows)
             worksheet_repeat_rows(ws, static_cast<lxw_row_t>(pl.RepeatedRows->first),
                                   static_cast<lxw_row_t>(pl.RepeatedRows->second));
@@ -210,7 +207,8 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
 
 } // namespace
 
-std::unique_ptr<TsSpreadsheetWriter> MakeXlsxWriter() {
+std::unique_ptr<TsSpreadsheetWriter> MakeXlsxWriter()
+{
     return std::make_unique<TXlsxWriter>();
 }
 

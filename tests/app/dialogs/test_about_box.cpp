@@ -27,7 +27,8 @@ struct MarkupCase {
 
 class CreditMarkup : public ::testing::TestWithParam<MarkupCase> {};
 
-TEST_P(CreditMarkup, OnePrefixChoosesTheStyle) {
+TEST_P(CreditMarkup, OnePrefixChoosesTheStyle)
+{
     const MarkupCase& c = GetParam();
     const TCreditLine line = ParseCreditLine(c.stored);
     EXPECT_EQ(line.Text, c.text);
@@ -37,28 +38,28 @@ TEST_P(CreditMarkup, OnePrefixChoosesTheStyle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CreditMarkup,
-    ::testing::Values(
-        MarkupCase{"Bold", "#Vornakel Max", "Vornakel Max", TCreditStyle::Bold, false},
-        MarkupCase{"ItalicTrimmed", "  @tools  ", "tools", TCreditStyle::Italic, false},
-        MarkupCase{"Blue", "$a", "a", TCreditStyle::Blue, false},
-        MarkupCase{"Red", "%b", "b", TCreditStyle::Red, false},
-        MarkupCase{"Purple", "^c", "c", TCreditStyle::Purple, false},
-        MarkupCase{"Green", "&version 2", "version 2", TCreditStyle::Green, false},
-        MarkupCase{"OnlyOnePrefix", "#@x", "@x", TCreditStyle::Bold, false},
-        MarkupCase{"OtherCharacterStays", "For Civil", "For Civil", TCreditStyle::Plain, false},
-        MarkupCase{"BlankDrawsNothing", " ", "", TCreditStyle::Plain, false},
-        MarkupCase{"Link", "https://example.invalid/a", "https://example.invalid/a",
-                   TCreditStyle::Plain, true},
-        MarkupCase{"LinkAfterPrefix", "$https://example.invalid/b", "https://example.invalid/b",
-                   TCreditStyle::Blue, true}),
+    ::testing::Values(MarkupCase{"Bold", "#Vornakel Max", "Vornakel Max", TCreditStyle::Bold, false},
+                      MarkupCase{"ItalicTrimmed", "  @tools  ", "tools", TCreditStyle::Italic, false},
+                      MarkupCase{"Blue", "$a", "a", TCreditStyle::Blue, false},
+                      MarkupCase{"Red", "%b", "b", TCreditStyle::Red, false},
+                      MarkupCase{"Purple", "^c", "c", TCreditStyle::Purple, false},
+                      MarkupCase{"Green", "&version 2", "version 2", TCreditStyle::Green, false},
+                      MarkupCase{"OnlyOnePrefix", "#@x", "@x", TCreditStyle::Bold, false},
+                      MarkupCase{"OtherCharacterStays", "For Civil", "For Civil", TCreditStyle::Plain, false},
+                      MarkupCase{"BlankDrawsNothing", " ", "", TCreditStyle::Plain, false},
+                      MarkupCase{"Link", "https://example.invalid/a", "https://example.invalid/a", TCreditStyle::Plain,
+                                 true},
+                      MarkupCase{"LinkAfterPrefix", "$https://example.invalid/b", "https://example.invalid/b",
+                                 TCreditStyle::Blue, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<std::string> ThreeLines() {
-    return {"https://example.invalid/zero", " ", "https://example.invalid/two",
-            "$https://example.invalid/three"};
+std::vector<std::string> ThreeLines()
+{
+    return {"https://example.invalid/zero", " ", "https://example.invalid/two", "$https://example.invalid/three"};
 }
 
-TEST(ScrollingCredits, StartsBelowTheBottomAndMovesOnePixelPerTick) {
+TEST(ScrollingCredits, StartsBelowTheBottomAndMovesOnePixelPerTick)
+{
     TScrollingCredits s(ThreeLines());
     s.Init(kHeightPx, kLineHeightPx);
     EXPECT_EQ(s.Offset(), kHeightPx);
@@ -78,7 +79,8 @@ TEST(ScrollingCredits, StartsBelowTheBottomAndMovesOnePixelPerTick) {
     EXPECT_EQ(s.Offset(), -15);
 }
 
-TEST(ScrollingCredits, WrapsToTheBottomAfterTheLastLineHasLeft) {
+TEST(ScrollingCredits, WrapsToTheBottomAfterTheLastLineHasLeft)
+{
     const int lines = static_cast<int>(ThreeLines().size());
     TScrollingCredits s(ThreeLines());
     s.Init(kHeightPx, kLineHeightPx);
@@ -94,7 +96,8 @@ TEST(ScrollingCredits, WrapsToTheBottomAfterTheLastLineHasLeft) {
     EXPECT_EQ(s.StartLine(), 0);
 }
 
-TEST(ScrollingCredits, OnlyAStoredLinkLineUnderTheMouseReacts) {
+TEST(ScrollingCredits, OnlyAStoredLinkLineUnderTheMouseReacts)
+{
     TScrollingCredits s(ThreeLines());
     s.Init(kHeightPx, kLineHeightPx);
     for (int i = 0; i < kHeightPx; ++i)
@@ -108,8 +111,7 @@ TEST(ScrollingCredits, OnlyAStoredLinkLineUnderTheMouseReacts) {
 
     s.MouseMove(35);
     EXPECT_EQ(s.ActiveLine(), 3);
-    EXPECT_FALSE(s.ActiveLineIsURL())
-        << "drawn as a link, but the stored line starts with its prefix";
+    EXPECT_FALSE(s.ActiveLineIsURL()) << "drawn as a link, but the stored line starts with its prefix";
     s.MouseMove(15);
     EXPECT_FALSE(s.ActiveLineIsURL()) << "blank line";
     s.MouseMove(5);
@@ -124,7 +126,8 @@ TEST(ScrollingCredits, OnlyAStoredLinkLineUnderTheMouseReacts) {
     EXPECT_FALSE(s.ActiveLineIsURL()) << "below the last line";
 }
 
-TEST(AboutBox, CreditLinesCarryTheVersionAndNameNoOtherProduct) {
+TEST(AboutBox, CreditLinesCarryTheVersionAndNameNoOtherProduct)
+{
     const QStringList lines = TfrmAboutBox::CreditLines();
     ASSERT_GE(lines.size(), 15);
     EXPECT_EQ(lines[0], "#Vornakel Max");
@@ -143,7 +146,8 @@ class AboutBoxWindow : public ::testing::Test {
 };
 
 // The timer used to keep running for the rest of the program after the box was closed.
-TEST_F(AboutBoxWindow, ScrollsOnlyWhileShown) {
+TEST_F(AboutBoxWindow, ScrollsOnlyWhileShown)
+{
     EXPECT_FALSE(box.ScrollText->Timer()->isActive());
     int offsetWhenClosed = 0;
     test::WhileModal(
@@ -172,7 +176,8 @@ TEST_F(AboutBoxWindow, ScrollsOnlyWhileShown) {
     EXPECT_FALSE(box.ScrollText->Timer()->isActive());
 }
 
-TEST_F(AboutBoxWindow, AClickOnALinkOpensIt) {
+TEST_F(AboutBoxWindow, AClickOnALinkOpensIt)
+{
     QStringList opened;
     box.ScrollText->FOpenUrl = [&](const QString& url) { opened << url; };
     box.ScrollText->SetLines({"#Title", "https://example.invalid/x", "$https://example.invalid/y"});
@@ -182,9 +187,7 @@ TEST_F(AboutBoxWindow, AClickOnALinkOpensIt) {
             TScrollingText* t = box.ScrollText;
             while (t->Credits().Offset() > 0)
                 t->DoTimer();
-            const auto yOf = [&](int line) {
-                return t->Credits().LineTop(line) + t->Credits().LineHeight() / 2;
-            };
+            const auto yOf = [&](int line) { return t->Credits().LineTop(line) + t->Credits().LineHeight() / 2; };
             QTest::mouseMove(t, QPoint(t->width() / 2, yOf(1)));
             EXPECT_EQ(t->cursor().shape(), Qt::PointingHandCursor);
             QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->width() / 2, yOf(1)));
@@ -197,7 +200,8 @@ TEST_F(AboutBoxWindow, AClickOnALinkOpensIt) {
     EXPECT_EQ(opened, QStringList{"https://example.invalid/x"});
 }
 
-TEST_F(AboutBoxWindow, Screenshot) {
+TEST_F(AboutBoxWindow, Screenshot)
+{
     test::WhileModal(
         box,
         [&] {

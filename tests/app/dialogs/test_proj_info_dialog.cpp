@@ -17,7 +17,8 @@ using H = TVornakelMaxInfoHeaderPackedEx;
 using test::TCloseBy;
 using test::WhileModal;
 
-H SampleHeader() {
+H SampleHeader()
+{
     H h;
     h.SetUtf8(H::szProjectName, "Canal survey");
     h.SetUtf8(H::szOrganization, "Survey Section 3");
@@ -38,19 +39,22 @@ class ProjInfoDialog : public ::testing::Test {
     H header = SampleHeader();
     bool needSave = false;
 
-    bool Execute(const std::function<void()>& whileOpen) {
+    bool Execute(const std::function<void()>& whileOpen)
+    {
         bool ok = false;
         WhileModal(dlg, whileOpen, [&] { ok = dlg.Execute(header, needSave); });
         return ok;
     }
 
-    static void Type(QLineEdit* edit, const QString& text) {
+    static void Type(QLineEdit* edit, const QString& text)
+    {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
 };
 
-TEST_F(ProjInfoDialog, OkStoresTrimmedTextsAndTheMinusSignChoice) {
+TEST_F(ProjInfoDialog, OkStoresTrimmedTextsAndTheMinusSignChoice)
+{
     ASSERT_TRUE(Execute([&] {
         EXPECT_EQ(dlg.txtLocation->text(), "Ban Khlong");
         Type(dlg.txtProjInfo, "  Canal survey, stage 2 \t");
@@ -73,7 +77,8 @@ struct CutCase {
 
 class ProjInfoCut : public ProjInfoDialog, public ::testing::WithParamInterface<CutCase> {};
 
-TEST_P(ProjInfoCut, LongTextIsCutAtTheCapacity) {
+TEST_P(ProjInfoCut, LongTextIsCutAtTheCapacity)
+{
     const CutCase& c = GetParam();
     ASSERT_TRUE(Execute([&] {
         dlg.txtProjInfo->setText(QString::fromStdU16String(c.typed));
@@ -89,20 +94,19 @@ TEST_P(ProjInfoCut, LongTextIsCutAtTheCapacity) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProjectName, ProjInfoCut,
-    ::testing::Values(
-        CutCase{"SixHundredCharacters", std::u16string(600, u'x'), std::u16string(512, u'x')},
-        CutCase{"ExactlyTheCapacity", std::u16string(512, u'y'), std::u16string(512, u'y')},
-        // Cutting through a surrogate pair used to leave half a character.
-        CutCase{"SurrogatePairAtTheEdge", std::u16string(511, u'a') + u"\U0001F600" + u"b",
-                std::u16string(511, u'a')},
-        CutCase{"SurrogatePairJustFits", std::u16string(510, u'a') + u"\U0001F600",
-                std::u16string(510, u'a') + u"\U0001F600"}),
+    ::testing::Values(CutCase{"SixHundredCharacters", std::u16string(600, u'x'), std::u16string(512, u'x')},
+                      CutCase{"ExactlyTheCapacity", std::u16string(512, u'y'), std::u16string(512, u'y')},
+                      // Cutting through a surrogate pair used to leave half a character.
+                      CutCase{"SurrogatePairAtTheEdge", std::u16string(511, u'a') + u"\U0001F600" + u"b",
+                              std::u16string(511, u'a')},
+                      CutCase{"SurrogatePairJustFits", std::u16string(510, u'a') + u"\U0001F600",
+                              std::u16string(510, u'a') + u"\U0001F600"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ProjInfoCloseWithoutOk : public ProjInfoDialog,
-                               public ::testing::WithParamInterface<TCloseBy> {};
+class ProjInfoCloseWithoutOk : public ProjInfoDialog, public ::testing::WithParamInterface<TCloseBy> {};
 
-TEST_P(ProjInfoCloseWithoutOk, RestoresTheHeaderAndTheFlag) {
+TEST_P(ProjInfoCloseWithoutOk, RestoresTheHeaderAndTheFlag)
+{
     const H before = header;
     EXPECT_FALSE(Execute([&] {
         Type(dlg.txtLoopNo, "99");
@@ -125,11 +129,11 @@ TEST_P(ProjInfoCloseWithoutOk, RestoresTheHeaderAndTheFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProjInfoCloseWithoutOk,
-                         ::testing::Values(TCloseBy::CancelButton, TCloseBy::TitleBar,
-                                           TCloseBy::EscapeKey),
+                         ::testing::Values(TCloseBy::CancelButton, TCloseBy::TitleBar, TCloseBy::EscapeKey),
                          [](const auto& info) { return std::string(test::CloseName(info.param)); });
 
-TEST_F(ProjInfoDialog, FillingTheEditsMarksTheProjectChangedOnlyWhenTheirTextChanges) {
+TEST_F(ProjInfoDialog, FillingTheEditsMarksTheProjectChangedOnlyWhenTheirTextChanges)
+{
     // First opening: the empty edits take the header's texts.
     ASSERT_TRUE(Execute([&] { dlg.cmdOK->click(); }));
     EXPECT_TRUE(needSave);
@@ -141,7 +145,8 @@ TEST_F(ProjInfoDialog, FillingTheEditsMarksTheProjectChangedOnlyWhenTheirTextCha
     EXPECT_FALSE(needSave);
 }
 
-TEST_F(ProjInfoDialog, Screenshot) {
+TEST_F(ProjInfoDialog, Screenshot)
+{
     Execute([&] {
         test::ExpectNoClippedCaptions(dlg);
         EXPECT_TRUE(dlg.grab().save(test::ShotDir() + "/projinfo.png"));

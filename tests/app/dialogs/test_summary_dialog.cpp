@@ -16,7 +16,8 @@ namespace {
 using Lines = std::vector<std::string>;
 const std::string kDeg = "\xC2\xB0"; // U+00B0 in UTF-8
 
-TSummaryResult Summary(TDoubleArray errors, TDoubleArray corrections, bool utm, bool meanElev) {
+TSummaryResult Summary(TDoubleArray errors, TDoubleArray corrections, bool utm, bool meanElev)
+{
     TSummaryResult s;
     s.NumberOfStation = 11;
     s.ErrorAngles = std::move(errors);
@@ -43,7 +44,8 @@ struct SummaryCase {
 
 class SummaryTexts : public ::testing::TestWithParam<SummaryCase> {};
 
-TEST_P(SummaryTexts, ShowTheSummary) {
+TEST_P(SummaryTexts, ShowTheSummary)
+{
     const SummaryCase& c = GetParam();
     const TSummaryTexts t = MakeSummaryTexts(c.summary);
     EXPECT_EQ(t.MeanLat, c.meanLat);
@@ -61,40 +63,32 @@ TEST_P(SummaryTexts, ShowTheSummary) {
 INSTANTIATE_TEST_SUITE_P(
     Sections, SummaryTexts,
     ::testing::Values(
-        SummaryCase{
-            "NoSectionsSideShot", Summary({}, {}, false, false), " -    ", " -    m.", {}, {}},
+        SummaryCase{"NoSectionsSideShot", Summary({}, {}, false, false), " -    ", " -    m.", {}, {}},
         SummaryCase{"OneSectionOnTheGround",
                     Summary({0.001}, {-0.0005, -0.0005}, false, false),
                     " -    ",
                     " -    m.",
                     {"Error angle section  1 = 3.60  second."},
-                    {"Correction angle section  1 = -1.80  second.",
-                     "Correction angle section  2 = -1.80  second."}},
-        SummaryCase{
-            "TwoSectionsUtmWithConstantFactor",
-            Summary({0.0002, -1e-7}, {0.0001}, true, false),
-            " -    ",
-            " -    m.",
-            {"Error angle section  1 = 0.72  second.", "Error angle section  2 = 0.00  second."},
-            {"Correction angle section  1 = 0.36  second."}},
+                    {"Correction angle section  1 = -1.80  second.", "Correction angle section  2 = -1.80  second."}},
+        SummaryCase{"TwoSectionsUtmWithConstantFactor",
+                    Summary({0.0002, -1e-7}, {0.0001}, true, false),
+                    " -    ",
+                    " -    m.",
+                    {"Error angle section  1 = 0.72  second.", "Error angle section  2 = 0.00  second."},
+                    {"Correction angle section  1 = 0.36  second."}},
         SummaryCase{"ThreeSectionsUtmFromMeanElevation",
                     Summary({0.001, -0.0005, 0}, {}, true, true),
                     "13" + kDeg + "45'22.7\"",
                     "250.500 m.",
-                    {"Error angle section  1 = 3.60  second.",
-                     "Error angle section  2 = -1.80  second.",
+                    {"Error angle section  1 = 3.60  second.", "Error angle section  2 = -1.80  second.",
                      "Error angle section  3 = 0.00  second."},
                     {}},
         // A mean elevation without the UTM grid shows the elevation but no latitude.
-        SummaryCase{"MeanElevationWithoutUtm",
-                    Summary({}, {}, false, true),
-                    " -    ",
-                    "250.500 m.",
-                    {},
-                    {}}),
+        SummaryCase{"MeanElevationWithoutUtm", Summary({}, {}, false, true), " -    ", "250.500 m.", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SummaryTextsFormat, UseTheUsersDecimalSeparator) {
+TEST(SummaryTextsFormat, UseTheUsersDecimalSeparator)
+{
     const TSummaryTexts t = MakeSummaryTexts(Summary({0.001}, {}, true, true), TNumberFormat{","});
     EXPECT_EQ(t.MeanLat, "13" + kDeg + "45'22,7\"");
     EXPECT_EQ(t.MeanElev, "250,500 m.");
@@ -110,7 +104,8 @@ class SummaryDialog : public ::testing::Test {
     void SetUp() override { dlg.SetNumberFormat(TNumberFormat{"."}); }
 
     void Execute(const TVornakelMaxInfoHeaderPackedEx& header, const TSummaryResult& s,
-                 const std::function<void()>& whileOpen) {
+                 const std::function<void()>& whileOpen)
+    {
         test::WhileModal(
             dlg,
             [&] {
@@ -121,13 +116,13 @@ class SummaryDialog : public ::testing::Test {
     }
 };
 
-TEST_F(SummaryDialog, ShowsTheSameTextsWhateverTheMinusSignSetting) {
+TEST_F(SummaryDialog, ShowsTheSameTextsWhateverTheMinusSignSetting)
+{
     TVornakelMaxInfoHeaderPackedEx header;
     for (const bool minus : {false, true}) {
         header.SetFDisplayMinusAngleSep(minus);
         Execute(header, Summary({0.001, -0.0005, 0}, {0.0005}, true, true), [&] {
-            EXPECT_EQ(dlg.lblMeanLat->text().toStdString(), "13" + kDeg + "45'22.7\"")
-                << "minus " << minus;
+            EXPECT_EQ(dlg.lblMeanLat->text().toStdString(), "13" + kDeg + "45'22.7\"") << "minus " << minus;
             EXPECT_EQ(dlg.memErrorAngle->toPlainText().count('\n'), 2);
             EXPECT_EQ(dlg.lblClosRatio->text(), " 1 : 12346");
         });
@@ -135,7 +130,8 @@ TEST_F(SummaryDialog, ShowsTheSameTextsWhateverTheMinusSignSetting) {
     }
 }
 
-TEST_F(SummaryDialog, ANewSummaryReplacesEveryLineAndValue) {
+TEST_F(SummaryDialog, ANewSummaryReplacesEveryLineAndValue)
+{
     const TVornakelMaxInfoHeaderPackedEx header;
     Execute(header, Summary({0.001, 0.002, 0.003}, {0.001}, true, true), [] {});
     Execute(header, TSummaryResult{}, [&] {
@@ -148,7 +144,8 @@ TEST_F(SummaryDialog, ANewSummaryReplacesEveryLineAndValue) {
     });
 }
 
-TEST_F(SummaryDialog, Screenshot) {
+TEST_F(SummaryDialog, Screenshot)
+{
     Execute(TVornakelMaxInfoHeaderPackedEx{},
             Summary({0.001, -0.0005, 0}, {-0.0002, -0.0002, 0.0001, 0.0001}, true, true), [&] {
                 test::ExpectNoClippedCaptions(dlg);

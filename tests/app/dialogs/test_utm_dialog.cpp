@@ -31,7 +31,8 @@ struct TProjectRecords {
     TUTMProjectionPacked utm;
 };
 
-TProjectRecords Everest250m() {
+TProjectRecords Everest250m()
+{
     TProjectRecords r;
     r.datum.SetcDatumIndex(0);
     r.datum.SetcEllipsoidIndex(0);
@@ -56,26 +57,30 @@ class UtmDialog : public ::testing::Test {
     void SetUp() override { dlg.SetNumberFormat(TNumberFormat{"."}); }
 
     /// The UTM settings command of the main window; returns whether the project changed.
-    bool RunCommand(const std::function<void()>& whileOpen) {
+    bool RunCommand(const std::function<void()>& whileOpen)
+    {
         dlg.FDatum = project.datum;
         dlg.SetData(project.utm);
         WhileModal(dlg, whileOpen, [&] { dlg.exec(); });
         return TakeUtmSettings(dlg, project.datum, project.utm);
     }
 
-    void ChooseDatum(int index) {
+    void ChooseDatum(int index)
+    {
         dlg.cmbDatum->setCurrentIndex(index);
         emit dlg.cmbDatum->activated(index);
     }
 
-    static void Type(QLineEdit* edit, const QString& text) {
+    static void Type(QLineEdit* edit, const QString& text)
+    {
         edit->selectAll();
         QTest::keyClicks(edit, text);
         if (text.isEmpty())
             QTest::keyClick(edit, Qt::Key_Delete);
     }
 
-    void Close(TCloseBy how) {
+    void Close(TCloseBy how)
+    {
         switch (how) {
         case TCloseBy::CancelButton:
             dlg.cmdCancel->click();
@@ -99,7 +104,8 @@ struct DatumCase {
 
 class UtmDatumTable : public UtmDialog, public ::testing::WithParamInterface<DatumCase> {};
 
-TEST_P(UtmDatumTable, ShowsTheTableValuesAndOkStoresThem) {
+TEST_P(UtmDatumTable, ShowsTheTableValuesAndOkStoresThem)
+{
     const DatumCase& c = GetParam();
     const TProjectRecords before = project;
     const bool changed = RunCommand([&] {
@@ -123,12 +129,12 @@ TEST_P(UtmDatumTable, ShowsTheTableValuesAndOkStoresThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Datums, UtmDatumTable,
-                         ::testing::Values(DatumCase{"Everest1830", 0, "6377276.34518",
-                                                     "300.80173"},
+                         ::testing::Values(DatumCase{"Everest1830", 0, "6377276.34518", "300.80173"},
                                            DatumCase{"Wgs1984", 1, "6378137", "298.25722"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UtmDialog, UserDefinedDatumTakesTheTypedEllipsoidAndShowsItAgain) {
+TEST_F(UtmDialog, UserDefinedDatumTakesTheTypedEllipsoidAndShowsItAgain)
+{
     ASSERT_TRUE(RunCommand([&] {
         ChooseDatum(kUserDefinedDatum);
         EXPECT_TRUE(dlg.txtSemi->isEnabled());
@@ -155,7 +161,8 @@ class UtmCloseWithoutOk : public UtmDialog, public ::testing::WithParamInterface
 
 // Closing from the title bar after choosing another datum used to hand back the old datum with
 // the new scale settings.
-TEST_P(UtmCloseWithoutOk, HandsNothingBack) {
+TEST_P(UtmCloseWithoutOk, HandsNothingBack)
+{
     const TProjectRecords before = project;
     const bool changed = RunCommand([&] {
         ChooseDatum(1);
@@ -172,8 +179,7 @@ TEST_P(UtmCloseWithoutOk, HandsNothingBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UtmCloseWithoutOk,
-                         ::testing::Values(TCloseBy::CancelButton, TCloseBy::TitleBar,
-                                           TCloseBy::EscapeKey),
+                         ::testing::Values(TCloseBy::CancelButton, TCloseBy::TitleBar, TCloseBy::EscapeKey),
                          [](const auto& info) { return std::string(test::CloseName(info.param)); });
 
 struct BadFieldCase {
@@ -190,7 +196,8 @@ class UtmBadField : public UtmDialog, public ::testing::WithParamInterface<BadFi
 
 // A field that failed used to leave the datum half updated; now OK refuses before anything
 // changes, names the field, and keeps the dialog open with the user's text.
-TEST_P(UtmBadField, OkRefusesAndChangesNothing) {
+TEST_P(UtmBadField, OkRefusesAndChangesNothing)
+{
     const BadFieldCase& c = GetParam();
     const TProjectRecords before = project;
     const bool changed = RunCommand([&] {
@@ -223,25 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, UtmBadField,
     ::testing::Values(
         // "User defined" with 0 and 0 gave an ellipsoid that divides by zero.
-        BadFieldCase{"UserDefinedZeroAndZero", 2, nullptr, nullptr, false, nullptr,
-                     "Semi major axis (a)"},
+        BadFieldCase{"UserDefinedZeroAndZero", 2, nullptr, nullptr, false, nullptr, "Semi major axis (a)"},
         BadFieldCase{"SemiNotANumber", 2, "6378k", "298", false, nullptr, "Semi major axis (a)"},
         BadFieldCase{"SemiNegative", 2, "-6378137", "298", false, nullptr, "Semi major axis (a)"},
         BadFieldCase{"FlatZero", 2, "6378137", "0", false, nullptr, "Flattening (1/f)"},
         BadFieldCase{"FlatNegative", 2, "6378137", "-298", false, nullptr, "Flattening (1/f)"},
         BadFieldCase{"FlatOneIsNoEllipsoid", 2, "6378137", "1", false, nullptr, "Flattening (1/f)"},
         // The datum is fine: it must not be taken while the elevation is refused.
-        BadFieldCase{"MeanElevationCommaInPointFormat", 2, "6378137", "298.25", false, "12,5",
-                     "Mean Elevation"},
+        BadFieldCase{"MeanElevationCommaInPointFormat", 2, "6378137", "298.25", false, "12,5", "Mean Elevation"},
         BadFieldCase{"MeanElevationText", 1, nullptr, nullptr, false, "abc", "Mean Elevation"},
         BadFieldCase{"ConstantZero", 1, nullptr, nullptr, true, "0", "Constant scale factor"},
-        BadFieldCase{"ConstantNegative", 0, nullptr, nullptr, true, "-0.9996",
-                     "Constant scale factor"},
-        BadFieldCase{"ConstantThousands", 0, nullptr, nullptr, true, "1,000.5",
-                     "Constant scale factor"}),
+        BadFieldCase{"ConstantNegative", 0, nullptr, nullptr, true, "-0.9996", "Constant scale factor"},
+        BadFieldCase{"ConstantThousands", 0, nullptr, nullptr, true, "1,000.5", "Constant scale factor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UtmDialog, ApplyRefusesABadEllipsoidAndKeepsTheDatum) {
+TEST_F(UtmDialog, ApplyRefusesABadEllipsoidAndKeepsTheDatum)
+{
     RunCommand([&] {
         ChooseDatum(kUserDefinedDatum);
         Type(dlg.txtSemi, "0");
@@ -260,13 +264,14 @@ TEST_F(UtmDialog, ApplyRefusesABadEllipsoidAndKeepsTheDatum) {
     });
 }
 
-TEST_F(UtmDialog, EnablingRules) {
+TEST_F(UtmDialog, EnablingRules)
+{
     EXPECT_FALSE(dlg.cmdApply->isEnabled()) << "disabled at creation";
     RunCommand([&] {
         dlg.chkUTM->click(); // clear it
         EXPECT_FALSE(dlg.chkUTM->isChecked());
-        for (QWidget* w : std::initializer_list<QWidget*>{dlg.txtMeanElev, dlg.txtConstant,
-                                                          dlg.radMeanElev, dlg.radConstant})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{dlg.txtMeanElev, dlg.txtConstant, dlg.radMeanElev, dlg.radConstant})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_TRUE(dlg.cmdApply->isEnabled());
         dlg.cmdOK->click();
@@ -282,8 +287,8 @@ TEST_F(UtmDialog, EnablingRules) {
         EXPECT_EQ(dlg.txtConstant->text(), "0.9996");
         EXPECT_FALSE(dlg.cmbEllipsoid->isEnabled());
         dlg.chkUTM->click();
-        for (QWidget* w : std::initializer_list<QWidget*>{dlg.txtMeanElev, dlg.txtConstant,
-                                                          dlg.radMeanElev, dlg.radConstant})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{dlg.txtMeanElev, dlg.txtConstant, dlg.radMeanElev, dlg.radConstant})
             EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
         dlg.cmdCancel->click();
     });
@@ -291,7 +296,8 @@ TEST_F(UtmDialog, EnablingRules) {
 
 // The main window marks the project changed from TakeUtmSettings: a UTM setting changed in the
 // dialog used to be lost at exit.
-TEST_F(UtmDialog, ScaleSettingsComeBackAndMarkTheProjectChanged) {
+TEST_F(UtmDialog, ScaleSettingsComeBackAndMarkTheProjectChanged)
+{
     EXPECT_FALSE(RunCommand([&] { dlg.cmdOK->click(); })) << "OK alone changes nothing";
 
     ASSERT_TRUE(RunCommand([&] {
@@ -313,7 +319,8 @@ TEST_F(UtmDialog, ScaleSettingsComeBackAndMarkTheProjectChanged) {
     EXPECT_EQ(project.utm.MeanElevation(), 0.0);
 }
 
-TEST_F(UtmDialog, ReadsAndShowsTheUsersDecimalSeparator) {
+TEST_F(UtmDialog, ReadsAndShowsTheUsersDecimalSeparator)
+{
     dlg.SetNumberFormat(TNumberFormat{","});
     ASSERT_TRUE(RunCommand([&] {
         EXPECT_EQ(dlg.txtSemi->text(), "6377276,34518");
@@ -324,7 +331,8 @@ TEST_F(UtmDialog, ReadsAndShowsTheUsersDecimalSeparator) {
     EXPECT_EQ(project.utm.MeanElevation(), -3.25);
 }
 
-TEST_F(UtmDialog, DatumIndexOutsideTheTableAsksForADatum) {
+TEST_F(UtmDialog, DatumIndexOutsideTheTableAsksForADatum)
+{
     project.datum.SetcDatumIndex(7);
     const TProjectRecords before = project;
     EXPECT_FALSE(RunCommand([&] {
@@ -338,7 +346,8 @@ TEST_F(UtmDialog, DatumIndexOutsideTheTableAsksForADatum) {
 }
 
 // The records the dialog hands back are the ones the computation reads.
-TEST_F(UtmDialog, TakenSettingsDriveTheNextComputation) {
+TEST_F(UtmDialog, TakenSettingsDriveTheNextComputation)
+{
     constexpr double kDistTolM = 1e-6;
     ASSERT_TRUE(RunCommand([&] {
         dlg.radConstant->click();
@@ -360,7 +369,8 @@ TEST_F(UtmDialog, TakenSettingsDriveTheNextComputation) {
     EXPECT_NEAR(calc.FSummary.SumOfGridDist, 200.0 * 0.9996, kDistTolM);
 }
 
-TEST_F(UtmDialog, Screenshot) {
+TEST_F(UtmDialog, Screenshot)
+{
     RunCommand([&] {
         ChooseDatum(kUserDefinedDatum);
         Type(dlg.txtSemi, "6378137");

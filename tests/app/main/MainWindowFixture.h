@@ -2,6 +2,8 @@
 // A main window on the offscreen platform with its per-user folder in a temporary folder and
 // every message box and file dialog answered by a script.
 
+#include "../../model/computation_fixture.h"
+#include "../GridTyping.h"
 #include "AppPaths.h"
 #include "CalcMemo.h"
 #include "MainWindow.h"
@@ -9,8 +11,6 @@
 #include "ScriptedPrompts.h"
 #include "StatusPanels.h"
 #include "TravGrid.h"
-#include "../GridTyping.h"
-#include "../../model/computation_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,7 +26,7 @@
 namespace vm::test {
 
 class MainWindowTest : public testing::Test {
-protected:
+  protected:
     MainWindowTest()
     {
         QApplication::setApplicationName("Vornakel Max");

@@ -90,8 +90,9 @@ TEST_F(MainWindowTest, TypeComputeSaveNewOpenAndExport)
     window->mnuSaveAsSpreadSheetClick();
     EXPECT_EQ(prompts.asked.back().text, "File " + Path("table.csv") + " has been saved completely.");
     QProcess py;
-    py.start(VM_PYTHON, {"-c", "import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='utf-8'))); "
-                               "print(any('899.99580853' in c for r in rows for c in r))",
+    py.start(VM_PYTHON, {"-c",
+                         "import csv,sys; rows=list(csv.reader(open(sys.argv[1], encoding='utf-8'))); "
+                         "print(any('899.99580853' in c for r in rows for c in r))",
                          Path("table.csv")});
     ASSERT_TRUE(py.waitForFinished(20000));
     EXPECT_EQ(py.readAllStandardOutput().trimmed(), "True");

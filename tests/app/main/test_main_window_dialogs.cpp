@@ -13,12 +13,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 
-#include <filesystem>
 #include <QRadioButton>
+#include <filesystem>
 
 namespace vm::test {
 
@@ -152,7 +152,8 @@ TEST_F(MainWindowTest, PlotShowsTheLastComputationOnlyAfterCompute)
 {
     window->show();
     ASSERT_TRUE(QDir().mkpath(UserFolder() + "Resources"));
-    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", UserFolder() + "Resources/Drawing_bm_tbm.dxf"));
+    ASSERT_TRUE(
+        QFile::copy(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", UserFolder() + "Resources/Drawing_bm_tbm.dxf"));
     window->PlotWindow()->FReaderWaits = false;
     const QString file = SaveWorkedExample("plot.trv");
     prompts.answers = {TPromptResult::Ok};

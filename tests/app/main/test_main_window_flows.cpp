@@ -38,7 +38,7 @@ struct FlowCase {
 };
 
 class FileFlows : public MainWindowTest, public testing::WithParamInterface<FlowCase> {
-public:
+  public:
     // The table's rows reach the fixture's helpers through these.
     using MainWindowTest::Cell;
     using MainWindowTest::Path;
@@ -48,7 +48,10 @@ public:
     using MainWindowTest::window;
 };
 
-FileFlows& F(MainWindowTest& t) { return static_cast<FileFlows&>(t); }
+FileFlows& F(MainWindowTest& t)
+{
+    return static_cast<FileFlows&>(t);
+}
 
 const FlowCase kFlows[] = {
     {"NewClearsGridAndFileButKeepsRecords",
@@ -152,8 +155,9 @@ const FlowCase kFlows[] = {
          EXPECT_EQ(f.window->tbtMainSaveClick(), TSaveOutcome::Cancelled);
          ASSERT_EQ(f.prompts.asked.size(), 1u);
          EXPECT_EQ(f.prompts.asked[0].caption, "Data file need to save to a new version.");
-         EXPECT_EQ(f.prompts.asked[0].text, "Data file version is 2.50\rBut the \"" + file +
-                                                "\" was saved from version 2.5.\rDo you want to save to a new version?");
+         EXPECT_EQ(f.prompts.asked[0].text,
+                   "Data file version is 2.50\rBut the \"" + file +
+                       "\" was saved from version 2.5.\rDo you want to save to a new version?");
          EXPECT_EQ(ReadAll(file), before);
          f.prompts.answers = {TPromptResult::Yes};
          EXPECT_EQ(f.window->tbtMainSaveClick(), TSaveOutcome::Saved);
@@ -200,7 +204,10 @@ const FlowCase kFlows[] = {
 INSTANTIATE_TEST_SUITE_P(Table, FileFlows, testing::ValuesIn(kFlows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(FileFlows, Scenario) { GetParam().run(*this); }
+TEST_P(FileFlows, Scenario)
+{
+    GetParam().run(*this);
+}
 
 // Closing: every combination of changed or not, the answer, and how the save ends.
 struct CloseCase {

@@ -13,7 +13,8 @@ namespace {
 
 using namespace vm::dxf;
 
-int to_pixel(double v) {
+int to_pixel(double v)
+{
     if (!(std::fabs(v) < 1e6))
         return v < 0 ? -1000000 : 1000000;
     return static_cast<int>(v);
@@ -21,7 +22,8 @@ int to_pixel(double v) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     DXF_Reader reader;
     (void)reader.Read_Buffer(std::string_view(reinterpret_cast<const char*>(data), size));
     DXF_Object drawing("fuzz");

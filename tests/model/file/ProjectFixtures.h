@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class TTempDir {
-public:
+  public:
     TTempDir()
     {
         std::string templ = (std::filesystem::temp_directory_path() / "vm-pf-XXXXXX").string();
@@ -44,7 +44,7 @@ public:
     const std::filesystem::path& Path() const { return FPath; }
     std::filesystem::path operator/(std::string_view name) const { return FPath / name; }
 
-private:
+  private:
     std::filesystem::path FPath;
 };
 

@@ -25,7 +25,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 /// An open descriptor on a fixture file, closed at the end of the scope.
 class TFixtureFd {
-public:
+  public:
     explicit TFixtureFd(const test::Bytes& bytes)
     {
         test::WriteBytes(FDir / "old.trv", bytes);
@@ -34,7 +34,7 @@ public:
     ~TFixtureFd() { ::close(FFd); }
     int Get() const { return FFd; }
 
-private:
+  private:
     TTempDir FDir;
     int FFd = -1;
 };
@@ -72,8 +72,10 @@ struct TRoundCase {
     std::optional<double> expected;
 };
 
-void PrintTo(const TRoundCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TRoundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RoundExtended : public testing::TestWithParam<TRoundCase> {};
 
@@ -88,24 +90,25 @@ TEST_P(RoundExtended, RoundsTheExactValueOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RoundExtended,
-    testing::Values(
-        TRoundCase{"one_third_10", Ext80(false, 16381, 0xAAAAAAAAAAAAAAABull), 10, 0.3333333333},
-        TRoundCase{"one_third_14", Ext80(false, 16381, 0xAAAAAAAAAAAAAAABull), 14, 0.33333333333333},
-        TRoundCase{"minus_two_thirds", Ext80(true, 16382, 0xAAAAAAAAAAAAAAABull), 10, -0.6666666667},
-        TRoundCase{"zero", EncodeExtended80(0.0), 10, 0.0},
-        TRoundCase{"minus_zero", EncodeExtended80(-0.0), 10, -0.0},
-        TRoundCase{"tiny_negative_rounds_to_minus_zero", EncodeExtended80(-1e-12), 10, -0.0},
-        // 2^-11 = 0.00048828125 exactly: the tie goes away from zero.
-        TRoundCase{"tie_away_from_zero", EncodeExtended80(std::ldexp(1.0, -11)), 10, 0.0004882813},
-        TRoundCase{"double_0_1", EncodeExtended80(0.1), 10, 0.1},
-        TRoundCase{"large_integer", EncodeExtended80(1e300), 10, 1e300},
-        TRoundCase{"denormal_is_zero_at_10_decimals", Ext80(false, 0, 1), 10, 0.0},
-        TRoundCase{"infinity", Ext80(false, 0x7FFF, 0x8000000000000000ull), 10, std::nullopt},
-        TRoundCase{"minus_infinity", Ext80(true, 0x7FFF, 0x8000000000000000ull), 10, std::nullopt},
-        TRoundCase{"nan", Ext80(false, 0x7FFF, 0xC000000000000000ull), 10, std::nullopt},
-        TRoundCase{"unnormal", Ext80(false, 16383, 0x4000000000000000ull), 10, std::nullopt},
-        TRoundCase{"beyond_double_range", Ext80(false, 16383 + 2000, 0x8000000000000000ull), 10, std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundExtended,
+    testing::Values(TRoundCase{"one_third_10", Ext80(false, 16381, 0xAAAAAAAAAAAAAAABull), 10, 0.3333333333},
+                    TRoundCase{"one_third_14", Ext80(false, 16381, 0xAAAAAAAAAAAAAAABull), 14, 0.33333333333333},
+                    TRoundCase{"minus_two_thirds", Ext80(true, 16382, 0xAAAAAAAAAAAAAAABull), 10, -0.6666666667},
+                    TRoundCase{"zero", EncodeExtended80(0.0), 10, 0.0},
+                    TRoundCase{"minus_zero", EncodeExtended80(-0.0), 10, -0.0},
+                    TRoundCase{"tiny_negative_rounds_to_minus_zero", EncodeExtended80(-1e-12), 10, -0.0},
+                    // 2^-11 = 0.00048828125 exactly: the tie goes away from zero.
+                    TRoundCase{"tie_away_from_zero", EncodeExtended80(std::ldexp(1.0, -11)), 10, 0.0004882813},
+                    TRoundCase{"double_0_1", EncodeExtended80(0.1), 10, 0.1},
+                    TRoundCase{"large_integer", EncodeExtended80(1e300), 10, 1e300},
+                    TRoundCase{"denormal_is_zero_at_10_decimals", Ext80(false, 0, 1), 10, 0.0},
+                    TRoundCase{"infinity", Ext80(false, 0x7FFF, 0x8000000000000000ull), 10, std::nullopt},
+                    TRoundCase{"minus_infinity", Ext80(true, 0x7FFF, 0x8000000000000000ull), 10, std::nullopt},
+                    TRoundCase{"nan", Ext80(false, 0x7FFF, 0xC000000000000000ull), 10, std::nullopt},
+                    TRoundCase{"unnormal", Ext80(false, 16383, 0x4000000000000000ull), 10, std::nullopt},
+                    TRoundCase{"beyond_double_range", Ext80(false, 16383 + 2000, 0x8000000000000000ull), 10,
+                               std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OldReader, ExtendedKinds)
@@ -123,8 +126,8 @@ TEST(OldReader, NonFiniteValueKeepsOrForgetsThePreviousRead)
 {
     test::TOldFileSpec good;
     good.texts[0] = "good";
-    for (const auto field : {&test::TOldFileSpec::meanElevation, &test::TOldFileSpec::scaleFactor,
-                             &test::TOldFileSpec::meanLatitude}) {
+    for (const auto field :
+         {&test::TOldFileSpec::meanElevation, &test::TOldFileSpec::scaleFactor, &test::TOldFileSpec::meanLatitude}) {
         test::TOldFileSpec bad;
         bad.*field = Ext80(false, 0x7FFF, 0xC000000000000000ull);
 

@@ -109,7 +109,8 @@ TEST(ProjectFile, WrittenLineBlockHasTheStoredForm)
     const Case cases[] = {
         {"empty list: count -1 alone", {}, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"one empty line: count 0, length 0", {""}, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"text after a zero byte is written as zeros", {std::string("ab\0cd", 5)},
+        {"text after a zero byte is written as zeros",
+         {std::string("ab\0cd", 5)},
          {0, 0, 0, 0, 5, 0, 0, 0, 'a', 'b', 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -130,8 +131,10 @@ struct TVersionCase {
     bool older;
 };
 
-void PrintTo(const TVersionCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TVersionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SplitVersionTest : public testing::TestWithParam<TVersionCase> {};
 
@@ -147,35 +150,37 @@ TEST_P(SplitVersionTest, ReadsIntegersAsFarAsTheyGo)
     EXPECT_EQ(v.IsOlderFormat(), c.older);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SplitVersionTest,
-    testing::Values(
-        TVersionCase{"current", "2.75", 2, 75, 0, false, 2.75, false},
-        TVersionCase{"one_digit_release_is_hundredths", "2.5", 2, 5, 0, false, 2.05, false},
-        TVersionCase{"data_format", "2.50", 2, 50, 0, false, 2.5, false},
-        TVersionCase{"older", "1.20", 1, 20, 0, false, 1.2, true},
-        TVersionCase{"older_1_9", "1.9", 1, 9, 0, false, 1.09, true},
-        // 1 + 150/100 is 2.5 as a double; the integers keep it an older file.
-        TVersionCase{"release_above_99_stays_older", "1.150", 1, 150, 0, false, 2.5, true},
-        TVersionCase{"three_parts", "2.75.3", 2, 75, 3, true, 2.75, false},
-        TVersionCase{"empty", "", 0, 0, 0, false, 0, true},
-        TVersionCase{"no_digits", "v2.75", 0, 0, 0, false, 0, true},
-        TVersionCase{"no_dot", "2", 2, 0, 0, false, 2, false},
-        TVersionCase{"part_stops_above_10000", "123456.1", 12345, 0, 0, false, 12345, false},
-        TVersionCase{"10001_is_still_taken", "10001.2", 10001, 2, 0, false, 10001.02, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SplitVersionTest,
+    testing::Values(TVersionCase{"current", "2.75", 2, 75, 0, false, 2.75, false},
+                    TVersionCase{"one_digit_release_is_hundredths", "2.5", 2, 5, 0, false, 2.05, false},
+                    TVersionCase{"data_format", "2.50", 2, 50, 0, false, 2.5, false},
+                    TVersionCase{"older", "1.20", 1, 20, 0, false, 1.2, true},
+                    TVersionCase{"older_1_9", "1.9", 1, 9, 0, false, 1.09, true},
+                    // 1 + 150/100 is 2.5 as a double; the integers keep it an older file.
+                    TVersionCase{"release_above_99_stays_older", "1.150", 1, 150, 0, false, 2.5, true},
+                    TVersionCase{"three_parts", "2.75.3", 2, 75, 3, true, 2.75, false},
+                    TVersionCase{"empty", "", 0, 0, 0, false, 0, true},
+                    TVersionCase{"no_digits", "v2.75", 0, 0, 0, false, 0, true},
+                    TVersionCase{"no_dot", "2", 2, 0, 0, false, 2, false},
+                    TVersionCase{"part_stops_above_10000", "123456.1", 12345, 0, 0, false, 12345, false},
+                    TVersionCase{"10001_is_still_taken", "10001.2", 10001, 2, 0, false, 10001.02, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// One file of the edge-case table: its bytes and what reading it must give.
 struct TReadCase {
     const char* name;
     std::function<Bytes()> make;
-    TFileError error;         ///< of the read as a whole
-    bool linesComplete;       ///< when the read is Ok
+    TFileError error;   ///< of the read as a whole
+    bool linesComplete; ///< when the read is Ok
     std::vector<std::string> lines;
     double version;
 };
 
-void PrintTo(const TReadCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 Bytes WithCount(std::int32_t count, const Bytes& rest)
 {
@@ -219,81 +224,155 @@ TEST_P(ReadEdgeCases, GivesTheExpectedOutcome)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadEdgeCases,
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadEdgeCases,
     testing::Values(
-        TReadCase{"two_lines", [] { return test::CurrentFile("2.75", kTwoLines); },
-                  TFileError::None, true, {"first", "second"}, 2.75},
+        TReadCase{"two_lines",
+                  [] { return test::CurrentFile("2.75", kTwoLines); },
+                  TFileError::None,
+                  true,
+                  {"first", "second"},
+                  2.75},
         TReadCase{"version_text_2_5_takes_current_layout",
-                  [] { return test::CurrentFile("2.5", kTwoLines); }, TFileError::None, true,
-                  {"first", "second"}, 2.05},
-        TReadCase{"version_1_9_takes_older_reader_and_lines_at_2642", [] { return OldWithVersion("1.9"); },
-                  TFileError::None, true, {"old line"}, 1.09},
-        TReadCase{"version_1_150_is_older", [] { return OldWithVersion("1.150"); }, TFileError::None,
-                  true, {"old line"}, 2.5},
-        TReadCase{"empty_list", [] { return test::CurrentFile("2.75", WithCount(-1, {})); },
-                  TFileError::None, true, {}, 2.75},
-        TReadCase{"one_empty_line", [] { return test::CurrentFile("2.75", WithCount(0, {0, 0, 0, 0})); },
-                  TFileError::None, true, {""}, 2.75},
+                  [] { return test::CurrentFile("2.5", kTwoLines); },
+                  TFileError::None,
+                  true,
+                  {"first", "second"},
+                  2.05},
+        TReadCase{"version_1_9_takes_older_reader_and_lines_at_2642",
+                  [] { return OldWithVersion("1.9"); },
+                  TFileError::None,
+                  true,
+                  {"old line"},
+                  1.09},
+        TReadCase{"version_1_150_is_older",
+                  [] { return OldWithVersion("1.150"); },
+                  TFileError::None,
+                  true,
+                  {"old line"},
+                  2.5},
+        TReadCase{"empty_list",
+                  [] { return test::CurrentFile("2.75", WithCount(-1, {})); },
+                  TFileError::None,
+                  true,
+                  {},
+                  2.75},
+        TReadCase{"one_empty_line",
+                  [] {
+                      return test::CurrentFile("2.75", WithCount(0, {0, 0, 0, 0}));
+                  },
+                  TFileError::None,
+                  true,
+                  {""},
+                  2.75},
         TReadCase{"line_taken_up_to_zero_byte",
-                  [] { return test::CurrentFile("2.75", WithCount(0, {3, 0, 0, 0, 'a', 0, 'b'})); },
-                  TFileError::None, true, {"a"}, 2.75},
+                  [] {
+                      return test::CurrentFile("2.75", WithCount(0, {3, 0, 0, 0, 'a', 0, 'b'}));
+                  },
+                  TFileError::None,
+                  true,
+                  {"a"},
+                  2.75},
         TReadCase{"cut_inside_second_line_keeps_first",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
                       b.resize(b.size() - 2);
                       return b;
                   },
-                  TFileError::None, false, {"first"}, 2.75},
+                  TFileError::None,
+                  false,
+                  {"first"},
+                  2.75},
         TReadCase{"count_far_past_the_end_allocates_nothing",
-                  [] { return test::CurrentFile("2.75", WithCount(0x7FFFFFFF, {1, 0, 0, 0, 'z'})); },
-                  TFileError::None, false, {"z"}, 2.75},
+                  [] {
+                      return test::CurrentFile("2.75", WithCount(0x7FFFFFFF, {1, 0, 0, 0, 'z'}));
+                  },
+                  TFileError::None,
+                  false,
+                  {"z"},
+                  2.75},
         TReadCase{"length_far_past_the_end",
-                  [] { return test::CurrentFile("2.75", WithCount(0, {0xFF, 0xFF, 0xFF, 0x7F, 'z'})); },
-                  TFileError::None, false, {}, 2.75},
+                  [] {
+                      return test::CurrentFile("2.75", WithCount(0, {0xFF, 0xFF, 0xFF, 0x7F, 'z'}));
+                  },
+                  TFileError::None,
+                  false,
+                  {},
+                  2.75},
         TReadCase{"negative_length",
-                  [] { return test::CurrentFile("2.75", WithCount(1, {1, 0, 0, 0, 'z', 0xFE, 0xFF, 0xFF, 0xFF})); },
-                  TFileError::None, false, {"z"}, 2.75},
-        TReadCase{"count_below_minus_one", [] { return test::CurrentFile("2.75", WithCount(-2, {})); },
-                  TFileError::None, false, {}, 2.75},
-        TReadCase{"no_line_block", [] { return test::CurrentFile("2.75", {}); }, TFileError::None, false,
-                  {}, 2.75},
+                  [] {
+                      return test::CurrentFile("2.75", WithCount(1, {1, 0, 0, 0, 'z', 0xFE, 0xFF, 0xFF, 0xFF}));
+                  },
+                  TFileError::None,
+                  false,
+                  {"z"},
+                  2.75},
+        TReadCase{"count_below_minus_one",
+                  [] { return test::CurrentFile("2.75", WithCount(-2, {})); },
+                  TFileError::None,
+                  false,
+                  {},
+                  2.75},
+        TReadCase{"no_line_block", [] { return test::CurrentFile("2.75", {}); }, TFileError::None, false, {}, 2.75},
         TReadCase{"records_cut_short",
                   [] {
                       Bytes b = test::CurrentFile("2.75", {});
                       b.resize(10298);
                       return b;
                   },
-                  TFileError::TooShort, true, {}, 0},
+                  TFileError::TooShort,
+                  true,
+                  {},
+                  0},
         TReadCase{"shorter_than_a_header",
                   [] {
                       Bytes b = test::CurrentFile("2.75", {});
                       b.resize(1289);
                       return b;
                   },
-                  TFileError::NotProjectFile, true, {}, 0},
+                  TFileError::NotProjectFile,
+                  true,
+                  {},
+                  0},
         TReadCase{"empty_file", [] { return Bytes{}; }, TFileError::NotProjectFile, true, {}, 0},
-        TReadCase{"product_name_in_other_case", [] { return HeaderOnly("VORNAKEL MAX", kSignatureCopyright); },
-                  TFileError::NotProjectFile, true, {}, 0},
+        TReadCase{"product_name_in_other_case",
+                  [] { return HeaderOnly("VORNAKEL MAX", kSignatureCopyright); },
+                  TFileError::NotProjectFile,
+                  true,
+                  {},
+                  0},
         TReadCase{"product_name_with_trailing_blank",
-                  [] { return HeaderOnly("Vornakel Max ", kSignatureCopyright); }, TFileError::NotProjectFile,
-                  true, {}, 0},
+                  [] { return HeaderOnly("Vornakel Max ", kSignatureCopyright); },
+                  TFileError::NotProjectFile,
+                  true,
+                  {},
+                  0},
         TReadCase{"other_copyright_line",
                   [] { return HeaderOnly(kSignatureProductName, "2001 by Wendrok Tallisk."); },
-                  TFileError::NotProjectFile, true, {}, 0},
+                  TFileError::NotProjectFile,
+                  true,
+                  {},
+                  0},
         TReadCase{"older_file_shorter_than_its_headers",
                   [] {
                       Bytes b = OldWithVersion("1.20");
                       b.resize(2641);
                       return b;
                   },
-                  TFileError::TooShort, true, {}, 0},
+                  TFileError::TooShort,
+                  true,
+                  {},
+                  0},
         TReadCase{"older_file_with_cut_lines_is_refused",
                   [] {
                       Bytes b = OldWithVersion("1.20");
                       b.pop_back();
                       return b;
                   },
-                  TFileError::BadGridLines, true, {}, 0}),
+                  TFileError::BadGridLines,
+                  true,
+                  {},
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectFile, RefusedReadLeavesTheObjectAsItWas)
@@ -346,7 +425,7 @@ TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
 }
 
 class FailedSave : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         test::WriteBytes(Target(), test::CurrentFile("2.75", kTwoLines));
