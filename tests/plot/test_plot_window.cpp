@@ -1,6 +1,6 @@
 // The plot window, offscreen: building from a computed traverse and the base drawing, the
 // pictures it shows, the copy and save commands, and a missing or damaged base drawing.
-#include "../app/ScriptedPrompts.h"
+#include "../ui/ScriptedPrompts.h"
 #include "BaseDrawing.h"
 #include "PlotDrawing.h"
 #include "PlotTraverse.h"
