@@ -27,6 +27,7 @@ TCalcMemoBox::TCalcMemoBox(QWidget* owner) : QObject(owner)
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont memoFont("Tahoma", 9);
     memoFont.setStyleHint(QFont::SansSerif);
+    memoFont.setWeight(QFont::Normal); // set, or the window's bold is inherited
     FMemo->setFont(memoFont);
 
     FOKButton = new QPushButton("OK", FMemoBox);

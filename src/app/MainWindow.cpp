@@ -116,6 +116,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FPrintOutGrid->SetNumberFormat(UserNumberFormat());
     fill(tab2, FPrintOutGrid);
     FPageControl->setCurrentIndex(0);
+    connect(FPageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
 
     FCalc = NewComputation();
     FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
@@ -144,8 +145,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FMRU->SetIniFileName(RecentFilesPath().toStdString());
     FMRU->OnRecent = [this](QObject*, const QString& file) { RunCommand([&] { MnuOpenRecent(file); }); };
 
-    SetResultButtons(false);
+    SetComputed(false);
     SetCaption();
+    FTravGrid->setFocus();
 
     // The windows that live as long as the program, in their order; the print preview reads the
     // stored page setup once, here.
@@ -188,7 +190,8 @@ void TfrmMain::BuildMenusAndToolbar()
     file->addSeparator();
     addAction(file, "mnuFileExit", "E&xit", {}, [this] { close(); });
 
-    // The grid has its own cut, copy and paste on its popup menu; these forward to it.
+    // The grid has its own cut, copy and paste on its popup menu; these forward to it while its
+    // tab is shown and are disabled on the computation table.
     QMenu* edit = menuBar()->addMenu("&Edit");
     addAction(edit, "mnuEditCut", "Cut", QKeySequence("Ctrl+X"), [this] { FTravGrid->CutTextToClipboard(); });
     addAction(edit, "mnuEditCopy", "Copy", QKeySequence("Ctrl+C"), [this] { FTravGrid->CopyTextToClipboard(); });
@@ -284,6 +287,37 @@ void TfrmMain::SetResultButtons(bool enabled)
         a->setEnabled(enabled);
 }
 
+void TfrmMain::SetComputed(bool computed)
+{
+    FComputed = computed;
+    SetResultButtons(computed);
+}
+
+void TfrmMain::ShowInputTab()
+{
+    FPageControl->setCurrentIndex(0);
+    FTravGrid->setFocus();
+}
+
+void TfrmMain::PageChanged(int index)
+{
+    const bool input = index == 0;
+    for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
+        Action(name)->setEnabled(input);
+    if (input)
+        FTravGrid->setFocus();
+}
+
+void TfrmMain::ReportCellError(const ECellConvertError& e)
+{
+    ShowInputTab();
+    FTravGrid->MoveToCell(e.Col(), e.Row());
+    Prompts().Message(this, QApplication::applicationName(),
+                      QString::fromStdString(EConvertError(e.Text()).what()) + " (" +
+                          FTravGrid->CellDescription(e.Col(), e.Row()) + ").",
+                      TPromptIcon::Error);
+}
+
 bool TfrmMain::ResultButtonsEnabled() const
 {
     return Action("tbtMemo")->isEnabled();
@@ -300,6 +334,8 @@ void TfrmMain::SetCaption(const QString& suffix)
 void TfrmMain::RunCommand(const std::function<void()>& command)
 {
     try {
+        // What is typed in a cell belongs to the grid before any command reads or leaves it.
+        FTravGrid->CommitEditor();
         command();
     } catch (const std::exception& e) {
         Prompts().Message(this, "Error", QString::fromUtf8(e.what()), TPromptIcon::Error);
@@ -311,6 +347,7 @@ void TfrmMain::RunCommand(const std::function<void()>& command)
 void TfrmMain::GridContentChange()
 {
     FNeedSave = true;
+    SetComputed(false);
 }
 
 void TfrmMain::DoMessageProgress(TComputation&, std::string& message)

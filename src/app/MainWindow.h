@@ -3,6 +3,7 @@
 // the records of the open project and the file, compute and hand-off commands.
 
 #include "Computation.h"
+#include "InputAnalysis.h"
 #include "Records.h"
 
 #include <QMainWindow>
@@ -83,6 +84,11 @@ class TfrmMain : public QMainWindow {
     void DoMessageProgress(TComputation& sender, std::string& message);
     void GridContentChange();
 
+    /// Before a command that replaces the project: commits an open cell editor and, when the
+    /// project has unsaved changes, asks whether to save it first. True when the command may go on
+    /// (saved, or the user chose No); false on Cancel or when the save did not happen.
+    bool AskSaveChanges();
+
     /// The file named on the command line, opened on the first activation.
     void SetCommandLineFile(const QString& path) { FCommandLineFile = path; }
 
@@ -126,6 +132,15 @@ class TfrmMain : public QMainWindow {
   private:
     void BuildMenusAndToolbar();
     void SetResultButtons(bool enabled);
+    /// The result commands follow the computation: enabled exactly while its result belongs to
+    /// the cells and settings on screen.
+    void SetComputed(bool computed);
+    /// The input tab with the grid focused, so keys land in its current cell.
+    void ShowInputTab();
+    void PageChanged(int index);
+    /// A cell of the grid that is no number: its cell becomes current and the user is told
+    /// where it is in the words of the table.
+    void ReportCellError(const ECellConvertError& e);
     void SetCaption(const QString& suffix = {});
     QString CurrentVersionText() const;
     /// Runs a command; any error is shown in a message box and the program goes on.

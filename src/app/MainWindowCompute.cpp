@@ -60,7 +60,14 @@ void TfrmMain::tbtMainCalcClick()
                           TPromptIcon::Information, TPromptButtons::OkCancel) != TPromptResult::Ok)
         return;
     QString reason;
-    if (!ComputeAndFillTable(reason)) {
+    bool computed = false;
+    try {
+        computed = ComputeAndFillTable(reason);
+    } catch (const ECellConvertError& e) {
+        ReportCellError(e);
+        return;
+    }
+    if (!computed) {
         Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
                           TPromptIcon::Warning);
         return;
@@ -104,8 +111,7 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
     busy.Release();
     FPrintOutGrid->EndUpdate();
     FPageControl->setCurrentIndex(1);
-    FComputed = true;
-    SetResultButtons(true);
+    SetComputed(true);
     return true;
 }
 
@@ -116,22 +122,21 @@ void TfrmMain::tbtMemoClick()
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
-    if (!FCalc->FCalcList)
+    if (!FCalc->FCalcList || !FComputed)
         return;
-    TBusyCursor busy;
     QStringList filters;
     for (const TSheetFilter& f : kSheetFilters)
         filters << f.text;
     QString chosen = filters.first();
-    QString path = Prompts().SaveFileName(this, "Save Traverse result file as", QFileInfo(FFileName).path(),
-                                          filters.join(";;"), &chosen);
+    const QString path = Prompts().SaveFileName(this, "Save Traverse result file as", QFileInfo(FFileName).path(),
+                                                filters.join(";;"), &chosen, kSheetFilters[0].suffix);
     if (path.isEmpty())
         return;
     const qsizetype index = std::max<qsizetype>(0, filters.indexOf(chosen));
     const TSheetFilter& filter = kSheetFilters[index];
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QString(".") + filter.suffix;
 
+    // The hourglass only while writing: over the file dialog it would hide the pointer.
+    TBusyCursor busy;
     const TsSaveResult result =
         FPrintOutGrid->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
     busy.Release();

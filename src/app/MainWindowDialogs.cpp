@@ -36,9 +36,12 @@ void TfrmMain::tbtUTMClick()
     frmUTM->FDatum = FDatumInfo;
     frmUTM->SetData(FUTMProj);
     frmUTM->exec();
-    // A change of the settings is a change of the project: it must not be lost at exit.
-    if (TakeUtmSettings(*frmUTM, FDatumInfo, FUTMProj))
+    // A change of the settings is a change of the project: it must not be lost at exit, and
+    // the last result no longer belongs to it.
+    if (TakeUtmSettings(*frmUTM, FDatumInfo, FUTMProj)) {
         FNeedSave = true;
+        SetComputed(false);
+    }
 }
 
 void TfrmMain::tbtSummaryClick()
@@ -65,7 +68,7 @@ void TfrmMain::tbtViewPlotClick()
 
 void TfrmMain::mnuFilePrintPreviewClick()
 {
-    if (!FCalc->FCalcList)
+    if (!FCalc->FCalcList || !FComputed)
         return;
     FPrintPreviewForm->FInfoHeader = FProjInfoHeader;
     FPrintPreviewForm->FSummary = FSummary;
@@ -84,7 +87,7 @@ void TfrmMain::tbtPrinterSetupClick()
 
 void TfrmMain::tbtLinkExcelClick()
 {
-    if (!FCalc->FCalcList)
+    if (!FCalc->FCalcList || !FComputed)
         return;
     if (Prompts().Message(this, QApplication::applicationName(),
                           "Please confirm to send traverse result to Microsoft Excel?", TPromptIcon::Information,

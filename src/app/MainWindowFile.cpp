@@ -2,7 +2,8 @@
 // Departures that guard the user's work: a file is read completely before anything of the
 // window changes; a failed write is reported and keeps the unsaved-changes flag; Save of a file
 // that has vanished becomes Save As; a save that fails or is cancelled keeps the window open
-// when closing; a project file whose grid lines were cut opens with a warning.
+// when closing; a project file whose grid lines were cut opens with a warning. New, Open and a
+// recent file ask about unsaved changes as closing does, and an open project is unchanged.
 
 #include "MainWindow.h"
 
@@ -60,35 +61,58 @@ QString TfrmMain::CurrentVersionText() const
            QString::asprintf("%4.2f", FFileDataVersion) + QString::fromUtf8("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
 }
 
+bool TfrmMain::AskSaveChanges()
+{
+    FTravGrid->CommitEditor();
+    if (!FNeedSave)
+        return true;
+    switch (Prompts().Message(this, QApplication::applicationName(),
+                              "The data has been changed. Do you want to save before exiting?",
+                              TPromptIcon::Information, TPromptButtons::YesNoCancel)) {
+    case TPromptResult::Yes:
+        return tbtMainSaveClick() == TSaveOutcome::Saved;
+    case TPromptResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TfrmMain::InitializeNewInstance()
 {
+    if (!AskSaveChanges())
+        return;
     FMemoBox1.reset();
     FCalcInfo.clear();
     FCalc = NewComputation();
     SetCaption();
     FStatus->SetText(0, {});
-    FPageControl->setCurrentIndex(0);
     FTravGrid->Clear();
     FTravGrid->ClearContents();
+    FTravGrid->WalkHomeOrigin();
+    ShowInputTab();
     FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
     FFileName.clear();
-    SetResultButtons(false);
+    FNeedSave = false; // the user saved or chose to leave the changes
+    SetComputed(false);
 }
 
 void TfrmMain::tbtMainOpenClick()
 {
+    if (!AskSaveChanges())
+        return;
     const QString path = Prompts().OpenFileName(this, "Open Vornakel Max file...", QFileInfo(FFileName).path(),
                                                 "Vornakel Max  (*.trv *.TRV);;All files (*)");
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    const bool ok = ProcessOpenTravFile(path);
-    FComputed = false;
-    if (ok)
-        FMRU->AddToRecent(path);
+    if (ProcessOpenTravFile(path))
+        FMRU->AddToRecent(FFileName);
 }
 
-bool TfrmMain::ProcessOpenTravFile(const QString& fileName)
+bool TfrmMain::ProcessOpenTravFile(const QString& name)
 {
+    // The caption, the recent list and later saves need the file wherever the program runs.
+    const QString fileName = QFileInfo(name).absoluteFilePath();
     TBlockFileReadWrite file(ToPath(fileName));
     const TFileStatus status = file.ReadTraverseFile();
     if (!status) {
@@ -104,7 +128,6 @@ bool TfrmMain::ProcessOpenTravFile(const QString& fileName)
     const QString shortName = QFileInfo(fileName).fileName();
     FFileName = fileName;
     FVerInfo = file.GetFileAppHeader();
-    FPageControl->setCurrentIndex(0);
     FProjInfoHeader = file.FProjInfoHeadEx;
     FUTMProj = file.FUTMProj;
     FDatumInfo = file.FDatumInfo;
@@ -116,7 +139,10 @@ bool TfrmMain::ProcessOpenTravFile(const QString& fileName)
     FStatus->SetText(2, FTrvFileVersion < FCurVersion ? OlderVersionText(FVerInfo) : CurrentVersionText());
     FszShortFileName = shortName;
     frmPlotTraverse->CadWin()->ClearCanvas();
-    SetResultButtons(false);
+    SetComputed(false);
+    FNeedSave = false;
+    FTravGrid->WalkHomeOrigin();
+    ShowInputTab();
 
     if (!file.FLineStatus) {
         Prompts().Message(this, QApplication::applicationName(),
@@ -129,10 +155,9 @@ bool TfrmMain::ProcessOpenTravFile(const QString& fileName)
 
 void TfrmMain::MnuOpenRecent(const QString& fileName)
 {
-    if (!QFileInfo(fileName).isFile())
+    if (!QFileInfo(fileName).isFile() || !AskSaveChanges())
         return;
     ProcessOpenTravFile(fileName); // sets the caption itself, only when it succeeds
-    FComputed = false;
 }
 
 void TfrmMain::OpenFile(const QString& fileName)
@@ -140,8 +165,7 @@ void TfrmMain::OpenFile(const QString& fileName)
     if (ProcessOpenTravFile(fileName))
         setWindowTitle("Vornakel Max V" +
                        QString::fromStdString(FCurAppHeader.Get(TVornakelMaxAppHeaderPacked::szFileVersion)) + " " +
-                       fileName);
-    FComputed = false;
+                       FFileName);
 }
 
 TSaveOutcome TfrmMain::WriteProject(const QString& path)
@@ -197,14 +221,12 @@ TSaveOutcome TfrmMain::tbtMainSaveClick()
 TSaveOutcome TfrmMain::mnuFileSaveAsClick()
 {
     FSaveCancel = false;
-    QString path = Prompts().SaveFileName(this, "Save as Vornakel Max.", QFileInfo(FFileName).path(),
-                                          "Vornakel Max (*.trv *.TRV)");
+    const QString path = Prompts().SaveFileName(this, "Save as Vornakel Max.", QFileInfo(FFileName).path(),
+                                                "Vornakel Max (*.trv *.TRV)", nullptr, "trv");
     if (path.isEmpty()) {
         FSaveCancel = true;
         return TSaveOutcome::Cancelled;
     }
-    if (QFileInfo(path).suffix().isEmpty())
-        path += ".trv";
     const TSaveOutcome outcome = WriteProject(path);
     if (outcome != TSaveOutcome::Saved)
         return outcome;
@@ -221,31 +243,12 @@ TSaveOutcome TfrmMain::mnuFileSaveAsClick()
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
-    if (!FNeedSave) {
+    bool close = false;
+    RunCommand([&] { close = AskSaveChanges(); });
+    if (close)
         e->accept();
-        return;
-    }
-    TSaveOutcome outcome = TSaveOutcome::Failed;
-    RunCommand([&] {
-        switch (Prompts().Message(this, QApplication::applicationName(),
-                                  "The data has been changed. Do you want to save before exiting?",
-                                  TPromptIcon::Information, TPromptButtons::YesNoCancel)) {
-        case TPromptResult::Yes:
-            outcome = tbtMainSaveClick();
-            break;
-        case TPromptResult::No:
-            outcome = TSaveOutcome::Saved; // nothing to keep
-            FNeedSave = false;
-            break;
-        default:
-            outcome = TSaveOutcome::Cancelled;
-        }
-    });
-    if (outcome == TSaveOutcome::Saved) {
-        e->accept();
-    } else {
+    else
         e->ignore();
-    }
 }
 
 } // namespace vm

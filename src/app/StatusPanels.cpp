@@ -9,9 +9,10 @@ namespace vm {
 
 TStatusPanels::TStatusPanels(QWidget* parent) : QWidget(parent)
 {
-    FPanels[0] = {{}, 240, QColor(192, 220, 192), Qt::black, false, true};
-    FPanels[1] = {{}, 380, QColor(255, 230, 230), QColor(0, 128, 128), false, false};
-    FPanels[2] = {{}, 50, QColor(243, 243, 173), Qt::black, true, false};
+    // Panels 0 and 1 keep the designed proportions of the window (1000 and 1050 of 2650).
+    FPanels[0] = {{}, 240, 1000.0 / 2650.0, QColor(192, 220, 192), Qt::black, false, true};
+    FPanels[1] = {{}, 380, 1050.0 / 2650.0, QColor(255, 230, 230), QColor(0, 128, 128), false, false};
+    FPanels[2] = {{}, 50, 0, QColor(243, 243, 173), Qt::black, true, false};
     QFont f("Arial");
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(12);
@@ -39,13 +40,18 @@ void TStatusPanels::SetPanelWidth(int panel, int width)
     update();
 }
 
+int TStatusPanels::PanelWidth(int panel) const
+{
+    const TPanel& p = FPanels.at(static_cast<std::size_t>(panel));
+    return std::max(p.width, static_cast<int>(p.share * width()));
+}
+
 QRect TStatusPanels::PanelRect(int panel) const
 {
     int left = 0;
     for (int i = 0; i < panel; ++i)
-        left += FPanels[static_cast<std::size_t>(i)].width + 2;
-    const int width =
-        panel == 2 ? std::max(FPanels[2].width, this->width() - left) : FPanels[static_cast<std::size_t>(panel)].width;
+        left += PanelWidth(i) + 2;
+    const int width = panel == 2 ? std::max(FPanels[2].width, this->width() - left) : PanelWidth(panel);
     return QRect(left, 0, width, height());
 }
 

@@ -14,7 +14,8 @@ class TStatusPanels : public QWidget {
   public:
     struct TPanel {
         QString text;
-        int width = 0; ///< logical pixels; the last panel takes the rest
+        int width = 0;    ///< least width, logical pixels; the last panel takes the rest
+        double share = 0; ///< share of the bar's width, when that is more
         QColor background, foreground;
         bool italic = false;
         bool raised = false;
@@ -25,6 +26,8 @@ class TStatusPanels : public QWidget {
     void SetText(int panel, const QString& text);
     QString Text(int panel) const { return FPanels.at(static_cast<std::size_t>(panel)).text; }
     void SetPanelWidth(int panel, int width);
+    /// The width panel 0 or 1 has now: its share of the bar, at least its least width.
+    int PanelWidth(int panel) const;
     /// The rectangle of a panel in this widget's coordinates.
     QRect PanelRect(int panel) const;
     /// A widget kept over panel 2 while it shows text (the export progress bar).

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -247,6 +248,24 @@ void TTravGrid::WalkEnd()
 void TTravGrid::WalkHomeOrigin()
 {
     MoveToCell(gcStation, 1);
+    scrollTo(currentIndex());
+}
+
+void TTravGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    TsTravWorkSheetGrid::scrollTo(index, hint);
+    if (index.isValid() && index.row() <= 1)
+        verticalScrollBar()->setValue(0);
+    if (index.isValid() && index.column() <= gcStation)
+        horizontalScrollBar()->setValue(0);
+}
+
+QString TTravGrid::CellDescription(int col, int row) const
+{
+    const QString heading = QString::fromStdString(Worksheet().ReadAsText(col, 0));
+    if (IsStationRow(row))
+        return QStringLiteral("station No. %1, %2").arg((row + 1) / 2).arg(heading);
+    return QStringLiteral("leg between stations No. %1 and %2, %3").arg(row / 2).arg(row / 2 + 1).arg(heading);
 }
 
 void TTravGrid::KeyDown(QKeyEvent* e)
@@ -262,7 +281,11 @@ void TTravGrid::KeyDown(QKeyEvent* e)
         WalkPrevColumn();
         break;
     case Qt::Key_Right:
+    case Qt::Key_Tab:
         WalkNextColumn();
+        break;
+    case Qt::Key_Backtab:
+        WalkPrevColumn();
         break;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier)

@@ -69,6 +69,10 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void PopupHandler(QAction* sender);
     void ToggleGridEditable(QAction* sender);
 
+    /// A cell as the user sees it: the station No. and the column heading, for a leg row the
+    /// leg between its two stations ("station No. 3, Horizontal Angle").
+    QString CellDescription(int col, int row) const;
+
     const TCellTable& Fills() const { return FFills; }
     double Ratio() const { return FRatio; }
 
@@ -84,6 +88,8 @@ class TTravGrid : public TsTravWorkSheetGrid {
     bool DoMouseWheelDown(QWheelEvent* e) override;
     bool DoMouseWheelUp(QWheelEvent* e) override;
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt) override;
+    /// The headings and the station numbers stay in sight whenever row 1 or column 1 is shown.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   private:
     void RaiseChange();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -194,7 +195,10 @@ bool TsWorksheetGrid::MoveToCell(int col, int row)
         return false;
     const QModelIndex idx = FModel->index(row, col);
     setCurrentIndex(idx);
-    scrollTo(idx);
+    // Before the view has its size, scrolling would push the first rows out of sight for good;
+    // showEvent scrolls then.
+    if (isVisible())
+        scrollTo(idx);
     return true;
 }
 
@@ -236,6 +240,9 @@ void TsWorksheetGrid::MouseDown(QMouseEvent* e)
 {
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (idx.isValid() && !SelectCell(idx.column(), idx.row())) {
+        // The current cell stays; it comes into view so that typing lands where the user looks.
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
         e->accept();
         return;
     }
@@ -311,7 +318,44 @@ bool TsWorksheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 {
     if (index.isValid() && !SelectCell(index.column(), index.row()))
         return false;
+    if (index.isValid() && (trigger == AnyKeyPressed || trigger == EditKeyPressed))
+        scrollTo(index);
     return QTableView::edit(index, trigger, event);
+}
+
+void TsWorksheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QKeyEvent key(QEvent::KeyPress, hint == QAbstractItemDelegate::EditNextItem ? Qt::Key_Tab : Qt::Key_Backtab,
+                  Qt::NoModifier);
+    KeyDown(&key);
+}
+
+void TsWorksheetGrid::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+bool TsWorksheetGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex idx = indexAt(help->pos());
+        QString full;
+        if (idx.isValid() && ShownText(idx.column(), idx.row(), visualRect(idx), &full) != full) {
+            QToolTip::showText(help->globalPos(), full, viewport(), visualRect(idx));
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(e);
 }
 
 // --- drawing ----------------------------------------------------------------------------
@@ -369,14 +413,31 @@ void TsWorksheetGrid::DrawCellGrid(QPainter& p, int col, int row, const QRect& r
         DrawEdge(p, rect, cbNorth, f.BorderStyle[cbNorth]);
 }
 
+QString TsWorksheetGrid::ShownText(int col, int row, const QRect& rect, QString* full) const
+{
+    const TsCell* cell = FSheet.FindCell(col, row);
+    if (!cell || cell->ContentType() == TsCellContentType::cctEmpty)
+        return {};
+    QString text = QString::fromStdString(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (full)
+        *full = text;
+    if (cell->ContentType() != TsCellContentType::cctNumber)
+        return text;
+    const QFontMetrics fm(FModel->StyleOf(cell->FormatIndex).Font);
+    const int room = rect.width() - 2 * kTextPaddingPx;
+    if (fm.horizontalAdvance(text) <= room)
+        return text;
+    return QString(std::max(1, room / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
+}
+
 void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect) const
 {
     const TsCell* cell = FSheet.FindCell(col, row);
     if (!cell || cell->ContentType() == TsCellContentType::cctEmpty)
         return;
-    QString text = QString::fromStdString(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString text = ShownText(col, row, rect);
     const TsCellFormat& f = FSheet.Format(cell->FormatIndex);
     const auto& style = FModel->StyleOf(cell->FormatIndex);
     Qt::Alignment align = style.Alignment;

@@ -56,8 +56,9 @@ class TsWorksheetGrid : public QTableView {
     /// The current cell, -1 when there is none.
     int Col() const;
     int Row() const;
-    /// Makes (col, row) the current cell unless it is outside the grid or SelectCell refuses it.
-    /// Returns whether the current cell is now (col, row).
+    /// Makes (col, row) the current cell unless it is outside the grid or SelectCell refuses it,
+    /// and scrolls it into view once the grid is shown. Returns whether the current cell is now
+    /// (col, row).
     bool MoveToCell(int col, int row);
 
     void SetEditing(bool on);
@@ -110,12 +111,19 @@ class TsWorksheetGrid : public QTableView {
     void wheelEvent(QWheelEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    /// Tab and Shift+Tab in a cell editor commit and then move as the keys do on the grid.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void showEvent(QShowEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
   private:
     friend class TsWorksheetGridDelegate;
     void ApplyMerges();
     void ApplyColWidth(int col);
     void ApplyRowHeight(int row);
+    /// The text a cell shows in `rect`: a number too wide for it shows as "###", as spreadsheets
+    /// do, rather than losing digits; `full` receives the whole text then.
+    QString ShownText(int col, int row, const QRect& rect, QString* full = nullptr) const;
 
     TsWorksheet FSheet;
     TsWorksheetGridModel* FModel;       // child QObject

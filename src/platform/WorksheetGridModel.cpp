@@ -118,6 +118,9 @@ bool TsWorksheetGridModel::setData(const QModelIndex& idx, const QVariant& value
     if (role != Qt::EditRole || !checkIndex(idx, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const std::string text = value.toString().toStdString();
+    // An editor closed without a change is no edit: the project stays unchanged.
+    if (text == FSheet.ReadAsText(idx.column(), idx.row(), FNumberFormat))
+        return true;
     if (FWriteCellText)
         FWriteCellText(idx.column(), idx.row(), text);
     else

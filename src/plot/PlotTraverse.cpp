@@ -278,8 +278,9 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
 {
     if (!FDXF || FEntList.empty())
         return;
-    QString name = Prompts().SaveFileName(this, tr("Save traverse plot as DXF"), SuggestedDxfPath(),
-                                          QStringLiteral("Autocad DXF  (*.dxf);;All files (*.*)"));
+    QString name =
+        Prompts().SaveFileName(this, tr("Save traverse plot as DXF"), SuggestedDxfPath(),
+                               QStringLiteral("Autocad DXF  (*.dxf);;All files (*.*)"), nullptr, QStringLiteral("dxf"));
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())

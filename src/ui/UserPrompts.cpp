@@ -1,7 +1,9 @@
 #include "UserPrompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace vm {
 
@@ -78,9 +80,48 @@ QString QtUserPrompts::OpenFileName(QWidget* parent, const QString& caption, con
 }
 
 QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters,
-                                    QString* selectedFilter)
+                                    QString* selectedFilter, const QString& defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filters, selectedFilter);
+    QFileDialog dialog(parent, caption, dir, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (!defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(SaveSuffixFor(dialog.selectedNameFilter(), defaultSuffix));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultSuffix](const QString& f) {
+            dialog.setDefaultSuffix(SaveSuffixFor(f, defaultSuffix));
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    const QString typed = dialog.selectedFiles().constFirst();
+    if (defaultSuffix.isEmpty())
+        return typed;
+    // A desktop's own dialog may hand back the name as typed: the question is then asked here.
+    const QString path = WithDefaultSuffix(typed, dialog.defaultSuffix());
+    if (path != typed && QFileInfo::exists(path) &&
+        Message(parent, caption, QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(path),
+                TPromptIcon::Warning, TPromptButtons::YesNo) != TPromptResult::Yes)
+        return {};
+    return path;
+}
+
+QString SaveSuffixFor(const QString& filter, const QString& defaultSuffix)
+{
+    static const QRegularExpression firstPattern(QStringLiteral(R"(\*\.([A-Za-z0-9_]+)(?=[\s;)]))"));
+    const QRegularExpressionMatch m = firstPattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : defaultSuffix;
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || suffix.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.')) ||
+        QFileInfo(path).isDir())
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 } // namespace vm

@@ -26,10 +26,19 @@ class IUserPrompts {
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filters) = 0;
 
-    /// File to save; empty when cancelled. `selectedFilter` is in/out: the filter chosen.
+    /// File to save; empty when cancelled. `selectedFilter` is in/out: the filter chosen. With a
+    /// `defaultSuffix`, a name typed without one gets the chosen filter's extension (else the
+    /// default) before the dialog asks about replacing an existing file, so the question is
+    /// about the file that will be written.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters,
-                                 QString* selectedFilter = nullptr) = 0;
+                                 QString* selectedFilter = nullptr, const QString& defaultSuffix = {}) = 0;
 };
+
+/// The extension a save dialog adds for `filter` ("Name (*.ext)" gives "ext"): the extension of
+/// the filter's first plain "*.ext" pattern, else `defaultSuffix` ("All files (*.*)").
+QString SaveSuffixFor(const QString& filter, const QString& defaultSuffix);
+/// `path` with "." + `suffix` added when its file name has no dot, as the file dialog does.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
 /// The prompts every window uses; a test may install its own (pass nullptr to restore).
 IUserPrompts& Prompts();
@@ -42,7 +51,7 @@ class QtUserPrompts final : public IUserPrompts {
                           TPromptButtons buttons) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filters,
-                         QString* selectedFilter) override;
+                         QString* selectedFilter, const QString& defaultSuffix) override;
 };
 
 } // namespace vm

@@ -25,6 +25,7 @@ class ScriptedPrompts final : public IUserPrompts {
     std::vector<Asked> asked;
     std::vector<QString> fileCaptions;
     QString lastSaveFilters;
+    QString lastDefaultSuffix;
     QString selectFilter; ///< filter reported as chosen in a save dialog (if not empty)
 
     TPromptResult Message(QWidget*, const QString& caption, const QString& text, TPromptIcon icon,
@@ -41,13 +42,18 @@ class ScriptedPrompts final : public IUserPrompts {
     {
         return NextFile(caption);
     }
+    /// Adds the suffix as the real dialog does; the question about an existing file is the
+    /// dialog's own, so a scripted answer names the file to be written.
     QString SaveFileName(QWidget*, const QString& caption, const QString&, const QString& filters,
-                         QString* selectedFilter) override
+                         QString* selectedFilter, const QString& defaultSuffix) override
     {
         lastSaveFilters = filters;
+        lastDefaultSuffix = defaultSuffix;
         if (selectedFilter && !selectFilter.isEmpty())
             *selectedFilter = selectFilter;
-        return NextFile(caption);
+        const QString chosen = selectedFilter ? *selectedFilter : filters.section(QStringLiteral(";;"), 0, 0);
+        return WithDefaultSuffix(NextFile(caption),
+                                 defaultSuffix.isEmpty() ? QString() : SaveSuffixFor(chosen, defaultSuffix));
     }
 
   private:

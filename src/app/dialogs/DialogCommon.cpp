@@ -35,11 +35,21 @@ QFont DialogFont(const QString& family, int points)
 void SetFieldColour(QWidget* field, QColor colour)
 {
     QPalette p = field->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Button, colour);
-    // Black text on the light field colours, also under a dark desktop theme.
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::ButtonText, Qt::black);
+    // Black text on the light field colours, also under a dark desktop theme; a disabled field
+    // shows a paler colour and grey text, so it reads as disabled.
+    const QColor window = p.color(QPalette::Active, QPalette::Window);
+    const QColor pale((colour.red() + window.red()) / 2, (colour.green() + window.green()) / 2,
+                      (colour.blue() + window.blue()) / 2);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Base, colour);
+        p.setColor(g, QPalette::Button, colour);
+        p.setColor(g, QPalette::Text, Qt::black);
+        p.setColor(g, QPalette::ButtonText, Qt::black);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Base, pale);
+    p.setColor(QPalette::Disabled, QPalette::Button, pale);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
     field->setPalette(p);
     field->setAutoFillBackground(true);
 }

@@ -236,29 +236,39 @@ void TfrmUTM::SetData(const TUTMProjectionPacked& utm)
 std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
 {
     TUTMProjectionPacked utm = FUTMProj;
-    utm.SetApplyUTM(chkUTM->isChecked());
+    const bool applied = chkUTM->isChecked();
+    utm.SetApplyUTM(applied);
     const bool meanElev = radMeanElev->isChecked();
+    utm.SetUseMeanElev(meanElev);
     QLineEdit* edit = meanElev ? txtMeanElev : txtConstant;
     const QString text = edit->text().trimmed();
     std::optional<double> v = text.isEmpty() ? std::optional<double>(meanElev ? 0.0 : 1.0) : ReadNumber(text, FFormat);
+    // A factor of 0 or below turns every distance into nothing or its opposite.
+    const bool usable = v && (meanElev || *v > 0);
+    if (!applied) {
+        // The scale-factor fields are disabled while UTM is off: what they hold is taken when it
+        // is usable and otherwise left as the record has it, never refused.
+        if (usable && meanElev)
+            utm.SetMeanElevation(*v);
+        else if (usable)
+            utm.SetConstantScaleFactor(*v);
+        return utm;
+    }
     if (!v) {
         if (tellUser)
             Refuse(
                 QStringLiteral("%1 is not a number: %2.").arg(meanElev ? kMeanElevName : kConstantName, Quoted(text)));
         return std::nullopt;
     }
-    utm.SetUseMeanElev(meanElev);
-    if (meanElev) {
-        utm.SetMeanElevation(*v);
-    } else {
-        // A factor of 0 or below turns every distance into nothing or its opposite.
-        if (*v <= 0) {
-            if (tellUser)
-                Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
-            return std::nullopt;
-        }
-        utm.SetConstantScaleFactor(*v);
+    if (!usable) {
+        if (tellUser)
+            Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
+        return std::nullopt;
     }
+    if (meanElev)
+        utm.SetMeanElevation(*v);
+    else
+        utm.SetConstantScaleFactor(*v);
     return utm;
 }
 

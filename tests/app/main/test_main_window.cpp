@@ -41,15 +41,21 @@ TEST_F(MainWindowTest, StartUp)
 TEST_F(MainWindowTest, ToolButtonHintStaysAfterTheMouseLeaves)
 {
     window->show();
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QWidget* calc = window->ToolBar()->widgetForAction(window->Action("tbtMainCalc"));
     ASSERT_NE(calc, nullptr);
+    // On a real display the pointer moves on the server and its events arrive later: start
+    // from elsewhere, so that reaching the button is a move, and wait for them.
+    QTest::mouseMove(window->PageControl(), window->PageControl()->rect().center());
+    QTest::qWait(50);
     QTest::mouseMove(calc, calc->rect().center());
-    QCoreApplication::processEvents();
     const QString hint = QString::fromUtf8("คำนวณและปรับแก้ข้อมูลวงรอบ (ข้อควรจำ ต้องมีสถานีมากกว่า 5 สถานี)");
+    for (int i = 0; i < 100 && window->StatusPanels()->Text(1) != hint; ++i)
+        QTest::qWait(20);
     EXPECT_EQ(window->StatusPanels()->Text(1), hint);
     QTest::mouseMove(window->PageControl(), window->PageControl()->rect().center());
-    QCoreApplication::processEvents();
+    QTest::qWait(100);
     EXPECT_EQ(window->StatusPanels()->Text(1), hint);
     SaveScreenshot(*window, "vm_main_start.png");
 }
@@ -112,18 +118,25 @@ TEST_F(MainWindowTest, ComputeRefusalsKeepThePreviousResult)
     window->tbtMainCalcClick();
     EXPECT_EQ(window->Calc(), first);
 
-    // A cell that is no number: the message names it, the previous result stays.
+    // A cell that is no number: the message names it as the table shows it and makes it
+    // current; the previous computation stays, but its results no longer match the cells.
     Type(4, 6, "9x9");
+    EXPECT_FALSE(window->ResultButtonsEnabled()) << "an edit ends the result commands";
+    Grid().MoveToCell(1, 1);
     prompts.answers = {TPromptResult::Ok};
     const std::size_t asked = prompts.asked.size();
     RunClosingModals([&] { window->Action("mnuProjectCalc")->trigger(); });
     ASSERT_EQ(prompts.asked.size(), asked + 2);
-    EXPECT_TRUE(prompts.asked.back().text.contains("row 6, column 4")) << prompts.asked.back().text.toStdString();
+    EXPECT_EQ(prompts.asked.back().text, "\"9x9\" is not a valid floating point value (leg between stations No. 3 "
+                                         "and 4, Horizontal Distance).");
+    EXPECT_EQ(Grid().Col(), 4);
+    EXPECT_EQ(Grid().Row(), 6);
     EXPECT_EQ(window->Calc(), first);
     EXPECT_EQ(window->FCalcInfo, log);
-    EXPECT_TRUE(window->ResultButtonsEnabled());
+    EXPECT_FALSE(window->ResultButtonsEnabled());
 
     // Too few stations: a message, and still the previous result.
+    prompts.answers = {TPromptResult::No};
     window->InitializeNewInstance();
     Type(1, 1, "A"), Type(1, 3, "B");
     prompts.answers = {TPromptResult::Ok};
