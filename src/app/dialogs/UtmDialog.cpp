@@ -238,6 +238,10 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
     TUTMProjectionPacked utm = FUTMProj;
     const bool applied = chkUTM->isChecked();
     utm.SetApplyUTM(applied);
+    // The scale-factor controls are disabled while UTM is off: they express no choice, so the
+    // record keeps its method and values and nothing there is refused.
+    if (!applied)
+        return utm;
     const bool meanElev = radMeanElev->isChecked();
     utm.SetUseMeanElev(meanElev);
     QLineEdit* edit = meanElev ? txtMeanElev : txtConstant;
@@ -245,15 +249,6 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
     std::optional<double> v = text.isEmpty() ? std::optional<double>(meanElev ? 0.0 : 1.0) : ReadNumber(text, FFormat);
     // A factor of 0 or below turns every distance into nothing or its opposite.
     const bool usable = v && (meanElev || *v > 0);
-    if (!applied) {
-        // The scale-factor fields are disabled while UTM is off: what they hold is taken when it
-        // is usable and otherwise left as the record has it, never refused.
-        if (usable && meanElev)
-            utm.SetMeanElevation(*v);
-        else if (usable)
-            utm.SetConstantScaleFactor(*v);
-        return utm;
-    }
     if (!v) {
         if (tellUser)
             Refuse(

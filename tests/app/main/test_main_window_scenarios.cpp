@@ -1,0 +1,579 @@
+// The window as a surveyor uses it, one table of short action sequences: clicks on cells, keys,
+// menu commands and the answers given to the questions, with the cells, files and questions
+// that must follow. Each row guards against typed work being lost or landing in the wrong
+// cell. The same table runs offscreen and on a real X display.
+
+#include "MainWindowFixture.h"
+
+#include "ProjectFile.h"
+#include "UtmDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include <variant>
+
+namespace vm::test {
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// The grid text line of row `row` (1-based) as stored in a project file.
+std::string StoredLine(const QString& path, int row)
+{
+    const TProjectReadResult r = ReadProjectFile(path.toStdString());
+    return r.status.Ok() && row - 1 < static_cast<int>(r.lines.size()) ? r.lines.at(row - 1) : std::string("?");
+}
+
+// --- the steps a row is made of ----------------------------------------------------------
+
+struct Click {
+    int col, row; ///< a left click on the cell
+};
+struct Keys {
+    QString text; ///< typed where the focus is: '\t' Tab, '\b' Shift+Tab, '\n' Return
+};
+struct Shortcut {
+    const char* keys; ///< to the window, e.g. "Ctrl+X"
+};
+struct Command {
+    const char* action; ///< a menu item or tool button, by name
+};
+struct Tab {
+    int index; ///< a click on a tab
+};
+struct CloseWindow {};
+struct ScrollDown {};     ///< the scroll bar dragged half way down
+struct ClickBlocked {};   ///< a left click on a blocked cell in view (column 1 of a leg row)
+struct UtmSettings {
+    bool tickUtmWithMeanElevation; ///< else OK as the dialog opens
+};
+using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, UtmSettings>;
+
+enum class Start { Empty, Typed, Saved, Computed };
+
+struct Scenario {
+    const char* name;
+    Start start;
+    std::vector<Step> steps;
+    std::vector<TPromptResult> answers; ///< to the questions, in order
+    std::vector<QString> files;         ///< file dialog answers, in the test folder ("" cancels)
+    std::vector<QString> questions;     ///< texts asked, in order (a trailing "*" matches a prefix)
+    std::vector<std::tuple<int, int, const char*>> cells; ///< expected (col, row, text)
+    std::function<void(MainWindowTest&)> check;           ///< files, flags, the current cell
+};
+
+class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scenario> {
+  public:
+    using MainWindowTest::Cell;
+    using MainWindowTest::Grid;
+    using MainWindowTest::Path;
+    using MainWindowTest::prompts;
+    using MainWindowTest::window;
+    bool closed = false;
+    bool utmTick = false;
+    bool utmFieldsEnabled = true;
+
+    /// Closes the modal windows a command opens: the UTM dialog with UTM ticked and OK, any
+    /// other (the computation log) with OK.
+    void RunModal(const std::function<void()>& command)
+    {
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (auto* utm = qobject_cast<TfrmUTM*>(d)) {
+                utmFieldsEnabled = utm->txtConstant->isEnabled() || utm->txtMeanElev->isEnabled();
+                if (utmTick) {
+                    QTest::mouseClick(utm->chkUTM, Qt::LeftButton);
+                    QTest::mouseClick(utm->radMeanElev, Qt::LeftButton);
+                }
+                QTest::mouseClick(utm->cmdOK, Qt::LeftButton);
+                return;
+            }
+            d->accept();
+        });
+        timer.start();
+        command();
+        // Without a window manager (offscreen) nothing hands the activation back after a dialog.
+        if (window->isVisible() && !window->isActiveWindow()) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+    }
+
+    void TypeKeys(const QString& text)
+    {
+        for (const QChar c : text) {
+            QWidget* target = Grid().EditorWidget() && Grid().IsEditing() ? Grid().EditorWidget() : &Grid();
+            if (c == '\t')
+                QTest::keyClick(target, Qt::Key_Tab);
+            else if (c == '\b')
+                QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (c == '\n')
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClick(target, c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void Run(const Step& step)
+    {
+        if (const auto* s = std::get_if<Click>(&step)) {
+            const QRect r = Grid().CellRect(s->col, s->row);
+            ASSERT_TRUE(Grid().viewport()->rect().contains(r.center())) << "cell in view";
+            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, r.center());
+        } else if (const auto* s = std::get_if<Keys>(&step)) {
+            TypeKeys(s->text);
+        } else if (const auto* s = std::get_if<Shortcut>(&step)) {
+            RunModal([&] { QTest::keySequence(window.get(), QKeySequence(QString::fromLatin1(s->keys))); });
+        } else if (const auto* s = std::get_if<Command>(&step)) {
+            RunModal([&] { window->Action(s->action)->trigger(); });
+        } else if (const auto* s = std::get_if<Tab>(&step)) {
+            auto* bar = window->PageControl()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(s->index).center());
+        } else if (std::holds_alternative<CloseWindow>(step)) {
+            closed = window->close();
+        } else if (std::holds_alternative<ScrollDown>(step)) {
+            Grid().verticalScrollBar()->setValue(Grid().verticalScrollBar()->maximum() / 2);
+        } else if (std::holds_alternative<ClickBlocked>(step)) {
+            int row = Grid().rowAt(Grid().viewport()->height() / 2);
+            row += row % 2;
+            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().CellRect(1, row).center());
+        } else if (const auto* s = std::get_if<UtmSettings>(&step)) {
+            utmTick = s->tickUtmWithMeanElevation;
+            RunModal([&] { window->Action("mnuProjectUTM")->trigger(); });
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+Scenarios& S(MainWindowTest& t)
+{
+    return static_cast<Scenarios&>(t);
+}
+
+const QString kChanged = "The data has been changed. Do you want to save before exiting?";
+const QString kCompute = "Please confirm to compute traverse?";
+
+const Scenario kScenarios[] = {
+    // 1: the Edit commands belong to the input tab.
+    {"CutOnTheComputationTableLeavesTheInputAlone",
+     Start::Computed,
+     {Shortcut{"Ctrl+X"}, Shortcut{"Ctrl+S"}},
+     {},
+     {""},
+     {},
+     {{1, 1, "A"}, {2, 3, "270"}, {4, 4, "100.01"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.window->Action("mnuEditCut")->isEnabled());
+         EXPECT_FALSE(s.window->Action("mnuEditCopy")->isEnabled());
+         EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "nothing was cut, the result still holds";
+     }},
+    {"CopyOnTheInputTabCopiesTheGrid",
+     Start::Computed,
+     {Tab{0}, Shortcut{"Ctrl+C"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         EXPECT_TRUE(S(t).window->Action("mnuEditCut")->isEnabled());
+         EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("A\t\t\t\t1000\t1000\t\r"))
+             << QGuiApplication::clipboard()->text().left(40).toStdString();
+     }},
+    // 2: the suffix is known before the question about an existing file.
+    {"SaveAsWithoutSuffixWritesTheTrvFile",
+     Start::Typed,
+     {Command{"mnuFiveSaveAs"}},
+     {},
+     {"keep"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.lastDefaultSuffix, "trv");
+         EXPECT_EQ(s.window->FFileName, s.Path("keep.trv"));
+         EXPECT_EQ(StoredLine(s.Path("keep.trv"), 5).substr(0, 1), "C");
+     }},
+    {"SpreadsheetWithoutSuffixWritesTheXlsxFile",
+     Start::Computed,
+     {Command{"mnuSaveAsSpreadSheet"}},
+     {},
+     {"result"},
+     {"File *"},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.lastDefaultSuffix, "xlsx");
+         EXPECT_TRUE(ReadAll(s.Path("result.xlsx")).startsWith("PK"));
+     }},
+    // 3: what is typed in an open editor counts.
+    {"ClosingWhileEditingAsksAndKeepsTheText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, CloseWindow{}},
+     {TPromptResult::Cancel},
+     {},
+     {kChanged},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         EXPECT_FALSE(S(t).closed);
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
+    {"SaveWhileEditingWritesTheTypedText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+         EXPECT_FALSE(s.window->FNeedSave);
+     }},
+    // 4: New, Open and a recent file ask before they replace changed work.
+    {"NewCancelledKeepsTheWork",
+     Start::Typed,
+     {Command{"mnuFileNew"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChanged},
+     {{1, 1, "A"}},
+     nullptr},
+    {"NewAnsweredNoStartsAfresh",
+     Start::Typed,
+     {Command{"mnuFileNew"}, CloseWindow{}},
+     {TPromptResult::No},
+     {},
+     {kChanged},
+     {{1, 1, ""}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).closed) << "nothing left to ask about"; }},
+    {"OpenAnsweredYesSavesFirst",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}, CloseWindow{}},
+     {TPromptResult::Yes},
+     {"other.trv"},
+     {kChanged},
+     {{1, 11, ""}, {1, 1, "O"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+         EXPECT_EQ(s.window->FFileName, s.Path("other.trv"));
+         EXPECT_TRUE(s.closed) << "an opened project is unchanged";
+     }},
+    {"OpenAnsweredCancelDoesNotOpen",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}},
+     {TPromptResult::Cancel},
+     {"other.trv"},
+     {kChanged},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).prompts.fileCaptions.size(), 1u) << "only the Save As of the start"; }},
+    // 5: Tab and Shift+Tab walk past blocked cells; Enter stays.
+    {"TabWalksPastBlockedCells",
+     Start::Empty,
+     {Click{1, 7}, Keys{"S4\t90.1530\t1500\t2500\n"}},
+     {},
+     {},
+     {},
+     {{1, 7, "S4"}, {2, 7, "90.153"}, {5, 7, "1500"}, {6, 7, "2500"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 6);
+         EXPECT_EQ(S(t).Grid().Row(), 7);
+     }},
+    {"ShiftTabWalksBack",
+     Start::Empty,
+     {Click{6, 7}, Keys{"2500\b1500\b90\n"}},
+     {},
+     {},
+     {},
+     {{6, 7, "2500"}, {5, 7, "1500"}, {2, 7, "90"}},
+     nullptr},
+    // 6: a click on a blocked cell brings the current cell back into view.
+    {"TypingAfterAClickOnABlockedCellLandsInView",
+     Start::Empty,
+     {Click{5, 3}, ScrollDown{}, ClickBlocked{}, Keys{"77\n"}},
+     {},
+     {},
+     {},
+     {{5, 3, "77"}},
+     [](MainWindowTest& t) {
+         auto& g = S(t).Grid();
+         EXPECT_TRUE(g.viewport()->rect().contains(g.CellRect(5, 3))) << "the typed cell is in view";
+     }},
+    // 7: an edit after Compute ends the result commands.
+    {"EditAfterComputeEndsTheResults",
+     Start::Computed,
+     {Tab{0}, Click{4, 4}, Keys{"100.5\n"}, Command{"mnuSaveAsSpreadSheet"}, Command{"mnuProjectViewPlot"}},
+     {},
+     {"stale.xlsx"},
+     {},
+     {{4, 4, "100.5"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.window->ResultButtonsEnabled());
+         EXPECT_FALSE(s.window->FComputed);
+         EXPECT_TRUE(s.prompts.fileCaptions.empty()) << "no spreadsheet dialog for a stale result";
+     }},
+    {"UtmChangeAfterComputeEndsTheResults",
+     Start::Computed,
+     {UtmSettings{true}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.window->FUTMProj.ApplyUTM());
+         EXPECT_FALSE(s.window->ResultButtonsEnabled());
+         EXPECT_TRUE(s.window->FNeedSave);
+     }},
+    // 8: OK on a new project's UTM settings is not refused for a disabled field.
+    {"UtmOkOnANewProjectIsAccepted",
+     Start::Empty,
+     {UtmSettings{false}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.utmFieldsEnabled) << "the scale-factor fields are disabled without UTM";
+         EXPECT_FALSE(s.window->FUTMProj.ApplyUTM());
+         EXPECT_TRUE(s.prompts.asked.empty()) << "nothing refused";
+         EXPECT_EQ(s.window->FDatumInfo.dUserSemi(), 6377276.34518) << "the datum record takes the table's axis";
+     }},
+    // 9: the headings are in view.
+    {"HeadingsInViewAfterAnOpen",
+     Start::Saved,
+     {ScrollDown{}, Command{"mnuFileOpen"}},
+     {},
+     {"a.trv"},
+     {},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         auto& g = S(t).Grid();
+         EXPECT_EQ(g.verticalScrollBar()->value(), 0);
+         EXPECT_EQ(g.Col(), 1);
+         EXPECT_EQ(g.Row(), 1);
+     }},
+    // 10: an input error is named as the table shows it.
+    {"InputErrorNamesStationAndHeading",
+     Start::Typed,
+     {Click{2, 5}, Keys{"9o.3\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "\"9o.3\" is not a valid floating point value (station No. 3, Horizontal Angle)."},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 2);
+         EXPECT_EQ(S(t).Grid().Row(), 5);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+     }},
+};
+
+TEST_P(Scenarios, Run)
+{
+    const Scenario& sc = GetParam();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // At start the headings are in view and keys go to the grid's current cell (1, 1).
+    EXPECT_EQ(Grid().verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), &Grid());
+    EXPECT_EQ(Grid().Col(), 1);
+    EXPECT_EQ(Grid().Row(), 1);
+
+    switch (sc.start) {
+    case Start::Empty:
+        break;
+    case Start::Typed:
+        TypeWorkedExample();
+        break;
+    case Start::Saved: {
+        // A second project to open, then the one the row works on.
+        TypeInto(Grid(), 1, 1, "O");
+        prompts.files.push_back(Path("other.trv"));
+        ASSERT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+        prompts.answers = {TPromptResult::No};
+        window->InitializeNewInstance();
+        SaveWorkedExample("a.trv");
+        break;
+    }
+    case Start::Computed:
+        TypeWorkedExample();
+        prompts.answers = {TPromptResult::Ok};
+        RunModal([&] { window->tbtMainCalcClick(); });
+        ASSERT_TRUE(window->ResultButtonsEnabled());
+        break;
+    }
+    prompts.asked.clear();
+    prompts.fileCaptions.clear();
+    prompts.answers.assign(sc.answers.begin(), sc.answers.end());
+    for (const QString& f : sc.files)
+        prompts.files.push_back(f.isEmpty() ? f : Path(f));
+    // Save As of the start: a file dialog the rows do not count.
+    if (sc.start == Start::Saved)
+        prompts.fileCaptions.push_back("start");
+
+    for (const Step& step : sc.steps)
+        Run(step);
+
+    ASSERT_EQ(prompts.asked.size(), sc.questions.size());
+    for (std::size_t i = 0; i < sc.questions.size(); ++i) {
+        const QString& want = sc.questions[i];
+        if (want.endsWith('*'))
+            EXPECT_TRUE(prompts.asked[i].text.startsWith(want.chopped(1))) << prompts.asked[i].text.toStdString();
+        else
+            EXPECT_EQ(prompts.asked[i].text, want);
+    }
+    for (const auto& [col, row, text] : sc.cells)
+        EXPECT_EQ(Cell(col, row), text) << "cell " << col << "," << row;
+    if (sc.check)
+        sc.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Scenarios, testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+} // namespace vm::test
+
+namespace vm::test {
+
+namespace {
+
+/// Answers the real dialogs of a command, one step per modal window as it comes up.
+class DialogDriver {
+  public:
+    using Step = std::function<void(QWidget*)>;
+    explicit DialogDriver(std::vector<std::pair<const char*, Step>> steps) : FSteps(std::move(steps))
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || FNext >= FSteps.size() || !w->inherits(FSteps[FNext].first))
+                return;
+            FSteps[FNext++].second(w);
+        });
+        FTimer.start();
+    }
+    bool Done() const { return FNext == FSteps.size(); }
+
+    /// Types `name` into a file dialog and presses Return, after the timer has returned (the
+    /// dialog's own question then runs its loop while the driver goes on).
+    static Step TypeName(const QString& folder, const QString& name)
+    {
+        return [folder, name](QWidget* w) {
+            auto* fd = static_cast<QFileDialog*>(w);
+            fd->setDirectory(folder);
+            auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setText(name);
+            QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+        };
+    }
+    static Step Answer(QString* text, QMessageBox::StandardButton button)
+    {
+        return [text, button](QWidget* w) {
+            auto* box = static_cast<QMessageBox*>(w);
+            if (text)
+                *text = box->text();
+            box->button(button)->click();
+        };
+    }
+    static Step Reject()
+    {
+        return [](QWidget* w) { static_cast<QDialog*>(w)->reject(); };
+    }
+
+  private:
+    std::vector<std::pair<const char*, Step>> FSteps;
+    std::size_t FNext = 0;
+    QTimer FTimer;
+};
+
+TEST_F(MainWindowTest, RealSaveDialogsAskAboutTheFileThatWillBeWritten)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    window->show();
+    const QString keep = SaveWorkedExample("keep.trv");
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    Type(1, 11, "X");
+    const QByteArray kept = ReadAll(keep);
+    {
+        QFile old(Path("result.xlsx"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    SetPrompts(nullptr); // the real dialogs from here on
+    struct Restore {
+        ScriptedPrompts* p;
+        ~Restore() { SetPrompts(p); }
+    } restore{&prompts};
+    using D = DialogDriver;
+
+    // "keep" typed where keep.trv exists: the dialog asks about keep.trv; No, then Cancel.
+    QString question;
+    {
+        D d({{"QFileDialog", D::TypeName(dir.path(), "keep")},
+             {"QMessageBox", D::Answer(&question, QMessageBox::No)},
+             {"QFileDialog", D::Reject()}});
+        EXPECT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Cancelled);
+        EXPECT_TRUE(d.Done());
+    }
+    EXPECT_TRUE(question.contains("keep.trv already exists")) << question.toStdString();
+    EXPECT_EQ(ReadAll(keep), kept) << "answered No: the file is untouched";
+
+    // The same with Yes writes keep.trv.
+    {
+        D d({{"QFileDialog", D::TypeName(dir.path(), "keep")}, {"QMessageBox", D::Answer(nullptr, QMessageBox::Yes)}});
+        EXPECT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+    }
+    EXPECT_EQ(window->FFileName, keep);
+    EXPECT_EQ(StoredLine(keep, 11).substr(0, 1), "X");
+
+    // The spreadsheet file: "result" where result.xlsx exists.
+    prompts.answers = {TPromptResult::Ok};
+    SetPrompts(&prompts);
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    SetPrompts(nullptr);
+    question.clear();
+    {
+        D d({{"QFileDialog", D::TypeName(dir.path(), "result")},
+             {"QMessageBox", D::Answer(&question, QMessageBox::No)},
+             {"QFileDialog", D::Reject()}});
+        window->mnuSaveAsSpreadSheetClick();
+        EXPECT_TRUE(d.Done());
+    }
+    EXPECT_TRUE(question.contains("result.xlsx already exists")) << question.toStdString();
+    EXPECT_EQ(ReadAll(Path("result.xlsx")), "old");
+}
+
+} // namespace
+
+} // namespace vm::test
