@@ -76,6 +76,9 @@ class TsWorksheetGrid : public QTableView {
 
     /// Pixel rectangle of a cell in viewport coordinates (the span's for a merged cell).
     QRect CellRect(int col, int row) const;
+    /// The text a cell shows in `rect`: a number too wide for it shows as "###", as spreadsheets
+    /// do, rather than losing digits; `full` receives the whole text (the cell's tooltip then).
+    QString ShownText(int col, int row, const QRect& rect, QString* full = nullptr) const;
 
   signals:
     /// The user changed a cell through the editor.
@@ -121,9 +124,6 @@ class TsWorksheetGrid : public QTableView {
     void ApplyMerges();
     void ApplyColWidth(int col);
     void ApplyRowHeight(int row);
-    /// The text a cell shows in `rect`: a number too wide for it shows as "###", as spreadsheets
-    /// do, rather than losing digits; `full` receives the whole text then.
-    QString ShownText(int col, int row, const QRect& rect, QString* full = nullptr) const;
 
     TsWorksheet FSheet;
     TsWorksheetGridModel* FModel;       // child QObject

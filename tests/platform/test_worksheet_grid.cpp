@@ -189,5 +189,37 @@ TEST_F(WorksheetGridTest, DelegatePaintsBackgroundTextAndBorders)
     EXPECT_GT(grid.drawCalls, 0) << "painting goes through the DrawCell hook";
 }
 
+TEST_F(WorksheetGridTest, TooWideNumberShowsHashesAndTheWholeValueInTheTooltip)
+{
+    auto& s = grid.Worksheet();
+    s.SetColWidthPx(1, 60);
+    s.WriteNumber(1, 1, 9.99e22);
+    s.WriteText(1, 2, "a long station name that is cut");
+    s.WriteNumber(1, 3, 12.5);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QString full;
+    const QString shown = grid.ShownText(1, 1, grid.CellRect(1, 1), &full);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, QString(shown.size(), '#')) << "never a number with its leading digits lost";
+    EXPECT_EQ(full.toDouble(), 9.99e22);
+    EXPECT_EQ(grid.ShownText(1, 2, grid.CellRect(1, 2)), "a long station name that is cut") << "text is only cut";
+    EXPECT_EQ(grid.ShownText(1, 3, grid.CellRect(1, 3)), "12.5");
+}
+
+TEST_F(WorksheetGridTest, EditorClosedWithoutAChangeIsNoEdit)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.Worksheet().WriteText(1, 1, "BM1");
+    QSignalSpy edited(&grid, &TsWorksheetGrid::cellEdited);
+    ASSERT_TRUE(grid.MoveToCell(1, 1));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.IsEditing());
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edited.count(), 0);
+}
+
 } // namespace
 } // namespace vm

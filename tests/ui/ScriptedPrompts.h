@@ -3,6 +3,7 @@
 
 #include "UserPrompts.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <deque>
 #include <vector>
@@ -26,7 +27,8 @@ class ScriptedPrompts final : public IUserPrompts {
     std::vector<QString> fileCaptions;
     QString lastSaveFilters;
     QString lastDefaultSuffix;
-    QString selectFilter; ///< filter reported as chosen in a save dialog (if not empty)
+    QString selectFilter;              ///< filter reported as chosen in a save dialog (if not empty)
+    bool busyCursorOverDialog = false; ///< a file dialog was shown under the busy cursor
 
     TPromptResult Message(QWidget*, const QString& caption, const QString& text, TPromptIcon icon,
                           TPromptButtons buttons) override
@@ -60,6 +62,7 @@ class ScriptedPrompts final : public IUserPrompts {
     QString NextFile(const QString& caption)
     {
         fileCaptions.push_back(caption);
+        busyCursorOverDialog = busyCursorOverDialog || QGuiApplication::overrideCursor() != nullptr;
         if (files.empty())
             return {};
         const QString f = files.front();

@@ -4,11 +4,16 @@
 #include "MainWindowFixture.h"
 
 #include "PrintOutSpreadSheet.h"
+#include "UtmDialog.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -18,9 +23,16 @@ namespace vm::test {
 
 namespace {
 
+/// Screenshots go to VM_SHOT_DIR when set (to be looked at), else to the temporary folder.
+QString ShotPath(const QString& name)
+{
+    const QByteArray dir = qgetenv("VM_SHOT_DIR");
+    return (dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir)) + "/" + name;
+}
+
 void SaveScreenshot(QWidget& w, const QString& name)
 {
-    w.grab().toImage().save(QDir::tempPath() + "/" + name);
+    w.grab().toImage().save(ShotPath(name));
 }
 
 } // namespace
@@ -155,6 +167,112 @@ TEST_F(MainWindowTest, SampleProjectOpensAndComputes)
     EXPECT_TRUE(window->FSummary.UTMTraverse);
     EXPECT_GT(window->FSummary.ClosingRatio, 10000);
     SaveScreenshot(*window, "vm_main_utm.png");
+}
+
+TEST_F(MainWindowTest, PathsResultsAndCursorStayConsistent)
+{
+    window->show();
+    const QString file = SaveWorkedExample("cl.trv");
+
+    // A relative command-line path is kept absolute: caption, file name and later saves.
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    window->OpenFile("cl.trv");
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(window->FFileName, file);
+    EXPECT_EQ(window->windowTitle(), "Vornakel Max V2.75 " + file);
+
+    // Compute, then a refused Open: nothing changes, so the result still holds and the
+    // buttons say so.
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    const QString junk = Path("junk.trv");
+    QFile j(junk);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write("not a traverse");
+    j.close();
+    prompts.files.push_back(junk);
+    window->tbtMainOpenClick();
+    EXPECT_TRUE(window->FComputed);
+    EXPECT_EQ(window->ResultButtonsEnabled(), window->FComputed);
+
+    // The spreadsheet dialog comes up under the normal pointer; the file is written.
+    prompts.selectFilter = "Comma-delimited files (*.csv)";
+    prompts.files.push_back(Path("t"));
+    window->mnuSaveAsSpreadSheetClick();
+    EXPECT_FALSE(prompts.busyCursorOverDialog);
+    EXPECT_TRUE(QFileInfo::exists(Path("t.csv")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A successful open ends the result: buttons and plot agree.
+    ASSERT_TRUE(window->ProcessOpenTravFile(file));
+    EXPECT_FALSE(window->FComputed);
+    EXPECT_EQ(window->ResultButtonsEnabled(), window->FComputed);
+}
+
+// The pictures a surveyor sees at the points that went wrong before: the headings at start,
+// the log box type, the UTM dialog of a new project, the status bar after an open.
+TEST_F(MainWindowTest, WindowsLookRight)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(Grid().verticalScrollBar()->value(), 0) << "the headings are in view";
+    EXPECT_TRUE(Grid().viewport()->rect().contains(Grid().CellRect(2, 0)));
+    SaveScreenshot(*window, "vm11_startup.png");
+
+    // The status panels share the window as designed; the open text fits its panel.
+    ASSERT_TRUE(window->ProcessOpenTravFile(VM_SOURCE_DIR "/resources/samples/worked_example.trv"));
+    QCoreApplication::processEvents();
+    TStatusPanels& status = *window->StatusPanels();
+    EXPECT_EQ(status.PanelWidth(0), std::max(240, static_cast<int>(status.width() * 1000.0 / 2650.0)));
+    EXPECT_EQ(status.PanelWidth(1), std::max(380, static_cast<int>(status.width() * 1050.0 / 2650.0)));
+    EXPECT_LE(QFontMetrics(status.font()).horizontalAdvance(status.Text(0)), status.PanelRect(0).width() - 6)
+        << "the whole open text is shown";
+    SaveScreenshot(*window, "vm11_status_open.png");
+
+    // The log box: Tahoma 9 regular, whatever the window's font.
+    const QFont memo = window->MemoBox()->Memo()->font();
+    EXPECT_FALSE(memo.bold());
+    EXPECT_EQ(memo.weight(), QFont::Normal);
+    prompts.answers = {TPromptResult::Ok};
+    QTimer grab;
+    grab.setInterval(20);
+    QObject::connect(&grab, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            QTest::qWait(50);
+            d->grab().toImage().save(ShotPath("vm11_log.png"));
+            d->accept();
+        }
+    });
+    grab.start();
+    window->tbtMainCalcClick();
+    ASSERT_TRUE(window->FComputed);
+
+    // The UTM dialog of a new project: the scale-factor fields are disabled and look it.
+    prompts.answers = {TPromptResult::No};
+    window->InitializeNewInstance();
+    window->FUTMProj = TUTMProjectionPacked{};
+    window->FDatumInfo = TDatumInfo{};
+    bool checked = false;
+    QObject::disconnect(&grab, nullptr, nullptr, nullptr);
+    QObject::connect(&grab, &QTimer::timeout, [&] {
+        auto* utm = qobject_cast<TfrmUTM*>(QApplication::activeModalWidget());
+        if (!utm)
+            return;
+        QTest::qWait(50);
+        EXPECT_FALSE(utm->txtConstant->isEnabled());
+        EXPECT_FALSE(utm->txtMeanElev->isEnabled());
+        EXPECT_NE(utm->txtConstant->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+        utm->grab().toImage().save(ShotPath("vm11_utm_new.png"));
+        checked = true;
+        utm->cmdOK->click();
+    });
+    window->tbtUTMClick();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(prompts.asked.empty() ||
+                prompts.asked.back().text != "Constant scale factor must be greater than 0: \"0\".")
+        << "OK on a new project is not refused";
 }
 
 } // namespace vm::test

@@ -59,8 +59,8 @@ struct Tab {
     int index; ///< a click on a tab
 };
 struct CloseWindow {};
-struct ScrollDown {};     ///< the scroll bar dragged half way down
-struct ClickBlocked {};   ///< a left click on a blocked cell in view (column 1 of a leg row)
+struct ScrollDown {};   ///< the scroll bar dragged half way down
+struct ClickBlocked {}; ///< a left click on a blocked cell in view (column 1 of a leg row)
 struct UtmSettings {
     bool tickUtmWithMeanElevation; ///< else OK as the dialog opens
 };
@@ -72,9 +72,9 @@ struct Scenario {
     const char* name;
     Start start;
     std::vector<Step> steps;
-    std::vector<TPromptResult> answers; ///< to the questions, in order
-    std::vector<QString> files;         ///< file dialog answers, in the test folder ("" cancels)
-    std::vector<QString> questions;     ///< texts asked, in order (a trailing "*" matches a prefix)
+    std::vector<TPromptResult> answers;                   ///< to the questions, in order
+    std::vector<QString> files;                           ///< file dialog answers, in the test folder ("" cancels)
+    std::vector<QString> questions;                       ///< texts asked, in order (a trailing "*" matches a prefix)
     std::vector<std::tuple<int, int, const char*>> cells; ///< expected (col, row, text)
     std::function<void(MainWindowTest&)> check;           ///< files, flags, the current cell
 };
