@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,10 +62,14 @@ struct Tab {
 struct CloseWindow {};
 struct ScrollDown {};   ///< the scroll bar dragged half way down
 struct ClickBlocked {}; ///< a left click on a blocked cell in view (column 1 of a leg row)
+struct Recent {
+    const char* file; ///< put at the top of the recent list, then picked from the menu
+};
 struct UtmSettings {
     bool tickUtmWithMeanElevation; ///< else OK as the dialog opens
 };
-using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, UtmSettings>;
+using Step =
+    std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent, UtmSettings>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -159,6 +164,11 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             int row = Grid().rowAt(Grid().viewport()->height() / 2);
             row += row % 2;
             QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().CellRect(1, row).center());
+        } else if (const auto* s = std::get_if<Recent>(&step)) {
+            window->RecentFiles()->AddToRecent(Path(s->file));
+            auto* menu = window->findChild<QMenu*>("mnuFileRecent");
+            ASSERT_FALSE(menu->actions().isEmpty());
+            RunModal([&] { menu->actions().first()->trigger(); });
         } else if (const auto* s = std::get_if<UtmSettings>(&step)) {
             utmTick = s->tickUtmWithMeanElevation;
             RunModal([&] { window->Action("mnuProjectUTM")->trigger(); });
@@ -290,6 +300,26 @@ const Scenario kScenarios[] = {
      {kChanged},
      {{1, 11, "F9"}},
      [](MainWindowTest& t) { EXPECT_EQ(S(t).prompts.fileCaptions.size(), 1u) << "only the Save As of the start"; }},
+    {"RecentAnsweredCancelKeepsTheWork",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChanged},
+     {{1, 11, "F9"}, {1, 1, "A"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->FFileName, S(t).Path("a.trv")); }},
+    {"RecentAnsweredNoOpensUnchanged",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
+     {TPromptResult::No},
+     {},
+     {kChanged},
+     {{1, 11, ""}, {1, 1, "O"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 1), "\t") << "No saves nothing";
+     }},
     // 5: Tab and Shift+Tab walk past blocked cells; Enter stays.
     {"TabWalksPastBlockedCells",
      Start::Empty,
@@ -377,6 +407,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(g.verticalScrollBar()->value(), 0);
          EXPECT_EQ(g.Col(), 1);
          EXPECT_EQ(g.Row(), 1);
+         EXPECT_EQ(QApplication::focusWidget(), &g) << "keys go to the grid after an open";
      }},
     // 10: an input error is named as the table shows it.
     {"InputErrorNamesStationAndHeading",
