@@ -1,8 +1,8 @@
 // File commands: New, Open, Save, Save As, recent files, the command-line file and closing.
-// Departures that guard the user's work: a file is read completely before anything of the
-// window changes; a failed write is reported and keeps the unsaved-changes flag; Save of a file
-// that has vanished becomes Save As; a save that fails or is cancelled keeps the window open
-// when closing; a project file whose grid lines were cut opens with a warning. New, Open and a
+// They guard the user's work: a file is read completely before anything of the window changes;
+// a failed write is reported and keeps the unsaved-changes flag; Save of a file that has
+// vanished becomes Save As; a save that fails or is cancelled keeps the window open when
+// closing; a project file whose grid lines were cut opens with a warning. New, Open and a
 // recent file ask about unsaved changes as closing does, and an open project is unchanged.
 
 #include "MainWindow.h"

@@ -1,10 +1,9 @@
-// Departures from the older grid code, each a fault it had:
-// - an empty field at the end of a line or pasted row left the cell's old value (a stale
-//   easting survived a paste): every field named by the text now writes its cell;
-// - pasting split rows only at a lone CR, so text from other programs (LF, CR LF) landed in
-//   one row, or left a line feed in column 1: all three row ends are accepted;
-// - loading dropped everything up to a line feed inside a field: only a leading line break is
-//   dropped now.
+// The grid's text forms. Three rules keep pasted and loaded text where the user expects it:
+// - every field named by the text writes its cell, also an empty one at the end of a row, so
+//   no stale value (an old easting) survives a paste;
+// - rows end at CR, LF or CR LF, so text from other programs lands row by row with no line
+//   feed left in column 1;
+// - loading drops only a leading line break of a field, never text before a line feed.
 
 #include "TravGridText.h"
 

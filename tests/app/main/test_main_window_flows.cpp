@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,7 @@ class FileFlows : public MainWindowTest, public testing::WithParamInterface<Flow
   public:
     // The table's rows reach the fixture's helpers through these.
     using MainWindowTest::Cell;
+    using MainWindowTest::Grid;
     using MainWindowTest::Path;
     using MainWindowTest::prompts;
     using MainWindowTest::SaveWorkedExample;
@@ -198,6 +200,9 @@ const FlowCase kFlows[] = {
              QTest::qWait(20);
          EXPECT_EQ(f.Cell(1, 1), "A");
          EXPECT_EQ(f.window->windowTitle(), "Vornakel Max V2.75 " + file);
+         EXPECT_EQ(f.Grid().verticalScrollBar()->value(), 0) << "the headings stay in view";
+         EXPECT_EQ(f.Grid().Row(), 1);
+         EXPECT_FALSE(f.window->FNeedSave) << "an opened project is unchanged";
      }},
 };
 
