@@ -143,6 +143,27 @@ TEST_F(ZoomPanel, ButtonsZoomAboutTheCentreAndLabelTheRatio)
     QTest::mouseClick(panel.ZoomLastButton(), Qt::LeftButton);
     EXPECT_EQ(panel.Current_Params(), zoomedOut);
     EXPECT_EQ(panel.ZoomText()->text(), "1 : 1.56");
+
+    // Three significant digits; the exponent from 1000 on, as "E+03".
+    struct Ratio {
+        double zoomIn;
+        const char* text;
+    };
+    for (const Ratio& r : {Ratio{999, "999 : 1"}, Ratio{1010, "1.01E+03 : 1"}, Ratio{2.5e6, "2.5E+06 : 1"}}) {
+        QTest::mouseClick(panel.ZoomResetButton(), Qt::LeftButton);
+        panel.Zoom(1 / r.zoomIn);
+        EXPECT_EQ(panel.ZoomText()->text(), r.text);
+    }
+    QTest::mouseClick(panel.ZoomResetButton(), Qt::LeftButton);
+    panel.Zoom(5000);
+    EXPECT_EQ(panel.ZoomText()->text(), "1 : 5E+03");
+
+    // Four 40-pixel buttons with 32-pixel images.
+    for (QToolButton* b :
+         {panel.Zoom_Out_Button(), panel.Zoom_In_Button(), panel.ZoomLastButton(), panel.ZoomResetButton()}) {
+        EXPECT_EQ(b->size(), QSize(40, 40));
+        EXPECT_EQ(b->iconSize(), QSize(32, 32));
+    }
 }
 
 TEST_F(ZoomPanel, HeldZoomButtonRepeatsAndStops)
@@ -178,6 +199,17 @@ TEST_F(ZoomPanel, HeldZoomButtonRepeatsAndStops)
     EXPECT_FALSE(panel.Zooming_Out());
     Send(QEvent::MouseButtonRelease, Qt::MiddleButton, {10, 10});
     QTest::mouseRelease(panel.Zoom_Out_Button(), Qt::LeftButton);
+
+    // Any mouse button holds it.
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        const int before = steps;
+        QTest::mousePress(panel.Zoom_In_Button(), button);
+        EXPECT_EQ(steps, before + 1);
+        EXPECT_TRUE(panel.ZoomTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(steps >= before + 3, kFirstRepeatMs + kSlackMs);
+        QTest::mouseRelease(panel.Zoom_In_Button(), button);
+        EXPECT_FALSE(panel.ZoomTimer()->isActive());
+    }
 }
 
 TEST_F(ZoomPanel, LeftDragZoomsToTheWindowOnlyWhenItMovedOnBothAxes)
