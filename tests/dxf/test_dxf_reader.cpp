@@ -268,7 +268,8 @@ TEST(Reader_Records, ColoursScalesFacesAndAttributes)
 TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables)
 {
     // R2000 style: CLASSES before TABLES, handles before names, no *ACTIVE viewport, an
-    // OBJECTS section at the end. All of it used to end in "No Entities".
+    // OBJECTS section at the end. A reader that searches the sections in a fixed order ends
+    // all of it in "No Entities".
     const Groups g{{0, "SECTION"},    {2, "HEADER"},
                    {9, "$ACADVER"},   {1, "AC1015"},
                    {0, "ENDSEC"},     {0, "SECTION"},

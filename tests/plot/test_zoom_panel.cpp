@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Plot, ZoomFit,
                              //     name                  box                    margin area      scale  mid
                              FitCase{"Square", 0, 200, 0, 200, 0, 400, 400, 2, 100, 100},
                              // The smaller of the two axis scales: all 1000 units show across (the larger scale,
-                             // 2 px per unit, used to show only the middle fifth).
+                             // 2 px per unit, would show only the middle fifth).
                              FitCase{"WideBoxWholeWidth", 0, 1000, 0, 200, 0, 400, 400, 0.4, 500, 100},
                              FitCase{"TallBoxInWideArea", 0, 10, 0, 100, 20, 600, 240, 2, 5, 50},
                              FitCase{"SinglePoint", 7, 7, -3, -3, 20, 400, 400, 1, 7, -3},
