@@ -64,6 +64,19 @@ struct abstract_entity {
     Point3D OCS_Z{0, 0, 1};             ///< 210, 220, 230
 };
 
+// Colour numbers outside what DXF defines are not carried into the drawing (and so into the
+// files written from it): an entity's becomes BYLAYER, as other readers take it; a layer's
+// becomes 7, keeping the sign that says whether the layer is on.
+std::int32_t entity_colour(std::int32_t c)
+{
+    return c < 0 || c > BYLAYER ? BYLAYER : c;
+}
+
+std::int32_t layer_colour(std::int32_t c)
+{
+    return c < -255 || c > 255 ? (c < 0 ? -7 : 7) : c;
+}
+
 bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -252,7 +265,7 @@ struct DXF_Reader::Impl {
                     name = text(in.Value());
                     named = true;
                 } else if (c == 62) {
-                    colour = in.Int();
+                    colour = layer_colour(in.Int());
                 }
             }
             if (named) {
@@ -450,7 +463,7 @@ struct DXF_Reader::Impl {
                 rec.ANGLE2 = in.Real();
                 break;
             case 62:
-                rec.COLOUR = in.Int();
+                rec.COLOUR = entity_colour(in.Int());
                 break;
             case 66:
                 rec.ATTFLAG = in.Int();

@@ -104,7 +104,8 @@ def view(doc):
 def check(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
-    problems = [str(x) for x in auditor.errors] + ["fix: " + str(x) for x in auditor.fixes]
+    problems = ["%s %s" % (x.code, x.message) for x in auditor.errors]
+    problems += ["fix: %s %s" % (x.code, x.message) for x in auditor.fixes]
     return problems
 
 

@@ -83,6 +83,32 @@ TEST_P(Ezdxf_Fixture, ReadsWhatEzdxfReads)
 
 INSTANTIATE_TEST_SUITE_P(Versions, Ezdxf_Fixture, ::testing::Values("R12", "R2000"));
 
+// Colour numbers that no DXF colour is, and entities on no layer of the table: what we write
+// of such a drawing still passes ezdxf's audit without a fix.
+TEST(Ezdxf_Fixture_Odd, ColourNumbersOutsideTheRangeWriteClean)
+{
+    if (!test::ezdxf_available())
+        GTEST_SKIP() << "python3-ezdxf missing";
+    const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"},  {2, "A"},
+                        {62, "300"},    {0, "LAYER"},  {2, "B"},     {62, "-2"},   {0, "ENDTAB"}, {0, "ENDSEC"}};
+    Groups body = line_on("A", 257);
+    for (const auto& g : line_on("B", 0))
+        body.push_back(g);
+    for (const auto& g : Groups{{0, "CIRCLE"}, {8, "X"}, {62, "-5"}, {10, "0"}, {20, "0"}, {40, "1"}})
+        body.push_back(g);
+    auto load = test::load_text(dxf(tables) + dxf(entities(body)));
+    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    auto m = model(*load.DRAWING);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0]->COLINX, 7); // BYLAYER on a layer whose 300 became 7
+    EXPECT_EQ(m[1]->COLINX, 2); // black on a layer that is off: the layer's colour
+    EXPECT_EQ(m[2]->COLINX, 0); // BYLAYER on a layer made for it (colour 0)
+    const auto dir = test::scratch_dir("odd_colours");
+    ASSERT_TRUE(load.DRAWING->Save_To_File(dir / "ours.dxf")) << load.DRAWING->Save_Error();
+    const auto check = test::ezdxf("check '" + (dir / "ours.dxf").string() + "'");
+    EXPECT_EQ(check.STATUS, 0) << check.OUT;
+}
+
 // ---- line and group edge cases ------------------------------------------------------------
 
 TEST(Reader_Lines, LineEndsBlanksAndLongLines)
