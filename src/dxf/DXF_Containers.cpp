@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace vm::dxf {
 
@@ -56,7 +57,9 @@ bool DXF_Layer::Add_Entity_To_Layer(std::unique_ptr<DXF_Entity> ENTITY)
 {
     Entity_List& list = Create_Or_Find_List_Type(ENTITY->CLASS_NAME());
     if (ENTITY->COLOUR == 0 || ENTITY->COLINX == BYLAYER)
-        ENTITY->SETCOLOUR_INDEX(LAYER_COLINX);
+        // A layer switched off keeps its colour as a negative number; an entity's colour
+        // number is never negative.
+        ENTITY->SETCOLOUR_INDEX(LAYER_COLINX == INT32_MIN ? 0 : LAYER_COLINX < 0 ? -LAYER_COLINX : LAYER_COLINX);
     list.Add_Entity_To_List(std::move(ENTITY));
     return true;
 }

@@ -43,7 +43,7 @@ class DXF_Layer {
     std::vector<std::unique_ptr<Entity_List>> ENTITY_LISTS; ///< owned
 
     /// Files the entity in the list of its class (made when missing). An entity that is
-    /// black or BYLAYER takes the layer's colour.
+    /// black or BYLAYER takes the layer's colour number, made positive when the layer is off.
     bool Add_Entity_To_Layer(std::unique_ptr<DXF_Entity> ENTITY);
     int Num_Lists() const { return static_cast<int>(ENTITY_LISTS.size()); }
     void Max_Min_Extents(Point3D& EMX, Point3D& EMN) const;
@@ -89,7 +89,8 @@ class DXF_Object {
     Point3D Get_Max_Extent() const { return EMAX; }
 
     /// Writes the drawing through a temporary file in the same folder and a rename, so a
-    /// failed save leaves an existing file as it was. False with Save_Error() on failure.
+    /// failed save leaves an existing file as it was. False with Save_Error() on failure: the
+    /// system's reason ("Write to the DXF file failed: No space left on device").
     [[nodiscard]] bool Save_To_File(const std::filesystem::path& aName);
     const std::string& Save_Error() const { return save_error_; }
 

@@ -1,7 +1,7 @@
 // Entity base, points, lines, circles and arcs. The arbitrary axis algorithm is the
-// DXF reference's (threshold 1/64). Departures from the library's first version: circles and
-// arcs take their pixel radius from the full transform, so they follow an insert's scale and
-// rotation, and a circle outside a block is drawn at its size rather than as one pixel.
+// DXF reference's (threshold 1/64). Circles and arcs take their pixel radius from the full
+// transform, so they follow an insert's scale and rotation; a circle's SCALEFACTOR starts at
+// (1, 1, 1), so one outside a block is drawn at its own size.
 #include "DXF_Entity_Helpers.h"
 #include "DXF_Structs.h"
 

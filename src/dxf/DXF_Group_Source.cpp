@@ -95,18 +95,22 @@ int Group_Source::Next()
         back_ = false;
         return code_;
     }
+    if (ended_)
+        return code_ = -2;
     Line_Text line;
     do {
-        if (!get_line(line))
+        if (!get_line(line)) {
+            ended_ = true;
             return code_ = -2;
+        }
     } while (trim(line.view()).empty());
     const std::string_view t = trim(line.view());
     int code = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw DXF_read_exception(DXF_Read_Status::Invalid_Value, "Invalid group code", line_num_);
-    if (!get_line(value_))
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !get_line(value_)) {
+        ended_ = true;
         return code_ = -2;
+    }
     return code_ = code;
 }
 

@@ -25,9 +25,11 @@ class Group_Source {
   public:
     Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI);
 
-    /// Next group code; -2 at the end of the file. A code line that is no integer raises
-    /// DXF_read_exception.
+    /// Next group code; -2 at the end of the file. A code line that is no integer ends the
+    /// data there: it and every later call give -2.
     int Next();
+    /// The data has ended (end of file or a code line that is no integer).
+    bool Ended() const { return ended_; }
     /// Pushes the current group back; the next Next() returns it again.
     void Back() { back_ = true; }
     int Code() const { return code_; }
@@ -56,6 +58,7 @@ class Group_Source {
     long line_num_ = 0;
     int code_ = -2;
     bool back_ = false;
+    bool ended_ = false;
     Line_Text value_;
 };
 

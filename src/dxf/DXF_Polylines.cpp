@@ -1,10 +1,12 @@
-// Polylines, faces, solids and meshes. Departures from the library's first version: a mesh
-// keeps all M x N vertices even when its first and last coincide, a polyface refuses face
-// indices past its vertices, and a polyline is never built without vertices.
+// Polylines, faces, solids and meshes. A mesh keeps all M x N vertices even when its first and
+// last coincide (dropping one would break the row layout), a polyface refuses face indices past
+// its vertices (they would be drawn from outside the list), and a polyline is never built
+// without vertices.
 #include "DXF_Entity_Helpers.h"
 #include "DXF_Structs.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vm::dxf {
 
@@ -201,6 +203,17 @@ Solid_::Solid_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int
     : Face3D_(POINTS, COL, true), THICKNESS(T)
 {
     INIT_OCS_WCS_MATRIX(OCSAXIS);
+}
+
+void Solid_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
+    Matrix m;
+    const Matrix* t = begin_draw(ACANVAS, OCS, m);
+    auto pts = map_vertices(MAP_FN, t);
+    // The DXF order of a four-corner solid: the third and fourth corners swap places around it.
+    if (pts.size() == 4)
+        std::swap(pts[2], pts[3]);
+    ACANVAS.Polygon(pts);
 }
 
 void Solid_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)

@@ -338,13 +338,16 @@ class Face3D_ : public Polyline_ {
     void write_face(DXF_Out& IO, std::string_view LAYER, std::string_view NAME);
 };
 
-/// DXF SOLID: a filled face with a thickness.
+/// DXF SOLID: a filled face with a thickness. Its corners are kept in file order; four
+/// corners run around the shape as 1, 2, 4, 3.
 class Solid_ : public Face3D_ {
   public:
     Solid_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL, double T);
     double THICKNESS; ///< group 39
 
     const char* CLASS_NAME() const override { return "Solid_"; }
+    /// Filled through the corners 1, 2, 4, 3 (1, 2, 3 for three corners).
+    void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     std::string PROPER_NAME() const override { return "SOLID"; }
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
     std::string DETAILS() const override;

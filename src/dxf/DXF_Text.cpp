@@ -8,6 +8,7 @@
 #include "Cp874.h"
 #include "TextCodec.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -149,7 +150,7 @@ void DXF_Out::Flush()
     if (!file_ || buf_.empty())
         return;
     if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-        throw DXF_exception("Write to the DXF file failed");
+        throw DXF_exception(std::string(kWriteFailed) + ": " + std::strerror(errno));
     buf_.clear();
 }
 

@@ -1,8 +1,7 @@
-// Texts and attributes. Departures from the library's first version: a TEXT inside a block
-// is placed, scaled and turned through the insert; the file holds the height the reader reads
-// back and group 50 is read as the rotation; an attribute's position in the file is computed
-// in drawing units (the place its screen drawing starts) instead of from its last drawing in
-// pixels, so saving no longer depends on zoom and pan.
+// Texts and attributes. A TEXT inside a block is placed, scaled and turned through the insert
+// like the block's other members. The file holds the height the reader reads back, and group
+// 50 is read as the rotation. An attribute's position in the file is computed in drawing units
+// (the place its screen drawing starts), so a save does not depend on zoom and pan.
 #include "DXF_Entity_Helpers.h"
 #include "DXF_Structs.h"
 
@@ -50,17 +49,19 @@ void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, c
                             std::string_view T)
 {
     const double k = placement_scale(PLACEMENT);
-    const Mapped_Point d1 = MAP_FN(ORIGIN3D, nullptr);
-    const Mapped_Point d2 = MAP_FN({0, H, 0}, nullptr);
-    const double scale = d2.SCALE;
-    const int cheight = trunc_pixel((d1.P.Y - d2.P.Y) * k);
+    // The pixel height comes from the view's scale, not from mapping the world origin: far
+    // from the origin (UTM coordinates) that point leaves the range of pixels long before the
+    // text does.
+    const Mapped_Point anchor = MAP_FN(ALIGN_PT, PLACEMENT);
+    const double scale = anchor.SCALE;
+    const int cheight = trunc_pixel(H * scale * k);
     if (cheight <= 2)
         return; // texts under three pixels disappear
     if (ACANVAS.Font_Height() != cheight)
         ACANVAS.Set_Font_Height(cheight);
     if (ACANVAS.Font_Colour() != COLOUR)
         ACANVAS.Set_Font_Colour(COLOUR);
-    const ScreenPoint pa = MAP_FN(ALIGN_PT, PLACEMENT).P;
+    const ScreenPoint pa = anchor.P;
     const TextExtent ext = ACANVAS.Text_Extent(T);
     double dshfx = 0;
     if (HOR_ALIGN == 2)

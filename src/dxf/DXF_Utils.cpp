@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace vm::dxf {
 
@@ -219,6 +220,18 @@ std::string float_out(double F)
 std::string general_out(double F)
 {
     char buf[64];
+    const double a = std::fabs(F);
+    if (a >= 1e-5 && a < 1e-4) {
+        // printf's %G turns to the exponent below 1e-4; the plain form holds down to 1e-5.
+        // The first significant digit is the fifth decimal, so 19 decimals give 15 digits.
+        auto r = std::to_chars(buf, buf + sizeof buf, F, std::chars_format::fixed, 19);
+        std::string s(buf, r.ptr);
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+        return s;
+    }
     auto r = std::to_chars(buf, buf + sizeof buf, F, std::chars_format::general, 15);
     std::string s(buf, r.ptr);
     for (auto& c : s)
@@ -243,12 +256,29 @@ std::string scientific_out(double F)
     return out;
 }
 
+namespace {
+std::string g_decimal_separator = "."; // the user's, for description texts only
+} // namespace
+
+void set_user_decimal_separator(std::string SEP)
+{
+    g_decimal_separator = SEP.empty() ? std::string(".") : std::move(SEP);
+}
+
+const std::string& user_decimal_separator()
+{
+    return g_decimal_separator;
+}
+
 std::string Point3DToStr(const Point3D& P)
 {
     auto two = [](double v) {
         char buf[340];
         auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-        return std::string(buf, r.ptr);
+        std::string s(buf, r.ptr);
+        if (const auto dot = s.find('.'); dot != std::string::npos)
+            s.replace(dot, 1, g_decimal_separator);
+        return s;
     };
     return "(" + two(P.X) + ", " + two(P.Y) + ", " + two(P.Z) + ")";
 }

@@ -110,14 +110,20 @@ std::string float_out(double F);
 void append_float_out(std::string& OUT, double F);
 
 /// General number text: at most 15 significant digits, no trailing zeros, full stop,
-/// exponent form only below 1e-4 or from 1e15 on (printf "%.15G" rules).
+/// exponent form only below 1e-5 or from 1e15 on ("5E-06", "1E+15").
 std::string general_out(double F);
 
 /// " 2.5000000000000000E+000": sign or blank, 17 significant digits, three exponent digits.
 std::string scientific_out(double F);
 
-/// "(X, Y, Z)", two decimals each, for descriptions only.
+/// "(X, Y, Z)", two decimals each with the user's decimal separator; for descriptions only,
+/// never for a file.
 std::string Point3DToStr(const Point3D& P);
+
+/// Sets the user's decimal separator (UTF-8) that Point3DToStr uses; empty means ".". The
+/// library starts with ".". Set it on the GUI thread before any description is made.
+void set_user_decimal_separator(std::string SEP);
+const std::string& user_decimal_separator();
 
 inline const char* BoolToStr(bool B)
 {

@@ -1,14 +1,22 @@
-// Sections and records of the DXF reference, read in one pass. Departures from the
-// library's first version, each for files of other programs: sections are taken in any order
-// and unknown ones (CLASSES, OBJECTS) passed over, so nothing is searched twice and no rewind
-// is needed; table entries take group 2 wherever it stands in the entry; the VPORT search
-// ends at ENDTAB. Texts are decoded from the code page the header names. The reader is the
-// inverse of the writer: text heights are doubled back, group 50 becomes the rotation, an
-// attribute's point is turned back into its label point, and the LAYER table's reversed
-// order is undone.
+// Sections and records of the DXF reference, read in one pass so that files of other programs
+// read too: sections are taken in any order and unknown ones (CLASSES, OBJECTS) passed over,
+// table entries take group 2 wherever it stands in the entry, and the VPORT search ends at
+// ENDTAB. Texts are decoded from the code page the header names. Layers keep the order of the
+// file's LAYER table, except in the library's own files (known by their fixed VPORT table),
+// whose table runs last layer first. The reader is the inverse of the writer: text heights are
+// doubled back, group 50 becomes the rotation and an attribute's point is turned back into its
+// label point.
+//
+// What the user is told: a damaged entity is asked about (OK goes on, Cancel ends the read), an
+// insert with more attributes than the model holds gets a plain message and the read goes on,
+// a polygon mesh whose vertex count does not match its size is dropped without a word, and
+// everything that ends the read is shown once. A code line that is no number ends the data
+// there; an entity cut off by the end of the data ends the read with its own error rather than
+// asking to go on with nothing left.
 #include "DXF_read.h"
 
 #include "DXF_Group_Source.h"
+#include "DXF_write.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +37,13 @@ DXF_read_exception::DXF_read_exception(DXF_Read_Status STATUS_, const std::strin
 namespace {
 
 constexpr int kMessageDelayMs = 1500;
-constexpr std::size_t kMaxAttribsRead = 256;
 const char* const kReading = "Reading DXF file...";
+
+/// An entity the model cannot hold: told to the user as a plain message, the read goes on.
+class Entity_Refused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 /// The raw record of one entity as read.
 struct abstract_entity {
@@ -50,6 +63,19 @@ struct abstract_entity {
     std::array<std::int32_t, 5> FLAG{}; ///< 70..74
     Point3D OCS_Z{0, 0, 1};             ///< 210, 220, 230
 };
+
+// Colour numbers outside what DXF defines are not carried into the drawing (and so into the
+// files written from it): an entity's becomes BYLAYER, as other readers take it; a layer's
+// becomes 7, keeping the sign that says whether the layer is on.
+std::int32_t entity_colour(std::int32_t c)
+{
+    return c < 0 || c > BYLAYER ? BYLAYER : c;
+}
+
+std::int32_t layer_colour(std::int32_t c)
+{
+    return c < -255 || c > 255 ? (c < 0 ? -7 : 7) : c;
+}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
@@ -72,6 +98,7 @@ struct DXF_Reader::Impl {
     std::string last_layer_raw;
     std::size_t last_layer = static_cast<std::size_t>(-1);
     const Block_* block_being_read = nullptr;
+    bool own_file = false; ///< written by this library: the LAYER table runs last to first
 
     void skip(std::string_view name)
     {
@@ -165,10 +192,11 @@ struct DXF_Reader::Impl {
             bool ok = true;
             if (name == "LAYER")
                 ok = Read_Layer_Information();
+            else if (name == "VPORT")
+                ok = Read_VPort_Information();
             else {
-                if (name != "VPORT")
-                    skip(name);
-                ok = pass_table(name == "VPORT");
+                skip(name);
+                ok = pass_table(false);
             }
             if (!ok)
                 return false;
@@ -176,10 +204,26 @@ struct DXF_Reader::Impl {
         return false;
     }
 
-    /// Passes over a table to its ENDTAB; VPORT entries other than *ACTIVE go to SKIPPED.
-    bool pass_table(bool vport)
+    /// The VPORT table; tells whether it is the one this library writes.
+    bool Read_VPort_Information()
+    {
+        std::vector<std::pair<int, std::string>> groups;
+        const bool ok = pass_table(true, &groups);
+        const auto own = Own_VPort_Entry();
+        own_file = ok && groups.size() == own.size() &&
+                   std::equal(groups.begin(), groups.end(), own.begin(), [](const auto& g, const Fixed_Group& f) {
+                       return g.first == f.CODE && g.second == f.VALUE;
+                   });
+        return ok;
+    }
+
+    /// Passes over a table to its ENDTAB (kept in GROUPS when given, ENDTAB included); VPORT
+    /// entries other than *ACTIVE go to SKIPPED.
+    bool pass_table(bool vport, std::vector<std::pair<int, std::string>>* groups = nullptr)
     {
         for (int c = in.Next(); c != -2; c = in.Next()) {
+            if (groups && groups->size() < 64)
+                groups->emplace_back(c, in.Value());
             if (c == 0 && in.Value() == "ENDTAB")
                 return true;
             if (c == 0 && in.Value() == "ENDSEC") { // a table without ENDTAB
@@ -194,8 +238,8 @@ struct DXF_Reader::Impl {
 
     bool Read_Layer_Information()
     {
-        // The writer lists layers last to first; inserting each entry before the previous
-        // one undoes that.
+        // This library's writer lists layers last to first; inserting each entry before the
+        // previous one undoes that. Other programs' tables are taken in their order.
         const std::size_t start = r.DXF_LAYERS.size();
         for (int c = in.Next(); c != -2;) {
             if (c != 0) {
@@ -221,13 +265,16 @@ struct DXF_Reader::Impl {
                     name = text(in.Value());
                     named = true;
                 } else if (c == 62) {
-                    colour = in.Int();
+                    colour = layer_colour(in.Int());
                 }
             }
             if (named) {
                 auto layer = std::make_unique<DXF_Layer>(name);
                 layer->LAYER_COLINX = colour;
-                r.DXF_LAYERS.insert(r.DXF_LAYERS.begin() + static_cast<std::ptrdiff_t>(start), std::move(layer));
+                if (own_file)
+                    r.DXF_LAYERS.insert(r.DXF_LAYERS.begin() + static_cast<std::ptrdiff_t>(start), std::move(layer));
+                else
+                    r.DXF_LAYERS.push_back(std::move(layer));
                 last_layer = static_cast<std::size_t>(-1);
             }
         }
@@ -326,15 +373,21 @@ struct DXF_Reader::Impl {
                 if (auto e = Read_Entity(name, layer))
                     r.DXF_LAYERS[layer]->Add_Entity_To_Layer(std::move(e));
             } catch (const DXF_read_exception& e) {
-                if (e.STATUS == DXF_Read_Status::Cannot_Open)
-                    throw;
-                if (!r.ui_)
+                // With the data ended there is nothing to go on with: one message, not two.
+                if (e.STATUS == DXF_Read_Status::Cannot_Open || in.Ended() || !r.ui_)
                     throw;
                 r.ui_->Stopped_Thinking();
                 if (!r.ui_->Continue_After_Entity_Error(e.what()))
                     throw DXF_read_exception(DXF_Read_Status::User_Aborted, "User aborted", -1);
                 r.warnings_.emplace_back(e.what());
                 r.ui_->Thinking_Bar(kReading);
+            } catch (const Entity_Refused& e) {
+                r.warnings_.emplace_back(e.what());
+                if (r.ui_) {
+                    r.ui_->Stopped_Thinking();
+                    r.ui_->Entity_Message(e.what());
+                    r.ui_->Thinking_Bar(kReading);
+                }
             }
         }
         return false;
@@ -410,7 +463,7 @@ struct DXF_Reader::Impl {
                 rec.ANGLE2 = in.Real();
                 break;
             case 62:
-                rec.COLOUR = in.Int();
+                rec.COLOUR = entity_colour(in.Int());
                 break;
             case 66:
                 rec.ATTFLAG = in.Int();
@@ -523,7 +576,10 @@ struct DXF_Reader::Impl {
         if (!Read_Generic(rec, layer))
             fail(DXF_Read_Status::Bad_Entity, failure);
         std::vector<std::unique_ptr<Attrib_>> attribs;
+        bool too_many = false;
         if (rec.ATTFLAG == 1) {
+            // Every attribute record is read up to SEQEND, also past the limit, so that none
+            // of them is taken for an entity of its own.
             for (;;) {
                 if (in.Next() != 0)
                     fail(DXF_Read_Status::Bad_Entity, failure);
@@ -535,12 +591,14 @@ struct DXF_Reader::Impl {
                 std::size_t attrib_layer = 0;
                 if (!Read_Generic(a, attrib_layer))
                     fail(DXF_Read_Status::Bad_Entity, failure);
-                if (attribs.size() >= static_cast<std::size_t>(MAX_ATTRIBS) || attribs.size() >= kMaxAttribsRead)
-                    fail(DXF_Read_Status::Too_Large,
-                         "This version only handles " + std::to_string(MAX_ATTRIBS) + " ATTRIBs");
-                attribs.push_back(make_attrib(a));
+                if (attribs.size() < static_cast<std::size_t>(MAX_ATTRIBS))
+                    attribs.push_back(make_attrib(a));
+                else
+                    too_many = true;
             }
         }
+        if (too_many)
+            throw Entity_Refused("This version only handles " + std::to_string(MAX_ATTRIBS) + " ATTRIBs");
         const Point3D scale{rec.FV1 == 0 ? 1 : rec.FV1, rec.FV2 == 0 ? 1 : rec.FV2, rec.FV3 == 0 ? 1 : rec.FV3};
         auto ins = std::make_unique<Insert_>(rec.OCS_Z, rec.P[0], scale, rec.ANGLE1, rec.COLOUR, std::move(attribs),
                                              text(rec.NAMESTR));
@@ -602,8 +660,12 @@ struct DXF_Reader::Impl {
         }
         if (points.empty())
             fail(DXF_Read_Status::Bad_Entity, failure + ": no vertices");
-        if (mesh)
+        if (mesh) {
+            const std::int64_t m = rec.FLAG[1], n = rec.FLAG[2];
+            if (m <= 0 || n <= 0 || m * n != static_cast<std::int64_t>(points.size()))
+                return nullptr; // a mesh that does not match its size is dropped
             return std::make_unique<Polygon_mesh_>(points, rec.FLAG[1], rec.FLAG[2], flags, rec.COLOUR);
+        }
         if (polyface)
             return std::make_unique<Polyface_mesh_>(points, faces, rec.COLOUR);
         return std::make_unique<Polyline_>(rec.OCS_Z, points, rec.COLOUR, (flags & 1) != 0);
@@ -705,6 +767,14 @@ bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
         return true;
     } catch (const DXF_read_exception& e) {
         error_ = {e.STATUS, e.what(), e.LINE};
+        // A read error of the file itself goes to the caller, like any error of the system.
+        if (ui_ && e.STATUS != DXF_Read_Status::Cannot_Open) {
+            ui_->Stopped_Thinking();
+            ui_->Read_Error(error_.MESSAGE);
+            error_.SHOWN = true;
+        }
+    } catch (const Entity_Refused& e) { // inside a block: the block cannot be completed
+        error_ = {DXF_Read_Status::Too_Large, e.what(), -1};
     } catch (const std::bad_alloc&) {
         error_ = {DXF_Read_Status::Internal, "Out of memory while reading the DXF file", -1};
     } catch (const std::exception& e) {

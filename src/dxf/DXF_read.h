@@ -33,6 +33,7 @@ struct DXF_Read_Error {
     DXF_Read_Status STATUS = DXF_Read_Status::Ok;
     std::string MESSAGE;
     long LINE = -1;
+    bool SHOWN = false; ///< the reader has shown it through its UI (DXF_Reader_UI::Read_Error)
 };
 
 /// The reader's exception, caught inside the reader. With a line number of 0 or more the
@@ -61,6 +62,12 @@ class DXF_Reader_UI {
     /// An entity could not be read: true passes over it, false ends the read
     /// (in the program the user answers OK or Cancel).
     virtual bool Continue_After_Entity_Error(std::string_view /*TEXT*/) { return false; }
+    /// An entity the model cannot hold (an insert with more than MAX_ATTRIBS attributes):
+    /// the user is told and the read goes on without it.
+    virtual void Entity_Message(std::string_view /*TEXT*/) {}
+    /// The read ended on a damaged file; the busy box is hidden first. What was read before
+    /// stays in the drawing.
+    virtual void Read_Error(std::string_view /*TEXT*/) {}
 };
 
 class DXF_Reader {
@@ -79,7 +86,7 @@ class DXF_Reader {
     /// The same from bytes in memory.
     [[nodiscard]] bool Read_Buffer(std::string_view DATA);
     const DXF_Read_Error& Error() const { return error_; }
-    /// Entity errors the UI chose to pass over, each as its message.
+    /// Entity errors passed over (after the UI's answer or message), each as its message.
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
     Point3D Get_Min_Extent() const { return MIN_EXTENTS; }

@@ -1,13 +1,16 @@
-// The file frame follows the R12 DXF reference. Beyond the library's first version the header
-// names its version (AC1009) and code page (ANSI_874), so that other programs read the Thai
-// texts, and a save goes through a temporary file and a rename.
+// The file frame follows the R12 DXF reference. The header names its version (AC1009) and code
+// page (ANSI_874), so that other programs read the Thai texts; a save goes through the
+// program's one safe replacement (temporary file, flush, rename), so a failed save leaves an
+// existing file as it was.
 #include "DXF_write.h"
 
 #include "AtomicFile.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace vm::dxf {
@@ -55,16 +58,25 @@ void DXF_Writer::Write_Tables(DXF_Out& IO)
     IO.Raw(0, "ENDSEC");
 }
 
+namespace {
+constexpr Fixed_Group kVportEntry[] = {
+    {0, "VPORT"},  {2, "*ACTIVE"}, {70, "0"}, {10, "0"}, {20, "0"},    {11, "1"},    {21, "1"},          {12, "0.000"},
+    {22, "0.000"}, {13, "0"},      {23, "0"}, {14, "1"}, {24, "1"},    {15, "0"},    {25, "0"},          {16, "0"},
+    {26, "0"},     {36, "1"},      {17, "0"}, {27, "0"}, {37, "0"},    {40, "48.5"}, {41, "  1.000000"}, {42, "50"},
+    {43, "0"},     {44, "0"},      {50, "0"}, {51, "0"}, {71, "0"},    {72, "100"},  {73, "1"},          {74, "0"},
+    {75, "0"},     {76, "0"},      {77, "0"}, {78, "0"}, {0, "ENDTAB"}};
+} // namespace
+
+std::span<const Fixed_Group> Own_VPort_Entry()
+{
+    return kVportEntry;
+}
+
 void DXF_Writer::Write_VPort_Information(DXF_Out& IO)
 {
-    static constexpr std::pair<int, const char*> kVport[] = {
-        {0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"},  {2, "*ACTIVE"},     {70, "0"},  {10, "0"}, {20, "0"},
-        {11, "1"},    {21, "1"},    {12, "0.000"}, {22, "0.000"},      {13, "0"},  {23, "0"}, {14, "1"},
-        {24, "1"},    {15, "0"},    {25, "0"},     {16, "0"},          {26, "0"},  {36, "1"}, {17, "0"},
-        {27, "0"},    {37, "0"},    {40, "48.5"},  {41, "  1.000000"}, {42, "50"}, {43, "0"}, {44, "0"},
-        {50, "0"},    {51, "0"},    {71, "0"},     {72, "100"},        {73, "1"},  {74, "0"}, {75, "0"},
-        {76, "0"},    {77, "0"},    {78, "0"},     {0, "ENDTAB"}};
-    for (const auto& [code, value] : kVport)
+    IO.Raw(0, "TABLE");
+    IO.Raw(2, "VPORT");
+    for (const auto& [code, value] : kVportEntry)
         IO.Raw(code, value);
 }
 
@@ -149,13 +161,12 @@ bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
             error = e.what();
         }
         if (std::fclose(f) != 0 && error.empty())
-            error = "Write to the DXF file failed";
+            error = std::string(kWriteFailed) + ": " + std::strerror(errno);
         return error.empty() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, error};
     });
+    // The reason only: the caller names the file in its message.
     if (!status)
-        save_error_ = status.error == TFileError::WriteFailed && !status.detail.empty()
-                          ? status.detail
-                          : "Cannot replace " + aName.string() + ": " + status.detail;
+        save_error_ = status.detail.empty() ? "Cannot write " + aName.string() : status.detail;
     return status.Ok();
 }
 

@@ -3,6 +3,7 @@
 
 #include "DXF_Containers.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ class DXF_Writer {
     std::vector<std::unique_ptr<DXF_Layer>>& layers_;
     SCREEN_TO_REAL SCREEN2REAL;
 };
+
+/// One group as the writer's fixed tables hold it.
+struct Fixed_Group {
+    int CODE;
+    const char* VALUE;
+};
+
+/// The VPORT table every file of this writer holds, from its entry to ENDTAB. The reader knows
+/// the library's own files by it (their LAYER table runs last layer first).
+std::span<const Fixed_Group> Own_VPort_Entry();
 
 /// The file text of a drawing, in memory (tests, tools).
 std::string write_dxf_to_string(DXF_Object& DRAWING);

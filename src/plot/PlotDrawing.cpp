@@ -1,9 +1,8 @@
-// Building the plot. Departures from the first version of the plot: the box the view is fitted
-// to includes the last station (it used to stop one short, so a closing control far from the
-// rest fell outside the fit); a block missing from the base drawing is added empty instead of
-// leaving inserts that fail at every repaint; the BM and TBM blocks keep their scale factor of
-// 1 (their circles follow the insert's scale of 6); a list that does not alternate stations
-// and links is read without running past its end.
+// Building the plot. The box the view is fitted to holds every shown station, the last one
+// too, so a closing control far from the rest is in view. A block missing from the base
+// drawing is added empty, so its inserts draw and save without failing. The BM and TBM blocks
+// keep their scale factor of 1: their circles already follow the insert's scale of 6. A list
+// that does not alternate stations and links is read without running past its end.
 #include "PlotDrawing.h"
 
 #include "SurveyTools.h"

@@ -1,9 +1,9 @@
-// The plot window. Departures from its first version: the view is fitted to the stations with
-// room for their labels and symbols (labels at the edge used to be cut off); the block
-// definitions of the base drawing are not painted at the world origin (only inserts draw
-// them); a damaged base drawing is reported and the traverse is still plotted; a failed save
-// is reported and leaves an existing file as it was; the save path is not cut at 255
-// characters (that would write to another file); a name without an extension gets ".dxf".
+// The plot window. The view is fitted to all shown stations with room for their labels and
+// symbols, so no label at the edge is cut off. Block definitions are drawn only where inserts
+// place them, never at the world origin. A damaged base drawing is reported by its reader and
+// the traverse is still plotted with what could be read. A failed save is reported with its
+// reason and leaves an existing file as it was; the save path is never cut short (a cut path
+// would name another file), and a name without an extension gets ".dxf".
 #include "PlotTraverse.h"
 
 #include "BaseDrawing.h"
@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
@@ -46,6 +47,9 @@ constexpr double kOwnerShare = 0.85; // of the owner's size, when that is larger
 constexpr qsizetype kMaxCaption = 255;
 
 const QString kCaption = QStringLiteral("Traverse Plotting");
+// The base drawing's reader words its own boxes.
+const QString kEntityErrorCaption = QStringLiteral("DXF read error warning");
+const QString kReadErrorCaption = QStringLiteral("DXF Read Error");
 const QString kSaveHint = QStringLiteral("Save to Autocad DXF file format.");
 const QString kCopyHint = QStringLiteral("Copy image to clipboard.");
 const QString kExitHint = QStringLiteral("Exit traverse plotting.");
@@ -77,6 +81,8 @@ TfrmPlotTraverse::TfrmPlotTraverse(QWidget* owner, QString userFolder)
 {
     setWindowTitle(kCaption);
     setModal(true);
+    // Description texts of the drawing show numbers as the user writes them.
+    dxf::set_user_decimal_separator(QLocale().decimalPoint().toStdString());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -190,18 +196,21 @@ void TfrmPlotTraverse::InitialDXF()
             FThinkBox = new TThinking_box(this);
         TThinking_Reader_UI ui(*FThinkBox, this, FReaderWaits);
         ui.ASK_CONTINUE = [this](const QString& text) {
-            return Prompts().Message(this, kCaption, text, TPromptIcon::Error, TPromptButtons::OkCancel) ==
+            return Prompts().Message(this, kEntityErrorCaption, text, TPromptIcon::None, TPromptButtons::OkCancel) ==
                    TPromptResult::Ok;
+        };
+        ui.TELL = [this](const QString& text) { Prompts().Message(this, QApplication::applicationName(), text); };
+        ui.SHOW_ERROR = [this](const QString& text) {
+            Prompts().Message(this, kReadErrorCaption, text, TPromptIcon::Warning, TPromptButtons::Ok);
         };
         std::vector<std::string> skipped;
         dxf::DXF_Load load = dxf::Create_From_File(NativePath(base), &skipped, &ui);
         FThinkBox->Stopped_thinking();
-        if (!load.ok())
-            Prompts().Message(this, kCaption,
-                              QStringLiteral("The base drawing %1 could not be read completely:\n%2\n"
-                                             "The traverse is plotted without what is missing.")
-                                  .arg(QDir::toNativeSeparators(base), QString::fromStdString(load.ERROR.MESSAGE)),
-                              TPromptIcon::Warning);
+        // The reader has shown what ended a damaged drawing; an error of the system (the file
+        // cannot be read at all) is shown here, once.
+        if (!load.ok() && !load.ERROR.SHOWN)
+            Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
+                              TPromptIcon::Error);
         if (load.DRAWING)
             FDXF->Merge_Files(*load.DRAWING);
         AssignCalcListsToLines(*FDXF, *FCalcList);
@@ -249,6 +258,9 @@ QImage TfrmPlotTraverse::PlotImage() const
     QImage image(FCadWin->ClientArea()->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
+    // A one-pixel black frame round the bitmap, the drawing over it.
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(QRect(0, 0, image.width() - 1, image.height() - 1));
     CadWinPaint(painter);
     return image;
 }

@@ -53,8 +53,8 @@ class TfrmPlotTraverse : public QDialog {
     /// Text of the status bar's panel.
     QString StatusText() const;
 
-    /// The view as a white image the size of the drawing area: what the copy command puts on
-    /// the clipboard.
+    /// The view as a white image the size of the drawing area with a one-pixel black frame:
+    /// what the copy command puts on the clipboard.
     QImage PlotImage() const;
 
     // The tool bar's commands.

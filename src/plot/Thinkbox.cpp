@@ -1,12 +1,17 @@
-// The box is painted at once when shown (repaint, no event loop): the reader works on the
-// same thread and processes no messages until it is done.
+// The reader works on the GUI thread and returns to the event loop only when it is done. A
+// window shown there is not mapped on X11 until the window system has been heard, so after
+// showing the box (and after each step of its bar) events other than user input are processed
+// until the box is exposed, for at most kExposeLimitMs; then it is painted at once.
 #include "Thinkbox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 constexpr int kFontPixels = 12;
@@ -16,6 +21,7 @@ constexpr int kBarTop = 4;
 constexpr int kBarLeft = 8;
 constexpr int kDesignWidth = 272;
 constexpr int kDesignHeight = 98;
+constexpr int kExposeLimitMs = 500; // a box the window system does not show by then is not waited for
 } // namespace
 
 TThinking_box::TThinking_box(QWidget* OWNER)
@@ -63,6 +69,7 @@ void TThinking_box::show_box(QWidget* PARENT, const QString& MSSAGE, bool WITH_B
         area = screen->geometry().size();
         origin = screen->geometry().topLeft();
     }
+    gave_up_ = false;
     barpanel->hide();
     if (WITH_BAR) {
         barpanel->setFixedHeight(kBarPanelHeight);
@@ -77,8 +84,21 @@ void TThinking_box::show_box(QWidget* PARENT, const QString& MSSAGE, bool WITH_B
         barpanel->show();
     }
     show();
-    repaint();
     active_ = true;
+    Let_Window_System_Show();
+}
+
+void TThinking_box::Let_Window_System_Show()
+{
+    QElapsedTimer waited;
+    waited.start();
+    const auto exposed = [this] { return windowHandle() && windowHandle()->isExposed(); };
+    // Once the window system has not shown the box in time, the bar's steps do not wait again.
+    while (!exposed() && !gave_up_ && waited.elapsed() < kExposeLimitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    gave_up_ = !exposed();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // hands the paint over
 }
 
 void TThinking_box::Thinking(QWidget* PARENT, const QString& MSSAGE)
@@ -116,7 +136,7 @@ void TThinking_Reader_UI::Progress(std::uint64_t DONE, std::uint64_t TOTAL)
     const int percent = static_cast<int>(std::min<std::uint64_t>(100, DONE * 100 / TOTAL));
     if (percent != box_.bar->value()) {
         box_.bar->setValue(percent);
-        box_.bar->repaint();
+        box_.Let_Window_System_Show();
     }
 }
 
@@ -131,4 +151,16 @@ bool TThinking_Reader_UI::Continue_After_Entity_Error(std::string_view TEXT)
     if (!ASK_CONTINUE)
         return false;
     return ASK_CONTINUE(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));
+}
+
+void TThinking_Reader_UI::Entity_Message(std::string_view TEXT)
+{
+    if (TELL)
+        TELL(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));
+}
+
+void TThinking_Reader_UI::Read_Error(std::string_view TEXT)
+{
+    if (SHOW_ERROR)
+        SHOW_ERROR(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));
 }

@@ -34,10 +34,15 @@ class TThinking_box : public QWidget {
     QFrame* barpanel;
     QProgressBar* bar;
 
+    /// Lets the window system show the box's current state: events other than user input
+    /// are processed until the box is exposed, for at most a short while.
+    void Let_Window_System_Show();
+
   private:
     void show_box(QWidget* PARENT, const QString& MSSAGE, bool WITH_BAR);
     QSize fsize_;
     bool active_ = false;
+    bool gave_up_ = false; ///< not exposed in time since it was last shown
 };
 
 /// The reader's busy box and questions through a TThinking_box. Waits (the 1500 ms that
@@ -52,6 +57,10 @@ class TThinking_Reader_UI : public vm::dxf::DXF_Reader_UI {
     /// Asked when an entity cannot be read: true goes on (OK), false stops (Cancel).
     /// Unset: the read stops.
     std::function<bool(const QString& TEXT)> ASK_CONTINUE;
+    /// Told a plain message about an entity that is left out; the read goes on.
+    std::function<void(const QString& TEXT)> TELL;
+    /// Shown the error that ended the read.
+    std::function<void(const QString& TEXT)> SHOW_ERROR;
 
     void Thinking(std::string_view MSG) override;
     void Thinking_Bar(std::string_view MSG) override;
@@ -59,6 +68,8 @@ class TThinking_Reader_UI : public vm::dxf::DXF_Reader_UI {
     void Stopped_Thinking() override { box_.Stopped_thinking(); }
     void Message_Delay(int MS) override;
     bool Continue_After_Entity_Error(std::string_view TEXT) override;
+    void Entity_Message(std::string_view TEXT) override;
+    void Read_Error(std::string_view TEXT) override;
 
   private:
     TThinking_box& box_;

@@ -1,21 +1,19 @@
 // The zoom panel. The drawing is painted into an image once per view; the rubber band of a
 // zoom window and the line of a pan drag are drawn over that image, so a drag never paints the
-// drawing again (the first version drew them in XOR mode on the screen for the same reason).
+// drawing again.
 //
-// Departures from the first version, each because the old behaviour showed a wrong picture:
-// - a fit and a zoom window take the smaller of the two axis scales, so the whole box shows
-//   (the larger scale cut a long traverse down to its middle);
-// - a fit also resets the previous view, the ratio label and the scroll bars, which used to
-//   keep the state of an earlier drawing;
-// - a resize keeps the view's centre and scale and recomputes its edges (they used to go
-//   stale, so zoom steps and scroll bars no longer matched the area);
+// Where the views are computed so that the picture stays right:
+// - a fit and a zoom window take the smaller of the two axis scales, so the whole box shows;
+// - a fit also resets the previous view, the ratio label and the scroll bars, so nothing of an
+//   earlier drawing's views remains;
+// - a resize keeps the view's centre and scale and recomputes its edges, so zoom steps and
+//   scroll bars keep matching the area;
 // - dragging a scroll bar's thumb moves the view centre to the thumb's place within the
-//   initial fit (the first version took the thumb's movement in thousandths as world units,
-//   so the thumb jumped away from the mouse); arrows still move by one world unit;
-// - a zoom step that would leave the range of representable pixels is refused, a pixel beyond
-//   it is clamped, and the view falls back to the previous one;
+//   initial fit, so the thumb stays under the mouse; arrows move by one world unit;
+// - a zoom step beyond kMaxZoomRatio is refused; a pixel beyond kMaxPixel is clamped and the
+//   view falls back to the previous one;
 // - the auto-repeat timer stops when the button is released, when the panel is hidden, when a
-//   middle press starts a pan and on a tick with no button held (it used to tick on).
+//   middle press starts a pan and on a tick with no button held.
 #include "Zoomer.h"
 
 #include "PlotIcons.h"
@@ -113,7 +111,7 @@ Zoom_panel::Zoom_panel(QWidget* AOwner) : QFrame(AOwner)
     auto button = [this](TZoomIcon icon, const QString& hint) {
         auto* b = new QToolButton(ScrollPanel_LR_);
         b->setIcon(ZoomIcon(icon));
-        b->setIconSize(QSize(24, 24));
+        b->setIconSize(QSize(kZoomImageSize, kZoomImageSize));
         b->setAutoRaise(true);
         b->setToolTip(hint);
         b->setFocusPolicy(Qt::NoFocus);
@@ -125,10 +123,10 @@ Zoom_panel::Zoom_panel(QWidget* AOwner) : QFrame(AOwner)
     ZoomResetButton_ = button(TZoomIcon::Extents, tr("Zoom to extents"));
     connect(ZoomResetButton_, &QToolButton::clicked, this, [this] { Zoom_In_Out(ZoomResetButton_); });
     connect(ZoomLastButton_, &QToolButton::clicked, this, [this] { Zoom_In_Out(ZoomLastButton_); });
-    for (QToolButton* b : {Zoom_In_Button_, Zoom_Out_Button_}) {
-        connect(b, &QToolButton::pressed, this, [this, b] { Zoom_MouseDown(b); });
-        connect(b, &QToolButton::released, this, [this] { Zoom_MouseUp(); });
-    }
+    // Held with any mouse button, the zoom buttons repeat: their presses are taken from the
+    // mouse events themselves (a tool button reports only the left button).
+    for (QToolButton* b : {Zoom_In_Button_, Zoom_Out_Button_})
+        b->installEventFilter(this);
 
     ZoomTimer_ = new QTimer(ScrollPanel_LR_);
     ZoomTimer_->setInterval(kFirstRepeatMs);
@@ -191,6 +189,18 @@ void Zoom_panel::resizeEvent(QResizeEvent* event)
         Reset_ScrollParams();
     }
     Cache_Valid_ = false;
+}
+
+bool Zoom_panel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Zoom_In_Button_ || watched == Zoom_Out_Button_) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            Zoom_MouseDown(static_cast<QToolButton*>(watched));
+        else if (t == QEvent::MouseButtonRelease)
+            Zoom_MouseUp();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void Zoom_panel::hideEvent(QHideEvent* event)
@@ -367,12 +377,13 @@ void Zoom_panel::Zoom_In_Out(QToolButton* Sender)
 
 void Zoom_panel::Update_Ratio_Label()
 {
+    // Three significant digits, the exponent as "E+03" from 1000 on.
     const QLocale l = NumberLocale();
     const double t1 = Current_.XScale / Original_.XScale;
     if (t1 < 0.999)
-        ZoomText_->setText(l.toString(1.0, 'g', 3) + " : " + l.toString(Original_.XScale / Current_.XScale, 'g', 3));
+        ZoomText_->setText(l.toString(1.0, 'G', 3) + " : " + l.toString(Original_.XScale / Current_.XScale, 'G', 3));
     else
-        ZoomText_->setText(l.toString(t1, 'g', 3) + " : " + l.toString(1.0, 'g', 3));
+        ZoomText_->setText(l.toString(t1, 'G', 3) + " : " + l.toString(1.0, 'G', 3));
 }
 
 void Zoom_panel::Reset_ScrollParams()

@@ -23,7 +23,8 @@ namespace vm::plot {
 inline constexpr int MIN_RECT = 2;            ///< a drag counts when it moved more than this on both axes, pixels
 inline constexpr int MAX_SCROLL = 1000;       ///< scroll bar positions 0 to 1000
 inline constexpr int SCROLL_OVERLAPPING = 12; ///< a page scroll moves 11/12 of the view
-inline constexpr int kZoomButtonSize = 36;    ///< pixels
+inline constexpr int kZoomButtonSize = 40;    ///< pixels
+inline constexpr int kZoomImageSize = 32;     ///< pixels of a zoom button's image
 inline constexpr int kFirstRepeatMs = 500;    ///< a held zoom button repeats after this...
 inline constexpr int kRepeatMs = 25;          ///< ...and then this often
 /// Pixel coordinates beyond this cannot be drawn reliably; a view that needs them is refused.
@@ -113,6 +114,7 @@ class Zoom_panel : public QFrame {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:

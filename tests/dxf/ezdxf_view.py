@@ -3,6 +3,7 @@
 
   ezdxf_view.py check FILE        strict read + audit; prints "ok" or the problems, exit 1
   ezdxf_view.py view FILE         strict read, then one line per entity (see below)
+  ezdxf_view.py layers FILE       the LAYER table's names in file order
   ezdxf_view.py make R12|R2000 F  writes a fixture with every entity class our reader knows
 
 The view lines match tests/dxf/dxf_test_support.cpp: numbers with three decimals, model
@@ -28,7 +29,7 @@ def colour(e, layer_colours, in_block):
     if in_block:
         return c
     if c == 256 or abs(c) % 13 in (0, 7):
-        return layer_colours.get(e.dxf.layer, 0)
+        return abs(layer_colours.get(e.dxf.layer, 0))  # a layer switched off is negative
     return c
 
 
@@ -103,7 +104,8 @@ def view(doc):
 def check(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
-    problems = [str(x) for x in auditor.errors] + ["fix: " + str(x) for x in auditor.fixes]
+    problems = ["%s %s" % (x.code, x.message) for x in auditor.errors]
+    problems += ["fix: %s %s" % (x.code, x.message) for x in auditor.fixes]
     return problems
 
 
@@ -121,6 +123,7 @@ def make(version, path):
     msp.add_line((0, 0, 0), (10, 5, 0), dxfattribs={"layer": "Walls"})
     msp.add_line((1, 1, 0), (2, 2, 0), dxfattribs={"layer": "Walls", "color": 5})
     msp.add_point((3, 4, 0), dxfattribs={"layer": "Marks", "color": 1})
+    msp.add_line((0, 0, 0), (3, 4, 0), dxfattribs={"layer": "Marks"})  # BYLAYER on a layer that is off
     msp.add_circle((5, 5), 2.5, dxfattribs={"layer": "Lines", "color": 4})
     msp.add_arc((0, 0), 3, 10, 100, dxfattribs={"layer": "Lines", "color": 6})
     msp.add_text("Station A", dxfattribs={"insert": (1, 2), "height": 2.5, "rotation": 30,
@@ -155,6 +158,9 @@ def main():
         return 1 if problems else 0
     if cmd == "view":
         print("\n".join(view(ezdxf.readfile(args[0]))))
+        return 0
+    if cmd == "layers":
+        print("\n".join(l.dxf.name for l in ezdxf.readfile(args[0]).layers))
         return 0
     if cmd == "make":
         make(args[0], args[1])

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 namespace vm::dxf {
@@ -203,6 +208,30 @@ TEST(Writer, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(test::read_bytes(target), "previous contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_FALSE(d.Save_To_File(dir / "no_such_folder" / "plot.dxf"));
+}
+
+TEST(Writer, FailedWriteCarriesTheSystemsReason)
+{
+    const fs::path dir = test::scratch_dir("full_disk");
+    const fs::path target = dir / "plot.dxf";
+    test::write_bytes(target, "previous contents");
+    DXF_Object d("t");
+    d.New_Layer("L", false);
+    for (int i = 0; i < 200; ++i)
+        d.Add_Entity_To_Layer(std::make_unique<Point_>(WCS_Z, Point3D{double(i), 0, 0}, 1), "L");
+    // A file-size limit stands in for a full disk: writes past it fail with EFBIG.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = d.Save_To_File(target);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(d.Save_Error(), std::string("Write to the DXF file failed: ") + std::strerror(EFBIG));
+    EXPECT_EQ(test::read_bytes(target), "previous contents");
 }
 
 TEST(Base_Drawing, LoadsQuietlyWithBothBlocks)

@@ -56,9 +56,24 @@ TEST(Number_Texts, GeneralScientificAndDescriptionForms)
     EXPECT_EQ(general_out(-1e10), "-10000000000");
     EXPECT_EQ(general_out(-45), "-45");
     EXPECT_EQ(general_out(56.5), "56.5");
+    // Plain down to 1e-5 (printf's %G would turn to the exponent below 1e-4).
+    EXPECT_EQ(general_out(0.0001), "0.0001");
+    EXPECT_EQ(general_out(0.00005), "0.00005");
+    EXPECT_EQ(general_out(-0.000012345), "-0.000012345");
+    EXPECT_EQ(general_out(0.00001), "0.00001");
+    EXPECT_EQ(general_out(0.000005), "5E-06");
+    EXPECT_EQ(general_out(123456789012345), "123456789012345");
+    EXPECT_EQ(general_out(1e15), "1E+15");
     EXPECT_EQ(scientific_out(2.5), " 2.5000000000000000E+000");
     EXPECT_EQ(scientific_out(0), " 0.0000000000000000E+000");
     EXPECT_EQ(scientific_out(-0.03125), "-3.1250000000000000E-002");
+    EXPECT_EQ(Point3DToStr({1, 2.5, 0}), "(1.00, 2.50, 0.00)");
+    // Descriptions take the user's decimal separator; files never do.
+    set_user_decimal_separator(",");
+    EXPECT_EQ(Point3DToStr({1, -2.5, 1234.567}), "(1,00, -2,50, 1234,57)");
+    EXPECT_EQ(Point_(WCS_Z, {0.5, 0, 0}, 1).DETAILS(), "Point_\r\nWCS\r\n(0,50, 0,00, 0,00)");
+    EXPECT_EQ(float_out(0.5), "0.500");
+    set_user_decimal_separator("");
     EXPECT_EQ(Point3DToStr({1, 2.5, 0}), "(1.00, 2.50, 0.00)");
     EXPECT_STREQ(BoolToStr(true), "TRUE");
 }
@@ -290,6 +305,17 @@ TEST(Containers, FilingColoursAndLayerNames)
     EXPECT_EQ(lines[1]->COLINX, 3);
     EXPECT_EQ(lines[2]->COLINX, 1);
 
+    // A layer switched off keeps its negative number; its entities take the colour itself,
+    // since a negative colour number on an entity is no valid DXF.
+    DXF_Layer& off = d.New_Layer("Off", false);
+    off.LAYER_COLINX = -3;
+    off.Add_Entity_To_Layer(std::make_unique<Point_>(WCS_Z, Point3D{}, 0));
+    off.Add_Entity_To_Layer(std::make_unique<Point_>(WCS_Z, Point3D{}, BYLAYER));
+    for (const auto& e : off.ENTITY_LISTS[0]->ENTITIES) {
+        EXPECT_EQ(e->COLINX, 3);
+        EXPECT_EQ(e->COLOUR, DXF_LAYER_COLOURS[3]);
+    }
+
     std::vector<Outline_Line> outline;
     d.Copy_To_Strings(outline);
     ASSERT_GE(outline.size(), 4u);
@@ -372,7 +398,7 @@ TEST(Drawing, CircleRadiusInPixels)
     EXPECT_TRUE(small.Of(Op::Arc).empty());
     EXPECT_EQ(small.Of(Op::Set_Pixel).size(), 1u);
 
-    // Outside any block a circle has its real size (it used to shrink to one pixel).
+    // Outside any block a circle has its real size.
     Circle_ plain(WCS_Z, {0, 0, 0}, 10, 1);
     DXF_Recording_Canvas c2;
     plain.DRAW(c2, mapping(1), nullptr);
@@ -394,6 +420,50 @@ TEST(Drawing, TextThresholdAndPlacement)
     EXPECT_EQ(texts[0].ORIENTATION, 0); // reads to the right
     // Starts 7 units right of its point, its top at the point's height.
     EXPECT_EQ(texts[0].PTS[0], (ScreenPoint{110, 100}));
+}
+
+TEST(Drawing, TextSizeNeedsNoPointFarAway)
+{
+    // A label at UTM coordinates, zoomed in deeply: the mapping is asked only about the label's
+    // own point, never about the world origin 1.5e6 units away.
+    constexpr double kScale = 2000; // pixels per unit
+    const Point3D at{650000, 1500000, 0};
+    std::vector<Point3D> asked;
+    const REAL_TO_SCREEN map = [&](const Point3D& p, const Matrix* ocs) {
+        const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
+        asked.push_back(w);
+        return Mapped_Point{{static_cast<int>(std::lround(400 + (w.X - at.X) * kScale)),
+                             static_cast<int>(std::lround(300 - (w.Y - at.Y) * kScale))},
+                            kScale};
+    };
+    Attrib_ label(WCS_Z, at, at, "A1", "BM", 8, 0, 0.01, 1);
+    label.ROTATION = 90;
+    DXF_Recording_Canvas c;
+    label.DRAW(c, map, nullptr);
+    ASSERT_EQ(c.Of(Op::Text_Out).size(), 1u);
+    EXPECT_EQ(c.Of(Op::Text_Out)[0].FONT_HEIGHT, 20); // 0.01 units at 2000 pixels per unit
+    for (const auto& p : asked)
+        EXPECT_LT(dist2D(p, at), 1.0);
+}
+
+TEST(Drawing, SolidIsFilledAroundItsCorners)
+{
+    // DXF gives a four-corner solid's corners as 1, 2, 4, 3 around the shape.
+    const std::vector<Point3D> square{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}};
+    Solid_ four(WCS_Z, square, 5, 0);
+    DXF_Recording_Canvas c;
+    four.DRAW(c, mapping(1), nullptr);
+    auto polys = c.Of(Op::Polygon);
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].PTS, (std::vector<ScreenPoint>{{100, 100}, {110, 100}, {110, 90}, {100, 90}}));
+    Solid_ three(WCS_Z, std::vector<Point3D>{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, 5, 0);
+    DXF_Recording_Canvas c3;
+    three.DRAW(c3, mapping(1), nullptr);
+    EXPECT_EQ(c3.Of(Op::Polygon)[0].PTS, (std::vector<ScreenPoint>{{100, 100}, {110, 100}, {100, 90}}));
+    // The file keeps the DXF order.
+    DXF_Out out;
+    four.WRITE_TO_DXF(out, "0", {});
+    EXPECT_NE(out.Collected().find("12\r\n0.000\r\n22\r\n10.000\r\n"), std::string::npos);
 }
 
 TEST(Drawing, AttributesKeepDrawingCoordinatesInsideAnInsert)

@@ -1,6 +1,7 @@
 // The reader against ezdxf's view of the same files, on line and group edge cases, on files
 // of other programs, and at its limits: every bad file gives an error, never a crash or hang.
 #include "DXF_read.h"
+#include "DXF_write.h"
 #include "dxf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +70,44 @@ TEST_P(Ezdxf_Fixture, ReadsWhatEzdxfReads)
     auto load = Create_From_File(file, &skipped);
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     EXPECT_EQ(test::our_view(*load.DRAWING), test::ezdxf_view(file));
-    // What we write of it passes ezdxf's audit as well.
+    // The layers in the order of the file's table.
+    std::string ours;
+    for (const auto& l : load.DRAWING->LAYER_LISTS)
+        ours += l->LAYER_NAME + "\n";
+    EXPECT_EQ(ours, test::ezdxf("layers '" + file.string() + "'").OUT);
+    // What we write of it passes ezdxf's strict read and audit (no errors, no fixes).
     ASSERT_TRUE(load.DRAWING->Save_To_File(dir / "ours.dxf"));
     const auto check = test::ezdxf("check '" + (dir / "ours.dxf").string() + "'");
     EXPECT_EQ(check.STATUS, 0) << check.OUT;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Ezdxf_Fixture, ::testing::Values("R12", "R2000"));
+
+// Colour numbers that no DXF colour is, and entities on no layer of the table: what we write
+// of such a drawing still passes ezdxf's audit without a fix.
+TEST(Ezdxf_Fixture_Odd, ColourNumbersOutsideTheRangeWriteClean)
+{
+    if (!test::ezdxf_available())
+        GTEST_SKIP() << "python3-ezdxf missing";
+    const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"},  {2, "A"},
+                        {62, "300"},    {0, "LAYER"},  {2, "B"},     {62, "-2"},   {0, "ENDTAB"}, {0, "ENDSEC"}};
+    Groups body = line_on("A", 257);
+    for (const auto& g : line_on("B", 0))
+        body.push_back(g);
+    for (const auto& g : Groups{{0, "CIRCLE"}, {8, "X"}, {62, "-5"}, {10, "0"}, {20, "0"}, {40, "1"}})
+        body.push_back(g);
+    auto load = test::load_text(dxf(tables) + dxf(entities(body)));
+    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    auto m = model(*load.DRAWING);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0]->COLINX, 7); // BYLAYER on a layer whose 300 became 7
+    EXPECT_EQ(m[1]->COLINX, 2); // black on a layer that is off: the layer's colour
+    EXPECT_EQ(m[2]->COLINX, 0); // BYLAYER on a layer made for it (colour 0)
+    const auto dir = test::scratch_dir("odd_colours");
+    ASSERT_TRUE(load.DRAWING->Save_To_File(dir / "ours.dxf")) << load.DRAWING->Save_Error();
+    const auto check = test::ezdxf("check '" + (dir / "ours.dxf").string() + "'");
+    EXPECT_EQ(check.STATUS, 0) << check.OUT;
+}
 
 // ---- line and group edge cases ------------------------------------------------------------
 
@@ -167,27 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
         // line of the group that ended it.
         Bad_File{"bad_number", dxf(entities({{0, "POINT"}, {10, "1,5"}})), DXF_Read_Status::Invalid_Value, 8},
         Bad_File{"bad_integer", dxf(entities({{0, "POINT"}, {62, "red"}})), DXF_Read_Status::Invalid_Value, 8},
-        Bad_File{"code_no_number", "0\nSECTION\n2\nENTITIES\nten\n5\n0\nENDSEC\n", DXF_Read_Status::Invalid_Value, 5},
+        // A code line that is no number ends the data: here before ENDSEC.
+        Bad_File{"code_no_number", "0\nSECTION\n2\nENTITIES\nten\n5\n0\nENDSEC\n", DXF_Read_Status::No_Entities, -1},
         Bad_File{"nan_is_no_number", dxf(entities({{0, "POINT"}, {10, "nan"}})), DXF_Read_Status::Invalid_Value, 8},
         Bad_File{"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "garbage", DXF_Read_Status::Binary_File,
                  -1},
         Bad_File{"empty", "", DXF_Read_Status::No_Entities, -1},
         Bad_File{"entities_without_end", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n", DXF_Read_Status::Bad_Entity, 9},
         Bad_File{"too_many_vertices", dxf(entities(polyline(8193))), DXF_Read_Status::Too_Large, 12 + 8193 * 8 + 2},
-        Bad_File{"too_many_attribs", dxf(entities(insert_with(17))), DXF_Read_Status::Too_Large, 254},
         Bad_File{"polyline_without_vertices", dxf(entities(polyline(0))), DXF_Read_Status::Bad_Entity, 14},
-        Bad_File{"mesh_of_wrong_count",
-                 dxf(entities({{0, "POLYLINE"},
-                               {8, "A"},
-                               {66, "1"},
-                               {70, "16"},
-                               {71, "2"},
-                               {72, "2"},
-                               {0, "VERTEX"},
-                               {70, "64"},
-                               {10, "0"},
-                               {0, "SEQEND"}})),
-                 DXF_Read_Status::Bad_Entity, 24},
         Bad_File{"polyface_index_past_vertices",
                  dxf(entities({{0, "POLYLINE"},
                                {8, "A"},
@@ -274,7 +294,8 @@ TEST(Reader_Records, ColoursScalesFacesAndAttributes)
 TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables)
 {
     // R2000 style: CLASSES before TABLES, handles before names, no *ACTIVE viewport, an
-    // OBJECTS section at the end. All of it used to end in "No Entities".
+    // OBJECTS section at the end. A reader that searches the sections in a fixed order ends
+    // all of it in "No Entities".
     const Groups g{{0, "SECTION"},    {2, "HEADER"},
                    {9, "$ACADVER"},   {1, "AC1015"},
                    {0, "ENDSEC"},     {0, "SECTION"},
@@ -319,6 +340,36 @@ TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables)
     EXPECT_EQ(model(*load.DRAWING)[0]->COLINX, 2);
 }
 
+TEST(Reader_Other_Programs, LayerTableKeepsTheFileOrder)
+{
+    const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"},
+                        {2, "Z"},       {62, "1"},     {0, "LAYER"}, {2, "A"},      {62, "2"},
+                        {0, "LAYER"},   {2, "M"},      {62, "-3"},   {0, "ENDTAB"}, {0, "ENDSEC"}};
+    Groups body = line_on("M");
+    for (const auto& g : line_on("Z"))
+        body.push_back(g);
+    auto load = test::load_text(dxf(tables) + dxf(entities(body)));
+    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    std::vector<Outline_Line> outline;
+    load.DRAWING->Copy_To_Strings(outline);
+    std::vector<std::string> names;
+    for (const auto& l : outline)
+        names.push_back(l.TEXT);
+    EXPECT_EQ(names, (std::vector<std::string>{"memory", "  Z", "    Line_", "  A", "  M", "    Line_"}));
+    // The line on the switched-off layer takes its colour, never the negative number.
+    EXPECT_EQ(load.DRAWING->LAYER_LISTS[2]->ENTITY_LISTS[0]->ENTITIES[0]->COLINX, 3);
+
+    // Our own files list layers last to first; they come back in the order they were made.
+    DXF_Object ours("o");
+    for (const char* n : {"A", "B", "C"})
+        ours.New_Layer(n, false).LAYER_COLINX = 2;
+    auto again = test::load_text(write_dxf_to_string(ours));
+    ASSERT_TRUE(again.ok()) << again.ERROR.MESSAGE;
+    ASSERT_EQ(again.DRAWING->Num_Layers(), 3);
+    EXPECT_EQ(again.DRAWING->LAYER_LISTS[0]->LAYER_NAME, "A");
+    EXPECT_EQ(again.DRAWING->LAYER_LISTS[2]->LAYER_NAME, "C");
+}
+
 TEST(Reader_Other_Programs, TextsInTheirCodePage)
 {
     const std::string thai_cp874 = "\xCB\xC1\xD8\xB4"; // หมุด
@@ -339,7 +390,9 @@ struct Recording_UI : DXF_Reader_UI {
     std::vector<std::string> messages;
     int delays = 0;
     bool answer = true;
-    std::vector<std::string> asked;
+    std::vector<std::string> asked;  ///< OK/Cancel questions
+    std::vector<std::string> told;   ///< plain messages
+    std::vector<std::string> errors; ///< errors that ended the read
     void Thinking(std::string_view m) override { messages.emplace_back(m); }
     void Message_Delay(int ms) override { delays += ms; }
     bool Continue_After_Entity_Error(std::string_view t) override
@@ -347,6 +400,8 @@ struct Recording_UI : DXF_Reader_UI {
         asked.emplace_back(t);
         return answer;
     }
+    void Entity_Message(std::string_view t) override { told.emplace_back(t); }
+    void Read_Error(std::string_view t) override { errors.emplace_back(t); }
 };
 
 TEST(Reader_UI, MissingSectionsAndScannedExtents)
@@ -382,6 +437,75 @@ TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops)
     EXPECT_EQ(stopped.ERROR.STATUS, DXF_Read_Status::User_Aborted);
     EXPECT_EQ(stopped.ERROR.MESSAGE, "User aborted");
 }
+
+struct Fault_Case {
+    const char* name;
+    std::string text;
+    std::size_t asked, told, errors; ///< boxes of each kind the user sees
+    std::size_t entities;            ///< kept in the model
+    const char* shown;               ///< part of the one message shown
+};
+
+class Reader_Faults : public ::testing::TestWithParam<Fault_Case> {};
+
+// Each fault gives one message of its kind, or none where the model simply drops the record.
+TEST_P(Reader_Faults, OneMessageOfItsKind)
+{
+    const Fault_Case& f = GetParam();
+    Recording_UI ui;
+    auto load = test::load_text(f.text, &ui);
+    EXPECT_EQ(ui.asked.size(), f.asked);
+    EXPECT_EQ(ui.told.size(), f.told);
+    EXPECT_EQ(ui.errors.size(), f.errors);
+    EXPECT_EQ(load.ERROR.SHOWN, f.errors == 1);
+    ASSERT_NE(load.DRAWING, nullptr);
+    EXPECT_EQ(model(*load.DRAWING).size(), f.entities);
+    std::string all;
+    for (const auto* v : {&ui.asked, &ui.told, &ui.errors})
+        for (const auto& m : *v)
+            all += m;
+    EXPECT_NE(all.find(f.shown), std::string::npos) << all;
+}
+
+const std::string kBlockB = dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
+const Groups kPoint{{0, "POINT"}, {8, "A"}, {10, "1"}, {20, "1"}};
+// An ENTITIES section of one point (12 lines), not yet ended.
+const std::string kOnePointOpen = dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "A"}, {10, "1"}, {20, "1"}});
+Groups with_point(Groups g)
+{
+    g.insert(g.end(), kPoint.begin(), kPoint.end());
+    return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Reader_Faults,
+                         ::testing::Values(
+                             // 17 attributes: a plain message, the insert is left out, its attributes too, the
+                             // point after it is read.
+                             Fault_Case{"too_many_attribs", kBlockB + dxf(entities(with_point(insert_with(17, "B")))),
+                                        0, 1, 0, 1, "This version only handles 16 ATTRIBs"},
+                             Fault_Case{"mesh_of_wrong_count",
+                                        dxf(entities(with_point({{0, "POLYLINE"},
+                                                                 {8, "A"},
+                                                                 {66, "1"},
+                                                                 {70, "16"},
+                                                                 {71, "2"},
+                                                                 {72, "2"},
+                                                                 {0, "VERTEX"},
+                                                                 {70, "64"},
+                                                                 {10, "0"},
+                                                                 {0, "SEQEND"}}))),
+                                        0, 0, 0, 1, ""},
+                             Fault_Case{"damaged_entity",
+                                        dxf(entities(with_point({{0, "POINT"}, {8, "A"}, {62, "x"}}))), 1, 0, 0, 1,
+                                        "Invalid Integer conversion"},
+                             // The data ends at a code line that is no number: the record it cuts off ends the
+                             // read with its own error (nothing is left to go on with), else the section's error.
+                             Fault_Case{"code_no_number_in_a_record", kOnePointOpen + "0\nPOINT\n10\n1\nten\n5\n", 0, 0,
+                                        1, 1, "Error reading POINT entity\r\nError occured at or near line number 17"},
+                             Fault_Case{"code_no_number_before_any_record",
+                                        dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + "ten\n5\n" + dxf(entities(kPoint)), 0,
+                                        0, 1, 0, "No Entities or invalid Entities section in DXF file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reader_Files, MissingFileIsAnErrorNotADrawing)
 {

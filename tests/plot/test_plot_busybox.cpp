@@ -3,9 +3,12 @@
 #include "TQPainterCanvas.h"
 #include "Thinkbox.h"
 
+#include <QDir>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,6 +48,28 @@ TEST(Thinking_box, SizeFollowsTheMessageAndCentresOverTheParent)
     EXPECT_FALSE(box.Thinkbox_active());
 }
 
+// The reader blocks the event loop while it works: the box must be on the screen when
+// Thinking returns, not only after the read (under X11 a window is mapped asynchronously).
+TEST(Thinking_box, IsExposedWhenThinkingReturns)
+{
+    QMainWindow owner;
+    owner.setGeometry(100, 100, 600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TThinking_box box(&owner);
+    box.Thinking(&owner, QStringLiteral("No Header or invalid Header section in DXF file"));
+    ASSERT_NE(box.windowHandle(), nullptr);
+    EXPECT_TRUE(box.windowHandle()->isExposed());
+    box.Stopped_thinking();
+    EXPECT_FALSE(box.isVisible());
+    box.Thinking_bar(nullptr, QStringLiteral("Reading DXF file..."));
+    EXPECT_TRUE(box.windowHandle()->isExposed());
+    EXPECT_TRUE(box.barpanel->isVisible());
+    const QImage shot = box.grab().toImage();
+    shot.save(QDir::tempPath() + "/vm_busybox_exposed.png");
+    box.Stopped_thinking();
+}
+
 TEST(Thinking_box, ReaderShowsItAndHidesItAgain)
 {
     QWidget owner;
@@ -55,6 +80,51 @@ TEST(Thinking_box, ReaderShowsItAndHidesItAgain)
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.bar->value(), 100);
+}
+
+// The base drawing's symbols as the plot shows them: BM a filled square in its first
+// quadrant, TBM a filled rectangle. A four-corner SOLID lists its corners 1, 2, 4, 3 around
+// the shape; filled in file order it became an hourglass with its left and right parts empty.
+TEST(Painter_Canvas, SymbolSolidsAreFilledSquareAndRectangle)
+{
+    auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    Entity_List* blocks = &load.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
+    constexpr double kPxPerM = 20; // with the plot's insert scale of 6: 120 pixels per block unit
+    constexpr int kSize = 300;
+    struct Symbol {
+        const char* name;
+        QColor colour;
+        double x0, y0, x1, y1; ///< the solid's corners in block units
+    };
+    for (const Symbol& sym : {Symbol{"BM", QColor(0, 0, 255), 0, 0, 0.35, 0.35},
+                              Symbol{"TBM", QColor(128, 0, 128), -0.1, -0.35, 0.1, -0.25}}) {
+        Insert_ ins(WCS_Z, {0, 0, 0}, {6, 6, 6}, 0, 6, {}, sym.name);
+        ins.UPDATE_BLOCK_LINKS(blocks);
+        QImage image(kSize, kSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const auto pixel = [](double u) { return kSize / 2 + u * 6 * kPxPerM; };
+        {
+            QPainter painter(&image);
+            TQPainterCanvas canvas(painter);
+            const REAL_TO_SCREEN map = [&](const Point3D& p, const Matrix* ocs) {
+                const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
+                return Mapped_Point{{static_cast<int>(std::lround(kSize / 2 + w.X * kPxPerM)),
+                                     static_cast<int>(std::lround(kSize / 2 - w.Y * kPxPerM))},
+                                    kPxPerM};
+            };
+            ins.DRAW(canvas, map, nullptr);
+        }
+        image.save(QDir::tempPath() + "/vm_symbol_" + QString::fromLatin1(sym.name) + ".png");
+        // The centre and a point in each quarter the diagonals cut the solid into.
+        const double cx = (sym.x0 + sym.x1) / 2, cy = (sym.y0 + sym.y1) / 2;
+        const double qx = (sym.x1 - sym.x0) * 0.3, qy = (sym.y1 - sym.y0) * 0.3;
+        for (const auto& [u, v] : {std::pair{cx, cy}, std::pair{cx - qx, cy}, std::pair{cx + qx, cy},
+                                   std::pair{cx, cy - qy}, std::pair{cx, cy + qy}}) {
+            const QPoint at(static_cast<int>(pixel(u)), kSize - static_cast<int>(pixel(v)));
+            EXPECT_EQ(image.pixelColor(at), sym.colour) << sym.name << " at " << u << ", " << v;
+        }
+    }
 }
 
 TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks)

@@ -148,6 +148,24 @@ TEST_F(PlotWindow, UtmSampleProject)
     Grab("vm_plot_utm_zoomed.png");
     EXPECT_EQ(window->CadWin()->ZoomText()->text(), "3 : 1");
     QTest::mouseRelease(area, Qt::LeftButton, {}, {420, 300});
+
+    // Close up, a fixed station shows the square BM symbol and another the rectangular TBM.
+    for (const char* name : {"BM-1", "T1"}) {
+        window->CadWin()->Zoom_In_Out(window->CadWin()->ZoomResetButton());
+        const TCalcStation* s = nullptr;
+        for (std::int32_t i = 0; i < run->List().Count() && !s; ++i)
+            if (const TCalcStation* c = run->List().Station(i); c && c->FszStationName == name)
+                s = c;
+        ASSERT_NE(s, nullptr) << name;
+        const dxf::Point3D at{s->FAdjCoord.East, s->FAdjCoord.North, 0};
+        for (int step = 0; step < 40 && window->CadWin()->Current_Params().XScale < 15; ++step) {
+            const dxf::ScreenPoint px = window->CadWin()->Real_To_Screen(at, nullptr).P;
+            window->CadWin()->Recentre(px.X, px.Y);
+            window->CadWin()->Zoom(1 / 1.25);
+        }
+        area->repaint();
+        Grab(QStringLiteral("vm_plot_utm_symbol_%1.png").arg(QString::fromLatin1(name)));
+    }
 }
 
 TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
@@ -173,6 +191,10 @@ TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
     window->tbtSaveDXFClick();
     ASSERT_EQ(prompts.asked.size(), 2u);
     EXPECT_TRUE(prompts.asked[0].text.contains("could not be saved"));
+    // The message names the user's file and gives the reason after it.
+    EXPECT_TRUE(prompts.asked[0].text.contains(QDir::toNativeSeparators(intoDirectory) + ":\n"))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_GT(prompts.asked[0].text.section(":\n", 1).trimmed().size(), 0);
     EXPECT_EQ(prompts.asked[0].icon, TPromptIcon::Error);
     EXPECT_TRUE(QFileInfo(intoDirectory).isDir());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"plot.dxf", "second.dxf"})) << "no temp left";
@@ -214,7 +236,13 @@ TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), window->CadWin()->ClientArea()->size());
-    EXPECT_EQ(copied.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    // White inside a one-pixel black frame.
+    const int w = copied.width(), h = copied.height();
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(copied.pixel(corner) & 0xFFFFFF, 0u) << corner.x() << "," << corner.y();
+    EXPECT_EQ(CountColour(copied.copy(0, 0, w, 1), qRgb(0, 0, 0)), w);
+    EXPECT_EQ(CountColour(copied.copy(0, 0, 1, h), qRgb(0, 0, 0)), h);
+    EXPECT_EQ(copied.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_GT(CountColour(copied, qRgb(255, 0, 0)), 100);
 
     // Zoomed in, the copy shows the zoomed view: fewer stations, so fewer labels.
@@ -248,18 +276,87 @@ TEST_F(PlotWindow, MissingBaseDrawingShowsTheMessageAndCloses)
     EXPECT_TRUE(prompts.fileCaptions.empty());
 }
 
-TEST_F(PlotWindow, DamagedBaseDrawingIsReportedAndTheTraverseStillPlotted)
+TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlotted)
 {
+    // A LINE whose coordinate is no number, and then no end of the section.
     user.WriteBase("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot a number\n");
     const auto run = test::ComputeLines(test::kWorkedExample);
+    struct Answer {
+        TPromptResult toWarning;
+        const char* fatal; ///< the one error that ends the read
+    };
+    for (const Answer& a : {Answer{TPromptResult::Ok, "No Entities or invalid Entities section in DXF file"},
+                            Answer{TPromptResult::Cancel, "User aborted"}}) {
+        prompts.asked.clear();
+        prompts.answers = {a.toWarning};
+        ShowWith(run->List());
+        ASSERT_EQ(prompts.asked.size(), 2u);
+        EXPECT_EQ(prompts.asked[0].caption, "DXF read error warning");
+        EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::OkCancel);
+        EXPECT_TRUE(prompts.asked[0].text.startsWith("Invalid Floating point conversion\r\nError occured at or near "
+                                                     "line number 8"))
+            << prompts.asked[0].text.toStdString();
+        EXPECT_EQ(prompts.asked[1].caption, "DXF Read Error");
+        EXPECT_EQ(prompts.asked[1].icon, TPromptIcon::Warning);
+        EXPECT_EQ(prompts.asked[1].buttons, TPromptButtons::Ok);
+        EXPECT_EQ(prompts.asked[1].text, a.fatal);
+        ASSERT_NE(window->Drawing(), nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+        window->hide();
+    }
+
+    // More attributes than an insert holds: a plain message, and the read goes on.
+    std::string base = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n66\n1\n";
+    for (int i = 0; i < 17; ++i)
+        base += "0\nATTRIB\n8\n0\n10\n0\n20\n0\n40\n1\n1\nv\n2\nT\n";
+    base += "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    user.WriteBase(base);
+    prompts.asked.clear();
     ShowWith(run->List());
-    // The reader asks whether to pass over the damaged entity, then the window says what is missing.
-    ASSERT_EQ(prompts.asked.size(), 2u);
-    EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::OkCancel);
-    EXPECT_TRUE(prompts.asked.back().text.contains("could not be read")) << prompts.asked.back().text.toStdString();
-    ASSERT_NE(window->Drawing(), nullptr);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
+    EXPECT_EQ(prompts.asked[0].text, "This version only handles 16 ATTRIBs");
+    EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
+}
+
+TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
+{
+    const auto run = test::ComputeProject(VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
+    ASSERT_TRUE(run && run->calc.FCanCompute);
+    ShowWith(run->List(), VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
+    Zoom_panel* cad = window->CadWin();
+    QWidget* area = cad->ClientArea();
+    // Zoom in on the first station, re-centring on it at every step as a user double-clicking
+    // it would, until a step is refused.
+    const TCalcStation* first = run->List().Station(0);
+    ASSERT_NE(first, nullptr);
+    const dxf::Point3D at{first->FAdjCoord.East, first->FAdjCoord.North, 0};
+    int steps = 0;
+    for (; steps < 200; ++steps) {
+        const dxf::ScreenPoint px = cad->Real_To_Screen(at, nullptr).P;
+        cad->Recentre(px.X, px.Y);
+        area->repaint();
+        const Params before = cad->Current_Params();
+        cad->Zoom(1 / cad->Zoom_Factor);
+        area->repaint();
+        if (cad->Current_Params() == before)
+            break;
+    }
+    const double ratio = cad->Current_Params().XScale / cad->Original_Params().XScale;
+    EXPECT_GT(ratio, 1e5) << "refused after " << steps << " steps";
+    // The step refused was the first to put a drawn point (a station, a symbol or a label,
+    // within 200 m of a station) past the pixel limit.
+    double far = 0;
+    const Params& v = cad->Current_Params();
+    for (std::int32_t i = 0; i < run->List().Count(); ++i)
+        if (const TCalcStation* s = run->List().Station(i))
+            far = std::max({far, std::fabs(s->FAdjCoord.East - v.XMin), std::fabs(v.YMax - s->FAdjCoord.North)});
+    EXPECT_GT((far + 200) * v.XScale * cad->Zoom_Factor, kMaxPixel);
+    EXPECT_TRUE(cad->ZoomText()->text().contains("E+0")) << cad->ZoomText()->text().toStdString();
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 0, 255)), 100) << "the station's symbol fills the view";
+    Grab("vm_plot_utm_deepest.png");
 }
 
 TEST_F(PlotWindow, ResultListWithoutCoordinatesOrWithCoincidentStations)
@@ -271,8 +368,8 @@ TEST_F(PlotWindow, ResultListWithoutCoordinatesOrWithCoincidentStations)
     const auto none = test::HandList(hidden);
     ShowWith(*none);
     EXPECT_TRUE(window->CadWin()->Initialized());
-    EXPECT_EQ(CountColour(window->PlotImage(), qRgb(255, 255, 255)),
-              window->CadWin()->ClientArea()->width() * window->CadWin()->ClientArea()->height());
+    const QSize area = window->CadWin()->ClientArea()->size();
+    EXPECT_EQ(CountColour(window->PlotImage(), qRgb(255, 255, 255)), (area.width() - 2) * (area.height() - 2));
     window->hide();
 
     // Every station at one place: a finite view centred on it.

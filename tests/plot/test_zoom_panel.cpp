@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Plot, ZoomFit,
                              //     name                  box                    margin area      scale  mid
                              FitCase{"Square", 0, 200, 0, 200, 0, 400, 400, 2, 100, 100},
                              // The smaller of the two axis scales: all 1000 units show across (the larger scale,
-                             // 2 px per unit, used to show only the middle fifth).
+                             // 2 px per unit, would show only the middle fifth).
                              FitCase{"WideBoxWholeWidth", 0, 1000, 0, 200, 0, 400, 400, 0.4, 500, 100},
                              FitCase{"TallBoxInWideArea", 0, 10, 0, 100, 20, 600, 240, 2, 5, 50},
                              FitCase{"SinglePoint", 7, 7, -3, -3, 20, 400, 400, 1, 7, -3},
@@ -143,6 +143,27 @@ TEST_F(ZoomPanel, ButtonsZoomAboutTheCentreAndLabelTheRatio)
     QTest::mouseClick(panel.ZoomLastButton(), Qt::LeftButton);
     EXPECT_EQ(panel.Current_Params(), zoomedOut);
     EXPECT_EQ(panel.ZoomText()->text(), "1 : 1.56");
+
+    // Three significant digits; the exponent from 1000 on, as "E+03".
+    struct Ratio {
+        double zoomIn;
+        const char* text;
+    };
+    for (const Ratio& r : {Ratio{999, "999 : 1"}, Ratio{1010, "1.01E+03 : 1"}, Ratio{2.5e6, "2.5E+06 : 1"}}) {
+        QTest::mouseClick(panel.ZoomResetButton(), Qt::LeftButton);
+        panel.Zoom(1 / r.zoomIn);
+        EXPECT_EQ(panel.ZoomText()->text(), r.text);
+    }
+    QTest::mouseClick(panel.ZoomResetButton(), Qt::LeftButton);
+    panel.Zoom(5000);
+    EXPECT_EQ(panel.ZoomText()->text(), "1 : 5E+03");
+
+    // Four 40-pixel buttons with 32-pixel images.
+    for (QToolButton* b :
+         {panel.Zoom_Out_Button(), panel.Zoom_In_Button(), panel.ZoomLastButton(), panel.ZoomResetButton()}) {
+        EXPECT_EQ(b->size(), QSize(40, 40));
+        EXPECT_EQ(b->iconSize(), QSize(32, 32));
+    }
 }
 
 TEST_F(ZoomPanel, HeldZoomButtonRepeatsAndStops)
@@ -178,6 +199,17 @@ TEST_F(ZoomPanel, HeldZoomButtonRepeatsAndStops)
     EXPECT_FALSE(panel.Zooming_Out());
     Send(QEvent::MouseButtonRelease, Qt::MiddleButton, {10, 10});
     QTest::mouseRelease(panel.Zoom_Out_Button(), Qt::LeftButton);
+
+    // Any mouse button holds it.
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        const int before = steps;
+        QTest::mousePress(panel.Zoom_In_Button(), button);
+        EXPECT_EQ(steps, before + 1);
+        EXPECT_TRUE(panel.ZoomTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(steps >= before + 3, kFirstRepeatMs + kSlackMs);
+        QTest::mouseRelease(panel.Zoom_In_Button(), button);
+        EXPECT_FALSE(panel.ZoomTimer()->isActive());
+    }
 }
 
 TEST_F(ZoomPanel, LeftDragZoomsToTheWindowOnlyWhenItMovedOnBothAxes)
