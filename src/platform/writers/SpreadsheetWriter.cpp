@@ -70,7 +70,7 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
         return written;
     switch (status.error) {
     case TFileError::None:
-        return {};
+        return written; // with the count of replaced characters
     case TFileError::NotRegularFile:
         return {TsSaveError::seTarget, status.detail + ": not a regular file"};
     case TFileError::CannotOpen:

@@ -34,6 +34,9 @@ enum class TsSaveError {
 struct [[nodiscard]] TsSaveResult {
     TsSaveError Error = TsSaveError::seNone;
     std::string Detail;
+    /// Characters the format could not hold and wrote as "?" (the 8-bit .xls formats); the
+    /// save succeeded, but the user should hear of it.
+    std::size_t ReplacedChars = 0;
     bool Ok() const { return Error == TsSaveError::seNone; }
     explicit operator bool() const { return Ok(); }
 };

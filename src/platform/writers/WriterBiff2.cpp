@@ -52,8 +52,9 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
         return {TsSaveError::seEncode, path.string() + ": more number formats than the format holds"};
+    std::size_t replaced = 0;
     const auto narrow = [&](std::string_view utf8) {
-        std::string s = EncodeCodePage(LfLineBreaks(utf8), cp);
+        std::string s = EncodeCodePage(LfLineBreaks(ValidText(utf8, false)), cp, &replaced);
         if (s.size() > kMaxText)
             s.resize(kMaxText);
         return s;
@@ -81,9 +82,11 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         const TsCellFormat& f = sheet.Format(t.CellFormats[e]);
         const unsigned fmt = static_cast<unsigned>(t.NumberFormatOf[e]);
         const unsigned font = static_cast<unsigned>(t.FontOf[e]);
-        const unsigned align = BiffHorAlign(f.HorAlignment) | (f.Border.Has(cbWest) ? 0x08U : 0U) |
-                               (f.Border.Has(cbEast) ? 0x10U : 0U) | (f.Border.Has(cbNorth) ? 0x20U : 0U) |
-                               (f.Border.Has(cbSouth) ? 0x40U : 0U);
+        // BIFF2 has no centre across selection: centred in its own cell.
+        const unsigned ha = f.HorAlignment == TsHorAlignment::haCenterAcross ? BiffHorAlign(TsHorAlignment::haCenter)
+                                                                             : BiffHorAlign(f.HorAlignment);
+        const unsigned align = ha | (f.Border.Has(cbWest) ? 0x08U : 0U) | (f.Border.Has(cbEast) ? 0x10U : 0U) |
+                               (f.Border.Has(cbNorth) ? 0x20U : 0U) | (f.Border.Has(cbSouth) ? 0x40U : 0U);
         return std::array<unsigned, 3>{fmt, font, align};
     };
     for (std::size_t e = 0; e < t.CellFormats.size(); ++e) {
@@ -141,7 +144,9 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         }
     }
     rec(rtEOF, TBiffData());
-    return WriteWholeFile(path, out);
+    TsSaveResult r = WriteWholeFile(path, out);
+    r.ReplacedChars = replaced;
+    return r;
 }
 
 } // namespace vm::writers
