@@ -147,8 +147,9 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
                                               Fmt("%.4f", 5 / 25.4) + "\t0.7500\t0.7500"}));
         EXPECT_TRUE(has("INFO\tfonts\t4"));
     }
-    if (fc.format == TsSpreadsheetFormat::sfOpenDocument)
+    if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         EXPECT_TRUE(has("M\tA8:E8")) << "the centre-across run is merged";
+    }
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         // Left and right as set; the bottom runs to the footer; without a header the top is the
         // whole top margin (office programs ignore the spacing of a header not shown).
@@ -444,8 +445,9 @@ TEST_P(THostile, AnyBytesGiveAFileItsReaderOpens)
         << ::testing::PrintToString(dump.Lines);
     EXPECT_TRUE(has(std::string("V\tC1\t") + kind + "\tline 1\\nline 2" + (xml ? "" : "\x0B")))
         << ::testing::PrintToString(dump.Lines);
-    if (fc.format == TsSpreadsheetFormat::sfOOXML)
+    if (fc.format == TsSpreadsheetFormat::sfOOXML) {
         EXPECT_TRUE(has("PAGE\tfooter\t&L&RPage &P of &N")) << "no picture code reaches the file";
+    }
     EXPECT_EQ(r.ReplacedChars, 0u);
 }
 
@@ -474,7 +476,14 @@ TEST(SheetWriters, EightBitFormatsCountTheCharactersTheyReplace)
         const auto path = dir.Path() / ("r" + std::to_string(static_cast<int>(c.format)));
         const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, c.format);
         ASSERT_TRUE(r.Ok()) << r.Detail;
-        EXPECT_EQ(r.ReplacedChars, c.replaced) << SpreadsheetFileExtension(c.format) << static_cast<int>(c.format);
+        EXPECT_EQ(r.ReplacedChars, c.replaced) << SpreadsheetFormatName(c.format);
+        if (c.replaced > 0) {
+            EXPECT_EQ(r.Warning, std::string("2 characters that the ") + SpreadsheetFormatName(c.format) +
+                                     " format cannot hold in the code page of this sheet were written as \"?\". "
+                                     "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.");
+        } else {
+            EXPECT_TRUE(r.Warning.empty()) << r.Warning;
+        }
     }
 }
 
