@@ -244,8 +244,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* owner, const QString& userFolder)
         dlg.PageOpt = &FDrawOpts;
         dlg.GetDefaults();
     }
-    stbMain->hide(); // one page until a layout says otherwise
-    SetPageCount(0);
+    SetPageCount(0); // one page: hides the status bar and takes its height off the window
     SetCurrPage(0);
 }
 
@@ -442,6 +441,7 @@ void TPrintPreviewForm::tbtPrintDialogClick()
         FPrinter->setFromTo(FCurrPage, FPageCount);
         dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dlg.setOption(QAbstractPrintDialog::PrintSelection, true); // prints every page, as "All" does
         if (dlg.exec() != QDialog::Accepted)
             return;
         UpdatePageSetup();
