@@ -402,7 +402,8 @@ void FillHostile(TsWorksheet& sheet)
     sheet.WriteFont({0, 1, 0, 1}, {"Ta\x02homa\xFF", 10, fssNone, scBlack});
     sheet.WriteNumberFormat({0, 1, 0, 1}, "0.0\x03");
     sheet.PageLayout.Headers[kHFOdd] = "&G&C\xFF header";
-    sheet.PageLayout.Footers[kHFOdd] = "&L&[Picture]&RPage &P of &N&G";
+    // The last code turns into a picture code once its control character is dropped.
+    sheet.PageLayout.Footers[kHFOdd] = "&L&[Picture]&RPage &P of &N&G&[Pict\x06ure]";
 }
 
 struct THostile : ::testing::TestWithParam<TFormatCase> {};

@@ -203,6 +203,14 @@ std::string WithoutPictureCodes(std::string_view code)
         }
         out += code[i];
     }
+    // A literal "&&" before "G" still reads as a picture code to a plain substring search, as
+    // libxlsxwriter makes one: remove every such match too.
+    for (bool again = true; again;) {
+        again = false;
+        for (const std::string_view c : {std::string_view("&G"), kPicture})
+            for (std::size_t at; (at = out.find(c)) != std::string::npos; again = true)
+                out.erase(at, c.size());
+    }
     return out;
 }
 

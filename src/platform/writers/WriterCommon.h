@@ -47,7 +47,8 @@ std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* rep
 std::string ValidText(std::string_view bytes, bool xml);
 
 /// A header or footer code without picture codes ("&G", "&[Picture]"): the sheet has no
-/// pictures to give them.
+/// pictures to give them. No "&G" is left even as a substring (of "&&G", a literal ampersand
+/// and G, the ampersand goes).
 std::string WithoutPictureCodes(std::string_view code);
 
 /// The runs of centre-across-selection cells that a format without that alignment shows as a

@@ -188,8 +188,9 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         lxw_header_footer_options fopt{};
         fopt.margin = MmToInch(pl.FooterMarginMm);
         // libxlsxwriter 1.1.4 frees memory twice for a picture code without its picture.
-        const std::string header = ValidText(WithoutPictureCodes(pl.Headers[kHFOdd]), true);
-        const std::string footer = ValidText(WithoutPictureCodes(pl.Footers[kHFOdd]), true);
+        // Valid text first: dropping a forbidden character could join a picture code.
+        const std::string header = WithoutPictureCodes(ValidText(pl.Headers[kHFOdd], true));
+        const std::string footer = WithoutPictureCodes(ValidText(pl.Footers[kHFOdd], true));
         worksheet_set_header_opt(ws, header.c_str(), &hopt);
         worksheet_set_footer_opt(ws, footer.c_str(), &fopt);
         if (pl.PrintRange)
