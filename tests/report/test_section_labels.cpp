@@ -5,11 +5,18 @@
 #include "ExcelAutomation.h"
 #include "ExcelStandIn.h"
 #include "PrintOutSpreadSheet.h"
+#include "PrintPreviewForm.h"
 #include "ReportLayout.h"
+#include "computation_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace vm {
@@ -108,6 +115,76 @@ TEST(SectionLabels, AllThreeOutputsOverOneTwoAndThreeSections)
         EXPECT_EQ(PrintedLines(s), c.printed);
         EXPECT_EQ(WorksheetLines(s), c.worksheet);
         EXPECT_EQ(ExcelLines(s), c.excel);
+    }
+}
+
+std::vector<std::string> WorkedExampleLines()
+{
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/tests/model/fixtures/worked_example.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+/// `pdftotext -raw` of `pdf`; empty with `missing` set when poppler is not installed.
+QString PdfText(const QString& pdf, bool& missing)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    missing = !p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// The printed pages (PDF) and the computation table of the worked example with its summary
+// made two and three sections long: the printed lines are numbered only with three.
+TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
+{
+    const auto run = test::Compute(WorkedExampleLines(), {}, false);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    QTemporaryDir dir;
+    for (const int sections : {2, 3}) {
+        SCOPED_TRACE(std::to_string(sections) + " sections");
+        TSummaryResult s = run->calc.FSummary;
+        const TSummaryResult more = Summary(sections);
+        s.ErrorAngles = more.ErrorAngles;
+        s.CorrAngles = more.CorrAngles;
+
+        const QString pdf = dir.filePath(QStringLiteral("sections%1.pdf").arg(sections));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        TPrintPreviewForm form(nullptr, dir.path());
+        form.SetPrinter(&printer);
+        form.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+        form.FSummary = s;
+        form.FUTMProj = run->calc.FUTMProj;
+        form.FRowStrs = &run->calc.FCalcStrs;
+        form.FTravFile = QStringLiteral("worked.trv");
+        form.Preview();
+        ASSERT_TRUE(form.DoPrint().ok);
+        QFile::remove(QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections));
+        QFile::copy(pdf, QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections)); // to look at
+
+        bool missing = false;
+        const QString text = PdfText(pdf, missing);
+        if (missing) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                FAIL() << "pdftotext is missing";
+            GTEST_SKIP() << "pdftotext is missing";
+        }
+        const std::vector<std::string> printed = PrintedLines(s);
+        ASSERT_EQ(printed.size(), static_cast<std::size_t>(sections));
+        for (const std::string& line : printed) // pdftotext gives runs of blanks as one
+            EXPECT_TRUE(text.contains(QString::fromStdString(line).simplified())) << line << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Section")), sections >= 3) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Correction angle = -0.90 second.")));
+        EXPECT_TRUE(text.contains(QStringLiteral("1,100.006")));
+
+        EXPECT_EQ(WorksheetLines(s).back(), "Error angle section " + std::to_string(sections) + " = " +
+                                                (sections == 2 ? "9.00" : "13.50") + " second");
     }
 }
 
