@@ -1,7 +1,7 @@
 // Recorded page images: the records, their replay onto a QPainter, and the recording canvas.
-// The canvas follows the classic canvas contract in which only the device handle is remembered
-// as valid: font, pen and brush records are appended again before every call that needs them,
-// so any contiguous run of records replays correctly on its own.
+// The canvas remembers only the device handle as valid: font, pen and brush records are
+// appended again before every call that needs them, so any contiguous run of records replays
+// correctly on its own.
 
 #include "Lmf.h"
 

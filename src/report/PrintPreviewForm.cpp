@@ -2,8 +2,8 @@
 // so zooming and scrolling never lay the report out again. Handlers catch everything: an error
 // is shown in a message box and never leaves a Qt event handler.
 //
-// Departure from the classic window: a typed zoom may carry a percent sign and must lie within
-// 1 to 1000 %; any other text keeps the previous zoom instead of shrinking the page to nothing.
+// A typed zoom may carry a percent sign and must lie within 1 to 1000 %; any other text keeps
+// the previous zoom, since a page shrunk to nothing shows the user no way back.
 
 #include "PrintPreviewForm.h"
 

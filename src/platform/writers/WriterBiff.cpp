@@ -2,8 +2,8 @@
 // Record layouts follow the published Excel binary file format. BIFF8 texts are UTF-16 in the
 // shared string table (SST, split over CONTINUE records at character boundaries); BIFF5 texts
 // are 8-bit in one code page (1252, or 874 when a text holds Thai) in LABEL records of at most
-// 255 characters. BIFF5 has no merged cells. Both keep the print range and the repeated rows
-// as the built-in names Print_Area and Print_Titles.
+// 255 characters. BIFF5 has no merged cells. Both keep centre across selection (alignment 6),
+// the print range and the repeated rows (the built-in names Print_Area and Print_Titles).
 
 #include "BiffCommon.h"
 #include "Ole2.h"

@@ -1,5 +1,6 @@
 // Excel 2.1 worksheet (BIFF2): a bare record stream. It holds four fonts (others fall back to
-// the default font), no font colours, fills, merges, vertical alignment or word wrap; borders
+// the default font), no font colours, fills, merges, centre across selection (such a cell is
+// centred in itself), vertical alignment or word wrap; borders
 // are on/off per side; texts are 8-bit in one code page and at most 255 characters; XF
 // indexes above 62 go through IXFE records.
 

@@ -1,7 +1,9 @@
 // OpenDocument spreadsheet: a zip (libzip) holding "mimetype" first and stored uncompressed,
 // the manifest, styles.xml (default font, page layout, footer) and content.xml (column, row,
-// cell and number styles, the table with its merges, header rows and print range).
-// Numbers are written with std::to_chars, never through the locale.
+// cell and number styles, the table with its merges, header rows and print range). ODF has no
+// centre across selection: such a run is merged and centred. Every text goes through Xml(), so
+// the XML stays well-formed whatever bytes a cell holds. Numbers are written with
+// std::to_chars, never through the locale.
 
 #include "WriterCommon.h"
 #include "WriterFormats.h"

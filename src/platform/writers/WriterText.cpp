@@ -1,7 +1,8 @@
 // The two plain-text formats. CSV follows RFC 4180 (CR LF line ends, fields with a comma,
 // quote or line break quoted, quotes doubled) and carries values only: numbers in their
 // shortest form with a point, merged text in the merge's first cell. The MediaWiki table keeps
-// merges (colspan/rowspan), fill and text colours, bold and alignment as inline styles.
+// merges (colspan/rowspan; a centre-across run becomes a centred colspan), fill and text
+// colours, bold and alignment as inline styles. Both write valid UTF-8 whatever the cells hold.
 
 #include "WorksheetNumberFormat.h"
 #include "WriterCommon.h"

@@ -1,6 +1,7 @@
 // Office Open XML through libxlsxwriter. One library format per shared worksheet format that
 // a cell uses; merges are laid down first and every cell written afterwards, so each cell of a
-// merged range keeps its own borders and fill.
+// merged range keeps its own borders and fill. Texts are made valid XML text first (the library
+// passes malformed UTF-8 and control characters through into the file).
 
 #include "WriterCommon.h"
 #include "WriterFormats.h"
