@@ -198,6 +198,20 @@ TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)
                               "| Observed<br />Angle\n| 1,000.006\n|}\n");
 }
 
+TEST(WikiWriter, CentreAcrossSelectionBecomesACentredSpan)
+{
+    TTempDir dir;
+    TsWorksheet sheet(4, 2);
+    sheet.WriteText(0, 0, "TITLE");
+    sheet.WriteHorAlignment({0, 0, 2, 0}, TsHorAlignment::haCenterAcross); // A1:C1; D1 stays apart
+    sheet.WriteText(0, 1, "a");
+    sheet.WriteText(3, 1, "d");
+    const auto path = dir.Path() / "t.wikitable_wikimedia";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
+    EXPECT_EQ(ReadFile(path), "{| class=\"wikitable\"\n|-\n| colspan=\"3\" style=\"text-align:center;\" | TITLE\n"
+                              "| \n|-\n| a\n| \n| \n| d\n|}\n");
+}
+
 /// pandoc's mediawiki reader (2.17 here) keeps no colspan or rowspan and takes the column
 /// count from the first row, so it checks the values of a table without merges; the span
 /// markup is checked byte for byte above.

@@ -163,6 +163,12 @@ std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* rep
 
 std::string ValidText(std::string_view bytes, bool xml)
 {
+    const auto plain = [xml](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return b < 0x80 && (!xml || b >= 0x20 || b == '\t' || b == '\n' || b == '\r');
+    };
+    if (std::all_of(bytes.begin(), bytes.end(), plain)) // nearly every text
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
