@@ -140,7 +140,11 @@ void TfrmMain::mnuSaveAsSpreadSheetClick()
     const TsSaveResult result =
         FPrintOutGrid->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
     busy.Release();
-    if (result.Ok())
+    if (result.Ok() && !result.Warning.empty()) // saved, but not every character could be kept
+        Prompts().Message(this, QApplication::applicationName(),
+                          QString("File %1 has been saved, but %2").arg(path, QString::fromStdString(result.Warning)),
+                          TPromptIcon::Warning, TPromptButtons::Ok);
+    else if (result.Ok())
         Prompts().Message(this, QApplication::applicationName(),
                           QString("File %1 has been saved completely.").arg(path));
     else

@@ -46,7 +46,9 @@ struct TsFont {
     friend bool operator==(const TsFont&, const TsFont&) = default;
 };
 
-enum class TsHorAlignment : std::uint8_t { haDefault, haLeft, haCenter, haRight };
+/// `haCenterAcross`: the text of the first cell of a run is centred across that cell and the
+/// empty cells to its right that carry the same alignment, without merging them.
+enum class TsHorAlignment : std::uint8_t { haDefault, haLeft, haCenter, haRight, haCenterAcross };
 enum class TsVertAlignment : std::uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
 
 enum TsCellBorder : std::uint8_t { cbNorth = 0, cbWest = 1, cbEast = 2, cbSouth = 3 };

@@ -1,10 +1,10 @@
 // The Excel export. Every call goes by member name with automation values (texts as UTF-16,
 // whole numbers as 32-bit, column widths as doubles) and Excel's own enumeration values.
-// Where it departs from writing every field as it stands: station names and the organisation
-// go over with a leading apostrophe, which Excel takes as "keep as text", so that a name such as
-// "007" or "1E3" is not turned into a number; the table's column styles are set only when there
-// are result rows, so an empty table never restyles the heading row; every failure comes back
-// from Execute instead of escaping it.
+// Station names and the organisation go over with a leading apostrophe, which Excel takes as
+// "keep as text": a name such as "007" or "1E3" must stay a name, not become a number. The
+// table's column styles are set only when there are result rows, so that an empty table leaves
+// the heading row as it is. Every failure comes back from Execute with its reason: the caller
+// must learn that the user got no workbook.
 
 #include "ExcelAutomation.h"
 

@@ -1,7 +1,7 @@
 // Recorded page images: the records, their replay onto a QPainter, and the recording canvas.
-// The canvas follows the classic canvas contract in which only the device handle is remembered
-// as valid: font, pen and brush records are appended again before every call that needs them,
-// so any contiguous run of records replays correctly on its own.
+// The canvas remembers only the device handle as valid: font, pen and brush records are
+// appended again before every call that needs them, so any contiguous run of records replays
+// correctly on its own.
 
 #include "Lmf.h"
 
@@ -84,7 +84,16 @@ class TlmfText final : public TAnchorBase {
     {
         // Recorded at the text's top left; QPainter places text on its baseline.
         const QPoint p = Scaled(img);
-        t.painter.drawText(QPoint(p.x(), p.y() + t.painter.fontMetrics().ascent()), Text);
+        if (t.rotation % 3600 == 0) {
+            t.painter.drawText(QPoint(p.x(), p.y() + t.painter.fontMetrics().ascent()), Text);
+            return;
+        }
+        // A rotated font turns the text about its top left, counter-clockwise.
+        t.painter.save();
+        t.painter.translate(p);
+        t.painter.rotate(-t.rotation / 10.0);
+        t.painter.drawText(QPoint(0, t.painter.fontMetrics().ascent()), Text);
+        t.painter.restore();
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfText>(*this); }
     void Store(QDataStream& out) const override { out << px << py << Text; }
@@ -262,6 +271,7 @@ class TlmfFont final : public TlmfObject {
         // Never 0: a zero height would mean "default size" to most devices.
         const int h = std::max(1, std::abs(RoundEven(FHeight * img.ScaleYFactor())));
         t.painter.setFont(CanvasQFont(FFont, h));
+        t.rotation = FRotation;
     }
     std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfFont>(*this); }
     void Store(QDataStream& out) const override
@@ -452,6 +462,15 @@ void TlmfCanvas::Polygon(std::span<const QPoint> points, bool winding)
 void TlmfCanvas::StretchDraw(const TLRect& dest, const QImage& graphic)
 {
     FImage->Append(std::make_unique<TlmfGraph>(dest, graphic));
+}
+
+void TlmfCanvas::CopyRect(const TLRect& dest, const QImage* source, const TLRect& sourceRect)
+{
+    if (!source || source->isNull() || dest.Width() == 0 || dest.Height() == 0 || sourceRect.Width() == 0 ||
+        sourceRect.Height() == 0)
+        return;
+    RequiredState(csHandleValid);
+    StretchDraw(dest, source->copy(QRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height())));
 }
 
 void TlmfCanvas::SetPixel(int x, int y, const QColor& color)

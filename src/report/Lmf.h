@@ -58,10 +58,13 @@ inline constexpr TLRect kNoClipRect{0, 0, 2147483647, 2147483647};
 
 class TlmfImage;
 
-/// What a replay keeps between records: the target and the pen position of MoveTo / LineTo.
+/// What a replay keeps between records: the target, the pen position of MoveTo / LineTo and
+/// the orientation of the last font record (tenths of a degree, counter-clockwise), which the
+/// painter's font cannot carry.
 struct TlmfReplay {
     QPainter& painter;
     QPoint penPos;
+    int rotation = 0;
 };
 
 /// One drawing record.
@@ -106,7 +109,7 @@ class TlmfImage {
     int Height() const { return FHeight; }
     void SetWidth(int w) { FWidth = w; }
     void SetHeight(int h) { FHeight = h; }
-    /// True when at least one record is held.
+    /// True when no record is held.
     bool Empty() const { return FList.empty(); }
     bool Transparent() const { return true; }
 
@@ -178,6 +181,9 @@ class TlmfCanvas {
     /// Nothing is recorded for no points.
     void Polygon(std::span<const QPoint> points, bool winding);
     void StretchDraw(const TLRect& dest, const QImage& graphic);
+    /// Records the part `sourceRect` of the pixel canvas `source` stretched into `dest` (as
+    /// StretchDraw of a copy); nothing without a source or when either rectangle has no area.
+    void CopyRect(const TLRect& dest, const QImage* source, const TLRect& sourceRect);
     void SetPixel(int x, int y, const QColor& color);
     QColor Pixel(int, int) const { return QColor::fromRgba64(0, 0, 0, 0); }
     void SetClipRect(const TLRect& rect);

@@ -2,8 +2,8 @@
 // so zooming and scrolling never lay the report out again. Handlers catch everything: an error
 // is shown in a message box and never leaves a Qt event handler.
 //
-// Departure from the classic window: a typed zoom may carry a percent sign and must lie within
-// 1 to 1000 %; any other text keeps the previous zoom instead of shrinking the page to nothing.
+// A typed zoom may carry a percent sign and must lie within 1 to 1000 %; any other text keeps
+// the previous zoom, since a page shrunk to nothing shows the user no way back.
 
 #include "PrintPreviewForm.h"
 
@@ -244,8 +244,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* owner, const QString& userFolder)
         dlg.PageOpt = &FDrawOpts;
         dlg.GetDefaults();
     }
-    stbMain->hide(); // one page until a layout says otherwise
-    SetPageCount(0);
+    SetPageCount(0); // one page: hides the status bar and takes its height off the window
     SetCurrPage(0);
 }
 
@@ -442,6 +441,7 @@ void TPrintPreviewForm::tbtPrintDialogClick()
         FPrinter->setFromTo(FCurrPage, FPageCount);
         dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dlg.setOption(QAbstractPrintDialog::PrintSelection, true); // prints every page, as "All" does
         if (dlg.exec() != QDialog::Accepted)
             return;
         UpdatePageSetup();

@@ -1,14 +1,15 @@
 // The report's content: boxed title, project information, summary and the computation table,
 // one line per result row, with the headings repeated on every page the table continues on.
 //
-// Departures from the classic report this follows, each mending a fault of the printout:
-// - the table headings move to a new page unless both heading lines and the first body line
-//   fit, so headings never stand alone at a page foot nor start above the top margin;
-// - the table is closed with a thick rule after its last row, also in mid-page;
-// - error angles carry section numbers from two sections on (two unlabelled lines could not be
-//   told apart), as the computation table does;
-// - a correction-angle list shorter than the error angles prints 0.00 rather than reading
-//   past its end.
+// - The table headings move to a new page unless both heading lines and the first body line
+//   fit: headings standing alone at a page foot, or starting above the top margin, tell the
+//   reader nothing.
+// - The table is closed with a thick rule after its last row, also in mid-page, so a table that
+//   ends early is seen to end.
+// - Error angles carry section numbers only from three sections on; one or two lines read
+//   " = ", as in the Excel export.
+// - A correction-angle list shorter than the error angles prints 0.00: the summary is never
+//   read past its end.
 
 #include "ReportLayout.h"
 #include "ReportText.h"
@@ -150,7 +151,7 @@ void TReportLayout::DrawSummaryInfo()
     const int ystart = FY;
     const std::size_t sections = s.ErrorAngles.size();
     for (std::size_t i = 0; i < sections; ++i) {
-        const QString label = sections >= 2 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
+        const QString label = sections >= 3 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
         const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
         line(QStringLiteral("Error angle") + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) +
                  QStringLiteral(" second."),

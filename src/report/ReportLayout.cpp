@@ -1,10 +1,9 @@
 // The report's page frame: units, fonts scaled to the printer, the text and line primitives,
 // the page break with header, footer and page number.
 //
-// Departures from the classic layout this follows: unusable margins (negative, not finite, or
-// leaving less than an inch of page) fall back to the defaults instead of producing thousands
-// of pages or overflowing pixel coordinates; the page number format is filled by our own
-// substitution, never by printf.
+// Unusable margins (negative, not finite, or leaving less than an inch of page) fall back to the
+// defaults: they would give thousands of pages or overflow pixel coordinates. The page number
+// format is user text and is filled by our own substitution, never by printf.
 
 #include "ReportLayout.h"
 

@@ -21,7 +21,7 @@
 
 namespace vm {
 
-/// The resolution text is measured at while laying out (the classic screen's 96 dpi).
+/// The resolution text is measured at while laying out (a 96-dpi screen, whatever the real one).
 inline constexpr int kLayoutScreenPpi = 96;
 
 /// The printable page: resolution in dots per inch and size in printer pixels.

@@ -5,11 +5,13 @@
 
 #include "UserPrompts.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace vm {
 
@@ -35,8 +37,16 @@ TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool pri
         Prompts().Message(parent, QStringLiteral("Vornakel Max"), QStringLiteral("Not found printer."));
         return TPrinterSetupResult::NoPrinter;
     }
-    QPageSetupDialog dlg(&printer, parent);
+    // The print dialog without its page-range part: it picks the printer and, through its
+    // properties, the paper and orientation; what it sets stays in `printer`.
+    QPrintDialog dlg(&printer, parent);
+    dlg.setObjectName(QStringLiteral("PrinterSetupDialog"));
     dlg.setWindowTitle(QStringLiteral("Print Setup"));
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                b->setText(QStringLiteral("OK")); // it sets up, it does not print
     return dlg.exec() == QDialog::Accepted ? TPrinterSetupResult::Accepted : TPrinterSetupResult::Cancelled;
 }
 

@@ -24,8 +24,8 @@ TPrinterPage PrinterPage(const QPrinter& printer);
 enum class TPrinterSetupResult { NoPrinter, Cancelled, Accepted };
 
 /// The printer setup command: without any installed printer it shows "Not found printer." and
-/// opens nothing; otherwise it runs the page setup dialog of `printer` (paper, orientation),
-/// whose choice the print preview then uses.
+/// opens nothing; otherwise it runs the print dialog without its page range on `printer`: the
+/// printer chosen there, with its paper and orientation, is the one the preview prints to.
 TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer);
 /// The same with the printer count given (tests).
 TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerInstalled);

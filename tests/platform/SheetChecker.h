@@ -57,6 +57,9 @@ struct TFormatCase {
     std::size_t maxTextChars; ///< longest text cell the format holds (0: no limit)
     bool eightBit;            ///< text in one 8-bit code page
     char valueStyle = 's';    ///< 's' typed text and numbers, 'r' raw text (CSV), 'd' shown text, blanks collapsed
+    /// What the reader finds for centre across selection: the alignment itself, or "center"
+    /// where the format lacks it (with ODS the cells spanned are merged, checked apart).
+    const char* centerAcross = "centerContinuous";
 };
 
 constexpr unsigned kAllFeatures = kValues | kMerges | kFonts | kFills | kNumFmts | kHorAlign | kVertAlign | kWrap |
@@ -67,6 +70,8 @@ constexpr std::size_t kBiffLabelMaxChars = 255; // BIFF2 and BIFF5 LABEL records
 /// Which features each format keeps:
 /// - xlsx, BIFF8: everything.
 /// - BIFF5: no merged cells; 8-bit text in one code page, labels of at most 255 characters.
+/// - Centre across selection: xlsx, BIFF8 and BIFF5 keep it; BIFF2 centres in the cell; ods
+///   merges the cells spanned and centres; csv drops it.
 /// - BIFF2: values, number formats, horizontal alignment, borders (on/off, thin), widths,
 ///   heights and the footer; four fonts (checked apart), no font colours, fills, merges,
 ///   vertical alignment, word wrap, page setup, print range or repeated rows; margins without
@@ -80,8 +85,8 @@ inline const TFormatCase kFormatCases[] = {
     {"xls_biff8", TsSpreadsheetFormat::sfExcel8, "xls", kAllFeatures, 0, false},
     {"xls_biff5", TsSpreadsheetFormat::sfExcel5, "xls", kAllFeatures & ~kMerges, kBiffLabelMaxChars, true},
     {"xls_biff2", TsSpreadsheetFormat::sfExcel2, "xls",
-     kValues | kNumFmts | kHorAlign | kBorders | kWidths | kHeights | kFooter, kBiffLabelMaxChars, true},
-    {"ods", TsSpreadsheetFormat::sfOpenDocument, "ods", kAllFeatures & ~kMargins, 0, false},
+     kValues | kNumFmts | kHorAlign | kBorders | kWidths | kHeights | kFooter, kBiffLabelMaxChars, true, 's', "center"},
+    {"ods", TsSpreadsheetFormat::sfOpenDocument, "ods", kAllFeatures & ~kMargins, 0, false, 's', "center"},
     {"csv", TsSpreadsheetFormat::sfCSV, "csv", kValues, 0, false, 'r'},
 };
 
@@ -184,6 +189,10 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
     };
     const auto hidden = [&](int c, int r) {
         const auto m = sheet.FindMergedRange(c, r);
+        if (fc.format == TsSpreadsheetFormat::sfOpenDocument && c > 0 && !m &&
+            sheet.CellFormat(c, r).HorAlignment == TsHorAlignment::haCenterAcross &&
+            sheet.FindCell(c, r)->ContentType() == TsCellContentType::cctEmpty)
+            return true; // covered by the merge that stands for centre across selection
         return m && (m->Col1 != c || m->Row1 != r);
     };
     const unsigned k = fc.features;
@@ -234,6 +243,9 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
                     add({"HA", name, "center"});
                 if (cf.HorAlignment == TsHorAlignment::haRight)
                     add({"HA", name, "right"});
+                if (cf.HorAlignment == TsHorAlignment::haCenterAcross &&
+                    cell->ContentType() != TsCellContentType::cctEmpty)
+                    add({"HA", name, fc.centerAcross});
             }
             if (k & kVertAlign) {
                 if (cf.VertAlignment == TsVertAlignment::vaTop)

@@ -220,7 +220,8 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
     const TsCellFormat& f = Sheet().CellFormat(1, 1);
     EXPECT_EQ(f.Font.FontName, "Tahoma");
     EXPECT_EQ(f.NumberFormat, "#0.000");
-    EXPECT_EQ(f.HorAlignment, TsHorAlignment::haCenter);
+    EXPECT_EQ(f.HorAlignment, TsHorAlignment::haCenterAcross);
+    EXPECT_EQ(st->Get("HorizontalAlignment"), TAutoValue(std::int32_t{7}));
     EXPECT_TRUE(f.Border.Has(cbWest));
     EXPECT_EQ(f.BorderStyle[cbWest].LineStyle, TsLineStyle::lsMedium);
     EXPECT_EQ(App().StyleAt(0, 3, 3), "Col3");
@@ -266,6 +267,64 @@ TEST_F(StandInTest, VisibleHandsTheChangedWorkbookToTheDesktopOnce)
     sheet->GetObject("Cells")->Put("Item", 5, Args({2, 1}));
     FApp->Put("Visible", true);
     EXPECT_EQ(FLog->Opened.size(), 2u);
+}
+
+TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
+{
+    // What earlier runs left: a folder without an owner, one of a finished process, one whose
+    // file a spreadsheet program still holds, and one of a process that still runs.
+    const auto leftOver = [&](const std::string& name, const char* file) {
+        std::filesystem::create_directories(FRoot / name);
+        std::ofstream(FRoot / name / file) << "x";
+        return FRoot / name;
+    };
+    const auto ownerless = leftOver("vornakel-excel-Ab12Cd", "old.xlsx");
+    const auto finished = leftOver("vornakel-excel-4194309-Ab12Cd", "old.xlsx");
+    const auto held = leftOver("vornakel-excel-4194308-Ab12Cd", ".~lock.old.xlsx#");
+    const auto running = leftOver("vornakel-excel-" + std::to_string(::getppid()) + "-Ab12Cd", "old.xlsx");
+    const auto unrelated = leftOver("other-program", "keep.txt");
+
+    const TAutoObjectRef sheet = NewSheet();
+    sheet->GetObject("Cells")->Put("Item", std::u16string(u"first"), Args({1, 1}));
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    EXPECT_FALSE(std::filesystem::exists(ownerless));
+    EXPECT_FALSE(std::filesystem::exists(finished));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+
+    // A second export of the same project in the same run: same folder, the first file kept.
+    FApp = FRegistry.CreateOleObject(kExcelProgId);
+    FApp->GetObject("Workbooks")->Invoke("Add");
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    ASSERT_EQ(FLog->Opened.size(), 2u);
+    EXPECT_EQ(FLog->Opened[0].parent_path(), FLog->Opened[1].parent_path());
+    EXPECT_EQ(FLog->Opened[1].filename(), "Vornakel Max-TRAV1 (2).xlsx");
+    EXPECT_TRUE(std::filesystem::is_regular_file(FLog->Opened[0]));
+    EXPECT_EQ(FLog->Opened[0].parent_path().filename().string().rfind(
+                  "vornakel-excel-" + std::to_string(::getpid()) + "-", 0),
+              0u);
+}
+
+TEST_F(StandInTest, RowsGrowToTheirLargestFontUnlessTheirHeightWasSet)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    const auto cell = [&](int r, int c) { return sheet->GetObject("Cells", Args({r, c})); };
+    for (int r : {1, 2, 3})
+        sheet->GetObject("Cells")->Put("Item", std::u16string(u"title"), Args({r, 1}));
+    cell(1, 1)->GetObject("Font")->Put("Size", 20);
+    cell(2, 3)->GetObject("Font")->Put("Size", 14); // an empty cell's font counts too
+    cell(3, 1)->GetObject("Font")->Put("Size", 20);
+    cell(3, 1)->Put("RowHeight", 12.0);
+    FApp->Put("Visible", true);
+    const TsWorksheet& s = Sheet();
+    EXPECT_DOUBLE_EQ(s.RowHeightPx(0), RowHeightForFontPx(20));
+    EXPECT_DOUBLE_EQ(s.RowHeightPx(1), RowHeightForFontPx(14));
+    EXPECT_DOUBLE_EQ(s.RowHeightPx(2), 16.0) << "a set height stays";
+    EXPECT_GE(RowHeightForFontPx(20) * 0.75, 20.0) << "a 20-point line fits its row";
+    EXPECT_EQ(RowHeightForFontPx(10), 17.0) << "Excel's row for 10-point Arial";
 }
 
 TEST_F(StandInTest, AFailedHandOverIsAnErrorWithItsReason)
@@ -318,7 +377,8 @@ TEST_P(HandOverName, FollowsTheCaption)
 INSTANTIATE_TEST_SUITE_P(
     ExcelStandIn, HandOverName,
     ::testing::Values(TFileNameCase{"project", "Microsoft Excel - Vornakel Max-TRAV1.XLS", "Vornakel Max-TRAV1.xlsx"},
-                      TFileNameCase{"no_file_yet", "Microsoft Excel - Vornakel Max-.XLS", "Vornakel Max-.xlsx"},
+                      TFileNameCase{"no_file_yet", "Microsoft Excel - Vornakel Max-.XLS", "Vornakel Max.xlsx"},
+                      TFileNameCase{"dash_and_blanks", "Microsoft Excel - Vornakel Max - .XLS", "Vornakel Max.xlsx"},
                       TFileNameCase{"lower_case", "a.xls", "a.xlsx"},
                       TFileNameCase{"other_ext", "notes.txt", "notes.txt.xlsx"},
                       TFileNameCase{"slashes", "Microsoft Excel - a/b\\c.XLS", "a_b_c.xlsx"},

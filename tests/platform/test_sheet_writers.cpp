@@ -83,6 +83,9 @@ void FillSample(TsWorksheet& sheet, bool thai)
     for (int c = 0; c < 5; ++c)
         sheet.SetColWidthPx(c, 40 + 15 * c);
     sheet.SetColWidthPx(5, 2);
+    // A title centred across A8:E8 without a merge, as the Excel export's title is.
+    sheet.WriteText(0, 7, "CENTRED ACROSS");
+    sheet.WriteHorAlignment({0, 7, 4, 7}, TsHorAlignment::haCenterAcross);
     sheet.SetDefaultRowHeightPx(25);
     sheet.SetRowHeightPx(0, 35);
     sheet.SetRowHeightPx(2, 22);
@@ -144,10 +147,15 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
                                               Fmt("%.4f", 5 / 25.4) + "\t0.7500\t0.7500"}));
         EXPECT_TRUE(has("INFO\tfonts\t4"));
     }
-    if (fc.format == TsSpreadsheetFormat::sfOpenDocument) { // left and right; top/bottom run to the header
+    if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
+        EXPECT_TRUE(has("M\tA8:E8")) << "the centre-across run is merged";
+    }
+    if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
+        // Left and right as set; the bottom runs to the footer; without a header the top is the
+        // whole top margin (office programs ignore the spacing of a header not shown).
         EXPECT_TRUE(
             DumpHasFacts(dump.Lines, {"INFO\tods-margins\t" + Fmt("%.4f", 18 / 25.4) + "\t" + Fmt("%.4f", 5 / 25.4) +
-                                      "\t" + Fmt("%.4f", 7.62 / 25.4) + "\t" + Fmt("%.4f", 7.62 / 25.4)}));
+                                      "\t" + Fmt("%.4f", 19.05 / 25.4) + "\t" + Fmt("%.4f", 7.62 / 25.4)}));
     }
 }
 
@@ -188,6 +196,20 @@ TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
     EXPECT_EQ(ReadFile(path), "{| class=\"wikitable\"\n|-\n| colspan=\"3\" | Title &#124; x\n|-\n| No.\n"
                               "| Observed<br />Angle\n| 1,000.006\n|}\n");
+}
+
+TEST(WikiWriter, CentreAcrossSelectionBecomesACentredSpan)
+{
+    TTempDir dir;
+    TsWorksheet sheet(4, 2);
+    sheet.WriteText(0, 0, "TITLE");
+    sheet.WriteHorAlignment({0, 0, 2, 0}, TsHorAlignment::haCenterAcross); // A1:C1; D1 stays apart
+    sheet.WriteText(0, 1, "a");
+    sheet.WriteText(3, 1, "d");
+    const auto path = dir.Path() / "t.wikitable_wikimedia";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfWikiTable_WikiMedia).Ok());
+    EXPECT_EQ(ReadFile(path), "{| class=\"wikitable\"\n|-\n| colspan=\"3\" style=\"text-align:center;\" | TITLE\n"
+                              "| \n|-\n| a\n| \n| \n| d\n|}\n");
 }
 
 /// pandoc's mediawiki reader (2.17 here) keeps no colspan or rowspan and takes the column
@@ -341,7 +363,7 @@ TEST_P(TFreexl, ValuesAndVersion)
     unsigned rows = 0;
     unsigned short cols = 0;
     ASSERT_EQ(freexl_worksheet_dimensions(handle, &rows, &cols), FREEXL_OK);
-    EXPECT_EQ(rows, 7U);
+    EXPECT_EQ(rows, 8U);
     EXPECT_EQ(cols, 6U);
     for (unsigned r = 0; r < rows; ++r)
         for (unsigned short c = 0; c < cols; ++c) {
@@ -368,6 +390,137 @@ TEST_P(TFreexl, ValuesAndVersion)
 INSTANTIATE_TEST_SUITE_P(Xls, TFreexl, ::testing::ValuesIn(kFreexlCases),
                          [](const auto& info) { return std::string(info.param.name); });
 #endif
+
+} // namespace
+} // namespace vm
+
+namespace vm {
+namespace {
+
+using namespace vm::testing;
+
+/// Bytes no writer may pass on as they stand: an older project's code page 874 station name
+/// (not UTF-8), cut and stray UTF-8, control characters, U+FFFE, and picture codes in the
+/// footer.
+void FillHostile(TsWorksheet& sheet)
+{
+    sheet.Name = "Traverse";
+    sheet.SetDimensions(3, 3);
+    sheet.WriteText(0, 0, "\xCA\xB6\xD2\xB9\xD5 1"); // "สถานี 1" in code page 874
+    sheet.WriteText(1, 0,
+                    "a\x01"
+                    "b\x1F\xEF\xBF\xBE"
+                    "c\xE0\xB8"); // controls, U+FFFE, a cut character
+    sheet.WriteText(2, 0, "line 1\r\nline 2\x0B");
+    sheet.WriteNumber(0, 1, 1.5);
+    sheet.WriteFont({0, 1, 0, 1}, {"Ta\x02homa\xFF", 10, fssNone, scBlack});
+    sheet.WriteNumberFormat({0, 1, 0, 1}, "0.0\x03");
+    sheet.PageLayout.Headers[kHFOdd] = "&G&C\xFF header";
+    // The last code turns into a picture code once its control character is dropped.
+    sheet.PageLayout.Footers[kHFOdd] = "&L&[Picture]&RPage &P of &N&G&[Pict\x06ure]";
+}
+
+struct THostile : ::testing::TestWithParam<TFormatCase> {};
+
+TEST_P(THostile, AnyBytesGiveAFileItsReaderOpens)
+{
+    const TFormatCase& fc = GetParam();
+    TTempDir dir;
+    TsWorksheet sheet;
+    FillHostile(sheet);
+    const auto path = dir.Path() / (std::string("hostile") + SpreadsheetFileExtension(fc.format));
+    const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, fc.format);
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    const TDump dump = RunSheetDump(fc.checker, path);
+    if (dump.Missing) {
+        if (InCI())
+            FAIL() << "reader for " << fc.checker << " missing under CI";
+        GTEST_SKIP() << "reader for " << fc.checker << " not installed";
+    }
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    const auto has = [&](const std::string& line) {
+        return std::find(dump.Lines.begin(), dump.Lines.end(), line) != dump.Lines.end();
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    if (fc.eightBit) {
+        EXPECT_GT(r.ReplacedChars, 0u);
+        return;
+    }
+    const char kind = fc.valueStyle == 'r' ? 't' : 's';
+    // Malformed bytes become U+FFFD; XML formats also drop the characters XML forbids.
+    const bool xml = fc.format == TsSpreadsheetFormat::sfOOXML || fc.format == TsSpreadsheetFormat::sfOpenDocument;
+    // 0xCA 0xB6 and 0xD2 0xB9 happen to be well-formed UTF-8 (U+02B6, U+04B9); 0xD5 is not.
+    EXPECT_TRUE(has(std::string("V\tA1\t") + kind + "\t\xCA\xB6\xD2\xB9" + fffd + " 1"));
+    EXPECT_TRUE(has(std::string("V\tB1\t") + kind + "\t" +
+                    (xml ? "abc" + fffd + fffd
+                         : "a\x01"
+                           "b\x1F\xEF\xBF\xBE"
+                           "c" +
+                               fffd + fffd)))
+        << ::testing::PrintToString(dump.Lines);
+    EXPECT_TRUE(has(std::string("V\tC1\t") + kind + "\tline 1\\nline 2" + (xml ? "" : "\x0B")))
+        << ::testing::PrintToString(dump.Lines);
+    if (fc.format == TsSpreadsheetFormat::sfOOXML) {
+        EXPECT_TRUE(has("PAGE\tfooter\t&L&RPage &P of &N")) << "no picture code reaches the file";
+    }
+    EXPECT_EQ(r.ReplacedChars, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, THostile, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SheetWriters, EightBitFormatsCountTheCharactersTheyReplace)
+{
+    TTempDir dir;
+    TsWorksheet sheet(2, 1);
+    // Thai makes the 8-bit formats choose code page 874, which has no degree sign.
+    sheet.WriteText(0, 0, "\xE0\xB8\xAA\xE0\xB8\x96\xE0\xB8\xB2\xE0\xB8\x99\xE0\xB8\xB5 1");
+    sheet.WriteText(1, 0,
+                    "90\xC2\xB0"
+                    "00'10\" 45\xC2\xB0"
+                    "00'00\" ?");
+    const struct {
+        TsSpreadsheetFormat format;
+        std::size_t replaced;
+    } cases[] = {{TsSpreadsheetFormat::sfExcel5, 2},
+                 {TsSpreadsheetFormat::sfExcel2, 2},
+                 {TsSpreadsheetFormat::sfExcel8, 0},
+                 {TsSpreadsheetFormat::sfOOXML, 0},
+                 {TsSpreadsheetFormat::sfOpenDocument, 0}};
+    for (const auto& c : cases) {
+        const auto path = dir.Path() / ("r" + std::to_string(static_cast<int>(c.format)));
+        const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, c.format);
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.ReplacedChars, c.replaced) << SpreadsheetFormatName(c.format);
+        if (c.replaced > 0) {
+            EXPECT_EQ(r.Warning, std::string("2 characters that the ") + SpreadsheetFormatName(c.format) +
+                                     " format cannot hold in the code page of this sheet were written as \"?\". "
+                                     "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.");
+        } else {
+            EXPECT_TRUE(r.Warning.empty()) << r.Warning;
+        }
+    }
+}
+
+TEST(OdsWriter, EachLineOfACellIsItsOwnParagraph)
+{
+    TTempDir dir;
+    TsWorksheet sheet(1, 1);
+    sheet.WriteText(0, 0, "Observed\r\nAngle");
+    const auto path = dir.Path() / "t.ods";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfOpenDocument).Ok());
+    const std::string cmd = "unzip -p '" + path.string() + "' content.xml";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string xml;
+    for (int ch; (ch = std::fgetc(p)) != EOF;)
+        xml += static_cast<char>(ch);
+    ::pclose(p);
+    if (xml.empty())
+        GTEST_SKIP() << "unzip not installed";
+    EXPECT_NE(xml.find("<text:p>Observed</text:p><text:p>Angle</text:p>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("line-break"), std::string::npos);
+}
 
 } // namespace
 } // namespace vm

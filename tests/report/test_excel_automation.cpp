@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vm {
@@ -199,6 +201,58 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
                                "COLW\tM\t12.141", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
                                "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1"});
     EXPECT_TRUE(testing::DumpHasFacts(dump.Lines, facts));
+}
+
+/// openpyxl's answer to `script`, run on `file` (sys.argv[1]); empty with `missing` set when
+/// openpyxl is not installed.
+std::string OpenpyxlSays(const std::string& script, const std::filesystem::path& file, bool& missing)
+{
+    const std::filesystem::path py = file.string() + ".py";
+    std::ofstream(py) << "import sys\ntry:\n    import openpyxl\nexcept ImportError:\n    sys.exit(3)\n"
+                      << "wb = openpyxl.load_workbook(sys.argv[1])\nws = wb.active\n"
+                      << script;
+    const std::string cmd = std::string(VM_PYTHON) + " '" + py.string() + "' '" + file.string() + "' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    for (int ch; p && (ch = std::fgetc(p)) != EOF;)
+        out += static_cast<char>(ch);
+    const int rc = p ? ::pclose(p) : -1;
+    missing = WIFEXITED(rc) && WEXITSTATUS(rc) == 3;
+    return out;
+}
+
+TEST_F(ExcelExport, TitleIsCentredAcrossAToNAndRowsFitTheirFonts)
+{
+    const auto run = test::Compute(FixtureLines("worked_example.txt"));
+    run->calc.FUTMProj.SetApplyUTM(true);
+    TVornakelMaxInfoHeaderPackedEx info;
+    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+    run->calc.FInfoHeader = info;
+    Fill(*run, ".XLS"); // a project never saved
+    ASSERT_TRUE(FExport.Execute().Ok());
+    ASSERT_EQ(FOpened->size(), 1u);
+    EXPECT_EQ(FOpened->front().filename(), "Vornakel Max.xlsx");
+    bool missing = false;
+    const std::string said = OpenpyxlSays(
+        "for r in (1, 2):\n"
+        "    a = ws.cell(r, 1)\n"
+        "    print(r, a.value, a.alignment.horizontal, a.font.sz,\n"
+        "          all(ws.cell(r, c).value is None and ws.cell(r, c).alignment.horizontal == 'centerContinuous'\n"
+        "              for c in range(2, 15)), ws.cell(r, 15).alignment.horizontal)\n"
+        "print('merged', [str(m) for m in ws.merged_cells.ranges if m.min_row <= 2])\n"
+        "for r in range(1, 6):\n"
+        "    big = max(ws.cell(r, c).font.sz or 0 for c in range(1, 15))\n"
+        "    print('row', r, ws.row_dimensions[r].height is not None and ws.row_dimensions[r].height >= big)\n",
+        FOpened->front(), missing);
+    if (missing) {
+        if (testing::InCI())
+            FAIL() << "openpyxl is missing";
+        GTEST_SKIP() << "openpyxl is missing";
+    }
+    EXPECT_EQ(said, "1 TRAVERSE COMPUTATION ON UTM centerContinuous 20.0 True None\n"
+                    "2 Survey Office centerContinuous 20.0 True None\n"
+                    "merged []\n"
+                    "row 1 True\nrow 2 True\nrow 3 True\nrow 4 True\nrow 5 True\n");
 }
 
 TEST_F(ExcelExport, CaptionAndASecondRunInTheRunningInstance)

@@ -109,6 +109,59 @@ TEST(LmfImage, ReplayScalesByTruncationIntoTheTarget)
     }
 }
 
+TEST(LmfImage, TextRecordedAtNinetyDegreesComesBackVertical)
+{
+    const auto inkOf = [](int orientation) {
+        TlmfImage img(400, 400);
+        TlmfCanvas c(img);
+        c.Font().height = -40;
+        c.Font().orientation = orientation;
+        c.TextOut(200, 200, QStringLiteral("TRAVERSE"));
+        QImage target(400, 400, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        QPainter p(&target);
+        img.Draw(p, target.rect());
+        p.end();
+        return InkBounds(target);
+    };
+    const QRect flat = inkOf(0), up = inkOf(900), down = inkOf(2700);
+    EXPECT_GT(flat.width(), 3 * flat.height());
+    EXPECT_GT(up.height(), 3 * up.width()) << "90 degrees: vertical";
+    EXPECT_LE(up.bottom(), 205) << "counter-clockwise: the text rises from its point";
+    EXPECT_GT(down.height(), 3 * down.width());
+    EXPECT_GE(down.top(), 195) << "270 degrees: the text runs down from its point";
+    EXPECT_NEAR(up.height(), flat.width(), 4);
+}
+
+TEST(LmfCanvas, CopyRectRecordsACopyOfTheSourcePart)
+{
+    QImage source(50, 50, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            source.setPixel(x, y, qRgb(255, 0, 0));
+
+    TlmfImage img(100, 100);
+    TlmfCanvas c(img);
+    c.CopyRect({0, 0, 40, 40}, nullptr, {10, 10, 20, 20});
+    c.CopyRect({0, 0, 0, 40}, &source, {10, 10, 20, 20});
+    c.CopyRect({0, 0, 40, 40}, &source, {10, 10, 10, 20});
+    EXPECT_TRUE(img.Empty()) << "no source or no area: nothing recorded";
+
+    c.CopyRect({60, 60, 80, 80}, &source, {10, 10, 20, 20}); // 10 x 10 red, drawn twice as large
+    ASSERT_EQ(img.Kinds(), std::vector<K>{K::Graph});
+    source.fill(Qt::blue); // the record holds its own copy
+    QImage target(100, 100, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    img.Draw(p, target.rect());
+    p.end();
+    EXPECT_EQ(target.pixel(61, 61), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(78, 78), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(59, 59), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(81, 70), qRgb(255, 255, 255));
+}
+
 TEST(LmfImage, TinyScalesKeepFontsVisibleAndPensThin)
 {
     TlmfImage img(1000, 1000);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 
 namespace vm::test {
 namespace {
@@ -222,6 +224,86 @@ TEST_F(PreviewFixture, LayoutErrorsAreShownAndThePagesKept)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("ninety")));
     EXPECT_EQ(form->PageCount(), 1);
+}
+
+TEST_F(PreviewFixture, WindowIsItsDesignedHeightWithTheStatusBarAndShorterWithout)
+{
+    printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
+    form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
+    EXPECT_EQ(form->size(), QSize(954, 689 - 25)) << "one page: no status bar";
+    Open(LongTraverseLines(999));
+    EXPECT_EQ(form->size(), QSize(954, 689)) << "several pages: the designed size";
+    run = Compute(FixtureLines("worked_example.txt"), {}, false);
+    form->FRowStrs = &run->calc.FCalcStrs;
+    form->Preview();
+    EXPECT_EQ(form->size(), QSize(954, 689 - 25));
+}
+
+/// Runs `check` on the modal dialog that `action` opens, then closes it with `accept`.
+template <class Dialog, class Check> void WithModal(const std::function<void()>& action, Check check, bool accept)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr) << "no dialog of the expected kind";
+        seen = true;
+        check(*dlg);
+        accept ? dlg->accept() : dlg->reject();
+    });
+    action();
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(PreviewFixture, PrintDialogOffersSelectionPagesAndFile)
+{
+    Open(LongTraverseLines(999));
+    WithModal<QPrintDialog>([&] { form->tbtPrintDialog->click(); },
+                            [&](QPrintDialog& d) {
+                                EXPECT_TRUE(d.testOption(QAbstractPrintDialog::PrintSelection));
+                                EXPECT_TRUE(d.testOption(QAbstractPrintDialog::PrintPageRange));
+                                EXPECT_TRUE(d.testOption(QAbstractPrintDialog::PrintToFile));
+                                EXPECT_EQ(d.minPage(), 1);
+                                EXPECT_EQ(d.maxPage(), form->PageCount());
+                            },
+                            false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf")))) << "cancelled: nothing printed";
+}
+
+TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
+{
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    QPrinter& printer = ReportPrinter();
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    WithModal<QPrintDialog>([&] { EXPECT_EQ(RunPrinterSetup(nullptr, printer, true), TPrinterSetupResult::Accepted); },
+                            [&](QPrintDialog& d) {
+                                EXPECT_EQ(d.windowTitle(), QStringLiteral("Print Setup"));
+                                EXPECT_FALSE(d.testOption(QAbstractPrintDialog::PrintPageRange))
+                                    << "no page range in the setup";
+                                EXPECT_FALSE(d.testOption(QAbstractPrintDialog::PrintSelection));
+                                // The printer list: pick printing to a PDF file (the one printer every system has).
+                                auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+                                ASSERT_NE(printers, nullptr);
+                                const int pdf = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+                                ASSERT_GE(pdf, 0);
+                                printers->setCurrentIndex(pdf);
+                                auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                                ASSERT_NE(name, nullptr);
+                                name->setText(file);
+                                d.grab().save(QStringLiteral("/tmp/vm_printer_setup.png"));
+                            },
+                            true);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), file);
+
+    // The preview lays out for and prints on that printer.
+    const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
+    TPrintPreviewForm form(nullptr, dir.path());
+    form.FRowStrs = &run->calc.FCalcStrs;
+    form.Preview();
+    ASSERT_TRUE(form.DoPrint().ok);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST(PrinterSetup, WithoutPrintersSaysSoAndOpensNothing)

@@ -176,10 +176,7 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
     };
     const Case cases[] = {
         {"one section", {0.00125}, 12345.6, {"Error angle = 4.50 second.", "Closing Ratio = 1  :   12,346"}},
-        {"two sections",
-         {0.00125, -0.001},
-         5,
-         {"Error angle  Section  = > 1 = 4.50 second.", "Error angle  Section  = > 2 = -3.60 second."}},
+        {"two sections", {0.00125, -0.001}, 5, {"Error angle = 4.50 second.", "Error angle = -3.60 second."}},
         {"three sections",
          {0, 0, 0},
          1e6,

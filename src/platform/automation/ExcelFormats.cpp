@@ -371,8 +371,9 @@ TsHorAlignment HorAlignmentOf(std::int32_t xl, bool& known)
     case xlLeft:
         return TsHorAlignment::haLeft;
     case xlCenter:
-    case xlCenterAcrossSelection:
         return TsHorAlignment::haCenter;
+    case xlCenterAcrossSelection:
+        return TsHorAlignment::haCenterAcross;
     case xlRight:
         return TsHorAlignment::haRight;
     default:
@@ -390,6 +391,8 @@ std::int32_t XlHorAlignment(TsHorAlignment a)
         return xlCenter;
     case TsHorAlignment::haRight:
         return xlRight;
+    case TsHorAlignment::haCenterAcross:
+        return xlCenterAcrossSelection;
     case TsHorAlignment::haDefault:
         break;
     }

@@ -9,9 +9,15 @@
 #include "SpreadsheetWriter.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <signal.h>
 #include <stdlib.h> // mkdtemp
+#include <unistd.h>
 
 namespace vm::automation {
 
@@ -162,24 +168,63 @@ std::shared_ptr<TBook> ActiveBook(const TState& s)
     throw EAutomationError(TAutoErrorKind::aeServerFailure, "Visible", "The workbook could not be shown: " + why);
 }
 
-std::filesystem::path MakeHandOverFolder(const std::filesystem::path& root)
+constexpr std::string_view kFolderPrefix = "vornakel-excel-";
+
+/// This run's hand-over folder under `root`, made by the first hand-over (which first clears
+/// away what earlier runs left behind).
+std::filesystem::path HandOverFolder(const std::filesystem::path& root)
 {
+    static std::map<std::filesystem::path, std::filesystem::path> made; // GUI thread only
     std::error_code ec;
     const std::filesystem::path parent = root.empty() ? std::filesystem::temp_directory_path(ec) : root;
     if (ec)
         HandOverFailed("no temporary folder: " + ec.message());
-    std::string pattern = (parent / "vornakel-excel-XXXXXX").string();
+    if (const auto it = made.find(parent); it != made.end() && std::filesystem::is_directory(it->second, ec))
+        return it->second;
+    RemoveStaleHandOverFolders(parent);
+    std::string pattern = (parent / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         HandOverFailed("no folder could be made in " + parent.string() + ": " + std::strerror(errno));
-    return pattern;
+    return made[parent] = pattern;
+}
+
+/// `name` in `folder`, or "name (2).xlsx" and so on when a file of that name is there already:
+/// the spreadsheet program may still show the earlier export.
+std::filesystem::path FreeFileName(const std::filesystem::path& folder, const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::path file = folder / name;
+    const std::string stem = std::filesystem::path(name).stem().string();
+    for (int n = 2; std::filesystem::exists(file, ec); ++n)
+        file = folder / (stem + " (" + std::to_string(n) + ").xlsx");
+    return file;
+}
+
+/// Rows whose height was never set grow to the largest font of their cells, as in Excel.
+void GrowRowsToFonts(TsWorksheet& sheet)
+{
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+        if (sheet.HasCustomRowHeight(row))
+            continue;
+        double points = 0;
+        for (int col = 0; col < sheet.ColCount(); ++col) {
+            const TsCell* c = sheet.FindCell(col, row);
+            if (c->FormatIndex != 0 || c->ContentType() != TsCellContentType::cctEmpty)
+                points = std::max(points, sheet.Format(c->FormatIndex).Font.Size);
+        }
+        const double px = RowHeightForFontPx(points);
+        if (px > sheet.DefaultRowHeightPx())
+            sheet.SetRowHeightPx(row, px);
+    }
 }
 
 void HandOver(TState& s, TBook& book)
 {
     if (!book.Active)
         return;
+    GrowRowsToFonts(book.Active->Sheet);
     const std::filesystem::path file =
-        MakeHandOverFolder(s.Options.TempRoot) / HandOverFileName(Utf16ToUtf8(s.Caption), book.Name);
+        FreeFileName(HandOverFolder(s.Options.TempRoot), HandOverFileName(Utf16ToUtf8(s.Caption), book.Name));
     if (const TsSaveResult saved = SaveToSpreadsheetFile(book.Active->Sheet, file, TsSpreadsheetFormat::sfOOXML);
         !saved)
         HandOverFailed("saving " + file.string() + " failed: " + saved.Detail);
@@ -289,10 +334,49 @@ std::string HandOverFileName(std::string_view caption, std::string_view bookName
             c = '_';
     if (name.size() >= 4 && LowerAscii(name.substr(name.size() - 4)) == ".xls")
         name.resize(name.size() - 4);
+    // "Vornakel Max-" of a project never saved: no dash or blank left hanging.
+    while (!name.empty() && (name.back() == '-' || name.back() == ' '))
+        name.pop_back();
     name.resize(Utf8PrefixLength(name, kMaxBytes));
     if (name.empty() || name == "." || name == "..")
         name = bookName;
     return name + ".xlsx";
+}
+
+double RowHeightForFontPx(double points)
+{
+    // A line of a font is about 1.25 of its size; 10-point Arial gives Excel's 17 pixels.
+    return std::ceil(points / kPointsPerPx * 1.25);
+}
+
+int RemoveStaleHandOverFolders(const std::filesystem::path& root)
+{
+    std::error_code ec;
+    int removed = 0;
+    try { // a folder that vanishes or cannot be read mid-walk ends the cleaning, nothing more
+        for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec))
+                continue;
+            // "vornakel-excel-<pid>-XXXXXX"; a folder without a process id has no owner.
+            const std::string_view rest = std::string_view(name).substr(kFolderPrefix.size());
+            long pid = 0;
+            const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+            if (err == std::errc() && end != rest.data() && *end == '-' && pid > 0) {
+                if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+                    continue; // its run is still going
+            }
+            bool held = false;
+            for (const auto& f : std::filesystem::directory_iterator(entry.path(), ec))
+                held = held || f.path().filename().string().rfind(".~lock.", 0) == 0;
+            if (held)
+                continue;
+            if (std::filesystem::remove_all(entry.path(), ec) != static_cast<std::uintmax_t>(-1) && !ec)
+                ++removed;
+        }
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+    return removed;
 }
 
 } // namespace vm::automation

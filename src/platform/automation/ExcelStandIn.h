@@ -20,10 +20,14 @@
 //   Interior:    ColorIndex (1 to 16, -4142 none, -4105 automatic), Pattern, PatternColorIndex
 // Enumeration values are Excel's (alignment -4131/-4108/-4152/7/1, vertical -4160/-4108/-4107,
 // border indexes 7-12 and -4131/-4152/-4160/-4107, line style 1/-4142/-4115/-4118/-4119, weight
-// 1/2/-4138/4). Known limits: centre across selection (7) is kept by the style but shows as
-// centre in the cell; a style changed after it was applied does not change those cells; only
-// the active sheet of a workbook goes into its file; text is taken as a number when all of it
-// reads as one in the given number format (no grouping, dates or percentages).
+// 1/2/-4138/4). Known limits: a style changed after it was applied does not change those cells;
+// only the active sheet of a workbook goes into its file; text is taken as a number when all
+// of it reads as one in the given number format (no grouping, dates or percentages).
+//
+// As Excel does, a row whose height was never set grows to its largest font when the workbook
+// is handed over. All hand-overs of one run go into one folder; folders of earlier runs are
+// removed by the first hand-over of the next run, unless their process still runs or a
+// spreadsheet program still holds one of their files (its lock file is there).
 
 #include "Automation.h"
 #include "NumberFormat.h"
@@ -82,7 +86,16 @@ void RegisterExcelStandIn(TAutomationRegistry& registry, TExcelStandInOptions op
 
 /// File name a hand-over gives a workbook with window caption `caption`: the caption without
 /// "Microsoft Excel - ", ".XLS" at its end (any case) made ".xlsx" (else ".xlsx" appended),
-/// slashes and control characters made "_", cut to 200 bytes; `bookName` when nothing is left.
+/// slashes and control characters made "_", blanks and dashes left dangling at its end
+/// removed, cut to 200 bytes; `bookName` when nothing is left.
 std::string HandOverFileName(std::string_view caption, std::string_view bookName);
+
+/// Row height in pixels that a row needs for a font of `points`: what Excel gives such a row
+/// when its height was never set.
+double RowHeightForFontPx(double points);
+
+/// Removes the hand-over folders under `root` that no running process of the program owns and
+/// that hold no spreadsheet program's lock file; answers how many went.
+int RemoveStaleHandOverFolders(const std::filesystem::path& root);
 
 } // namespace vm::automation

@@ -174,6 +174,8 @@ unsigned BiffHorAlign(TsHorAlignment a)
         return 2;
     case TsHorAlignment::haRight:
         return 3;
+    case TsHorAlignment::haCenterAcross:
+        return 6;
     case TsHorAlignment::haDefault:
         return 0;
     }

@@ -74,7 +74,8 @@ struct TBiffTables {
 
 /// BIFF line style code of a border side (1 thin ... 7 hair).
 unsigned BiffLineStyle(TsLineStyle s);
-/// Horizontal alignment code: 0 general, 1 left, 2 centre, 3 right.
+/// Horizontal alignment code: 0 general, 1 left, 2 centre, 3 right, 6 centre across selection
+/// (BIFF3 on).
 unsigned BiffHorAlign(TsHorAlignment a);
 /// Vertical alignment code: 0 top, 1 centre, 2 bottom (the default).
 unsigned BiffVertAlign(TsVertAlignment a);

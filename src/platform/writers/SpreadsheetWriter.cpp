@@ -35,6 +35,27 @@ std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat
     return nullptr;
 }
 
+const char* SpreadsheetFormatName(TsSpreadsheetFormat format)
+{
+    switch (format) {
+    case TsSpreadsheetFormat::sfOOXML:
+        return "Excel XML (.xlsx)";
+    case TsSpreadsheetFormat::sfExcel8:
+        return "Excel 97-2003 (.xls)";
+    case TsSpreadsheetFormat::sfExcel5:
+        return "Excel 5 (.xls)";
+    case TsSpreadsheetFormat::sfExcel2:
+        return "Excel 2.1 (.xls)";
+    case TsSpreadsheetFormat::sfOpenDocument:
+        return "OpenDocument (.ods)";
+    case TsSpreadsheetFormat::sfCSV:
+        return "CSV";
+    case TsSpreadsheetFormat::sfWikiTable_WikiMedia:
+        return "WikiTable";
+    }
+    return "";
+}
+
 const char* SpreadsheetFileExtension(TsSpreadsheetFormat format)
 {
     switch (format) {
@@ -70,7 +91,13 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
         return written;
     switch (status.error) {
     case TFileError::None:
-        return {};
+        if (written.ReplacedChars > 0)
+            written.Warning = std::to_string(written.ReplacedChars) +
+                              (written.ReplacedChars == 1 ? " character" : " characters") + " that the " +
+                              SpreadsheetFormatName(format) +
+                              " format cannot hold in the code page of this sheet were written as \"?\". Save as "
+                              ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
+        return written;
     case TFileError::NotRegularFile:
         return {TsSaveError::seTarget, status.detail + ": not a regular file"};
     case TFileError::CannotOpen:

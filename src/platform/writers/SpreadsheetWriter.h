@@ -32,8 +32,17 @@ enum class TsSaveError {
 
 /// Outcome of a save. `Detail` names the file and the system's or library's reason.
 struct [[nodiscard]] TsSaveResult {
+    TsSaveResult() = default;
+    TsSaveResult(TsSaveError error, std::string detail) : Error(error), Detail(std::move(detail)) {}
+
     TsSaveError Error = TsSaveError::seNone;
     std::string Detail;
+    /// Characters the format could not hold and wrote as "?" (the 8-bit .xls formats); the
+    /// save succeeded, but the user should hear of it.
+    std::size_t ReplacedChars = 0;
+    /// Set by SaveToSpreadsheetFile when characters were replaced: which format and how many,
+    /// as a sentence for the user ("3 characters ... were written as "?" ...").
+    std::string Warning;
     bool Ok() const { return Error == TsSaveError::seNone; }
     explicit operator bool() const { return Ok(); }
 };
@@ -52,6 +61,9 @@ std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat
 /// complete. On failure the previous file (if any) is untouched and no temporary file is left.
 [[nodiscard]] TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesystem::path& path,
                                                  TsSpreadsheetFormat format);
+
+/// Name of a format as the user knows it ("Excel 5 (.xls)").
+const char* SpreadsheetFormatName(TsSpreadsheetFormat format);
 
 /// Usual file name extension of a format, with the dot.
 const char* SpreadsheetFileExtension(TsSpreadsheetFormat format);

@@ -2,8 +2,8 @@
 // Record layouts follow the published Excel binary file format. BIFF8 texts are UTF-16 in the
 // shared string table (SST, split over CONTINUE records at character boundaries); BIFF5 texts
 // are 8-bit in one code page (1252, or 874 when a text holds Thai) in LABEL records of at most
-// 255 characters. BIFF5 has no merged cells. Both keep the print range and the repeated rows
-// as the built-in names Print_Area and Print_Titles.
+// 255 characters. BIFF5 has no merged cells. Both keep centre across selection (alignment 6),
+// the print range and the repeated rows (the built-in names Print_Area and Print_Titles).
 
 #include "BiffCommon.h"
 #include "Ole2.h"
@@ -93,7 +93,7 @@ class TBiffBook {
     /// 8-bit text in the book's code page, at most `maxBytes`.
     std::string Narrow(std::string_view utf8, std::size_t maxBytes) const
     {
-        std::string s = EncodeCodePage(utf8, FCp);
+        std::string s = EncodeCodePage(ValidText(utf8, false), FCp, &FReplaced);
         if (s.size() > maxBytes)
             s.resize(maxBytes);
         return s;
@@ -433,6 +433,9 @@ class TBiffBook {
     std::vector<std::u16string> FStrings;
     std::unordered_map<std::u16string, std::uint32_t> FSstLookup;
     std::uint32_t FSstCount = 0;
+
+  public:
+    mutable std::size_t FReplaced = 0; ///< characters the 8-bit code page lacked
 };
 
 class TBiffWriter final : public TsSpreadsheetWriter {
@@ -449,7 +452,9 @@ class TBiffWriter final : public TsSpreadsheetWriter {
         auto file = BuildCompoundFile(FVersion == 8 ? "Workbook" : "Book", book.Build());
         if (!file)
             return {TsSaveError::seEncode, path.string() + ": the workbook is too large for the file container"};
-        return WriteWholeFile(path, *file);
+        TsSaveResult r = WriteWholeFile(path, *file);
+        r.ReplacedChars = book.FReplaced;
+        return r;
     }
 
   private:

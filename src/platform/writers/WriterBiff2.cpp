@@ -1,5 +1,6 @@
 // Excel 2.1 worksheet (BIFF2): a bare record stream. It holds four fonts (others fall back to
-// the default font), no font colours, fills, merges, vertical alignment or word wrap; borders
+// the default font), no font colours, fills, merges, centre across selection (such a cell is
+// centred in itself), vertical alignment or word wrap; borders
 // are on/off per side; texts are 8-bit in one code page and at most 255 characters; XF
 // indexes above 62 go through IXFE records.
 
@@ -52,8 +53,9 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
         return {TsSaveError::seEncode, path.string() + ": more number formats than the format holds"};
+    std::size_t replaced = 0;
     const auto narrow = [&](std::string_view utf8) {
-        std::string s = EncodeCodePage(LfLineBreaks(utf8), cp);
+        std::string s = EncodeCodePage(LfLineBreaks(ValidText(utf8, false)), cp, &replaced);
         if (s.size() > kMaxText)
             s.resize(kMaxText);
         return s;
@@ -81,9 +83,11 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         const TsCellFormat& f = sheet.Format(t.CellFormats[e]);
         const unsigned fmt = static_cast<unsigned>(t.NumberFormatOf[e]);
         const unsigned font = static_cast<unsigned>(t.FontOf[e]);
-        const unsigned align = BiffHorAlign(f.HorAlignment) | (f.Border.Has(cbWest) ? 0x08U : 0U) |
-                               (f.Border.Has(cbEast) ? 0x10U : 0U) | (f.Border.Has(cbNorth) ? 0x20U : 0U) |
-                               (f.Border.Has(cbSouth) ? 0x40U : 0U);
+        // BIFF2 has no centre across selection: centred in its own cell.
+        const unsigned ha = f.HorAlignment == TsHorAlignment::haCenterAcross ? BiffHorAlign(TsHorAlignment::haCenter)
+                                                                             : BiffHorAlign(f.HorAlignment);
+        const unsigned align = ha | (f.Border.Has(cbWest) ? 0x08U : 0U) | (f.Border.Has(cbEast) ? 0x10U : 0U) |
+                               (f.Border.Has(cbNorth) ? 0x20U : 0U) | (f.Border.Has(cbSouth) ? 0x40U : 0U);
         return std::array<unsigned, 3>{fmt, font, align};
     };
     for (std::size_t e = 0; e < t.CellFormats.size(); ++e) {
@@ -141,7 +145,9 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         }
     }
     rec(rtEOF, TBiffData());
-    return WriteWholeFile(path, out);
+    TsSaveResult r = WriteWholeFile(path, out);
+    r.ReplacedChars = replaced;
+    return r;
 }
 
 } // namespace vm::writers

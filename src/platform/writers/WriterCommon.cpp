@@ -147,14 +147,100 @@ bool IsThai(char32_t cp)
 
 } // namespace
 
-std::string EncodeCodePage(std::string_view utf8, TCodePage cp)
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* replaced)
 {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        out += static_cast<char>(EncodeOne(NextCodePoint(utf8, pos), cp));
+        const char32_t c = NextCodePoint(utf8, pos);
+        const int b = EncodeOne(c, cp);
+        if (b == '?' && c != U'?' && replaced)
+            ++*replaced;
+        out += static_cast<char>(b);
     }
     return out;
+}
+
+std::string ValidText(std::string_view bytes, bool xml)
+{
+    const auto plain = [xml](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return b < 0x80 && (!xml || b >= 0x20 || b == '\t' || b == '\n' || b == '\r');
+    };
+    if (std::all_of(bytes.begin(), bytes.end(), plain)) // nearly every text
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[pos]);
+        if (b < 0x80) { // the common case, byte by byte
+            ++pos;
+            if (!xml || b >= 0x20 || b == '\t' || b == '\n' || b == '\r')
+                out += static_cast<char>(b);
+            continue;
+        }
+        const char32_t c = NextCodePoint(bytes, pos);
+        if (xml && (c == 0xFFFE || c == 0xFFFF))
+            continue;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string WithoutPictureCodes(std::string_view code)
+{
+    constexpr std::string_view kPicture = "&[Picture]";
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '&' && i + 1 < code.size()) {
+            if (code[i + 1] == '&') { // a literal ampersand
+                out += "&&";
+                ++i;
+                continue;
+            }
+            if (code[i + 1] == 'G') {
+                ++i;
+                continue;
+            }
+            if (code.substr(i, kPicture.size()) == kPicture) {
+                i += kPicture.size() - 1;
+                continue;
+            }
+        }
+        out += code[i];
+    }
+    // A literal "&&" before "G" still reads as a picture code to a plain substring search, as
+    // libxlsxwriter makes one: remove every such match too.
+    for (bool again = true; again;) {
+        again = false;
+        for (const std::string_view c : {std::string_view("&G"), kPicture})
+            for (std::size_t at; (at = out.find(c)) != std::string::npos; again = true)
+                out.erase(at, c.size());
+    }
+    return out;
+}
+
+std::vector<TsCellRange> CenterAcrossRuns(const TsWorksheet& sheet)
+{
+    std::vector<TsCellRange> runs;
+    const auto across = [&](int col, int row) {
+        return sheet.CellFormat(col, row).HorAlignment == TsHorAlignment::haCenterAcross &&
+               !sheet.FindMergedRange(col, row);
+    };
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+        for (int col = 0; col < sheet.ColCount(); ++col) {
+            if (!across(col, row) || sheet.FindCell(col, row)->ContentType() == TsCellContentType::cctEmpty)
+                continue;
+            int last = col;
+            while (last + 1 < sheet.ColCount() && across(last + 1, row) &&
+                   sheet.FindCell(last + 1, row)->ContentType() == TsCellContentType::cctEmpty)
+                ++last;
+            if (last > col)
+                runs.push_back({col, row, last, row});
+            col = last;
+        }
+    }
+    return runs;
 }
 
 TCodePage ChooseCodePage(const TsWorksheet& sheet)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm::writers {
 
@@ -37,8 +38,23 @@ enum class TCodePage : std::uint16_t { cp1252 = 1252, cp874 = 874 };
 /// The code page a sheet's texts need: 874 when any text holds Thai, else 1252.
 TCodePage ChooseCodePage(const TsWorksheet& sheet);
 
-/// `utf8` in code page `cp`; a character the code page lacks becomes "?". Line breaks stay.
-std::string EncodeCodePage(std::string_view utf8, TCodePage cp);
+/// `utf8` in code page `cp`; a character the code page lacks becomes "?" and is counted in
+/// `*replaced` when given. Line breaks stay.
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* replaced = nullptr);
+
+/// Text any writer can put into its file: malformed UTF-8 becomes U+FFFD; with `xml`, the
+/// characters XML 1.0 forbids (controls other than TAB, LF and CR, U+FFFE, U+FFFF) are dropped.
+std::string ValidText(std::string_view bytes, bool xml);
+
+/// A header or footer code without picture codes ("&G", "&[Picture]"): the sheet has no
+/// pictures to give them. No "&G" is left even as a substring (of "&&G", a literal ampersand
+/// and G, the ampersand goes).
+std::string WithoutPictureCodes(std::string_view code);
+
+/// The runs of centre-across-selection cells that a format without that alignment shows as a
+/// merge: the first cell with a value and the empty cells to its right of the same alignment,
+/// one row each, at least two cells, none inside a merge.
+std::vector<TsCellRange> CenterAcrossRuns(const TsWorksheet& sheet);
 
 /// `text` cut to at most `maxChars` characters (code points), never inside a character.
 std::string_view CutToChars(std::string_view utf8, std::size_t maxChars);

@@ -1,7 +1,9 @@
 // OpenDocument spreadsheet: a zip (libzip) holding "mimetype" first and stored uncompressed,
 // the manifest, styles.xml (default font, page layout, footer) and content.xml (column, row,
-// cell and number styles, the table with its merges, header rows and print range).
-// Numbers are written with std::to_chars, never through the locale.
+// cell and number styles, the table with its merges, header rows and print range). ODF has no
+// centre across selection: such a run is merged and centred. Every text goes through Xml(), so
+// the XML stays well-formed whatever bytes a cell holds. Numbers are written with
+// std::to_chars, never through the locale.
 
 #include "WriterCommon.h"
 #include "WriterFormats.h"
@@ -27,8 +29,11 @@ std::string Num(double v)
     return std::string(buf, r.ptr);
 }
 
-std::string Xml(std::string_view text)
+/// Text for XML character data and attribute values: valid UTF-8 without the characters XML
+/// forbids, markup characters as entities.
+std::string Xml(std::string_view bytes)
 {
+    const std::string text = ValidText(bytes, true);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -46,29 +51,24 @@ std::string Xml(std::string_view text)
             out += "&quot;";
             break;
         default:
-            // Control characters other than TAB and line breaks are not allowed in XML 1.0.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                continue;
             out += c;
         }
     }
     return out;
 }
 
-/// Paragraph content with line breaks as <text:line-break/>.
-std::string TextRun(std::string_view text)
+/// A cell text as paragraphs, one per line: office programs drop a <text:line-break/> inside
+/// a cell's paragraph and run the lines together.
+std::string Paragraphs(std::string_view text)
 {
     std::string out;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != '\n' && text[i] != '\r')
             continue;
-        out += Xml(text.substr(start, i - start));
-        if (i < text.size()) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            out += "<text:line-break/>";
-        }
+        out += "<text:p>" + Xml(text.substr(start, i - start)) + "</text:p>";
+        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
         start = i + 1;
     }
     return out;
@@ -185,6 +185,7 @@ std::string CellStyle(const std::string& name, const TsCellFormat& f, const std:
         s += "<style:paragraph-properties fo:text-align=\"start\"/>";
         break;
     case TsHorAlignment::haCenter:
+    case TsHorAlignment::haCenterAcross: // the cells it spans are merged
         s += "<style:paragraph-properties fo:text-align=\"center\"/>";
         break;
     case TsHorAlignment::haRight:
@@ -209,8 +210,14 @@ std::string HeaderFooterRegions(const std::string& code)
 {
     std::string regions[3]; // left, centre, right
     int current = 1;
+    std::string literal; // text between codes, escaped as a whole so characters stay whole
+    const auto flush = [&] {
+        regions[current] += Xml(literal);
+        literal.clear();
+    };
     for (std::size_t i = 0; i < code.size(); ++i) {
         if (code[i] == '&' && i + 1 < code.size()) {
+            flush();
             const char k = code[++i];
             if (k == 'L')
                 current = 0;
@@ -226,8 +233,9 @@ std::string HeaderFooterRegions(const std::string& code)
                 regions[current] += "&amp;";
             continue;
         }
-        regions[current] += Xml(std::string_view(&code[i], 1));
+        literal += code[i];
     }
+    flush();
     static constexpr const char* names[] = {"left", "center", "right"};
     std::string s;
     for (int i = 0; i < 3; ++i)
@@ -245,8 +253,11 @@ std::string StylesXml(const TsWorksheet& sheet)
     const double h = landscape ? pl.PageWidthMm : pl.PageHeightMm;
     // ODF margins run from the paper edge to the header/footer; the sheet's top and bottom
     // margins reach the body, so the header takes the difference.
-    const double top = std::min(pl.HeaderMarginMm, pl.TopMarginMm);
-    const double bottom = std::min(pl.FooterMarginMm, pl.BottomMarginMm);
+    // Without a header (footer) office programs ignore its spacing: the page margin is then the
+    // whole top (bottom) margin.
+    const bool hasHeader = !pl.Headers[kHFOdd].empty(), hasFooter = !pl.Footers[kHFOdd].empty();
+    const double top = hasHeader ? std::min(pl.HeaderMarginMm, pl.TopMarginMm) : pl.TopMarginMm;
+    const double bottom = hasFooter ? std::min(pl.FooterMarginMm, pl.BottomMarginMm) : pl.BottomMarginMm;
     std::string s =
         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") + kNamespaces + ">";
     s += "<office:styles><style:default-style style:family=\"table-cell\">" +
@@ -273,9 +284,9 @@ std::string StylesXml(const TsWorksheet& sheet)
     s += "</style:page-layout></office:automatic-styles>";
     s += "<office:master-styles><style:master-page style:name=\"Default\" "
          "style:page-layout-name=\"pm1\">";
-    s += "<style:header style:display=\"" + std::string(pl.Headers[kHFOdd].empty() ? "false" : "true") + "\">" +
+    s += "<style:header style:display=\"" + std::string(hasHeader ? "true" : "false") + "\">" +
          HeaderFooterRegions(pl.Headers[kHFOdd]) + "</style:header>";
-    s += "<style:footer style:display=\"" + std::string(pl.Footers[kHFOdd].empty() ? "false" : "true") + "\">" +
+    s += "<style:footer style:display=\"" + std::string(hasFooter ? "true" : "false") + "\">" +
          HeaderFooterRegions(pl.Footers[kHFOdd]) + "</style:footer>";
     s += "</style:master-page></office:master-styles></office:document-styles>\n";
     return s;
@@ -285,6 +296,16 @@ std::string ContentXml(const TsWorksheet& sheet)
 {
     const TUsedRange u = UsedRange(sheet);
     const std::string table = sheet.Name.empty() ? "Sheet1" : sheet.Name;
+    // ODF has no centre across selection: such runs are merged, which shows them the same.
+    std::vector<TsCellRange> merges = sheet.MergedRanges();
+    const std::vector<TsCellRange> across = CenterAcrossRuns(sheet);
+    merges.insert(merges.end(), across.begin(), across.end());
+    const auto mergeAt = [&](int col, int row) -> const TsCellRange* {
+        for (const auto& m : merges)
+            if (m.Contains(col, row))
+                return &m;
+        return nullptr;
+    };
     std::string styles, body;
 
     // Column and row styles, one per distinct size.
@@ -336,19 +357,19 @@ std::string ContentXml(const TsWorksheet& sheet)
         body += "<table:table-row table:style-name=\"" + sizeStyle(false, sheet.RowHeightPx(row)) + "\">";
         for (int col = 0; col <= u.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
-            const bool covered = IsHiddenByMerge(sheet, col, row);
+            const TsCellRange* m = mergeAt(col, row);
+            const bool covered = m && (col != m->Col1 || row != m->Row1);
             std::string cell = covered ? "<table:covered-table-cell" : "<table:table-cell";
             if (c->FormatIndex != 0)
                 cell += " table:style-name=\"" + cellStyle(c->FormatIndex) + "\"";
-            if (!covered)
-                if (const auto m = sheet.FindMergedRange(col, row))
-                    cell += " table:number-columns-spanned=\"" + std::to_string(m->ColCount()) +
-                            "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) + "\"";
+            if (m && !covered)
+                cell += " table:number-columns-spanned=\"" + std::to_string(m->ColCount()) +
+                        "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) + "\"";
             if (const double* n = c->Number(); n && std::isfinite(*n))
                 cell += " office:value-type=\"float\" office:value=\"" + Num(*n) + "\"><text:p>" +
                         Xml(sheet.ReadAsDisplayText(col, row)) + "</text:p>";
             else if (const std::string* t = c->Text())
-                cell += " office:value-type=\"string\"><text:p>" + TextRun(*t) + "</text:p>";
+                cell += " office:value-type=\"string\">" + Paragraphs(*t);
             else
                 cell += ">";
             body += cell + (covered ? "</table:covered-table-cell>" : "</table:table-cell>");

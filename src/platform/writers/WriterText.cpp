@@ -1,7 +1,8 @@
 // The two plain-text formats. CSV follows RFC 4180 (CR LF line ends, fields with a comma,
 // quote or line break quoted, quotes doubled) and carries values only: numbers in their
 // shortest form with a point, merged text in the merge's first cell. The MediaWiki table keeps
-// merges (colspan/rowspan), fill and text colours, bold and alignment as inline styles.
+// merges (colspan/rowspan; a centre-across run becomes a centred colspan), fill and text
+// colours, bold and alignment as inline styles. Both write valid UTF-8 whatever the cells hold.
 
 #include "WorksheetNumberFormat.h"
 #include "WriterCommon.h"
@@ -52,7 +53,8 @@ class TCsvWriter final : public TsSpreadsheetWriter {
             for (int col = 0; col <= u.LastCol; ++col) {
                 if (col > 0)
                     out += ',';
-                AppendCsvField(out, sheet.ReadAsText(col, row)); // "." whatever the user's format
+                // "." whatever the user's format; valid UTF-8 whatever bytes the cell holds
+                AppendCsvField(out, ValidText(sheet.ReadAsText(col, row), false));
             }
             out += "\r\n";
         }
@@ -68,8 +70,9 @@ std::string HexColor(TsColor c)
 }
 
 /// Cell text safe inside a table cell: line breaks become <br />, markup characters entities.
-std::string WikiText(std::string_view text)
+std::string WikiText(std::string_view bytes)
 {
+    const std::string text = ValidText(bytes, false);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -110,15 +113,26 @@ class TWikiWriter final : public TsSpreadsheetWriter {
     TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
     {
         const TUsedRange u = UsedRange(sheet);
+        // Centre-across runs become spans, as merges do.
+        std::vector<TsCellRange> merges = sheet.MergedRanges();
+        const std::vector<TsCellRange> across = CenterAcrossRuns(sheet);
+        merges.insert(merges.end(), across.begin(), across.end());
+        const auto mergeAt = [&](int col, int row) -> const TsCellRange* {
+            for (const auto& m : merges)
+                if (m.Contains(col, row))
+                    return &m;
+            return nullptr;
+        };
         std::string out = "{| class=\"wikitable\"\n";
         for (int row = 0; row <= u.LastRow; ++row) {
             out += "|-\n";
             for (int col = 0; col <= u.LastCol; ++col) {
-                if (IsHiddenByMerge(sheet, col, row))
+                const TsCellRange* m = mergeAt(col, row);
+                if (m && (col != m->Col1 || row != m->Row1))
                     continue;
                 const TsCellFormat& f = sheet.CellFormat(col, row);
                 std::string attrs;
-                if (const auto m = sheet.FindMergedRange(col, row)) {
+                if (m) {
                     if (m->ColCount() > 1)
                         attrs += "colspan=\"" + std::to_string(m->ColCount()) + "\" ";
                     if (m->RowCount() > 1)
@@ -131,7 +145,7 @@ class TWikiWriter final : public TsSpreadsheetWriter {
                     style += "color:" + HexColor(f.Font.Color) + ";";
                 if (f.Font.Style & fssBold)
                     style += "font-weight:bold;";
-                if (f.HorAlignment == TsHorAlignment::haCenter)
+                if (f.HorAlignment == TsHorAlignment::haCenter || f.HorAlignment == TsHorAlignment::haCenterAcross)
                     style += "text-align:center;";
                 else if (f.HorAlignment == TsHorAlignment::haRight)
                     style += "text-align:right;";

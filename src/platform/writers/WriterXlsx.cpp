@@ -1,6 +1,7 @@
 // Office Open XML through libxlsxwriter. One library format per shared worksheet format that
 // a cell uses; merges are laid down first and every cell written afterwards, so each cell of a
-// merged range keeps its own borders and fill.
+// merged range keeps its own borders and fill. Texts are made valid XML text first (the library
+// passes malformed UTF-8 and control characters through into the file).
 
 #include "WriterCommon.h"
 #include "WriterFormats.h"
@@ -47,7 +48,7 @@ std::uint8_t LxwBorder(TsLineStyle s)
 
 void FillFormat(lxw_format* x, const TsCellFormat& f)
 {
-    format_set_font_name(x, f.Font.FontName.c_str());
+    format_set_font_name(x, ValidText(f.Font.FontName, true).c_str());
     format_set_font_size(x, f.Font.Size);
     if (f.Font.Style & fssBold)
         format_set_bold(x);
@@ -72,6 +73,9 @@ void FillFormat(lxw_format* x, const TsCellFormat& f)
         break;
     case TsHorAlignment::haRight:
         format_set_align(x, LXW_ALIGN_RIGHT);
+        break;
+    case TsHorAlignment::haCenterAcross:
+        format_set_align(x, LXW_ALIGN_CENTER_ACROSS);
         break;
     case TsHorAlignment::haDefault:
         break;
@@ -102,7 +106,7 @@ void FillFormat(lxw_format* x, const TsCellFormat& f)
     side(cbEast, format_set_right, format_set_right_color);
     side(cbSouth, format_set_bottom, format_set_bottom_color);
     if (!f.NumberFormat.empty())
-        format_set_num_format(x, f.NumberFormat.c_str());
+        format_set_num_format(x, ValidText(f.NumberFormat, true).c_str());
 }
 
 class TXlsxWriter final : public TsSpreadsheetWriter {
@@ -115,7 +119,8 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
         if (!wb)
             return {TsSaveError::seWrite, path.string() + ": cannot create the workbook"};
-        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name.empty() ? nullptr : sheet.Name.c_str());
+        const std::string sheetName = ValidText(sheet.Name, true);
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.empty() ? nullptr : sheetName.c_str());
         if (!ws) {
             workbook_close(wb);
             return {TsSaveError::seEncode, "sheet name \"" + sheet.Name + "\" is not allowed"};
@@ -155,7 +160,7 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
                 const auto k = static_cast<lxw_col_t>(col);
                 if (const std::string* t = c->Text()) {
                     // Excel's limit; the library would refuse the whole cell.
-                    const std::string text = LfLineBreaks(CutToChars(*t, kMaxCellChars));
+                    const std::string text = LfLineBreaks(CutToChars(ValidText(*t, true), kMaxCellChars));
                     err = worksheet_write_string(ws, r, k, text.c_str(), fmt);
                 } else if (const double* n = c->Number()) {
                     err = std::isfinite(*n) ? worksheet_write_number(ws, r, k, *n, fmt)
@@ -183,8 +188,12 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         hopt.margin = MmToInch(pl.HeaderMarginMm);
         lxw_header_footer_options fopt{};
         fopt.margin = MmToInch(pl.FooterMarginMm);
-        worksheet_set_header_opt(ws, pl.Headers[kHFOdd].c_str(), &hopt);
-        worksheet_set_footer_opt(ws, pl.Footers[kHFOdd].c_str(), &fopt);
+        // libxlsxwriter 1.1.4 frees memory twice for a picture code without its picture.
+        // Valid text first: dropping a forbidden character could join a picture code.
+        const std::string header = WithoutPictureCodes(ValidText(pl.Headers[kHFOdd], true));
+        const std::string footer = WithoutPictureCodes(ValidText(pl.Footers[kHFOdd], true));
+        worksheet_set_header_opt(ws, header.c_str(), &hopt);
+        worksheet_set_footer_opt(ws, footer.c_str(), &fopt);
         if (pl.PrintRange)
             worksheet_print_area(
                 ws, static_cast<lxw_row_t>(pl.PrintRange->Row1), static_cast<lxw_col_t>(pl.PrintRange->Col1),

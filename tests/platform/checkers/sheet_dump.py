@@ -10,7 +10,7 @@ Lines (rows and columns one-based in cell names, as the files show them):
   FONT <cell> <name> <size> <bold 0|1> <RRGGBB>
   FILL <cell> <RRGGBB>
   NUMFMT <cell> <format>
-  HA <cell> left|center|right      VA <cell> top|center
+  HA <cell> left|center|right|centerContinuous      VA <cell> top|center
   WRAP <cell> 1
   BORDER <cell> <sides out of TLRB>
   COLW <letter> <characters>       ROWH <row> <points>
@@ -81,7 +81,7 @@ def dump_xlsx(path):
             if x.number_format and x.number_format != "General":
                 out("NUMFMT", name, x.number_format)
             a = x.alignment
-            if a.horizontal in ("left", "center", "right"):
+            if a.horizontal in ("left", "center", "right", "centerContinuous"):
                 out("HA", name, a.horizontal)
             if a.vertical in ("top", "center"):
                 out("VA", name, a.vertical)
@@ -184,7 +184,7 @@ def dump_xls(path):
             if fmt is not None and fmt.format_str not in ("General", "GENERAL", ""):
                 out("NUMFMT", name, fmt.format_str)
             al = xf.alignment
-            ha = {1: "left", 2: "center", 3: "right"}.get(al.hor_align)
+            ha = {1: "left", 2: "center", 3: "right", 6: "centerContinuous"}.get(al.hor_align)
             if ha:
                 out("HA", name, ha)
             va = {0: "top", 1: "center"}.get(al.vert_align)

@@ -1,0 +1,192 @@
+// The error-angle lines of the summary in the three outputs that show it, over one, two and
+// three angle sections: the printed report and the Excel export number them only from three
+// sections on; the computation table numbers them from two sections on.
+
+#include "ExcelAutomation.h"
+#include "ExcelStandIn.h"
+#include "PrintOutSpreadSheet.h"
+#include "PrintPreviewForm.h"
+#include "ReportLayout.h"
+#include "computation_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace vm {
+namespace {
+
+TSummaryResult Summary(int sections)
+{
+    TSummaryResult s;
+    for (int i = 0; i < sections; ++i) {
+        s.ErrorAngles.push_back((i + 1) * 0.00125); // 4.50, 9.00, 13.50 seconds
+        s.CorrAngles.push_back(-(i + 1) * 0.00025); // -0.90, -1.80, -2.70 seconds
+    }
+    return s;
+}
+
+std::vector<std::string> PrintedLines(const TSummaryResult& s)
+{
+    TReportInputs in;
+    in.FSummary = s;
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
+    EXPECT_TRUE(r.error.isEmpty());
+    std::vector<std::string> out;
+    for (const auto& t : r.pages.at(0)->Texts())
+        if (t.text.startsWith(QStringLiteral("Error angle")))
+            out.push_back(t.text.toStdString());
+    return out;
+}
+
+std::vector<std::string> WorksheetLines(const TSummaryResult& s)
+{
+    TPrintOutSpreadSheet g(nullptr);
+    g.ClearContents();
+    g.BeginUpdate();
+    g.SetUTMProjection({});
+    g.SetInfoHeader({});
+    g.SetSummaryResult(s);
+    g.SetRowStrings(nullptr);
+    g.FillAndFormatHeaders();
+    g.EndUpdate();
+    std::vector<std::string> out;
+    for (int row = 5; row < 5 + static_cast<int>(s.ErrorAngles.size()); ++row)
+        out.push_back(g.Worksheet().ReadAsText(0, row));
+    return out;
+}
+
+std::vector<std::string> ExcelLines(const TSummaryResult& s)
+{
+    using namespace automation;
+    const auto root = std::filesystem::temp_directory_path() / ("vm-labels-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    TAutomationRegistry registry;
+    TExcelStandInOptions o;
+    o.TempRoot = root;
+    o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+    RegisterExcelStandIn(registry, o);
+    TExcelAutomation ex(registry);
+    ex.FFileName = "LABELS.XLS";
+    ex.FSummary = s;
+    const std::vector<std::string> rows;
+    ex.FRowStrs = &rows;
+    const TExcelResult r = ex.Execute();
+    EXPECT_TRUE(r.Ok()) << r.Detail;
+    auto& app = dynamic_cast<TExcelApplication&>(*registry.GetActiveOleObject(kExcelProgId));
+    const TsWorksheet& sheet = *app.Book(app.BookCount() - 1).ActiveSheet;
+    std::vector<std::string> out;
+    for (int row = 5; row < 5 + static_cast<int>(s.ErrorAngles.size()); ++row)
+        out.push_back(sheet.ReadAsText(1, row));
+    std::filesystem::remove_all(root);
+    return out;
+}
+
+TEST(SectionLabels, AllThreeOutputsOverOneTwoAndThreeSections)
+{
+    using L = std::vector<std::string>;
+    const struct {
+        int sections;
+        L printed, worksheet, excel;
+    } cases[] = {
+        {1, {"Error angle = 4.50 second."}, {"Error angle = 4.50 second"}, {"Error angle = 4.50 second."}},
+        {2,
+         {"Error angle = 4.50 second.", "Error angle = 9.00 second."},
+         {"Error angle section 1 = 4.50 second", "Error angle section 2 = 9.00 second"},
+         {"Error angle = 4.50 second.", "Error angle = 9.00 second."}},
+        {3,
+         {"Error angle  Section  = > 1 = 4.50 second.", "Error angle  Section  = > 2 = 9.00 second.",
+          "Error angle  Section  = > 3 = 13.50 second."},
+         {"Error angle section 1 = 4.50 second", "Error angle section 2 = 9.00 second",
+          "Error angle section 3 = 13.50 second"},
+         {"Error angle  Section => 1 = 4.50 second.", "Error angle  Section => 2 = 9.00 second.",
+          "Error angle  Section => 3 = 13.50 second."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sections) + " sections");
+        const TSummaryResult s = Summary(c.sections);
+        EXPECT_EQ(PrintedLines(s), c.printed);
+        EXPECT_EQ(WorksheetLines(s), c.worksheet);
+        EXPECT_EQ(ExcelLines(s), c.excel);
+    }
+}
+
+std::vector<std::string> WorkedExampleLines()
+{
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/tests/model/fixtures/worked_example.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+/// `pdftotext -raw` of `pdf`; empty with `missing` set when poppler is not installed.
+QString PdfText(const QString& pdf, bool& missing)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    missing = !p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// The printed pages (PDF) and the computation table of the worked example with its summary
+// made two and three sections long: the printed lines are numbered only with three.
+TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
+{
+    const auto run = test::Compute(WorkedExampleLines(), {}, false);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    QTemporaryDir dir;
+    for (const int sections : {2, 3}) {
+        SCOPED_TRACE(std::to_string(sections) + " sections");
+        TSummaryResult s = run->calc.FSummary;
+        const TSummaryResult more = Summary(sections);
+        s.ErrorAngles = more.ErrorAngles;
+        s.CorrAngles = more.CorrAngles;
+
+        const QString pdf = dir.filePath(QStringLiteral("sections%1.pdf").arg(sections));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        TPrintPreviewForm form(nullptr, dir.path());
+        form.SetPrinter(&printer);
+        form.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+        form.FSummary = s;
+        form.FUTMProj = run->calc.FUTMProj;
+        form.FRowStrs = &run->calc.FCalcStrs;
+        form.FTravFile = QStringLiteral("worked.trv");
+        form.Preview();
+        ASSERT_TRUE(form.DoPrint().ok);
+        QFile::remove(QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections));
+        QFile::copy(pdf, QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections)); // to look at
+
+        bool missing = false;
+        const QString text = PdfText(pdf, missing);
+        if (missing) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                FAIL() << "pdftotext is missing";
+            GTEST_SKIP() << "pdftotext is missing";
+        }
+        const std::vector<std::string> printed = PrintedLines(s);
+        ASSERT_EQ(printed.size(), static_cast<std::size_t>(sections));
+        for (const std::string& line : printed) // pdftotext gives runs of blanks as one
+            EXPECT_TRUE(text.contains(QString::fromStdString(line).simplified())) << line << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Section")), sections >= 3) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Correction angle = -0.90 second.")));
+        EXPECT_TRUE(text.contains(QStringLiteral("1,100.006")));
+
+        EXPECT_EQ(WorksheetLines(s).back(), "Error angle section " + std::to_string(sections) + " = " +
+                                                (sections == 2 ? "9.00" : "13.50") + " second");
+    }
+}
+
+} // namespace
+} // namespace vm
