@@ -45,18 +45,22 @@ std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumb
 /// The same text in UTF-8.
 std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
 
+/// `degrees` brought into [0, 360) (-90 gives 270, 720 gives 0); non-finite values unchanged.
+double NormalizeAzimuth(double degrees);
+
 /// Azimuth from point 1 to point 2 in [0, 360); 0 when the points coincide.
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2);
 
-/// Azimuth of the next line from the angle at the station and the previous line's azimuth.
-/// Sums from 0 to 720 give a result in [0, 360]; other sums are not folded further.
+/// Azimuth of the next line from the angle at the station and the previous line's azimuth:
+/// previous + angle - 180, brought into [0, 360) whatever the angle (a sum of 540 gives 0).
 double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg);
 
 /// Northing difference of a line, metres.
 double FindLatitude(double dCurAziDeg, double dHozDist);
 /// Easting difference of a line, metres.
 double FindDeparture(double dCurAziDeg, double dHozDist);
-/// Plane distance between two points, metres.
+/// Plane distance between two points, metres; finite for any finite coordinates whose distance
+/// is below the largest double.
 double FindDistance(double dN1, double dE1, double dN2, double dE2);
 
 /// Number of `delim`-separated fields of `s` (0 when it holds no delimiter); "," when `delim` is
