@@ -37,6 +37,12 @@ double BackAzimuth(double angleDeg, double nextAziDeg)
     return p + 0.0;
 }
 
+/// The next azimuth of the traverse, in [0, 360).
+double NextAzimuth(double angleDeg, double prevAziDeg)
+{
+    return NormalizeAzimuth(FindNextAzimuth(angleDeg, prevAziDeg));
+}
+
 /// Folds an angular error into [-180, 180).
 double FoldError(double errDeg)
 {
@@ -204,7 +210,7 @@ bool TComputation::ComputeErrorAngle()
         const std::int32_t b = FACStaSecs[j + 1];
         double az = NormalizeAzimuth(Lnk(a)->FdFixedAzimuth);
         for (std::int32_t s = a + 1; s < b; s += 2)
-            az = FindNextAzimuth(Sta(s)->FdObsHozAngle, az);
+            az = NextAzimuth(Sta(s)->FdObsHozAngle, az);
         const double err = FoldError(Lnk(b)->FdFixedAzimuth - az);
         FADErrAngs.push_back(err);
         FADCorrs.push_back(err / ((b - a) / 2));
@@ -251,7 +257,7 @@ void TComputation::ComputeAdjustedAzimuth()
         if (i % 2 == 0) {
             angle = Sta(i)->FdAdjHozAng;
         } else {
-            running = FindNextAzimuth(angle, running);
+            running = NextAzimuth(angle, running);
             Lnk(i)->FdAdjAzi = running;
         }
     }
@@ -276,7 +282,7 @@ void TComputation::ComputeAzimuth()
             angle = Sta(i)->FdAdjHozAng = Sta(i)->FdObsHozAngle;
         } else {
             TCalcLink* l = Lnk(i);
-            running = FindNextAzimuth(angle, running);
+            running = NextAzimuth(angle, running);
             l->FdAdjAzi = running;
             l->FFShowLatDep = l->FFUseHozDist;
         }

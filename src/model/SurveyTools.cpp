@@ -147,8 +147,14 @@ double FindAzimuth(double dN1, double dE1, double dN2, double dE2)
 
 double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg)
 {
-    // The back azimuth plus the angle, whatever the size of either.
-    return NormalizeAzimuth(dPrevAziDeg + dCurrentAngDeg - 180);
+    const double s = dPrevAziDeg + dCurrentAngDeg;
+    if (!(s >= 0 && s <= 720)) // a sum no traverse gives: still an azimuth of one turn
+        return NormalizeAzimuth(s - 180);
+    if (s < 180)
+        return s + 180;
+    if (s > 540)
+        return s - 540;
+    return s - 180;
 }
 
 double FindLatitude(double dCurAziDeg, double dHozDist)

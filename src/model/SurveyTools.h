@@ -51,8 +51,10 @@ double NormalizeAzimuth(double degrees);
 /// Azimuth from point 1 to point 2 in [0, 360); 0 when the points coincide.
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2);
 
-/// Azimuth of the next line from the angle at the station and the previous line's azimuth:
-/// previous + angle - 180, brought into [0, 360) whatever the angle (a sum of 540 gives 0).
+/// Azimuth of the next line from the angle at the station and the previous line's azimuth.
+/// Sums from 0 to 720 give a result in [0, 360] (540 gives 360, which the plot's label turning
+/// relies on); any other sum is brought into [0, 360), so a huge angle never gives a huge azimuth.
+/// The computation folds its azimuths into [0, 360) with NormalizeAzimuth.
 double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg);
 
 /// Northing difference of a line, metres.

@@ -491,12 +491,14 @@ TEST_P(Hostile, NoNonFiniteValueIsShown)
     for (const auto& row : r->calc.FCalcStrs) {
         EXPECT_FALSE(ShowsNonFinite(row)) << row;
         const auto f = Fields(row);
-        if (!f[4].empty()) // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
+        if (!f[4].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
             EXPECT_LE(std::stod(f[4]), 360.0) << row;
+        }
     }
-    if (r->calc.FCalcList)
+    if (r->calc.FCalcList) {
         for (int i = 1; i < r->calc.FCalcList->Count(); i += 2)
             EXPECT_TRUE(r->Lnk(i).FdAdjAzi >= 0 && r->Lnk(i).FdAdjAzi < 360) << r->Lnk(i).FdAdjAzi;
+    }
     const TSummaryResult& s = r->calc.FSummary;
     for (double v : {s.MeanLatitude, s.MeanElevation, s.SumOfObservedDist, s.SumOfGridDist, s.ErrorNorthing,
                      s.ErrorEasting, s.Misclosure, s.ClosingRatio})

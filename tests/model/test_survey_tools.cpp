@@ -97,20 +97,20 @@ TEST(Azimuth, NextAzimuthFoldPoints)
     struct {
         double angle, prev, next;
     } rows[] = {
-        {90, 0, 270}, {270, 180, 270}, {300, 300, 60},      {270, 270, 0}, // sum 540 gives 0: [0, 360)
-        {0, 0, 180},  {180, 0, 0},     {359.5, 360, 179.5}, {1000, 0, 100}, {-720, 90, 270}, {-0.5, 0, 179.5},
+        {90, 0, 270}, {270, 180, 270}, {300, 300, 60},      {270, 270, 360}, // sum 540 gives 360
+        {0, 0, 180},  {180, 0, 0},     {359.5, 360, 179.5}, {1000, 0, 100},  {-720, 90, 270}, {-0.5, 0, 179.5},
     };
     for (const auto& r : rows)
         EXPECT_NEAR(FindNextAzimuth(r.angle, r.prev), r.next, kAngleTolDeg) << r.angle << " after " << r.prev;
 }
 
-// An angle of 1e300 once gave azimuths of 300 digits: every azimuth lies in [0, 360).
+// An angle of 1e300 once gave azimuths of 300 digits: every azimuth lies in one turn.
 TEST(Azimuth, EveryAzimuthInOneTurn)
 {
     for (const double angle : {1e300, -1e300, 1.7e308, 4e15 + 0.5, -1e-300, 359.99999999999999})
         for (const double prev : {0.0, 180.0, 359.999999999, 1e300}) {
             const double az = FindNextAzimuth(angle, prev);
-            EXPECT_TRUE(az >= 0 && az < 360) << angle << " after " << prev << " gave " << az;
+            EXPECT_TRUE(az >= 0 && az <= 360) << angle << " after " << prev << " gave " << az;
         }
     for (const double v : {-1e-18, 360.0, 720.0, -360.0, 1e300})
         EXPECT_TRUE(NormalizeAzimuth(v) >= 0 && NormalizeAzimuth(v) < 360) << v;

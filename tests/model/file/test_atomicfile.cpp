@@ -84,8 +84,8 @@ TEST_P(SaveRule, WriteBitOfTheUsersClassDecides)
             EXPECT_EQ(test::ReadBytes(target), kNew);
         } else {
             EXPECT_EQ(test::ReadBytes(target), kOld);
-            EXPECT_EQ(s.detail, "Cannot save \"" + target.string() +
-                                    "\": the file is write-protected; it was left as it is.");
+            EXPECT_EQ(s.detail,
+                      "Cannot save \"" + target.string() + "\": the file is write-protected; it was left as it is.");
         }
         EXPECT_EQ(Mode(target), c.mode);
         EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"project.trv"});
@@ -95,8 +95,7 @@ TEST_P(SaveRule, WriteBitOfTheUsersClassDecides)
 INSTANTIATE_TEST_SUITE_P(Modes, SaveRule,
                          testing::Values(TRefusalCase{"readOnly", 0444, TFileError::WriteProtected},
                                          TRefusalCase{"noBitsAtAll", 0000, TFileError::WriteProtected},
-                                         TRefusalCase{"othersMayWriteButNotTheOwner", 0466,
-                                                      TFileError::WriteProtected},
+                                         TRefusalCase{"othersMayWriteButNotTheOwner", 0466, TFileError::WriteProtected},
                                          TRefusalCase{"ownerMayWrite", 0644, TFileError::None},
                                          // Filled first, then given the mode: a fill that opens the
                                          // temporary file by name can still write it.
@@ -114,8 +113,8 @@ TEST(SaveMessages, NameTheUsersFileAndTheReason)
     const TFileStatus own = ReplaceFileAtomically(target, [](int, const std::filesystem::path& temp) {
         return TFileStatus{TFileError::WriteFailed, "Error creating output file '" + temp.string() + "'"};
     });
-    EXPECT_EQ(own.detail, "Cannot save \"" + target.string() + "\": Error creating output file '" +
-                              target.string() + "'.");
+    EXPECT_EQ(own.detail,
+              "Cannot save \"" + target.string() + "\": Error creating output file '" + target.string() + "'.");
 
     const TFileStatus missing = WriteBytes(dir / "gone" / "x.trv", kNew);
     EXPECT_EQ(missing.detail, "Cannot save \"" + (dir / "gone" / "x.trv").string() + "\": the folder \"" +
