@@ -43,7 +43,7 @@ TIniFile TIniFile::Parse(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r')
+        while (!raw.empty() && raw.back() == '\r') // CR LF line ends, and stray CRs before them
             raw.remove_suffix(1);
         pos = end + 1;
         const std::string_view line = Trim(raw);

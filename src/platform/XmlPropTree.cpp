@@ -201,8 +201,8 @@ class TParser {
 
     bool Prolog()
     {
-        if (LookingAt("<?xml") && FText.size() > FPos + 5 &&
-            (IsBlank(FText[FPos + 5]) || FText[FPos + 5] == '?') && !ProcessingInstruction(true))
+        if (LookingAt("<?xml") && FText.size() > FPos + 5 && (IsBlank(FText[FPos + 5]) || FText[FPos + 5] == '?') &&
+            !ProcessingInstruction(true))
             return false;
         if (!Misc())
             return false;

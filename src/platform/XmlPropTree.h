@@ -18,7 +18,7 @@
 namespace vm {
 
 struct TXmlNode {
-    std::string name;                                        ///< UTF-8, as written
+    std::string name;                                            ///< UTF-8, as written
     std::vector<std::pair<std::string, std::string>> attributes; ///< in file order, values unescaped
     std::vector<std::unique_ptr<TXmlNode>> children;
 
@@ -28,8 +28,8 @@ struct TXmlNode {
 };
 
 struct TXmlParseResult {
-    std::unique_ptr<TXmlNode> root; ///< absent when the text was refused
-    std::string error;              ///< why it was refused
+    std::unique_ptr<TXmlNode> root;   ///< absent when the text was refused
+    std::string error;                ///< why it was refused
     std::size_t line = 0, column = 0; ///< where (1-based)
 };
 
