@@ -63,6 +63,7 @@ out=$("$tool" "$tmp/record.trv" 2>&1)
 rc=$?
 check "NaN record refused with exit 2" "[ $rc -eq 2 ]"
 check "NaN record named" "[[ \"\$out\" == *'scale factor of the UTM record is not a finite number'* ]]"
+out=${out//$tmp/} # the random folder name is no number
 check "NaN record prints no nan" "! grep -qi 'nan' <<<\"\$out\""
 rm -rf "$tmp"
 exit $fail
