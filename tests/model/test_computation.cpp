@@ -524,7 +524,7 @@ std::vector<std::string> WithHead(std::string a, std::string ab, std::string b, 
 INSTANTIATE_TEST_SUITE_P(
     Table, Hostile,
     testing::Values(
-        // FindDistance once squared these to infinity in the first line's distance.
+        // Guards: squares of these overflowing to infinity in the first line's distance.
         HostileCase{"hugeControlCoordinates", WithHead("A\t\t\t\t1.4e154\t1000", "", "B\t270\t\t\t1000\t1.4e154"), {}},
         HostileCase{
             "coordinatesWhoseDistanceOverflows", WithHead("A\t\t\t\t1.7e308\t0", "", "B\t270\t\t\t-1.7e308\t0"), {}},

@@ -104,7 +104,7 @@ TEST(Azimuth, NextAzimuthFoldPoints)
         EXPECT_NEAR(FindNextAzimuth(r.angle, r.prev), r.next, kAngleTolDeg) << r.angle << " after " << r.prev;
 }
 
-// An angle of 1e300 once gave azimuths of 300 digits: every azimuth lies in one turn.
+// Guards: an angle of 1e300 giving azimuths of 300 digits. Every azimuth lies in one turn.
 TEST(Azimuth, EveryAzimuthInOneTurn)
 {
     for (const double angle : {1e300, -1e300, 1.7e308, 4e15 + 0.5, -1e-300, 359.99999999999999})

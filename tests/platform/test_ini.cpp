@@ -84,7 +84,7 @@ void PrintTo(const TRecentCase& c, std::ostream* os)
 
 class RecentList : public testing::TestWithParam<TRecentCase> {};
 
-// Count=2147483647 once looped forever before the window showed (the counter overflowed).
+// Guards: Count=2147483647 looping forever before the window shows (the counter overflows).
 TEST_P(RecentList, ReadsAtMostTheMaximumAndDamageAsEmpty)
 {
     const TRecentCase& c = GetParam();
@@ -118,7 +118,7 @@ TEST(RecentList, WrittenListReadsBack)
     EXPECT_EQ(ReadRecentFileList(ini, 5), (std::vector<std::string>{"/x.trv", "/y.trv"}));
 }
 
-// A FIFO in place of the INI file once blocked start-up; the reader had no size limit.
+// Guards: a FIFO in place of the INI file blocking start-up, and a reader without a size limit.
 TEST(Ini, LoadGoesThroughTheOneReadCheck)
 {
     test::TTempDir dir;

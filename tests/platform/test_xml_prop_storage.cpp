@@ -94,8 +94,8 @@ bool QtReadsIt(const QByteArray& bytes)
     return !r.hasError();
 }
 
-// A namespace-prefixed element was once saved in a form that no longer loaded, and the next save
-// dropped every other owner's section.
+// Guards: a namespace-prefixed element saved in a form that does not load, and the next save
+// dropping every other owner's section.
 TEST(XmlPropStorage, NamespacePrefixedElementsSurviveASave)
 {
     QTemporaryDir dir;

@@ -291,8 +291,8 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     TGridLines g = ReadGridStrings(file, kOldStartByteNo);
     r.lines = std::move(g.lines);
     OlderLinesToUtf8(r.lines);
-    // An older file with a broken line block is refused, as the older program did; it is never
-    // overwritten by a later Save since it does not open.
+    // An older file with a broken line block is refused: since it never opens, no later Save can
+    // replace it with the lines before the break.
     if (!g.status.Ok())
         r.status = std::move(g.status);
     return r;

@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {},
                   2.75},
-        // A NaN record once reached the summary as "Combined Scale Factor = NaN".
+        // Guards: a NaN record reaching the summary as "Combined Scale Factor = NaN".
         TReadCase{"nan_in_the_utm_record",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// 64 MiB of empty grid lines once peaked at about 600 MB: no more lines are kept than the grid
+// Guards: 64 MiB of empty grid lines peaking at about 600 MB. No more lines are kept than the grid
 // holds, so reading stays within a few times the file size.
 TEST(ProjectFile, EmptyLinesBeyondTheGridAreNotKept)
 {
@@ -486,7 +486,7 @@ TEST(ProjectFile, ReadRefusesWhatIsNoRegularFile)
     EXPECT_EQ(ReadProjectFile(dir / "missing.trv").status.error, TFileError::NotFound);
 }
 
-// Regression: the older reader treats handle 0 as "no file" and returns the previous file's
+// Guards: the older-version reader takes handle 0 as "no file" and returns the previous file's
 // headers, so a project opened as descriptor 0 (stdin closed) came back with another file's data.
 TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
 {
