@@ -50,6 +50,8 @@ TXmlPropResult TXmlPropStorage::Load()
         r = {TXmlPropError::TooLarge, QStringLiteral("%1: more than %2 bytes").arg(FFile).arg(kMaxXmlPropFileBytes)};
     else if (!read.status)
         r = {TXmlPropError::Unreadable, QString::fromStdString(read.status.detail)};
+    if (r.ok() && read.bytes.empty())
+        return {TXmlPropError::Missing, FFile}; // an empty file holds nothing to keep
     if (r.ok()) {
         const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
         TXmlParseResult parsed = ParseXmlPropText(text, kMaxXmlPropDepth);

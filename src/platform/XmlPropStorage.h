@@ -27,7 +27,7 @@ namespace vm {
 
 enum class TXmlPropError {
     None,
-    Missing,  ///< no file yet (not an error for a caller that keeps defaults)
+    Missing,  ///< no file yet, or an empty one (not an error for a caller that keeps defaults)
     TooLarge, ///< larger than kMaxXmlPropFileBytes, not read
     Unreadable,
     Malformed, ///< not well-formed XML, too deep, not in the storage layout, or the root is not CONFIG

@@ -23,6 +23,21 @@ namespace {
 const QStringList kChain{QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"),
                          QStringLiteral("PageSetupForm")};
 
+QByteArray ReadAll(const QString& file)
+{
+    if (!QFileInfo(file).isFile()) // a pipe would block the test's own read
+        return QByteArray();
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
 TEST(XmlPropStorage, ValuesRoundTripAndOtherSectionsSurvive)
 {
     QTemporaryDir dir;
@@ -60,6 +75,12 @@ TEST(XmlPropStorage, MissingAndFailedWritesAreReported)
     QTemporaryDir dir;
     TXmlPropStorage missing(dir.filePath(QStringLiteral(".xml")), kChain);
     EXPECT_EQ(missing.Load().error, TXmlPropError::Missing);
+    // An empty file holds nothing to keep: read as missing, and written.
+    WriteAll(dir.filePath(QStringLiteral("empty.xml")), {});
+    TXmlPropStorage empty(dir.filePath(QStringLiteral("empty.xml")), kChain);
+    EXPECT_EQ(empty.Load().error, TXmlPropError::Missing);
+    empty.WriteString(QStringLiteral("A"), QStringLiteral("Text"), QStringLiteral("1"));
+    EXPECT_TRUE(empty.Save().ok());
 
     // A folder where the file should be: the write fails and says so.
     const QString blocked = dir.filePath(QStringLiteral("blocked"));
@@ -68,21 +89,6 @@ TEST(XmlPropStorage, MissingAndFailedWritesAreReported)
     s.WriteString(QStringLiteral("A"), QStringLiteral("Text"), QStringLiteral("1"));
     EXPECT_EQ(s.Save().error, TXmlPropError::WriteFailed);
     EXPECT_TRUE(s.Modified());
-}
-
-QByteArray ReadAll(const QString& file)
-{
-    if (!QFileInfo(file).isFile()) // a pipe would block the test's own read
-        return QByteArray();
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 /// Qt's own namespace-aware reader: the file is well-formed XML with its namespaces declared.

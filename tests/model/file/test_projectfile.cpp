@@ -457,9 +457,10 @@ TEST(ProjectFile, EmptyLinesBeyondTheGridAreNotKept)
     EXPECT_TRUE(r.lineStatus) << r.lineStatus.detail;
     ASSERT_EQ(r.lines.size(), kMaxGridLines);
     EXPECT_EQ(r.lines.front(), "a");
-    if (before >= 0 && peak >= 0)
+    if (before >= 0 && peak >= 0) {
         EXPECT_LT(static_cast<double>(peak - before) * 1024, 3.0 * static_cast<double>(size))
             << "peak grew by " << peak - before << " KiB for a file of " << size << " bytes";
+    }
 }
 
 TEST(ProjectFile, RefusedReadLeavesTheObjectAsItWas)
