@@ -259,8 +259,17 @@ void RemoveStaleTemps(const std::filesystem::path& target)
         const std::string name = e.path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        // "<pid>-<n>-<stamp>", digits only.
-        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        // "<pid>-<n>-<stamp>", digits only, perhaps with the ".XXXXXX" of a library's own
+        // temporary file made beside ours (libzip does so).
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        if (const auto dot = rest.find('.'); dot != std::string_view::npos) {
+            const std::string_view suffix = rest.substr(dot + 1);
+            if (suffix.empty() || !std::all_of(suffix.begin(), suffix.end(), [](char c) {
+                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                }))
+                continue;
+            rest = rest.substr(0, dot);
+        }
         long pid = 0;
         int dashes = 0;
         bool digits = true;

@@ -237,12 +237,16 @@ TEST(KilledSave, UnnamedLeavesNothingAndANamedOneIsRemovedByTheNextSave)
     test::WriteBytes(dir / ".project.trv.tmp-notes", kOld);
     const auto live = dir / (".project.trv.tmp" + std::to_string(::getpid()) + "-0-1");
     test::WriteBytes(live, kOld);
+    // A library's own temporary file made beside ours by a save that died with it.
+    const auto library = leftover.string() + ".a1B2c3";
+    test::WriteBytes(library, kOld);
     const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), old, 0), 0);
-    ASSERT_EQ(::utimensat(AT_FDCWD, live.c_str(), old, 0), 0);
+    for (const std::filesystem::path& p : {leftover, live, std::filesystem::path(library)})
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old, 0), 0);
 
     ASSERT_TRUE(WriteBytes(target, kNew));
     EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_FALSE(std::filesystem::exists(library));
     EXPECT_TRUE(std::filesystem::exists(live));
     EXPECT_TRUE(std::filesystem::exists(dir / ".project.trv.tmp-notes"));
     EXPECT_EQ(test::ReadBytes(target), kNew);
