@@ -2,16 +2,21 @@
 // fixed azimuths distributed equally over the section's angles, azimuths carried with
 // FindNextAzimuth, latitudes and departures, linear misclosure, compass rule).
 //
-// Departures from the literal sequence, each guarding a plainly wrong result:
-// - the angular error of a section is folded into [-180, 180) before it is distributed;
+// Rules that keep a result from being plainly wrong:
+// - the angular error of a section is folded into [-180, 180): an error across north is a few
+//   seconds, not 360 degrees;
 // - a closed traverse whose start or stop station has no control coordinate is carried through
-//   but not closed onto (0, 0): the linear misclosure and compass rule are skipped and logged;
+//   but not closed onto (0, 0): the linear misclosure and compass rule need both ends;
 // - azimuths are carried (unadjusted) from the first fixed azimuth backwards and from the last
 //   one forwards, so a line outside the fixed-azimuth range never gets azimuth 0; a closed
 //   traverse with no fixed azimuth at all is refused;
 // - the compass rule corrects every line the coordinates walk over;
+// - a misclosure below 1e-9 of the total distance is rounding noise and counts as zero, so a
+//   loop that closes exactly shows no ratio of 1 : 10^15;
+// - a foresight station without a coordinate of its own is a direction only: it shows none;
 // - division by zero, an invalid ellipsoid, a list that does not alternate station and line, and
-//   any non-finite result refuse the run with a log line instead of printing NaN.
+//   any non-finite value refuse the run with a log line; no log line, row or summary field ever
+//   holds a non-finite value.
 
 #include "Computation.h"
 
@@ -32,11 +37,36 @@ double BackAzimuth(double angleDeg, double nextAziDeg)
     return p + 0.0;
 }
 
+/// The next azimuth of the traverse, in [0, 360).
+double NextAzimuth(double angleDeg, double prevAziDeg)
+{
+    return NormalizeAzimuth(FindNextAzimuth(angleDeg, prevAziDeg));
+}
+
 /// Folds an angular error into [-180, 180).
 double FoldError(double errDeg)
 {
-    return errDeg - 360.0 * std::floor((errDeg + 180.0) / 360.0);
+    return NormalizeAzimuth(errDeg + 180.0) - 180.0;
 }
+
+/// Misclosures below this fraction of the total distance are rounding noise.
+constexpr double kMisclosureNoise = 1e-9;
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    for (const double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+/// A number for a log line that explains a refusal: fixed notation when finite.
+std::string LogNumber(double v, int decimals, const TNumberFormat& fmt)
+{
+    return std::isfinite(v) ? FormatFixed(v, decimals, fmt) : std::string("not a finite number");
+}
+
+const char* const kOutOfRange = "    A computed value is out of range: check the distances and coordinates.";
 
 } // namespace
 
@@ -63,6 +93,14 @@ void TComputation::Compute()
     FCanCompute = AssignInputListToCalcList();
     if (!FCanCompute)
         return;
+    if (!AllFinite({FUTMProj.MeanElevation(), FUTMProj.ConstantScaleFactor(), FUTMProj.MeanLatitude()})) {
+        Refuse("    A UTM setting is not a finite number: check the UTM settings.");
+        return;
+    }
+    if (!InputIsFinite()) {
+        Refuse("    An angle, distance or coordinate is not a finite number.");
+        return;
+    }
     AssignFixedCoordinatesPos();
     if (FTraverseType == ttSideShot) {
         ComputeAzimuth();
@@ -90,7 +128,7 @@ void TComputation::Compute()
         Update4FixedCoorUTMTraverse();
     }
     if (!ResultsAreFinite()) {
-        Refuse("    A computed value is out of range: check the distances and coordinates.");
+        Refuse(kOutOfRange);
         return;
     }
     BuildCalcStrings();
@@ -170,9 +208,9 @@ bool TComputation::ComputeErrorAngle()
     for (std::size_t j = 0; j + 1 < FACStaSecs.size(); ++j) {
         const std::int32_t a = FACStaSecs[j];
         const std::int32_t b = FACStaSecs[j + 1];
-        double az = Lnk(a)->FdFixedAzimuth;
+        double az = NormalizeAzimuth(Lnk(a)->FdFixedAzimuth);
         for (std::int32_t s = a + 1; s < b; s += 2)
-            az = FindNextAzimuth(Sta(s)->FdObsHozAngle, az);
+            az = NextAzimuth(Sta(s)->FdObsHozAngle, az);
         const double err = FoldError(Lnk(b)->FdFixedAzimuth - az);
         FADErrAngs.push_back(err);
         FADCorrs.push_back(err / ((b - a) / 2));
@@ -181,7 +219,8 @@ bool TComputation::ComputeErrorAngle()
     Log("    Control azimuth : ");
     Log("    Number of control azimuth : " + std::to_string(FACStaSecs.size()));
     for (std::size_t k = 0; k < FACStaSecs.size(); ++k)
-        Log("    " + std::to_string(k + 1) + ") = " + FormatFixed(Lnk(FACStaSecs[k])->FdFixedAzimuth, 6, FFormat));
+        Log("    " + std::to_string(k + 1) +
+            ") = " + FormatFixed(NormalizeAzimuth(Lnk(FACStaSecs[k])->FdFixedAzimuth), 6, FFormat));
     Log("    Correction angle : ");
     for (std::size_t j = 0; j < FADCorrs.size(); ++j)
         Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(FADCorrs[j] * 3600, 2, FFormat) + " sec.");
@@ -211,14 +250,14 @@ void TComputation::ComputeAdjustedAzimuth()
     Log("Adjusting azimuth...");
     const std::int32_t count = FCalcList->Count();
     const std::int32_t a = FACStaSecs.front();
-    double running = Lnk(a)->FdAdjAzi = Lnk(a)->FdFixedAzimuth;
+    double running = Lnk(a)->FdAdjAzi = NormalizeAzimuth(Lnk(a)->FdFixedAzimuth);
     double angle = 0;
     // Forwards to the end of the list: adjusted inside the sections, observed after the last one.
     for (std::int32_t i = a + 1; i < count; ++i) {
         if (i % 2 == 0) {
             angle = Sta(i)->FdAdjHozAng;
         } else {
-            running = FindNextAzimuth(angle, running);
+            running = NextAzimuth(angle, running);
             Lnk(i)->FdAdjAzi = running;
         }
     }
@@ -235,7 +274,7 @@ void TComputation::ComputeAzimuth()
 {
     Log("Computing azimuth for sideshot...");
     const std::int32_t count = FCalcList->Count();
-    double running = Lnk(1)->FdAdjAzi = Lnk(1)->FdFixedAzimuth;
+    double running = Lnk(1)->FdAdjAzi = NormalizeAzimuth(Lnk(1)->FdFixedAzimuth);
     Lnk(1)->FFShowLatDep = Lnk(1)->FFUseHozDist;
     double angle = 0;
     for (std::int32_t i = 2; i < count; ++i) {
@@ -243,7 +282,7 @@ void TComputation::ComputeAzimuth()
             angle = Sta(i)->FdAdjHozAng = Sta(i)->FdObsHozAngle;
         } else {
             TCalcLink* l = Lnk(i);
-            running = FindNextAzimuth(angle, running);
+            running = NextAzimuth(angle, running);
             l->FdAdjAzi = running;
             l->FFShowLatDep = l->FFUseHozDist;
         }
@@ -258,8 +297,8 @@ bool TComputation::ComputeLatDep()
     const bool utm = FUTMProj.ApplyUTM();
     const bool meanElev = utm && FUTMProj.UseMeanElev();
     if (meanElev && !FEllipsoidValid) {
-        Refuse("    The ellipsoid is not valid (semi-major axis " + FormatFixed(FDatum.dUserSemi(), 3, FFormat) +
-               " m, inverse flattening " + FormatFixed(FDatum.dUserFlat(), 6, FFormat) +
+        Refuse("    The ellipsoid is not valid (semi-major axis " + LogNumber(FDatum.dUserSemi(), 3, FFormat) +
+               " m, inverse flattening " + LogNumber(FDatum.dUserFlat(), 6, FFormat) +
                "): grid distances cannot be computed.");
         return false;
     }
@@ -311,6 +350,10 @@ bool TComputation::ComputeLatDep()
         }
         FdMeanLat = latSum / k * 180 / 3.14159265358979;
     }
+    if (!AllFinite({FdSumObsDist, FdSumGridDist, FdMeanLat})) {
+        Refuse(kOutOfRange);
+        return false;
+    }
     Log("    Sum of observed horizontal distance = " + FormatFixed(FdSumObsDist, 3, FFormat) + " m.");
     if (utm)
         Log("    Sum of grid distance = " + FormatFixed(FdSumGridDist, 3, FFormat) + " m.");
@@ -342,8 +385,14 @@ bool TComputation::ComputeMissClosure()
     const TCoordinate& stop = Sta(FcStopSta)->FFixedCoord;
     FdErrNorth = stop.North - start.North - FdSumLat;
     FdErrEast = stop.East - start.East - FdSumDep;
-    FdMisClos = std::sqrt(FdErrNorth * FdErrNorth + FdErrEast * FdErrEast);
+    FdMisClos = std::hypot(FdErrNorth, FdErrEast);
+    if (FdMisClos < kMisclosureNoise * std::fabs(TotalDistance()))
+        FdErrNorth = FdErrEast = FdMisClos = 0;
     FdClosRatio = FdMisClos > 0 ? TotalDistance() / FdMisClos : 0;
+    if (!AllFinite({FdSumLat, FdSumDep, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio})) {
+        Refuse(kOutOfRange);
+        return false;
+    }
     Log("    Error in Northing = " + FormatFixed(FdErrNorth, 3, FFormat) + " m.");
     Log("    Error in Easting = " + FormatFixed(FdErrEast, 3, FFormat) + " m.");
     Log("    Miss closure = " + FormatFixed(FdMisClos, 3, FFormat) + " m.");
@@ -387,6 +436,15 @@ void TComputation::ComputeAdjustedCoordinate()
             running = s->FAdjCoord;
         }
     }
+    // A closed traverse that closes on an azimuth alone ends at a foresight station that only gives
+    // the direction: without a coordinate or a distance of its own it has no position to show.
+    const std::int32_t last = FCalcList->Count() - 1;
+    TCalcStation* foresight = Sta(last);
+    if (FTraverseType == ttClosed && FcStopSta == last && !foresight->FFFixedCoordinate &&
+        Lnk(last - 1)->FdObsHozDist == 0) {
+        foresight->FFShowCoor = false;
+        foresight->FAdjCoord = TCoordinate{};
+    }
     Log("  Success...");
 }
 
@@ -405,6 +463,10 @@ bool TComputation::CheckIsPolygonTraverse()
         closing->FAdjCoord = first->FAdjCoord;
     TCalcLink* src = Lnk(1);
     TCalcLink* dst = Lnk(last - 1);
+    // Only a measured first line is the closing leg again; a sight line into the loop carries no
+    // distance, and the closing leg keeps what was computed for it.
+    if (!src->FFUseHozDist)
+        return true;
     dst->FFShowLatDep = src->FFShowLatDep;
     dst->FFShowHozDist = src->FFShowHozDist;
     dst->FFShowGridDist = src->FFShowGridDist;
@@ -433,26 +495,46 @@ void TComputation::Update4FixedCoorUTMTraverse()
         moveToGrid(Lnk(last - 1));
 }
 
-bool TComputation::ResultsAreFinite() const
+bool TComputation::InputIsFinite() const
 {
     const std::int32_t count = FCalcList->Count();
     for (std::int32_t i = 0; i < count; ++i) {
         if (i % 2 == 0) {
             const TCalcStation* s = Sta(i);
-            if (!std::isfinite(s->FdAdjHozAng) || !std::isfinite(s->FAdjCoord.North) ||
-                !std::isfinite(s->FAdjCoord.East))
+            if (!AllFinite({s->FdObsHozAngle, s->FFixedCoord.North, s->FFixedCoord.East}))
+                return false;
+        } else if (const TCalcLink* l = Lnk(i); !AllFinite({l->FdObsHozDist, l->FdFixedAzimuth})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TComputation::ResultsAreFinite() const
+{
+    // Every value that reaches a row, the summary or the worksheet, in the form it is shown.
+    const std::int32_t count = FCalcList->Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            const TCalcStation* s = Sta(i);
+            if (!AllFinite(
+                    {s->FdObsHozAngle, s->FdCorrAng * 3600, s->FdAdjHozAng, s->FAdjCoord.North, s->FAdjCoord.East}))
                 return false;
         } else {
             const TCalcLink* l = Lnk(i);
-            for (double v : {l->FdAdjAzi, l->FdGridDist, l->FdCalcDist, l->FdLat, l->FdDep, l->FdCorrLat, l->FdCorrDep})
-                if (!std::isfinite(v))
-                    return false;
+            if (!AllFinite({l->FdObsHozDist, l->FdFixedAzimuth, l->FdAdjAzi, l->FdGridDist, l->FdCalcDist, l->FdLat,
+                            l->FdDep, l->FdCorrLat, l->FdCorrDep}))
+                return false;
         }
     }
-    for (double v : {FdSumObsDist, FdSumGridDist, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio, FdMeanLat})
+    for (const double v : FADErrAngs)
         if (!std::isfinite(v))
             return false;
-    return true;
+    for (const double v : FADCorrs)
+        if (!std::isfinite(v * 3600))
+            return false;
+    return AllFinite({FdSumObsDist, FdSumGridDist, FdSumLat, FdSumDep, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio,
+                      FdMeanLat, FUTMProj.MeanElevation()});
 }
 
 } // namespace vm

@@ -124,6 +124,7 @@ class TComputation {
     void Update4FixedCoorUTMTraverse();
     void BuildCalcStrings();
     void BuildSummaryResult();
+    bool InputIsFinite() const;
     bool ResultsAreFinite() const;
 
     TCalcStation* Sta(std::int32_t i) const { return FCalcList->Station(i); }

@@ -113,6 +113,10 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         auto l = std::make_unique<TInputLink>();
         SetDistanceFlags(*l, true);
         l->FdObsHozDist = c.Given(gcHozDist, 2 * k) ? c.Number(gcHozDist, 2 * k) : 0;
+        if (l->FdObsHozDist < 0)
+            throw ECellValueError("The horizontal distance " + std::string(c.Trimmed(gcHozDist, 2 * k)) +
+                                      " is negative: a distance must be 0 or more",
+                                  gcHozDist, 2 * k);
         l->FszPrevStationName = stations[static_cast<std::size_t>(k - 1)]->FszStationName;
         l->FszNextStationName = stations[static_cast<std::size_t>(k)]->FszStationName;
         links[static_cast<std::size_t>(k - 1)] = std::move(l);
@@ -149,7 +153,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                 FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
             l.FFFixedAzimuth = true;
         } else if (c.Given(gcControlAzi, 2 * k)) {
-            l.FdFixedAzimuth = c.Angle(gcControlAzi, 2 * k);
+            l.FdFixedAzimuth = NormalizeAzimuth(c.Angle(gcControlAzi, 2 * k));
             l.FFFixedAzimuth = true;
         }
     }

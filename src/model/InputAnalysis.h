@@ -26,14 +26,30 @@ class ECellConvertError : public EConvertError {
     std::string FMessage;
 };
 
+/// A given cell whose number cannot be used (a negative distance); the message names the cell.
+class ECellValueError : public std::runtime_error {
+  public:
+    ECellValueError(const std::string& message, int col, int row)
+        : std::runtime_error(message + " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")"),
+          FCol(col), FRow(row)
+    {
+    }
+    int Col() const { return FCol; }
+    int Row() const { return FRow; }
+
+  private:
+    int FCol, FRow;
+};
+
 class TInputAnalysis {
   public:
     explicit TInputAnalysis(TNumberFormat fmt = {}) : FFormat(std::move(fmt)) {}
 
     /// Fills the empty `list` from `fills` ([column][row], at least 8 x 2000 is not required:
     /// missing cells read as empty). Returns false, leaving the list empty, when fewer than four
-    /// station rows are named. Throws ECellConvertError for a given cell that is no number; the
-    /// list is then left empty.
+    /// station rows are named. Throws ECellConvertError for a given cell that is no number and
+    /// ECellValueError for a negative distance; the list is then left empty. Control azimuths are
+    /// brought into [0, 360).
     bool DataColumnAnalization(const TCellTable& fills, TInputList& list);
 
     bool FCanCompute = false;               ///< outcome of the last analysis

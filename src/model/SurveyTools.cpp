@@ -1,7 +1,7 @@
-// Angle conversions work on the decimal digits of the value rounded to six decimals, as a
-// surveyor reads a DDD.MMSS number, not on binary fractions: 123.453021 must give exactly 30.21
-// seconds. Where the original rounding left 60.0 seconds in the text, the seconds carry into the
-// minutes and degrees.
+// Angle conversions work on the decimal digits of the value rounded to six decimals (half away
+// from zero, as every number text of the program), as a surveyor reads a DDD.MMSS number, not on
+// binary fractions: 123.453021 must give exactly 30.21 seconds. Seconds that round to 60.0 carry
+// into the minutes and degrees, so a text never reads 59'60.0".
 
 #include "SurveyTools.h"
 
@@ -27,9 +27,10 @@ SixDecimals SplitSixDecimals(double v)
     // Fast path: the value in millionths, when it is clearly not a tie between two texts.
     if (const auto n = RoundScaledClearOfTie(v, 1e6))
         return SixDecimals{static_cast<double>(*n / 1000000), static_cast<int>(*n % 1000000)};
-    std::array<char, 400> buf;
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 6);
-    const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+    // Ties and large values: the exact decimal digits, rounded half away from zero.
+    std::array<char, FixedTextCapacity(6, 1)> buf;
+    const char* end = FormatFixedTo(buf.data(), v, 6);
+    const std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
     const auto dot = s.find('.');
     SixDecimals out{0, 0};
     std::from_chars(s.data(), s.data() + dot, out.whole);
@@ -127,15 +128,28 @@ std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumb
     return DegreeToDMSText(sep, degrees, fmt);
 }
 
+double NormalizeAzimuth(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return degrees;
+    double a = std::fmod(degrees, 360.0);
+    if (a < 0)
+        a += 360.0;
+    if (a >= 360.0) // a tiny negative remainder plus 360 rounds to 360
+        a -= 360.0;
+    return a + 0.0; // + 0.0 turns -0 into 0
+}
+
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2)
 {
-    const double az = std::atan2(dE2 - dE1, dN2 - dN1) * 180 / PI;
-    return az < 0 ? az + 360 : az + 0.0; // + 0.0 turns -0 into 0
+    return NormalizeAzimuth(std::atan2(dE2 - dE1, dN2 - dN1) * 180 / PI);
 }
 
 double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg)
 {
     const double s = dPrevAziDeg + dCurrentAngDeg;
+    if (!(s >= 0 && s <= 720)) // a sum no traverse gives: still an azimuth of one turn
+        return NormalizeAzimuth(s - 180);
     if (s < 180)
         return s + 180;
     if (s > 540)
@@ -155,7 +169,8 @@ double FindDeparture(double dCurAziDeg, double dHozDist)
 
 double FindDistance(double dN1, double dE1, double dN2, double dE2)
 {
-    return std::sqrt((dN1 - dN2) * (dN1 - dN2) + (dE1 - dE2) * (dE1 - dE2));
+    // hypot: coordinates near 1e154 would overflow when squared.
+    return std::hypot(dN1 - dN2, dE1 - dE2);
 }
 
 std::uint8_t CountParts(std::string_view s, std::string_view delim)

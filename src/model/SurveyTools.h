@@ -45,18 +45,24 @@ std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumb
 /// The same text in UTF-8.
 std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
 
+/// `degrees` brought into [0, 360) (-90 gives 270, 720 gives 0); non-finite values unchanged.
+double NormalizeAzimuth(double degrees);
+
 /// Azimuth from point 1 to point 2 in [0, 360); 0 when the points coincide.
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2);
 
 /// Azimuth of the next line from the angle at the station and the previous line's azimuth.
-/// Sums from 0 to 720 give a result in [0, 360]; other sums are not folded further.
+/// Sums from 0 to 720 give a result in [0, 360] (540 gives 360, which the plot's label turning
+/// relies on); any other sum is brought into [0, 360), so a huge angle never gives a huge azimuth.
+/// The computation folds its azimuths into [0, 360) with NormalizeAzimuth.
 double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg);
 
 /// Northing difference of a line, metres.
 double FindLatitude(double dCurAziDeg, double dHozDist);
 /// Easting difference of a line, metres.
 double FindDeparture(double dCurAziDeg, double dHozDist);
-/// Plane distance between two points, metres.
+/// Plane distance between two points, metres; finite for any finite coordinates whose distance
+/// is below the largest double.
 double FindDistance(double dN1, double dE1, double dN2, double dE2);
 
 /// Number of `delim`-separated fields of `s` (0 when it holds no delimiter); "," when `delim` is

@@ -13,6 +13,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 /// overlong or surrogate sequence gives U+FFFD and advances one byte.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos);
 
+/// Whether `text` is well-formed UTF-8 (no cut, overlong or surrogate sequence).
+bool IsValidUtf8(std::string_view text);
+
 /// Appends `cp` (at most U+10FFFF) as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -2,11 +2,9 @@
 
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace vm {
 
@@ -45,7 +43,7 @@ TIniFile TIniFile::Parse(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r')
+        while (!raw.empty() && raw.back() == '\r') // CR LF line ends, and stray CRs before them
             raw.remove_suffix(1);
         pos = end + 1;
         const std::string_view line = Trim(raw);
@@ -71,21 +69,15 @@ TIniFile TIniFile::Parse(std::string_view text)
 TIniLoad TIniFile::Load(const std::filesystem::path& path)
 {
     TIniLoad r;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec))
-            r.status = {false, path.string() + ": cannot be read"};
+    const TReadAllResult read = ReadRegularFile(path, kMaxIniFileBytes);
+    if (read.status.error == TFileError::NotFound)
         return r;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        r.status = {false, path.string() + ": read error"};
-        return r;
-    }
     r.exists = true;
-    r.ini = Parse(text.str());
+    if (!read.status) {
+        r.status = {false, read.status.detail};
+        return r;
+    }
+    r.ini = Parse(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
     return r;
 }
 
@@ -187,8 +179,35 @@ TIniResult TIniFile::Save(const std::filesystem::path& path) const
     const TFileStatus status =
         WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!status)
-        return {false, path.string() + ": " + status.detail};
+        return {false, status.detail};
     return {};
+}
+
+std::vector<std::string> ReadRecentFileList(const TIniFile& ini, int maxEntries)
+{
+    std::vector<std::string> files;
+    const std::int32_t count = ini.ReadInteger(kRecentSection, "Count", 0);
+    // The component writes Count no larger than MaxRecent: a count beyond it, or beyond what any
+    // list keeps, is damage.
+    const std::int32_t stored = ini.ReadInteger(kRecentSection, "MaxRecent", maxEntries);
+    const std::int32_t limit = stored >= 1 && stored <= kMaxRecentEntries ? stored : maxEntries;
+    if (count < 0 || count > limit || count > kMaxRecentEntries)
+        return files;
+    for (std::int32_t i = 1; i <= count && static_cast<int>(files.size()) < maxEntries; ++i) {
+        std::string f = ini.ReadString(kRecentSection, "File" + std::to_string(i), "");
+        if (!f.empty() && std::find(files.begin(), files.end(), f) == files.end())
+            files.push_back(std::move(f));
+    }
+    return files;
+}
+
+void WriteRecentFileList(TIniFile& ini, int maxEntries, const std::vector<std::string>& files)
+{
+    ini.EraseSection(kRecentSection);
+    ini.WriteInteger(kRecentSection, "MaxRecent", maxEntries);
+    ini.WriteInteger(kRecentSection, "Count", static_cast<std::int32_t>(files.size()));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        ini.WriteString(kRecentSection, "File" + std::to_string(i + 1), files[i]);
 }
 
 } // namespace vm

@@ -11,9 +11,12 @@
 
 namespace vm {
 
+/// An INI file larger than this is damage, not settings: 1 MiB.
+inline constexpr std::uint64_t kMaxIniFileBytes = 1 << 20;
+
 struct [[nodiscard]] TIniResult {
     bool ok = true;
-    std::string detail; ///< system reason and path when !ok
+    std::string detail; ///< a sentence naming the file and the reason when !ok
 };
 
 struct TIniLoad;
@@ -24,7 +27,9 @@ class TIniFile {
     /// section, a key nor a comment are kept as they are and otherwise ignored.
     static TIniFile Parse(std::string_view text);
 
-    /// Reads `path`. A missing file gives an empty object with `exists` false and `status` ok.
+    /// Reads `path` through the program's one read check (regular file, at most kMaxIniFileBytes).
+    /// A missing file gives an empty object with `exists` false and `status` ok; a folder, pipe,
+    /// device or oversized file gives `exists` true and a failed status, with an empty object.
     static TIniLoad Load(const std::filesystem::path& path);
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
@@ -42,7 +47,7 @@ class TIniFile {
     void EraseSection(std::string_view section);
 
     std::string ToText() const;
-    /// Writes the text to a temporary file beside `path` and renames it over `path`, so a failed
+    /// Writes the text through the program's one safe replacement (AtomicFile.h), so a failed
     /// write leaves an existing file as it was.
     TIniResult Save(const std::filesystem::path& path) const;
 
@@ -67,5 +72,17 @@ struct TIniLoad {
     bool exists = false;
     TIniResult status;
 };
+
+/// The recent-files list's section: "Global" with "MaxRecent", "Count" and "File1".."FileN".
+inline constexpr std::string_view kRecentSection = "Global";
+/// No recent-files list keeps more entries than this.
+inline constexpr int kMaxRecentEntries = 100;
+
+/// The paths of the recent-files list, newest first: at most `maxEntries`, empty ones and
+/// repeats skipped. A negative Count, or one above the file's own MaxRecent (or above
+/// kMaxRecentEntries), is damage and reads as an empty list.
+std::vector<std::string> ReadRecentFileList(const TIniFile& ini, int maxEntries);
+/// Replaces the list's section by `files` under `maxEntries`.
+void WriteRecentFileList(TIniFile& ini, int maxEntries, const std::vector<std::string>& files);
 
 } // namespace vm

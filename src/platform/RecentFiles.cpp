@@ -5,13 +5,11 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 #include <system_error>
 
 namespace vm {
-
-namespace {
-constexpr const char* kSection = "Global";
-}
 
 TMRUMenuManager::TMRUMenuManager(QObject* owner) : QObject(owner) {}
 
@@ -28,14 +26,9 @@ void TMRUMenuManager::SetIniFileName(const std::filesystem::path& path)
     std::filesystem::create_directories(path.parent_path(), ec);
     FFiles.clear();
     const TIniLoad load = TIniFile::Load(path);
-    if (load.exists && load.status.ok) {
-        const int count = load.ini.ReadInteger(kSection, "Count", 0);
-        for (int i = 1; i <= count && FFiles.size() < FMaxRecent; ++i) {
-            const auto f = QString::fromStdString(load.ini.ReadString(kSection, "File" + std::to_string(i), ""));
-            if (!f.isEmpty() && !FFiles.contains(f))
-                FFiles.append(f);
-        }
-    }
+    if (load.exists && load.status.ok)
+        for (const std::string& f : ReadRecentFileList(load.ini, FMaxRecent))
+            FFiles.append(QString::fromStdString(f));
     RebuildMenu();
 }
 
@@ -47,7 +40,7 @@ void TMRUMenuManager::SetMIRecent(QMenu* menu)
 
 void TMRUMenuManager::SetMaxRecent(int n)
 {
-    FMaxRecent = n < 1 ? 1 : n;
+    FMaxRecent = std::clamp(n, 1, kMaxRecentEntries);
     while (FFiles.size() > FMaxRecent)
         FFiles.removeLast();
     RebuildMenu();
@@ -67,13 +60,15 @@ void TMRUMenuManager::AddToRecent(const QString& fileName)
 bool TMRUMenuManager::SaveList() const
 {
     TIniFile ini;
-    if (const TIniLoad load = TIniFile::Load(FIniFileName); load.exists && load.status.ok)
+    const TIniLoad load = TIniFile::Load(FIniFileName);
+    if (load.exists && !load.status.ok)
+        return false; // a file we cannot read as an INI file is left alone
+    if (load.exists)
         ini = load.ini; // keep whatever else the file holds
-    ini.EraseSection(kSection);
-    ini.WriteInteger(kSection, "MaxRecent", FMaxRecent);
-    ini.WriteInteger(kSection, "Count", static_cast<std::int32_t>(FFiles.size()));
-    for (int i = 0; i < FFiles.size(); ++i)
-        ini.WriteString(kSection, "File" + std::to_string(i + 1), FFiles[i].toStdString());
+    std::vector<std::string> files;
+    for (const QString& f : FFiles)
+        files.push_back(f.toStdString());
+    WriteRecentFileList(ini, FMaxRecent, files);
     return ini.Save(FIniFileName).ok;
 }
 

@@ -1,147 +1,95 @@
-// XML property storage. Reading goes through QXmlStreamReader (no external entities, bounded
-// entity expansion); the tree is rebuilt from scratch on every load so that a damaged file leaves
-// nothing half-read behind.
+// XML property storage over the standard-C++ tree of XmlPropTree.h. The tree is rebuilt from
+// scratch on every load, so that a damaged file leaves nothing half-read behind.
 
 #include "XmlPropStorage.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include "AtomicFile.h"
 
+#include <QFile>
+
+#include <filesystem>
 #include <utility>
 
 namespace vm {
-
-struct TXmlPropStorage::TNode {
-    QString name;
-    std::vector<std::pair<QString, QString>> attributes;
-    std::vector<std::unique_ptr<TNode>> children;
-
-    TNode* Child(const QString& n) const
-    {
-        for (const auto& c : children)
-            if (c->name == n)
-                return c.get();
-        return nullptr;
-    }
-    TNode* AddChild(const QString& n)
-    {
-        children.push_back(std::make_unique<TNode>());
-        children.back()->name = n;
-        return children.back().get();
-    }
-    const QString* Attribute(const QString& n) const
-    {
-        for (const auto& [k, v] : attributes)
-            if (k == n)
-                return &v;
-        return nullptr;
-    }
-};
 
 namespace {
 
 constexpr auto kRootName = "CONFIG";
 
-void WriteNode(QXmlStreamWriter& w, const TXmlPropStorage::TNode& node)
+std::unique_ptr<TXmlNode> EmptyRoot()
 {
-    w.writeStartElement(node.name);
-    for (const auto& [k, v] : node.attributes)
-        w.writeAttribute(k, v);
-    for (const auto& c : node.children)
-        WriteNode(w, *c);
-    w.writeEndElement();
+    auto root = std::make_unique<TXmlNode>();
+    root->name = kRootName;
+    return root;
+}
+
+std::filesystem::path ToPath(const QString& file)
+{
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
 } // namespace
 
 TXmlPropStorage::TXmlPropStorage(QString file, QStringList ownerChain)
-    : FFile(std::move(file)), FChain(std::move(ownerChain)), FRoot(std::make_unique<TNode>())
+    : FFile(std::move(file)), FChain(std::move(ownerChain)), FRoot(EmptyRoot())
 {
-    FRoot->name = QString::fromLatin1(kRootName);
 }
 
 TXmlPropStorage::~TXmlPropStorage() = default;
 
 TXmlPropResult TXmlPropStorage::Load()
 {
-    FRoot = std::make_unique<TNode>();
-    FRoot->name = QString::fromLatin1(kRootName);
+    FRoot = EmptyRoot();
     FModified = false;
-
-    QFile f(FFile);
-    if (!f.exists())
+    FLoadRefusal = {};
+    const TReadAllResult read = ReadRegularFile(ToPath(FFile), static_cast<std::uint64_t>(kMaxXmlPropFileBytes));
+    TXmlPropResult r;
+    if (read.status.error == TFileError::NotFound)
         return {TXmlPropError::Missing, FFile};
-    if (f.size() > kMaxXmlPropFileBytes)
-        return {TXmlPropError::TooLarge, QStringLiteral("%1: %2 bytes").arg(FFile).arg(f.size())};
-    if (!f.open(QIODevice::ReadOnly))
-        return {TXmlPropError::Unreadable, FFile + QStringLiteral(": ") + f.errorString()};
-    // Read at most the limit even if the file grew since size() was asked.
-    const QByteArray bytes = f.read(kMaxXmlPropFileBytes + 1);
-    if (bytes.size() > kMaxXmlPropFileBytes)
-        return {TXmlPropError::TooLarge, FFile};
-
-    auto root = std::make_unique<TNode>();
-    std::vector<TNode*> stack;
-    QXmlStreamReader r(bytes);
-    const auto malformed = [&](const QString& why) {
-        return TXmlPropResult{
-            TXmlPropError::Malformed,
-            QStringLiteral("%1:%2:%3: %4").arg(FFile).arg(r.lineNumber()).arg(r.columnNumber()).arg(why)};
-    };
-    bool seenRoot = false;
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (stack.empty()) {
-                if (seenRoot || r.name() != QLatin1String(kRootName))
-                    return malformed(QStringLiteral("root element is not CONFIG"));
-                seenRoot = true;
-                root->name = r.name().toString();
-                stack.push_back(root.get());
-            } else {
-                if (static_cast<int>(stack.size()) >= kMaxXmlPropDepth)
-                    return malformed(QStringLiteral("elements nested too deep"));
-                stack.push_back(stack.back()->AddChild(r.name().toString()));
-            }
-            for (const auto& a : r.attributes())
-                stack.back()->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (!stack.empty())
-                stack.pop_back();
-        }
+    if (read.status.error == TFileError::TooLarge)
+        r = {TXmlPropError::TooLarge, QStringLiteral("%1: more than %2 bytes").arg(FFile).arg(kMaxXmlPropFileBytes)};
+    else if (!read.status)
+        r = {TXmlPropError::Unreadable, QString::fromStdString(read.status.detail)};
+    if (r.ok() && read.bytes.empty())
+        return {TXmlPropError::Missing, FFile}; // an empty file holds nothing to keep
+    if (r.ok()) {
+        const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+        TXmlParseResult parsed = ParseXmlPropText(text, kMaxXmlPropDepth);
+        if (!parsed.root)
+            r = {TXmlPropError::Malformed, QStringLiteral("%1:%2:%3: %4")
+                                               .arg(FFile)
+                                               .arg(parsed.line)
+                                               .arg(parsed.column)
+                                               .arg(QString::fromStdString(parsed.error))};
+        else if (parsed.root->name != kRootName)
+            r = {TXmlPropError::Malformed, QStringLiteral("%1: the root element is not CONFIG").arg(FFile)};
+        else
+            FRoot = std::move(parsed.root);
     }
-    if (r.hasError())
-        return malformed(r.errorString());
-    if (!seenRoot)
-        return malformed(QStringLiteral("no CONFIG element"));
-    FRoot = std::move(root);
-    return {};
+    FLoadRefusal = r;
+    return r;
 }
 
-const TXmlPropStorage::TNode* TXmlPropStorage::Section() const
+const TXmlNode* TXmlPropStorage::Section() const
 {
-    const TNode* n = FRoot.get();
+    const TXmlNode* n = FRoot.get();
     for (const QString& owner : FChain) {
-        n = n->Child(owner);
+        n = n->Child(owner.toStdString());
         if (!n)
             return nullptr;
     }
     return n;
 }
 
-TXmlPropStorage::TNode* TXmlPropStorage::Section(bool create)
+TXmlNode* TXmlPropStorage::Section(bool create)
 {
-    TNode* n = FRoot.get();
+    TXmlNode* n = FRoot.get();
     for (const QString& owner : FChain) {
-        TNode* c = n->Child(owner);
+        TXmlNode* c = n->Child(owner.toStdString());
         if (!c) {
             if (!create)
                 return nullptr;
-            c = n->AddChild(owner);
+            c = n->AddChild(owner.toStdString());
         }
         n = c;
     }
@@ -150,17 +98,17 @@ TXmlPropStorage::TNode* TXmlPropStorage::Section(bool create)
 
 bool TXmlPropStorage::Has(const QString& component, const QString& property) const
 {
-    const TNode* s = Section();
-    const TNode* c = s ? s->Child(component) : nullptr;
-    return c && c->Attribute(property);
+    const TXmlNode* s = Section();
+    const TXmlNode* c = s ? s->Child(component.toStdString()) : nullptr;
+    return c && c->Attribute(property.toStdString());
 }
 
 QString TXmlPropStorage::ReadString(const QString& component, const QString& property, const QString& def) const
 {
-    const TNode* s = Section();
-    const TNode* c = s ? s->Child(component) : nullptr;
-    const QString* v = c ? c->Attribute(property) : nullptr;
-    return v ? *v : def;
+    const TXmlNode* s = Section();
+    const TXmlNode* c = s ? s->Child(component.toStdString()) : nullptr;
+    const std::string* v = c ? c->Attribute(property.toStdString()) : nullptr;
+    return v ? QString::fromStdString(*v) : def;
 }
 
 bool TXmlPropStorage::ReadBool(const QString& component, const QString& property, bool def) const
@@ -175,19 +123,24 @@ bool TXmlPropStorage::ReadBool(const QString& component, const QString& property
 
 void TXmlPropStorage::WriteString(const QString& component, const QString& property, const QString& value)
 {
-    TNode* s = Section(true);
-    TNode* c = s->Child(component);
+    const std::string name = component.toStdString();
+    const std::string key = property.toStdString();
+    if (!IsXmlName(name) || !IsXmlName(key))
+        return; // no element or attribute can carry it
+    const std::string text = value.toStdString();
+    TXmlNode* s = Section(true);
+    TXmlNode* c = s->Child(name);
     if (!c)
-        c = s->AddChild(component);
+        c = s->AddChild(name);
     for (auto& [k, v] : c->attributes)
-        if (k == property) {
-            if (v != value) {
-                v = value;
+        if (k == key) {
+            if (v != text) {
+                v = text;
                 FModified = true;
             }
             return;
         }
-    c->attributes.emplace_back(property, value);
+    c->attributes.emplace_back(key, text);
     FModified = true;
 }
 
@@ -198,19 +151,20 @@ void TXmlPropStorage::WriteBool(const QString& component, const QString& propert
 
 TXmlPropResult TXmlPropStorage::Save()
 {
-    const QFileInfo info(FFile);
-    if (!QDir().mkpath(info.absolutePath()))
-        return {TXmlPropError::WriteFailed, info.absolutePath() + QStringLiteral(": cannot create the folder")};
-    QSaveFile f(FFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return {TXmlPropError::WriteFailed, FFile + QStringLiteral(": ") + f.errorString()};
-    QXmlStreamWriter w(&f);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    WriteNode(w, *FRoot);
-    w.writeEndDocument();
-    if (w.hasError() || !f.commit())
-        return {TXmlPropError::WriteFailed, FFile + QStringLiteral(": ") + f.errorString()};
+    if (!FLoadRefusal.ok() && FLoadRefusal.error != TXmlPropError::Missing)
+        return {TXmlPropError::LeftAlone,
+                QStringLiteral("The settings were not stored: %1 could not be read as a settings file (%2), so it "
+                               "was left as it is.")
+                    .arg(FFile, FLoadRefusal.detail)};
+    const std::filesystem::path path = ToPath(FFile);
+    std::error_code ec;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
+    const std::string text = XmlPropText(*FRoot);
+    const TFileStatus st =
+        WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!st)
+        return {TXmlPropError::WriteFailed, QString::fromStdString(st.detail)};
     FModified = false;
     return {};
 }

@@ -9,8 +9,13 @@
 //   </PageSetupForm></PrintPreviewForm></TApplication></CONFIG>
 //
 // Elements of other owners in the same file are kept as they are. A missing, damaged or hostile
-// file reads as empty (every caller then keeps its defaults); it is never trusted further than
-// its well-formed part, and a save replaces it whole through a temporary file and a rename.
+// file reads as empty (every caller then keeps its defaults). A file that exists but cannot be
+// read as ours (no regular file, too large, not well-formed, not in this layout) is left alone:
+// Save then writes nothing and says so, rather than replacing it with a partial copy. Reading goes
+// through the program's one read check and the standard-C++ tree of XmlPropTree.h; a save
+// replaces the file whole through the program's one safe replacement (AtomicFile.h).
+
+#include "XmlPropTree.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,16 +27,19 @@ namespace vm {
 
 enum class TXmlPropError {
     None,
-    Missing,  ///< no file yet (not an error for a caller that keeps defaults)
+    Missing,  ///< no file yet, or an empty one (not an error for a caller that keeps defaults)
     TooLarge, ///< larger than kMaxXmlPropFileBytes, not read
     Unreadable,
-    Malformed, ///< not well-formed XML, too deep, or the root is not CONFIG
+    Malformed, ///< not well-formed XML, too deep, not in the storage layout, or the root is not CONFIG
     WriteFailed,
+    LeftAlone, ///< Save wrote nothing: the file could not be read as ours when it was loaded
 };
 
 struct [[nodiscard]] TXmlPropResult {
     TXmlPropError error = TXmlPropError::None;
-    QString detail; ///< path and reason (line and column for malformed XML)
+    /// Path and reason (line and column for malformed XML); for WriteFailed and LeftAlone a
+    /// sentence fit to be shown to the user as it is.
+    QString detail;
     bool ok() const { return error == TXmlPropError::None; }
 };
 
@@ -49,7 +57,8 @@ class TXmlPropStorage {
     TXmlPropStorage(const TXmlPropStorage&) = delete;
     TXmlPropStorage& operator=(const TXmlPropStorage&) = delete;
 
-    /// Reads the file. On any failure the storage is empty and the result says why.
+    /// Reads the file. On any failure the storage is empty and the result says why; a failure
+    /// other than Missing also makes the next Save leave the file alone.
     TXmlPropResult Load();
 
     /// The stored value, or `def` when the component or the property is absent.
@@ -66,22 +75,22 @@ class TXmlPropStorage {
     bool Modified() const { return FModified; }
     const QString& FileName() const { return FFile; }
 
-    /// Writes the whole file (other owners' sections included) through a temporary file and a
-    /// rename, creating the folder when missing. Clears Modified on success.
+    /// Writes the whole file (other owners' sections as loaded, and this owner's values) through
+    /// the safe replacement, creating the folder when missing. Clears Modified on success. After a
+    /// Load that could not read an existing file, writes nothing and returns LeftAlone.
     TXmlPropResult Save();
     /// Save only when Modified; ok when nothing needed writing.
     TXmlPropResult SaveIfModified() { return FModified ? Save() : TXmlPropResult{}; }
 
-    struct TNode; ///< an element: name, attributes in order, children
-
   private:
-    TNode* Section(bool create);
-    const TNode* Section() const;
+    TXmlNode* Section(bool create);
+    const TXmlNode* Section() const;
 
     QString FFile;
     QStringList FChain;
-    std::unique_ptr<TNode> FRoot; ///< the CONFIG element
+    std::unique_ptr<TXmlNode> FRoot; ///< the CONFIG element
     bool FModified = false;
+    TXmlPropResult FLoadRefusal; ///< why the file on disk is not ours; None when it is or is missing
 };
 
 } // namespace vm

@@ -36,5 +36,34 @@ check "an option overrides the project" "[ $? -eq 0 ]"
 printf 'junk' > "$tmp/bad.trv"
 "$tool" "$tmp/bad.trv" >/dev/null 2>&1
 check "not a project file exit 2" "[ $? -eq 2 ]"
+
+# Hostile input: whatever the input, no row, summary or log line shows inf or nan (the names here
+# are A to E, so any "inf" or "nan" in the output is a number).
+hostile=(
+  'A\t\t\t\t1.4e154\t1000\n\nB\t270\t\t\t1000\t1.4e154\n\t\t\t100\nC\t90\n\t\t\t100\nD\t90\t\t\t900\t1200\n\nE\t\t\t\t1000\t1200'
+  'A\t\t\t\t1000\t1000\n\nB\t1e300\t\t\t1000\t1100\n\t\t\t100\nC\t1e300\n\t\t\t100\nD\t90\t\t\t900\t1200\n\nE\t\t\t\t1000\t1200'
+  'A\n\t\t1e300\nB\t270\t\t\t1000\t1100\n\t\t\t1.7e308\nC\t90\n\t\t\t1.7e308\nD\t90\t\t\t900\t1200\n\nE\t\t\t\t1000\t1200'
+  'A\t\t\t\t1.7e308\t0\n\nB\t270\t\t\t-1.7e308\t0\n\t\t\t100\nC\t90\n\t\t\t100\nD\t90\n\t\t0\nE'
+  'A\n\t\t90\nB\t90\t\t\t0\t0\n\t\t\t1e308\nC\t90\n\t\t\t1e308\nD'
+)
+for i in "${!hostile[@]}"; do
+  for opts in "" "--utm --scale 1e308" "--utm --mean-elev 6.4e6" "--utm --mean-elev 0 --datum 2 --semi 1e308 --inv-flat 298"; do
+    out=$(printf "${hostile[$i]}\n" | "$tool" $opts - 2>/dev/null)
+    rc=$?
+    check "hostile $i ($opts) exits 0 or 1" "[ $rc -le 1 ]"
+    check "hostile $i ($opts) shows no inf or nan" "! grep -qiE 'inf|nan' <<<\"\$out\""
+  done
+done
+"$tool" --utm --mean-elev nan "$fixtures/worked_example.txt" >/dev/null 2>&1
+check "a setting of nan is bad input" "[ $? -eq 2 ]"
+# A NaN in the UTM record of a current-format project (the scale factor at offset 10283).
+"$tool" --save-trv "$tmp/record.trv" "$fixtures/worked_example.txt" >/dev/null
+printf '\x00\x00\x00\x00\x00\x00\xf8\x7f' | dd of="$tmp/record.trv" bs=1 seek=10283 conv=notrunc 2>/dev/null
+out=$("$tool" "$tmp/record.trv" 2>&1)
+rc=$?
+check "NaN record refused with exit 2" "[ $rc -eq 2 ]"
+check "NaN record named" "[[ \"\$out\" == *'scale factor of the UTM record is not a finite number'* ]]"
+out=${out//$tmp/} # the random folder name is no number
+check "NaN record prints no nan" "! grep -qi 'nan' <<<\"\$out\""
 rm -rf "$tmp"
 exit $fail

@@ -457,3 +457,202 @@ TEST(UtmReduction, AgreesWithGeographicLib)
         EXPECT_NEAR(grid / (kLen * k), 1.0, pt.tol) << "x " << pt.x << " y " << pt.y;
     }
 }
+
+// ---- hostile and unusual input: no row, summary field or log line ever holds INF or NaN ----
+
+namespace {
+
+/// Whether `text` holds a non-finite number as FormatFixed or to_chars would write it.
+bool ShowsNonFinite(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
+}
+
+struct HostileCase {
+    const char* name;
+    std::vector<std::string> lines;
+    UtmOptions utm;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Hostile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, NoNonFiniteValueIsShown)
+{
+    const HostileCase& c = GetParam();
+    const auto r = Compute(c.lines, c.utm);
+    for (const auto& line : r->log)
+        EXPECT_FALSE(ShowsNonFinite(line)) << line;
+    for (const auto& row : r->calc.FCalcStrs) {
+        EXPECT_FALSE(ShowsNonFinite(row)) << row;
+        const auto f = Fields(row);
+        if (!f[4].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
+            EXPECT_LE(std::stod(f[4]), 360.0) << row;
+        }
+    }
+    if (r->calc.FCalcList) {
+        for (int i = 1; i < r->calc.FCalcList->Count(); i += 2)
+            EXPECT_TRUE(r->Lnk(i).FdAdjAzi >= 0 && r->Lnk(i).FdAdjAzi < 360) << r->Lnk(i).FdAdjAzi;
+    }
+    const TSummaryResult& s = r->calc.FSummary;
+    for (double v : {s.MeanLatitude, s.MeanElevation, s.SumOfObservedDist, s.SumOfGridDist, s.ErrorNorthing,
+                     s.ErrorEasting, s.Misclosure, s.ClosingRatio})
+        EXPECT_TRUE(std::isfinite(v));
+    for (const auto* a : {&s.ErrorAngles, &s.CorrAngles})
+        for (double v : *a)
+            EXPECT_TRUE(std::isfinite(v));
+}
+
+const std::string kTail[] = {"\t\t\t100", "C\t90", "\t\t\t100", "D\t90\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200"};
+
+const std::vector<std::string> kOverflowingSum = {"A\t\t\t\t1000\t1000",  "",      "B\t270\t\t\t1000\t1100",
+                                                  "\t\t\t1.7e308",        "C\t90", "\t\t\t1.7e308",
+                                                  "D\t90\t\t\t900\t1200", "",      "E\t\t\t\t1000\t1200"};
+
+std::vector<std::string> WithHead(std::string a, std::string ab, std::string b, std::string bc = "\t\t\t100")
+{
+    std::vector<std::string> v{std::move(a), std::move(ab), std::move(b), std::move(bc)};
+    v.insert(v.end(), std::begin(kTail) + 1, std::end(kTail));
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Hostile,
+    testing::Values(
+        // Guards: squares of these overflowing to infinity in the first line's distance.
+        HostileCase{"hugeControlCoordinates", WithHead("A\t\t\t\t1.4e154\t1000", "", "B\t270\t\t\t1000\t1.4e154"), {}},
+        HostileCase{
+            "coordinatesWhoseDistanceOverflows", WithHead("A\t\t\t\t1.7e308\t0", "", "B\t270\t\t\t-1.7e308\t0"), {}},
+        HostileCase{"angleOf1e300", WithHead("A\t\t\t\t1000\t1000", "", "B\t1e300\t\t\t1000\t1100"), {}},
+        HostileCase{"controlAzimuthOf1e300", WithHead("A", "\t\t1e300", "B\t270\t\t\t1000\t1100"), {}},
+        HostileCase{"distancesSummingPastTheLargestDouble", kOverflowingSum, {}},
+        HostileCase{"sideShotWithHugeDistance",
+                    {"A", "\t\t90", "B\t90\t\t\t0\t0", "\t\t\t1e308", "C\t90", "\t\t\t1e308", "D"},
+                    {}},
+        HostileCase{"scaleFactorOf1e308", WithHead("A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100"),
+                    UtmOptions{true, false, 0, 1e308}},
+        HostileCase{"meanElevationNearTheEarthRadius", WithHead("A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100"),
+                    UtmOptions{true, true, 6.4e6}},
+        HostileCase{"meanElevationOfInfinity", WithHead("A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100"),
+                    UtmOptions{true, true, HUGE_VAL}},
+        HostileCase{"userEllipsoidOf1e308", WithHead("A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100"),
+                    UtmOptions{true, true, 0, 1, kUserDefinedDatum, 1e308, 298}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST(Hostile, NonFiniteValuesRefuseTheRunWithAReason)
+{
+    const auto r = Compute(kOverflowingSum);
+    EXPECT_FALSE(r->calc.FCanCompute);
+    EXPECT_TRUE(r->calc.FCalcStrs.empty());
+    EXPECT_TRUE(r->Logged("    A computed value is out of range: check the distances and coordinates."));
+    const auto u = Compute(kWorkedExample, UtmOptions{true, true, std::nan("")});
+    EXPECT_FALSE(u->calc.FCanCompute);
+    EXPECT_TRUE(u->Logged("    A UTM setting is not a finite number: check the UTM settings."));
+}
+
+TEST(Hostile, AzimuthsOfHugeAnglesStayInOneTurn)
+{
+    const auto r = Compute(WithHead("A\t\t\t\t1000\t1000", "", "B\t1e300\t\t\t1000\t1100"));
+    ASSERT_TRUE(r->calc.FCanCompute);
+    for (int i = 1; i < r->calc.FCalcList->Count(); i += 2) {
+        EXPECT_GE(r->Lnk(i).FdAdjAzi, 0);
+        EXPECT_LT(r->Lnk(i).FdAdjAzi, 360);
+        EXPECT_LE(Fields(r->Row(i))[4].size(), 9u) << r->Row(i); // "360.00000" at most
+    }
+}
+
+TEST(Hostile, NegativeDistanceIsRefusedNamingTheCell)
+{
+    TInputList list;
+    TInputAnalysis analysis;
+    try {
+        analysis.DataColumnAnalization(
+            LayoutTableFromLines(WithHead("A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t-100")), list);
+        FAIL() << "a negative distance was taken";
+    } catch (const ECellValueError& e) {
+        EXPECT_EQ(e.Row(), 4);
+        EXPECT_EQ(e.Col(), gcHozDist);
+        EXPECT_STREQ(e.what(),
+                     "The horizontal distance -100 is negative: a distance must be 0 or more (row 4, column 4)");
+    }
+    EXPECT_EQ(list.Count(), 0);
+}
+
+// A loop that closes exactly in theory leaves floating-point noise (3.8e-14 m gave "Closing ratio
+// 1 : 2611942160735616 m."); noise counts as no misclosure, a real fraction of a millimetre keeps
+// its ratio.
+TEST(Misclosure, NoiseIsZeroButASmallRealErrorKeepsItsRatio)
+{
+    auto loop = [](const char* lastSide) {
+        return std::vector<std::string>{"D",
+                                        "\t\t33.3333",
+                                        "A\t90\t\t\t1000.123\t2000.456",
+                                        "\t\t\t123.456",
+                                        "B\t90",
+                                        "\t\t\t234.567",
+                                        "C\t90",
+                                        "\t\t\t123.456",
+                                        "D\t90",
+                                        lastSide,
+                                        "A\t\t\t\t1000.123\t2000.456"};
+    };
+    const auto exact = Compute(loop("\t\t\t234.567"));
+    ASSERT_TRUE(exact->calc.FCanCompute);
+    EXPECT_NE(exact->calc.FdSumLat, 0);  // the noise is there...
+    EXPECT_EQ(exact->calc.FdMisClos, 0); // ...and counts as none
+    EXPECT_EQ(exact->calc.FdErrNorth, 0);
+    EXPECT_EQ(exact->calc.FdClosRatio, 0);
+    EXPECT_TRUE(exact->Logged("    Closing ratio 1 : 0 m."));
+
+    const auto real = Compute(loop("\t\t\t234.5675")); // 0.5 mm too long
+    ASSERT_TRUE(real->calc.FCanCompute);
+    EXPECT_NEAR(real->calc.FdMisClos, 0.0005, 1e-9);
+    EXPECT_NEAR(real->calc.FdClosRatio, 716.0465 / 0.0005, 1);
+}
+
+// A closed traverse that closes on an azimuth alone: its foresight station has no coordinate and
+// no distance, so it shows no coordinate (it was shown at the closing station's).
+TEST(Faults, ForesightOfAnAzimuthClosureShowsNoCoordinate)
+{
+    const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                            "D\t90", "\t\t0", "E"});
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_EQ(r->calc.FTraverseType, ttClosed);
+    const auto f = Fields(r->Row(8));
+    EXPECT_EQ(f[11], "");
+    EXPECT_EQ(f[12], "");
+    EXPECT_EQ(Fields(r->Row(6))[11], "900.00000000"); // the closing station keeps its own
+}
+
+// Two ways of entering a loop. The closing leg takes link 1's values only when link 1 is the same
+// measured line; when row 1 is the last loop station as a sight, the leg keeps its own values and
+// its corrections add up with the others to the misclosure.
+TEST(Faults, LoopClosingLegForBothWaysOfEntry)
+{
+    const auto measured = Compute({"A\t\t\t\t1000\t1000", "\t\t90\t100", "B\t90", "\t\t\t100", "C\t90", "\t\t\t100.01",
+                                   "D\t90", "\t\t\t100", "A\t90\t\t\t1000\t1000", "\t\t90", "B"});
+    ASSERT_TRUE(measured->calc.FCanCompute);
+    const auto first = Fields(measured->Row(1));
+    const auto closing = Fields(measured->Row(9));
+    for (int f : {7, 8, 9, 10})
+        EXPECT_EQ(closing[static_cast<std::size_t>(f)], first[static_cast<std::size_t>(f)]) << "field " << f + 1;
+
+    const auto sight = Compute({"D", "\t\t0", "A\t90\t\t\t1000\t1000", "\t\t\t100", "B\t90", "\t\t\t100.01", "C\t90",
+                                "\t\t\t100", "D\t90", "\t\t\t100", "A\t\t\t\t1000\t1000"});
+    ASSERT_TRUE(sight->calc.FCanCompute);
+    const auto leg = Fields(sight->Row(9));
+    EXPECT_EQ(leg[5], "100.000");
+    EXPECT_EQ(leg[7], "100.00000000");
+    EXPECT_EQ(leg[9], "0.00249994");
+    double sumCorrLat = 0;
+    for (int i = 3; i <= 9; i += 2)
+        sumCorrLat += std::stod(Fields(sight->Row(i))[9]);
+    EXPECT_NEAR(sumCorrLat, sight->calc.FdErrNorth, 1e-7);
+}

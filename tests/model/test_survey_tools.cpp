@@ -48,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DmsToDegreeCase{"tenSeconds", 90.0010, 90.0 + 10.0 / 3600},
                     DmsToDegreeCase{"roundsAtSixDecimals", 45.29999999, 45.5},
                     DmsToDegreeCase{"negativeMirrorsPositive", -0.3, -0.5},
-                    DmsToDegreeCase{"thousandDegrees", 1000.3, 1000.5}),
+                    DmsToDegreeCase{"thousandDegrees", 1000.3, 1000.5},
+                    // 0.0078125 is a binary tie at the sixth decimal: half away from zero, as
+                    // every number text of the program, not half to even (78.12 seconds).
+                    DmsToDegreeCase{"binaryTieRoundsAwayFromZero", 0.0078125, 78.13 / 3600},
+                    DmsToDegreeCase{"negativeBinaryTie", -0.0078125, -78.13 / 3600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DmsTextCase {
@@ -94,10 +98,24 @@ TEST(Azimuth, NextAzimuthFoldPoints)
         double angle, prev, next;
     } rows[] = {
         {90, 0, 270}, {270, 180, 270}, {300, 300, 60},      {270, 270, 360}, // sum 540 gives 360
-        {0, 0, 180},  {180, 0, 0},     {359.5, 360, 179.5},
+        {0, 0, 180},  {180, 0, 0},     {359.5, 360, 179.5}, {1000, 0, 100},  {-720, 90, 270}, {-0.5, 0, 179.5},
     };
     for (const auto& r : rows)
         EXPECT_NEAR(FindNextAzimuth(r.angle, r.prev), r.next, kAngleTolDeg) << r.angle << " after " << r.prev;
+}
+
+// Guards: an angle of 1e300 giving azimuths of 300 digits. Every azimuth lies in one turn.
+TEST(Azimuth, EveryAzimuthInOneTurn)
+{
+    for (const double angle : {1e300, -1e300, 1.7e308, 4e15 + 0.5, -1e-300, 359.99999999999999})
+        for (const double prev : {0.0, 180.0, 359.999999999, 1e300}) {
+            const double az = FindNextAzimuth(angle, prev);
+            EXPECT_TRUE(az >= 0 && az <= 360) << angle << " after " << prev << " gave " << az;
+        }
+    for (const double v : {-1e-18, 360.0, 720.0, -360.0, 1e300})
+        EXPECT_TRUE(NormalizeAzimuth(v) >= 0 && NormalizeAzimuth(v) < 360) << v;
+    EXPECT_EQ(NormalizeAzimuth(-90), 270);
+    EXPECT_FALSE(std::signbit(NormalizeAzimuth(-360)));
 }
 
 TEST(Azimuth, FromCoordinates)
@@ -118,6 +136,8 @@ TEST(PlaneFormulas, LatitudeDepartureDistance)
     EXPECT_NEAR(FindDeparture(30, 10), 5, kLenTolM);
     EXPECT_NEAR(FindLatitude(180, 10), -10, kLenTolM);
     EXPECT_NEAR(FindDistance(0, 0, 3, 4), 5, kLenTolM);
+    // Squares of coordinates near 1.4e154 overflow; the distance does not.
+    EXPECT_DOUBLE_EQ(FindDistance(1.4e154, 0, 0, 1.4e154), std::hypot(1.4e154, 1.4e154));
 }
 
 struct ParseCase {

@@ -449,9 +449,13 @@ TEST(PageSetup, DamagedOrHostileFilesGiveDefaults)
         // The layout copes with whatever came through.
         TReportInputs in;
         EXPECT_EQ(LayoutReport(opts, {600, 600, 4961, 7016}, in).pages.size(), 1u);
-        // The file written back on destruction is well-formed again.
+        // A file that cannot be read as ours is left as it was; one that can is written back.
         TXmlPropStorage s(f.fileName(), {});
-        EXPECT_TRUE(s.Load().ok());
+        if (!s.Load().ok()) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content);
+            f.close();
+        }
     }
 }
 

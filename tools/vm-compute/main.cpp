@@ -8,6 +8,7 @@
 #include "ProjectFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -52,8 +53,9 @@ struct Options {
 
 bool ParseDouble(const std::string& s, double& out)
 {
+    // from_chars takes "inf" and "nan": no setting may be one.
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 int ParseOptions(int argc, char** argv, Options& o)
@@ -215,6 +217,9 @@ int main(int argc, char** argv)
     try {
         analysis.DataColumnAnalization(cells, list);
     } catch (const ECellConvertError& e) {
+        std::cerr << "vm-compute: " << e.what() << "\n";
+        return 2;
+    } catch (const ECellValueError& e) {
         std::cerr << "vm-compute: " << e.what() << "\n";
         return 2;
     }

@@ -53,6 +53,8 @@ void TConfigurations::ReadFromFile()
 TIniResult TConfigurations::Save() const
 {
     TIniLoad loaded = TIniFile::Load(ConfigFilePath);
+    if (loaded.exists && !loaded.status.ok)
+        return loaded.status; // a file we cannot read is left alone, not replaced by two keys
     TIniFile& ini = loaded.ini;
     ini.WriteInteger("General", "Language", Language);
     ini.WriteString("UNIX", "MyDirectory", MyDirectory);

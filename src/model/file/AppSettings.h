@@ -31,7 +31,9 @@ class TConfigurations {
     /// Language := "Language" of "General", 0 when the key is missing or no integer. A missing
     /// file changes nothing.
     void ReadFromFile();
-    /// Writes Language and MyDirectory, keeping any other lines of the file.
+    /// Writes Language and MyDirectory, keeping any other lines of the file. A file that cannot be
+    /// read (no regular file, larger than an INI file can be) is left alone and the read's
+    /// status returned.
     TIniResult Save() const;
 
     const std::filesystem::path& GetConfigFilePath() const { return ConfigFilePath; }

@@ -1,18 +1,22 @@
-// Departures from the older program's reader and writer, each mending a fault:
-// - Files are written to a temporary file that is renamed over the target, so a failed or short
-//   write never destroys the previous project.
+// Rules that keep a damaged or hostile file from costing the user data:
+// - Files are written through the one safe replacement (AtomicFile.h), so a failed or short write
+//   never destroys the previous project.
 // - A current file cut inside its grid lines still opens with the complete lines, but the result
 //   says so (lineStatus), so that a later Save does not silently drop the rest.
-// - Counts and lengths are checked against the bytes present before anything is allocated.
+// - Counts and lengths are checked against the bytes present before anything is allocated, and
+//   no more lines are kept than the grid can hold.
+// - Floating-point values of the UTM and datum records must be finite, in both formats.
 // - A file that arrives as descriptor 0 is moved off it: the older reader reads nothing from
 //   handle 0 and would hand back the previous file's headers.
 #include "ProjectFile.h"
 
 #include "AtomicFile.h"
 #include "Cp874.h"
+#include "GridLayout.h"
 #include "TextCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -65,6 +69,34 @@ TFileStatus Fail(TFileError e, std::string detail, std::uint64_t offset = 0)
     return TFileStatus{e, std::move(detail), offset};
 }
 
+/// The first floating-point value of the UTM and datum records that is not finite, or Ok.
+TFileStatus CheckRecordValues(const TProjectRecords& r)
+{
+    const struct {
+        const char* name;
+        double value;
+    } values[] = {
+        {"the mean elevation of the UTM record", r.Utm.MeanElevation()},
+        {"the scale factor of the UTM record", r.Utm.ConstantScaleFactor()},
+        {"the mean latitude of the UTM record", r.Utm.MeanLatitude()},
+        {"the semi-major axis of the datum record", r.Datum.dUserSemi()},
+        {"the inverse flattening of the datum record", r.Datum.dUserFlat()},
+    };
+    for (const auto& v : values)
+        if (!std::isfinite(v.value))
+            return Fail(TFileError::BadRecordValue, std::string(v.name) + " is not a finite number");
+    return {};
+}
+
+/// Grid lines of an older file that are not UTF-8 were written in code page 874, as its project
+/// texts were.
+void OlderLinesToUtf8(std::vector<std::string>& lines)
+{
+    for (std::string& line : lines)
+        if (!IsValidUtf8(line))
+            line = Cp874ToUtf8(line);
+}
+
 } // namespace
 
 TFileVersion SplitVersion(std::string_view text)
@@ -88,13 +120,11 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
     }
     const std::int64_t last = LoadInt32(file.data() + start);
     std::size_t pos = start + kLineHeaderBytes;
-    if (last < -1) {
-        r.status = Fail(TFileError::BadGridLines, "negative line count " + std::to_string(last + 1), start);
-        return r;
-    }
-    // Reserve only for lines whose length fields are actually there.
+    // A count below -1 is a loop that runs no time: no lines.
+    // Reserve only for lines whose length fields are actually there and the grid can hold.
     const std::size_t present = (file.size() - pos) / kLineHeaderBytes;
-    r.lines.reserve(std::min<std::size_t>(static_cast<std::size_t>(last + 1), present));
+    const std::size_t wanted = last < 0 ? 0 : static_cast<std::size_t>(last + 1);
+    r.lines.reserve(std::min({wanted, present, kMaxGridLines}));
     for (std::int64_t i = 0; i <= last; ++i) {
         if (file.size() - pos < kLineHeaderBytes) {
             r.status = Fail(TFileError::BadGridLines,
@@ -117,11 +147,15 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
                             pos - kLineHeaderBytes);
             return r;
         }
-        const auto* text = reinterpret_cast<const char*>(file.data() + pos);
-        const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
-        const std::size_t used =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
-        r.lines.emplace_back(text, used);
+        // Lines past what the grid can hold are walked (a cut among them is still reported) but
+        // not kept: 64 MiB of empty lines would otherwise cost half a gigabyte of strings.
+        if (r.lines.size() < kMaxGridLines) {
+            const auto* text = reinterpret_cast<const char*>(file.data() + pos);
+            const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
+            const std::size_t used =
+                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
+            r.lines.emplace_back(text, used);
+        }
         pos += static_cast<std::size_t>(len);
     }
     return r;
@@ -206,6 +240,10 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
         CopyRecord(r.records.ProjInfo, file, 1290);
         CopyRecord(r.records.Datum, file, 9739);
         CopyRecord(r.records.Utm, file, 10273);
+        if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
+            r.status = std::move(bad);
+            return r;
+        }
         TGridLines g = ReadGridStrings(file, kNewStartByteNo);
         r.lines = std::move(g.lines);
         r.lineStatus = std::move(g.status);
@@ -223,7 +261,7 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
         const std::string detail(outcome.detail);
         switch (outcome.status) {
         case TOldReadStatus::NonFiniteValue:
-            r.status = Fail(TFileError::BadOldValue, detail + " is not a finite number");
+            r.status = Fail(TFileError::BadRecordValue, detail + " is not a finite number");
             break;
         case TOldReadStatus::ShortFile:
             r.status =
@@ -246,10 +284,15 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     old.GetProjInfoHeader(oldInfo);
     old.GetUTMProjection(r.records.Utm);
     TransferOld2NewType(oldHeader, oldInfo, r.records);
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
+        r.status = std::move(bad);
+        return r;
+    }
     TGridLines g = ReadGridStrings(file, kOldStartByteNo);
     r.lines = std::move(g.lines);
-    // An older file with a broken line block is refused, as the older program did; it is never
-    // overwritten by a later Save since it does not open.
+    OlderLinesToUtf8(r.lines);
+    // An older file with a broken line block is refused: since it never opens, no later Save can
+    // replace it with the lines before the break.
     if (!g.status.Ok())
         r.status = std::move(g.status);
     return r;

@@ -16,6 +16,7 @@
 // window, and tools call them directly.
 
 #include "FileStatus.h"
+#include "GridLayout.h"
 #include "QzConvert.h"
 #include "Records.h"
 
@@ -29,6 +30,8 @@
 namespace vm {
 
 inline constexpr std::size_t kNewStartByteNo = 10299; ///< first byte of the grid lines
+/// Grid text lines kept from a file: as many as the grid has rows below its heading.
+inline constexpr std::size_t kMaxGridLines = kGridRowCount - 1;
 /// No project file comes near this: 1999 grid lines of a few hundred bytes are under 1 MiB.
 inline constexpr std::uint64_t kMaxProjectFileBytes = 64ull * 1024 * 1024;
 
@@ -60,9 +63,10 @@ struct TProjectRecords {
     bool operator==(const TProjectRecords&) const = default;
 };
 
-/// Grid text lines read from `file` at `start`. Each line is taken up to its first zero byte.
-/// A count or length past the end of the bytes, a negative length or a count below -1 stops the
-/// reading: `status` then says where, and `lines` keeps the complete lines before it.
+/// Grid text lines read from `file` at `start`. Each line is taken up to its first zero byte; a
+/// count below -1 means no lines; lines past kMaxGridLines are checked but not kept. A count or
+/// length past the end of the bytes or a negative length stops the reading: `status` then says
+/// where, and `lines` keeps the complete lines before it.
 struct TGridLines {
     std::vector<std::string> lines;
     TFileStatus status;
@@ -82,7 +86,9 @@ struct TProjectReadResult {
     TFileStatus lineStatus;
 };
 
-/// Reads a project file of the current or the older format.
+/// Reads a project file of the current or the older format. A non-finite value in the UTM or
+/// datum record refuses the file (BadRecordValue). Grid lines of an older file that are not UTF-8
+/// are converted from code page 874.
 TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
 /// Same, from an open regular file (read from its start; the caller keeps the descriptor).
 /// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).

@@ -2,8 +2,8 @@
 // by printing them with "%23.10f" ("%23.14f" for the scale factor) and reading the text back.
 // RoundExtended80 gives that result exactly without going through text or long double.
 //
-// Departure from the older reader: it took whatever a short file gave and went on with stale
-// bytes; here a file shorter than the three headers fails.
+// A file shorter than the three headers fails: taking what a short read gives would leave bytes
+// of the previous file in the headers.
 #include "QzConvert.h"
 
 #include "Extended80.h"

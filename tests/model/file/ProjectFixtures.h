@@ -48,6 +48,40 @@ class TTempDir {
     std::filesystem::path FPath;
 };
 
+/// Resets the process's peak resident size to the current one (Linux 4.0 and later); returns the
+/// current size in KiB, or -1 when the system cannot.
+inline long ResetPeakRssKiB();
+/// The peak resident size in KiB since the last reset, or -1.
+inline long PeakRssKiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = -1;
+    while (in >> key) {
+        if (key == "VmHWM:") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+inline long ResetPeakRssKiB()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long hwm = -1, rss = -1;
+    while (in >> key) {
+        if (key == "VmHWM:")
+            in >> hwm;
+        else if (key == "VmRSS:")
+            in >> rss;
+        in.ignore(1 << 16, '\n');
+    }
+    return hwm >= 0 && rss >= 0 && hwm <= rss + 1024 ? hwm : -1; // -1: the reset did not take
+}
+
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -194,7 +194,7 @@ TEST(OldReader, WrongCopyrightIsRefusedBeforeTheProjectInformation)
     EXPECT_EQ(::lseek(fd.Get(), 0, SEEK_CUR), 1290); // only the application header was read
 }
 
-// Regression: the older reader took whatever a short file gave and used stale bytes.
+// Guards: a short file read as far as it goes, with stale bytes of the previous file in the headers.
 TEST(OldReader, FileShorterThanTheHeadersFails)
 {
     for (const std::size_t size : {std::size_t{100}, std::size_t{1290}, std::size_t{2586}, std::size_t{2641}}) {

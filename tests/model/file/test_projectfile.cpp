@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -307,11 +308,69 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"z"},
                   2.75},
-        TReadCase{"count_below_minus_one",
+        // The line loop "0 to C" runs no time for any C below 0: no lines, and nothing missing.
+        TReadCase{"count_below_minus_one_is_no_lines",
                   [] { return test::CurrentFile("2.75", WithCount(-2, {})); },
                   TFileError::None,
-                  false,
+                  true,
                   {},
+                  2.75},
+        TReadCase{"most_negative_count_is_no_lines",
+                  [] {
+                      return test::CurrentFile("2.75", WithCount(INT32_MIN, {1, 0, 0, 0, 'z'}));
+                  },
+                  TFileError::None,
+                  true,
+                  {},
+                  2.75},
+        // Guards: a NaN record reaching the summary as "Combined Scale Factor = NaN".
+        TReadCase{"nan_in_the_utm_record",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", kTwoLines);
+                      test::PutDouble(&b[10273 + 10], std::nan(""));
+                      return b;
+                  },
+                  TFileError::BadRecordValue,
+                  true,
+                  {},
+                  0},
+        TReadCase{"infinite_semi_major_axis",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", kTwoLines);
+                      test::PutDouble(&b[9739 + 8], HUGE_VAL);
+                      return b;
+                  },
+                  TFileError::BadRecordValue,
+                  true,
+                  {},
+                  0},
+        TReadCase{"older_file_with_nan_inverse_flattening",
+                  [] {
+                      test::TOldFileSpec s;
+                      s.userFlat = std::nan("");
+                      s.lines = {"x"};
+                      return test::OldFile(s);
+                  },
+                  TFileError::BadRecordValue,
+                  true,
+                  {},
+                  0},
+        // Grid lines of an older file in code page 874 become UTF-8; UTF-8 lines stay as they are.
+        TReadCase{"older_thai_lines_from_code_page_874",
+                  [] {
+                      test::TOldFileSpec s;
+                      s.lines = {test::ThaiToCp874(u"\u0E2B\u0E21\u0E38\u0E14\tA1"), "\xE0\xB8\x81 utf8", "plain"};
+                      return test::OldFile(s);
+                  },
+                  TFileError::None,
+                  true,
+                  {"\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB8\xE0\xB8\x94\tA1", "\xE0\xB8\x81 utf8", "plain"},
+                  1.2},
+        TReadCase{"current_file_lines_are_never_converted",
+                  [] { return test::CurrentFile("2.75", test::LineBlock({"\xA1\xA2"})); },
+                  TFileError::None,
+                  true,
+                  {"\xA1\xA2"},
                   2.75},
         TReadCase{"no_line_block", [] { return test::CurrentFile("2.75", {}); }, TFileError::None, false, {}, 2.75},
         TReadCase{"records_cut_short",
@@ -375,6 +434,35 @@ INSTANTIATE_TEST_SUITE_P(
                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Guards: 64 MiB of empty grid lines peaking at about 600 MB. No more lines are kept than the grid
+// holds, so reading stays within a few times the file size.
+TEST(ProjectFile, EmptyLinesBeyondTheGridAreNotKept)
+{
+    TTempDir dir;
+    constexpr std::int32_t kLines = 16 * 1024 * 1024 - 4000; // 64 MiB of line lengths
+    Bytes lines(4 + static_cast<std::size_t>(kLines) * 4, 0);
+    const auto count = static_cast<std::uint32_t>(kLines - 1);
+    for (int i = 0; i < 4; ++i)
+        lines[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+    lines[4] = 1; // the first line is "a"
+    lines.insert(lines.begin() + 8, 'a');
+    test::WriteBytes(dir / "big.trv", test::CurrentFile("2.75", lines));
+    const auto size = std::filesystem::file_size(dir / "big.trv");
+    lines = Bytes{};
+
+    const long before = test::ResetPeakRssKiB();
+    const TProjectReadResult r = ReadProjectFile(dir / "big.trv");
+    const long peak = test::PeakRssKiB();
+    ASSERT_TRUE(r.status) << r.status.detail;
+    EXPECT_TRUE(r.lineStatus) << r.lineStatus.detail;
+    ASSERT_EQ(r.lines.size(), kMaxGridLines);
+    EXPECT_EQ(r.lines.front(), "a");
+    if (before >= 0 && peak >= 0) {
+        EXPECT_LT(static_cast<double>(peak - before) * 1024, 3.0 * static_cast<double>(size))
+            << "peak grew by " << peak - before << " KiB for a file of " << size << " bytes";
+    }
+}
+
 TEST(ProjectFile, RefusedReadLeavesTheObjectAsItWas)
 {
     TTempDir dir;
@@ -396,10 +484,10 @@ TEST(ProjectFile, ReadRefusesWhatIsNoRegularFile)
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(ReadProjectFile(dir / "pipe").status.error, TFileError::NotRegularFile); // and does not hang
     EXPECT_EQ(ReadProjectFile(dir.Path()).status.error, TFileError::NotRegularFile);
-    EXPECT_EQ(ReadProjectFile(dir / "missing.trv").status.error, TFileError::CannotOpen);
+    EXPECT_EQ(ReadProjectFile(dir / "missing.trv").status.error, TFileError::NotFound);
 }
 
-// Regression: the older reader treats handle 0 as "no file" and returns the previous file's
+// Guards: the older-version reader takes handle 0 as "no file" and returns the previous file's
 // headers, so a project opened as descriptor 0 (stdin closed) came back with another file's data.
 TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
 {
