@@ -33,6 +33,11 @@ TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
 {
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setBrush(Qt::NoBrush);
+    // Labels are drawn at the angle of their leg, each angle a glyph set of its own: unhinted
+    // glyphs are rendered without running the font's hinting program, several times faster.
+    QFont f = painter_.font();
+    f.setHintingPreference(QFont::PreferNoHinting);
+    painter_.setFont(f);
 }
 
 QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C)
