@@ -104,10 +104,14 @@ void TQPainterCanvas::Set_Font_Height(int H)
     painter_.setFont(f);
 }
 
-vm::dxf::TextExtent TQPainterCanvas::Text_Extent(std::string_view TEXT)
+int TQPainterCanvas::Text_Width(std::string_view TEXT)
 {
-    const QFontMetrics fm(painter_.font());
-    return {fm.horizontalAdvance(qtext(TEXT)), fm.height()};
+    return QFontMetrics(painter_.font()).horizontalAdvance(qtext(TEXT));
+}
+
+int TQPainterCanvas::Text_Height()
+{
+    return QFontMetrics(painter_.font()).height();
 }
 
 void TQPainterCanvas::Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT)
