@@ -20,12 +20,6 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
-/// Pixel size of a text in the canvas's current font.
-struct TextExtent {
-    int W = 0;
-    int H = 0;
-};
-
 /// The drawing surface. A line leaves out its end pixel; a polygon is closed and filled with
 /// the current brush; Arc draws counter-clockwise inside the bounding rectangle C1-C2 from the
 /// ray through START to the ray through END, a whole ellipse when both rays coincide.
@@ -47,8 +41,11 @@ class DXF_Canvas {
     virtual void Set_Font_Colour(Colour C) = 0;
     /// Text direction in tenths of a degree, counter-clockwise from the screen's X axis.
     virtual void Set_Font_Orientation(int TENTHS) = 0;
-    /// Extent of UTF-8 text in the current font, unrotated.
-    virtual TextExtent Text_Extent(std::string_view TEXT) = 0;
+    /// Width in pixels of UTF-8 text in the current font, unrotated. Measuring shapes the
+    /// text, so callers ask only when the text's alignment needs it.
+    virtual int Text_Width(std::string_view TEXT) = 0;
+    /// Line height in pixels of the current font.
+    virtual int Text_Height() = 0;
     /// Writes UTF-8 text with its (rotated) top-left corner at P.
     virtual void Text_Out(ScreenPoint P, std::string_view TEXT) = 0;
 };

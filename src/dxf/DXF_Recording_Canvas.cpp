@@ -1,3 +1,6 @@
+// The recording canvas: every call is kept with the pen, font height and orientation of its
+// moment. Text is measured without a font, half the height per character, so that layouts
+// checked in tests do not depend on the fonts installed.
 #include "DXF_Recording_Canvas.h"
 
 namespace vm::dxf {
@@ -7,13 +10,13 @@ void DXF_Recording_Canvas::add(Op OP, std::vector<ScreenPoint> PTS)
     CALLS.push_back({OP, std::move(PTS), pen_, {}, font_height_, orientation_});
 }
 
-TextExtent DXF_Recording_Canvas::Text_Extent(std::string_view TEXT)
+int DXF_Recording_Canvas::Text_Width(std::string_view TEXT)
 {
     int chars = 0;
     for (char c : TEXT)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++chars;
-    return {chars * font_height_ / 2, font_height_};
+    return chars * font_height_ / 2;
 }
 
 void DXF_Recording_Canvas::Text_Out(ScreenPoint P, std::string_view TEXT)

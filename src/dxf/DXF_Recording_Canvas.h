@@ -44,7 +44,8 @@ class DXF_Recording_Canvas : public DXF_Canvas {
     Colour Font_Colour() const override { return font_colour_; }
     void Set_Font_Colour(Colour C) override { font_colour_ = C; }
     void Set_Font_Orientation(int TENTHS) override { orientation_ = TENTHS; }
-    TextExtent Text_Extent(std::string_view TEXT) override;
+    int Text_Width(std::string_view TEXT) override;
+    int Text_Height() override { return font_height_; }
     void Text_Out(ScreenPoint P, std::string_view TEXT) override;
 
     /// Calls of one kind, in order.

@@ -17,7 +17,6 @@ namespace vm::dxf {
 
 inline constexpr int MAX_VERTICES_PER_POLYLINE = 8192; ///< vertices of one polyline or mesh
 inline constexpr int MAX_ATTRIBS = 16;                 ///< attributes of one insert
-inline constexpr int MAX_MY_ATTRIBS = 16;              ///< length of Polyline_::ATTRIBS
 inline constexpr int MAX_POLYFACE_FACES = 4096;        ///< faces of one polyface mesh
 inline constexpr int MAX_INSERT_NESTING = 32;          ///< deepest insert-in-block drawn
 inline constexpr std::int32_t BYLAYER = 256;           ///< colour number "colour of the layer"
@@ -297,8 +296,6 @@ class Polyline_ : public DXF_Entity {
     Polyline_(const Point3D& OCSAXIS, std::span<const Point3D> POINTS, std::int32_t COL, bool CLOSED_);
     bool CLOSED = false;
     std::vector<Point3D> POLYPOINTS; ///< the vertices
-    std::int32_t NUMATTRS = 0;
-    std::array<double, MAX_MY_ATTRIBS> ATTRIBS{};
 
     int NUMVERTICES() const { return static_cast<int>(POLYPOINTS.size()); }
     const char* CLASS_NAME() const override { return "Polyline_"; }

@@ -62,17 +62,16 @@ void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, c
     if (ACANVAS.Font_Colour() != COLOUR)
         ACANVAS.Set_Font_Colour(COLOUR);
     const ScreenPoint pa = anchor.P;
-    const TextExtent ext = ACANVAS.Text_Extent(T);
     double dshfx = 0;
     if (HOR_ALIGN == 2)
-        dshfx = -ext.W;
+        dshfx = -ACANVAS.Text_Width(T);
     else if (HOR_ALIGN == 6)
-        dshfx = -ext.W * 0.5;
+        dshfx = -ACANVAS.Text_Width(T) * 0.5;
     double dshfy = 0;
     if (VER_ALIGN == VA_BOTTOM)
-        dshfy = ext.H;
+        dshfy = ACANVAS.Text_Height();
     else if (VER_ALIGN == VA_CENTER)
-        dshfy = ext.H * 0.5;
+        dshfy = ACANVAS.Text_Height() * 0.5;
     const double dxp = -7 * scale * k + dshfx;
     const double dyp = dshfy;
     // A placement that turns the block turns its texts with it.

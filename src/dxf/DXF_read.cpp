@@ -110,6 +110,14 @@ struct DXF_Reader::Impl {
     {
         throw DXF_read_exception(st, msg, in.Line_Num());
     }
+    /// "Error reading NAME entity", with DETAIL after a colon when given.
+    [[noreturn]] void fail_entity(std::string_view name, std::string_view detail = {}) const
+    {
+        std::string msg = "Error reading " + std::string(name) + " entity";
+        if (!detail.empty())
+            msg += ": " + std::string(detail);
+        fail(DXF_Read_Status::Bad_Entity, msg);
+    }
 
     // ---- sections ------------------------------------------------------------------------
 
@@ -553,28 +561,27 @@ struct DXF_Reader::Impl {
             skip(name);
             return nullptr;
         }
-        const std::string failure = "Error reading " + name + " entity";
         try {
             if (name == "INSERT")
-                return Read_Insert(layer, failure);
+                return Read_Insert(layer);
             if (name == "POLYLINE")
-                return Read_Polyline(layer, failure);
+                return Read_Polyline(layer);
             abstract_entity rec;
             if (!Read_Generic(rec, layer))
-                fail(DXF_Read_Status::Bad_Entity, failure);
+                fail_entity(name);
             return make_simple(name, rec);
         } catch (const DXF_read_exception&) {
             throw;
         } catch (const DXF_exception& e) {
-            fail(DXF_Read_Status::Bad_Entity, failure + ": " + e.what());
+            fail_entity(name, e.what());
         }
     }
 
-    std::unique_ptr<DXF_Entity> Read_Insert(std::size_t& layer, const std::string& failure)
+    std::unique_ptr<DXF_Entity> Read_Insert(std::size_t& layer)
     {
         abstract_entity rec;
         if (!Read_Generic(rec, layer))
-            fail(DXF_Read_Status::Bad_Entity, failure);
+            fail_entity("INSERT");
         std::vector<std::unique_ptr<Attrib_>> attribs;
         bool too_many = false;
         if (rec.ATTFLAG == 1) {
@@ -582,15 +589,15 @@ struct DXF_Reader::Impl {
             // of them is taken for an entity of its own.
             for (;;) {
                 if (in.Next() != 0)
-                    fail(DXF_Read_Status::Bad_Entity, failure);
+                    fail_entity("INSERT");
                 if (in.Value() == "SEQEND")
                     break;
                 if (in.Value() != "ATTRIB")
-                    fail(DXF_Read_Status::Bad_Entity, failure);
+                    fail_entity("INSERT");
                 abstract_entity a;
                 std::size_t attrib_layer = 0;
                 if (!Read_Generic(a, attrib_layer))
-                    fail(DXF_Read_Status::Bad_Entity, failure);
+                    fail_entity("INSERT");
                 if (attribs.size() < static_cast<std::size_t>(MAX_ATTRIBS))
                     attribs.push_back(make_attrib(a));
                 else
@@ -613,11 +620,11 @@ struct DXF_Reader::Impl {
         return ins;
     }
 
-    std::unique_ptr<DXF_Entity> Read_Polyline(std::size_t& layer, const std::string& failure)
+    std::unique_ptr<DXF_Entity> Read_Polyline(std::size_t& layer)
     {
         abstract_entity rec;
         if (!Read_Generic(rec, layer))
-            fail(DXF_Read_Status::Bad_Entity, failure);
+            fail_entity("POLYLINE");
         const std::int32_t flags = rec.FLAG[0];
         const bool mesh = (flags & 16) != 0;
         const bool polyface = !mesh && (flags & 64) != 0;
@@ -627,20 +634,20 @@ struct DXF_Reader::Impl {
         for (;;) {
             const int c = in.Next();
             if (c == -2)
-                fail(DXF_Read_Status::Bad_Entity, failure);
+                fail_entity("POLYLINE");
             if (c != 0)
                 continue;
             if (in.Value() == "SEQEND")
                 break;
             if (in.Value() != "VERTEX")
-                fail(DXF_Read_Status::Bad_Entity, failure);
+                fail_entity("POLYLINE");
             abstract_entity v;
             if (!Read_Entity_Data(v))
-                fail(DXF_Read_Status::Bad_Entity, failure);
+                fail_entity("POLYLINE");
             ++vertices_seen;
             const std::int32_t vf = v.FLAG[0];
             if (mesh && !(vf & 64))
-                fail(DXF_Read_Status::Bad_Entity, failure);
+                fail_entity("POLYLINE");
             if (polyface && (vf & 128) && !(vf & 64)) {
                 if (faces.size() >= static_cast<std::size_t>(MAX_POLYFACE_FACES))
                     fail(DXF_Read_Status::Too_Large,
@@ -652,14 +659,14 @@ struct DXF_Reader::Impl {
                 continue;
             }
             if (polyface && !((vf & 128) && (vf & 64)))
-                fail(DXF_Read_Status::Bad_Entity, failure);
+                fail_entity("POLYLINE");
             if (points.size() >= static_cast<std::size_t>(MAX_VERTICES_PER_POLYLINE))
                 fail(DXF_Read_Status::Too_Large,
                      "Polyline contained more than " + std::to_string(MAX_VERTICES_PER_POLYLINE) + " vertices");
             points.push_back(v.P[0]);
         }
         if (points.empty())
-            fail(DXF_Read_Status::Bad_Entity, failure + ": no vertices");
+            fail_entity("POLYLINE", "no vertices");
         if (mesh) {
             const std::int64_t m = rec.FLAG[1], n = rec.FLAG[2];
             if (m <= 0 || n <= 0 || m * n != static_cast<std::int64_t>(points.size()))

@@ -1,3 +1,4 @@
+// Finding the plot's base drawing among the folders it may live in, first match wins.
 #include "BaseDrawing.h"
 
 #include <QCoreApplication>

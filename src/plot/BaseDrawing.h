@@ -1,6 +1,6 @@
-#pragma once
 // Where the plot's base drawing (the BM and TBM symbols) is found: the per-user folder's
 // "Resources" first, then the installed application data folders, then beside the program.
+#pragma once
 
 #include <QString>
 #include <QStringList>

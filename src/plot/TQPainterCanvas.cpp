@@ -33,6 +33,11 @@ TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
 {
     painter_.setPen(QPen(Qt::black, 1));
     painter_.setBrush(Qt::NoBrush);
+    // Labels are drawn at the angle of their leg, each angle a glyph set of its own: unhinted
+    // glyphs are rendered without running the font's hinting program, several times faster.
+    QFont f = painter_.font();
+    f.setHintingPreference(QFont::PreferNoHinting);
+    painter_.setFont(f);
 }
 
 QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C)
@@ -99,10 +104,14 @@ void TQPainterCanvas::Set_Font_Height(int H)
     painter_.setFont(f);
 }
 
-vm::dxf::TextExtent TQPainterCanvas::Text_Extent(std::string_view TEXT)
+int TQPainterCanvas::Text_Width(std::string_view TEXT)
 {
-    const QFontMetrics fm(painter_.font());
-    return {fm.horizontalAdvance(qtext(TEXT)), fm.height()};
+    return QFontMetrics(painter_.font()).horizontalAdvance(qtext(TEXT));
+}
+
+int TQPainterCanvas::Text_Height()
+{
+    return QFontMetrics(painter_.font()).height();
 }
 
 void TQPainterCanvas::Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT)

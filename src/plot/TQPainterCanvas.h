@@ -30,7 +30,8 @@ class TQPainterCanvas : public vm::dxf::DXF_Canvas {
     vm::dxf::Colour Font_Colour() const override { return font_colour_; }
     void Set_Font_Colour(vm::dxf::Colour C) override { font_colour_ = C; }
     void Set_Font_Orientation(int TENTHS) override { orientation_ = TENTHS; }
-    vm::dxf::TextExtent Text_Extent(std::string_view TEXT) override;
+    int Text_Width(std::string_view TEXT) override;
+    int Text_Height() override;
     void Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT) override;
 
   private:
