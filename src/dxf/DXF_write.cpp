@@ -147,11 +147,11 @@ std::string write_dxf_to_string(DXF_Object& DRAWING)
 bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
 {
     save_error_.clear();
-    const TFileStatus status = ReplaceFileAtomically(aName, [&](int fd, const std::filesystem::path&) {
+    const TFileStatus status = ReplaceFileThroughFd(aName, [&](int fd) {
         // The groups stream through stdio in blocks; the descriptor stays the replacement's.
         std::FILE* f = ::fdopen(::dup(fd), "wb");
         if (!f)
-            return TFileStatus{TFileError::CannotOpen, "Cannot write " + aName.string()};
+            return TFileStatus{TFileError::WriteFailed, std::string(kWriteFailed) + ": " + std::strerror(errno)};
         std::string error;
         try {
             DXF_Out out(f);
@@ -164,9 +164,9 @@ bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
             error = std::string(kWriteFailed) + ": " + std::strerror(errno);
         return error.empty() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, error};
     });
-    // The reason only: the caller names the file in its message.
+    // The safe replacement's sentence names the user's file and the reason.
     if (!status)
-        save_error_ = status.detail.empty() ? "Cannot write " + aName.string() : status.detail;
+        save_error_ = status.detail.empty() ? "Cannot save \"" + aName.string() + "\"." : status.detail;
     return status.Ok();
 }
 

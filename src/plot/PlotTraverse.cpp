@@ -307,10 +307,8 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
         reason = QString::fromUtf8(e.what());
     }
     if (!saved)
-        Prompts().Message(
-            this, kCaption,
-            QStringLiteral("The drawing could not be saved as %1:\n%2").arg(QDir::toNativeSeparators(name), reason),
-            TPromptIcon::Error);
+        Prompts().Message(this, kCaption, QStringLiteral("The drawing could not be saved.\n%1").arg(reason),
+                          TPromptIcon::Error);
 }
 
 } // namespace vm::plot

@@ -230,7 +230,8 @@ TEST(Writer, FailedWriteCarriesTheSystemsReason)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(d.Save_Error(), std::string("Write to the DXF file failed: ") + std::strerror(EFBIG));
+    EXPECT_EQ(d.Save_Error(),
+              "Cannot save \"" + target.string() + "\": Write to the DXF file failed: " + std::strerror(EFBIG) + ".");
     EXPECT_EQ(test::read_bytes(target), "previous contents");
 }
 

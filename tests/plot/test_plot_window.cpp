@@ -192,9 +192,9 @@ TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
     ASSERT_EQ(prompts.asked.size(), 2u);
     EXPECT_TRUE(prompts.asked[0].text.contains("could not be saved"));
     // The message names the user's file and gives the reason after it.
-    EXPECT_TRUE(prompts.asked[0].text.contains(QDir::toNativeSeparators(intoDirectory) + ":\n"))
+    EXPECT_TRUE(prompts.asked[0].text.contains("\"" + QDir::toNativeSeparators(intoDirectory) + "\": "))
         << prompts.asked[0].text.toStdString();
-    EXPECT_GT(prompts.asked[0].text.section(":\n", 1).trimmed().size(), 0);
+    EXPECT_GT(prompts.asked[0].text.section("\": ", 1).trimmed().size(), 1);
     EXPECT_EQ(prompts.asked[0].icon, TPromptIcon::Error);
     EXPECT_TRUE(QFileInfo(intoDirectory).isDir());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"plot.dxf", "second.dxf"})) << "no temp left";
