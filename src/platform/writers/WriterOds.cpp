@@ -456,7 +456,7 @@ class TOdsWriter final : public TsSpreadsheetWriter {
                 return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
             }
             // Readers identify the file by an uncompressed "mimetype" at offset 38. The XML
-            // parts take a fast deflate level: the default level took two thirds of the save
+            // parts take a fast deflate level: the default level would take two thirds of the save
             // of a large table for a file about a third smaller.
             const bool stored = i == 0;
             if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
