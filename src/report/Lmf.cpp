@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -423,8 +424,30 @@ QSize TlmfCanvas::TextExtent(const QString& text)
     if (text.isEmpty())
         return {0, 0};
     RequiredState(csHandleValid | csFontValid);
-    const QFontMetrics fm(CanvasQFont(FFont, FFont.height));
+    const QFontMetrics& fm = Metrics();
     return {fm.horizontalAdvance(text), fm.height()};
+}
+
+int TlmfCanvas::TextHeight(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    RequiredState(csHandleValid | csFontValid);
+    return Metrics().height();
+}
+
+const QFontMetrics& TlmfCanvas::Metrics()
+{
+    constexpr std::size_t kKept = 4;
+    const auto same = [this](const TMeasuredFont& m) { return m.height == FFont.height && m.font == FFont.font; };
+    if (const auto it = std::find_if(FMeasured.begin(), FMeasured.end(), same); it != FMeasured.end())
+        std::rotate(it, it + 1, FMeasured.end());
+    else {
+        if (FMeasured.size() == kKept)
+            FMeasured.erase(FMeasured.begin());
+        FMeasured.push_back({FFont.font, FFont.height, QFontMetrics(CanvasQFont(FFont, FFont.height))});
+    }
+    return FMeasured.back().metrics;
 }
 
 void TlmfCanvas::Rectangle(int x1, int y1, int x2, int y2)

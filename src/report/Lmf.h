@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMutex>
 #include <QPen>
@@ -173,7 +174,8 @@ class TlmfCanvas {
     /// Width and height of `text` in pixels; (0, 0) for an empty text, which records nothing.
     QSize TextExtent(const QString& text);
     int TextWidth(const QString& text) { return TextExtent(text).width(); }
-    int TextHeight(const QString& text) { return TextExtent(text).height(); }
+    /// Height of `text` in pixels (the font's line height); 0 for an empty text.
+    int TextHeight(const QString& text);
     void Rectangle(int x1, int y1, int x2, int y2);
     void FillRect(const TLRect& bounds);
     void Ellipse(int x1, int y1, int x2, int y2);
@@ -191,6 +193,10 @@ class TlmfCanvas {
 
   private:
     void RequiredState(unsigned requested);
+    /// Metrics of the current font. Finding Qt's font engine costs more than shaping a short
+    /// text, and a report row switches between a few fonts, so the metrics of the last few
+    /// fonts are kept, each found again by its font and height.
+    const QFontMetrics& Metrics();
 
     TlmfImage* FImage;
     TCanvasFont FFont;
@@ -198,6 +204,12 @@ class TlmfCanvas {
     QBrush FBrush{Qt::NoBrush};
     TLRect FClipRct{};
     unsigned FState = 0;
+    struct TMeasuredFont {
+        QFont font;
+        int height;
+        QFontMetrics metrics;
+    };
+    std::vector<TMeasuredFont> FMeasured; ///< most recently used last
 };
 
 /// The canvas font as a Qt font at `pixelHeight` (its absolute value; at least 1).

@@ -79,6 +79,41 @@ QRect InkBounds(const QImage& img)
     return r;
 }
 
+TEST(LmfCanvas, MeasuresWithTheFontSetAtTheTimeOfEachCall)
+{
+    // The canvas keeps the metrics of a few fonts: each answer must still be the one a fresh
+    // QFontMetrics of the current font and height gives, also after more fonts than it keeps.
+    TlmfImage img(100, 100);
+    TlmfCanvas canvas(img);
+    const QString text = QStringLiteral("S12 359\u00b059'59.9\"");
+    const auto fresh = [&] {
+        const QFontMetrics fm(CanvasQFont(canvas.Font(), canvas.Font().height));
+        return QSize(fm.horizontalAdvance(text), fm.height());
+    };
+    struct Step {
+        const char* family;
+        int height;
+        bool bold;
+    };
+    const Step steps[] = {{"Liberation Sans", -13, false}, {"Liberation Sans", -40, false},
+                          {"Liberation Sans", -13, true},  {"Liberation Serif", -13, false},
+                          {"Liberation Mono", -25, false}, {"Liberation Sans", -40, false},
+                          {"Liberation Sans", -13, false}, {"Liberation Sans", -13, true}};
+    std::vector<int> widths;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.family) + " " + std::to_string(s.height) + (s.bold ? " bold" : ""));
+        canvas.Font().font = QFont(QString::fromLatin1(s.family));
+        canvas.Font().font.setBold(s.bold);
+        canvas.Font().height = s.height;
+        EXPECT_EQ(canvas.TextExtent(text), fresh());
+        EXPECT_EQ(canvas.TextHeight(text), fresh().height());
+        widths.push_back(canvas.TextWidth(text));
+    }
+    EXPECT_NE(widths[0], widths[1]); // the steps do change the measure
+    EXPECT_NE(widths[0], widths[2]);
+    EXPECT_EQ(canvas.TextHeight(QString()), 0);
+}
+
 TEST(LmfImage, ReplayScalesByTruncationIntoTheTarget)
 {
     TlmfImage img(200, 100);

@@ -1,3 +1,5 @@
+// Record building, the colour palette and the font and format tables of the .xls writers.
+
 #include "BiffCommon.h"
 
 #include <algorithm>

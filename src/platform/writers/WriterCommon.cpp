@@ -1,3 +1,6 @@
+// Helpers every spreadsheet writer shares: cell names, the used range, whole-file writes, the
+// 8-bit code pages of the .xls formats, valid XML text and centre-across runs.
+
 #include "WriterCommon.h"
 
 #include "Cp874.h"

@@ -306,11 +306,11 @@ std::string ContentXml(const TsWorksheet& sheet)
                 return &m;
         return nullptr;
     };
-    std::string styles, body;
+    std::string styles;
 
     // Column and row styles, one per distinct size.
     std::unordered_map<std::string, std::string> sizeStyles;
-    const auto sizeStyle = [&](bool column, double px) {
+    const auto sizeStyle = [&](bool column, double px) -> const std::string& {
         const std::string key = (column ? "c" : "r") + Num(px);
         auto it = sizeStyles.find(key);
         if (it != sizeStyles.end())
@@ -328,7 +328,7 @@ std::string ContentXml(const TsWorksheet& sheet)
         return sizeStyles[key] = name;
     };
     std::unordered_map<std::uint32_t, std::string> cellStyles;
-    const auto cellStyle = [&](std::uint32_t index) {
+    const auto cellStyle = [&](std::uint32_t index) -> const std::string& {
         auto it = cellStyles.find(index);
         if (it != cellStyles.end())
             return it->second;
@@ -340,49 +340,74 @@ std::string ContentXml(const TsWorksheet& sheet)
         return cellStyles[index] = name;
     };
 
-    body += "<table:table table:name=\"" + Xml(table) + "\"";
+    // The styles stand before the table that names them: a first pass makes them in the order
+    // the table uses them, so the table is then written straight after them into one buffer.
+    for (int col = 0; col <= u.LastCol; ++col)
+        sizeStyle(true, sheet.ColWidthPx(col));
+    for (int row = 0; row <= u.LastRow; ++row) {
+        sizeStyle(false, sheet.RowHeightPx(row));
+        for (int col = 0; col <= u.LastCol; ++col)
+            if (const std::uint32_t index = sheet.FindCell(col, row)->FormatIndex; index != 0)
+                cellStyle(index);
+    }
+
+    std::string s = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kNamespaces +
+                    "><office:automatic-styles>" + styles +
+                    "</office:automatic-styles><office:body><office:spreadsheet>";
+    // About 100 bytes a cell: one buffer for the whole table.
+    s.reserve(s.size() + 100 * static_cast<std::size_t>(u.LastRow + 1) * static_cast<std::size_t>(u.LastCol + 2));
+    s += "<table:table table:name=\"" + Xml(table) + "\"";
     if (const auto& pr = sheet.PageLayout.PrintRange) {
         const std::string t = "'" + Xml(table) + "'.";
-        body +=
+        s +=
             " table:print-ranges=\"" + t + CellName(pr->Col1, pr->Row1) + ":" + t + CellName(pr->Col2, pr->Row2) + "\"";
     }
-    body += ">";
-    for (int col = 0; col <= u.LastCol; ++col)
-        body += "<table:table-column table:style-name=\"" + sizeStyle(true, sheet.ColWidthPx(col)) +
-                "\" table:default-cell-style-name=\"Default\"/>";
+    s += ">";
+    for (int col = 0; col <= u.LastCol; ++col) {
+        s += "<table:table-column table:style-name=\"";
+        s += sizeStyle(true, sheet.ColWidthPx(col));
+        s += "\" table:default-cell-style-name=\"Default\"/>";
+    }
     const auto& rep = sheet.PageLayout.RepeatedRows;
     for (int row = 0; row <= u.LastRow; ++row) {
         if (rep && row == rep->first)
-            body += "<table:table-header-rows>";
-        body += "<table:table-row table:style-name=\"" + sizeStyle(false, sheet.RowHeightPx(row)) + "\">";
+            s += "<table:table-header-rows>";
+        s += "<table:table-row table:style-name=\"";
+        s += sizeStyle(false, sheet.RowHeightPx(row));
+        s += "\">";
         for (int col = 0; col <= u.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
             const TsCellRange* m = mergeAt(col, row);
             const bool covered = m && (col != m->Col1 || row != m->Row1);
-            std::string cell = covered ? "<table:covered-table-cell" : "<table:table-cell";
-            if (c->FormatIndex != 0)
-                cell += " table:style-name=\"" + cellStyle(c->FormatIndex) + "\"";
+            s += covered ? "<table:covered-table-cell" : "<table:table-cell";
+            if (c->FormatIndex != 0) {
+                s += " table:style-name=\"";
+                s += cellStyle(c->FormatIndex);
+                s += '"';
+            }
             if (m && !covered)
-                cell += " table:number-columns-spanned=\"" + std::to_string(m->ColCount()) +
-                        "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) + "\"";
-            if (const double* n = c->Number(); n && std::isfinite(*n))
-                cell += " office:value-type=\"float\" office:value=\"" + Num(*n) + "\"><text:p>" +
-                        Xml(sheet.ReadAsDisplayText(col, row)) + "</text:p>";
-            else if (const std::string* t = c->Text())
-                cell += " office:value-type=\"string\">" + Paragraphs(*t);
-            else
-                cell += ">";
-            body += cell + (covered ? "</table:covered-table-cell>" : "</table:table-cell>");
+                s += " table:number-columns-spanned=\"" + std::to_string(m->ColCount()) +
+                     "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) + "\"";
+            if (const double* n = c->Number(); n && std::isfinite(*n)) {
+                s += " office:value-type=\"float\" office:value=\"";
+                s += Num(*n);
+                s += "\"><text:p>";
+                s += Xml(sheet.ReadAsDisplayText(col, row));
+                s += "</text:p>";
+            } else if (const std::string* t = c->Text()) {
+                s += " office:value-type=\"string\">";
+                s += Paragraphs(*t);
+            } else {
+                s += ">";
+            }
+            s += covered ? "</table:covered-table-cell>" : "</table:table-cell>";
         }
-        body += "</table:table-row>";
+        s += "</table:table-row>";
         if (rep && row == rep->second)
-            body += "</table:table-header-rows>";
+            s += "</table:table-header-rows>";
     }
-    body += "</table:table>";
-
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kNamespaces +
-           "><office:automatic-styles>" + styles + "</office:automatic-styles><office:body><office:spreadsheet>" +
-           body + "</office:spreadsheet></office:body></office:document-content>\n";
+    s += "</table:table></office:spreadsheet></office:body></office:document-content>\n";
+    return s;
 }
 
 constexpr std::string_view kManifest =
@@ -430,8 +455,12 @@ class TOdsWriter final : public TsSpreadsheetWriter {
                     zip_source_free(src);
                 return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
             }
-            // Readers identify the file by an uncompressed "mimetype" at offset 38.
-            if (i == 0 && zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) != 0)
+            // Readers identify the file by an uncompressed "mimetype" at offset 38. The XML
+            // parts take a fast deflate level: the default level would take two thirds of the save
+            // of a large table for a file about a third smaller.
+            const bool stored = i == 0;
+            if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                         stored ? 0 : 3) != 0)
                 return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
         }
         if (zip_close(z.Zip) != 0)
