@@ -119,7 +119,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     connect(FPageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
 
     FCalc = NewComputation();
-    FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
     ExcelAutomation1 = std::make_unique<TExcelAutomation>();
     ExcelAutomation1->FOnProgress = [this](TExcelAutomation&, std::int32_t& percent) {
         UpdateExcelProgressBar(percent);
@@ -148,15 +147,42 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     SetComputed(false);
     SetCaption();
     FTravGrid->setFocus();
-
-    // The windows that live as long as the program, in their order; the print preview reads the
-    // stored page setup once, here.
-    frmAboutBox = new TfrmAboutBox(this);
-    FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
-    frmPlotTraverse = new plot::TfrmPlotTraverse(this, UserFolder());
 }
 
 TfrmMain::~TfrmMain() = default;
+
+// The windows behind the commands are made on first use and then live as long as the main
+// window: none of them is seen before its command, and making them all at start-up took a
+// third of the time to the first paint (the print preview loads the printing system).
+
+TCalcMemoBox* TfrmMain::MemoBox()
+{
+    if (!FMemoBox1)
+        FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
+    return FMemoBox1.get();
+}
+
+TfrmAboutBox* TfrmMain::AboutBox()
+{
+    if (!frmAboutBox)
+        frmAboutBox = new TfrmAboutBox(this);
+    return frmAboutBox;
+}
+
+TPrintPreviewForm* TfrmMain::PrintPreviewForm()
+{
+    // Reads the stored page setup once, when it is made.
+    if (!FPrintPreviewForm)
+        FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
+    return FPrintPreviewForm;
+}
+
+plot::TfrmPlotTraverse* TfrmMain::PlotWindow()
+{
+    if (!frmPlotTraverse)
+        frmPlotTraverse = new plot::TfrmPlotTraverse(this, UserFolder());
+    return frmPlotTraverse;
+}
 
 std::unique_ptr<TComputation> TfrmMain::NewComputation()
 {
@@ -218,7 +244,7 @@ void TfrmMain::BuildMenusAndToolbar()
     FToolBar = addToolBar("Main");
     FToolBar->setObjectName("tlbMain");
     FToolBar->setMovable(false);
-    // Image size by the effective screen ratio; Qt picks from the icons' 32/48/64 images.
+    // Image size by the screen ratio; the icons are drawn at that size.
     const double ratio = ComputeRatio();
     const int image = ratio <= 1.5 ? 32 : ratio <= 2.0 ? 48 : ratio <= 3.0 ? 64 : 32;
     FToolBar->setIconSize(QSize(image, image));

@@ -72,7 +72,7 @@ void TfrmMain::tbtMainCalcClick()
                           TPromptIcon::Warning);
         return;
     }
-    FMemoBox1->Execute(FCalcInfo);
+    MemoBox()->Execute(FCalcInfo);
 }
 
 bool TfrmMain::ComputeAndFillTable(QString& reason)
@@ -117,7 +117,7 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
 
 void TfrmMain::tbtMemoClick()
 {
-    FMemoBox1->Execute(FCalcInfo);
+    MemoBox()->Execute(FCalcInfo);
 }
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()
