@@ -9,9 +9,9 @@ plain=$2
 runs=${3:-21}
 export QT_QPA_PLATFORM=offscreen
 
-us_of() { local start=${EPOCHREALTIME/./}; "$1"; echo "$(( ${EPOCHREALTIME/./} - start ))"; }
+us_of() { local start=${EPOCHREALTIME/./}; "$1" 2>/dev/null; echo "$(( ${EPOCHREALTIME/./} - start ))"; }
 
-"$probe" && "$plain" # warm the caches
+"$probe" 2>/dev/null && "$plain" 2>/dev/null # warm the caches
 ours=() base=() ratios=()
 for _ in $(seq "$runs"); do
   a=$(us_of "$probe")
