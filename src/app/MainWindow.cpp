@@ -152,8 +152,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain() = default;
 
 // The windows behind the commands are made on first use and then live as long as the main
-// window: none of them is seen before its command, and making them all at start-up took a
-// third of the time to the first paint (the print preview loads the printing system).
+// window: none of them is seen before its command, and making them with the main window would
+// cost a third of the start-up (the print preview loads the printing system).
 
 TCalcMemoBox* TfrmMain::MemoBox()
 {

@@ -1,3 +1,6 @@
+// The input grid widget: sizes, the popup menu, keyboard and mouse moves that skip blocked cells,
+// clipboard commands, cell painting and the hand-over to the input analysis.
+
 #include "TravGrid.h"
 
 #include "ScaleDpi.h"

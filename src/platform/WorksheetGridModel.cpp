@@ -1,3 +1,6 @@
+// The item model over a worksheet: cell texts and styles for the view, edits written back, and
+// sheet changes gathered between BeginUpdate and EndUpdate.
+
 #include "WorksheetGridModel.h"
 
 #include <algorithm>
