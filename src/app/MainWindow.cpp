@@ -94,14 +94,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(FPageControl);
 
     auto* tab1 = new QWidget(FPageControl);
-    auto* tab2 = new QWidget(FPageControl);
+    FResultTab = new QWidget(FPageControl);
     FPageControl->addTab(tab1, "Input table");
-    FPageControl->addTab(tab2, "Computation table");
-    auto fill = [](QWidget* tab, QWidget* content) {
-        auto* layout = new QVBoxLayout(tab);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-    };
+    FPageControl->addTab(FResultTab, "Computation table");
+    for (QWidget* tab : {tab1, FResultTab})
+        (new QVBoxLayout(tab))->setContentsMargins(0, 0, 0, 0);
 
     FTravGrid = new TTravGrid(tab1);
     FTravGrid->SetShowHeaders(false);
@@ -110,11 +107,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FTravGrid->FillUnselectedCell();
     FTravGrid->EndUpdate();
     FTravGrid->FOnChange = [this](QObject*) { GridContentChange(); };
-    fill(tab1, FTravGrid);
+    tab1->layout()->addWidget(FTravGrid);
 
-    FPrintOutGrid = new TPrintOutSpreadSheet(tab2);
-    FPrintOutGrid->SetNumberFormat(UserNumberFormat());
-    fill(tab2, FPrintOutGrid);
     FPageControl->setCurrentIndex(0);
     connect(FPageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
 
@@ -151,9 +145,20 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain() = default;
 
-// The windows behind the commands are made on first use and then live as long as the main
-// window: none of them is seen before its command, and making them with the main window would
-// cost a third of the start-up (the print preview loads the printing system).
+// The computation table and the windows behind the commands are made on first use and then
+// live as long as the main window: none of them is seen before its tab or command, and making
+// them with the main window would cost a third of the start-up (the print preview loads the
+// printing system).
+
+TPrintOutSpreadSheet* TfrmMain::PrintOutGrid()
+{
+    if (!FPrintOutGrid) {
+        FPrintOutGrid = new TPrintOutSpreadSheet(FResultTab);
+        FPrintOutGrid->SetNumberFormat(UserNumberFormat());
+        FResultTab->layout()->addWidget(FPrintOutGrid);
+    }
+    return FPrintOutGrid;
+}
 
 TCalcMemoBox* TfrmMain::MemoBox()
 {
@@ -328,6 +333,8 @@ void TfrmMain::ShowInputTab()
 void TfrmMain::PageChanged(int index)
 {
     const bool input = index == 0;
+    if (!input)
+        PrintOutGrid();
     for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
         Action(name)->setEnabled(input);
     if (input)

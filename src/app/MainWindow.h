@@ -111,7 +111,8 @@ class TfrmMain : public QMainWindow {
     QStringList FCalcInfo;
 
     TTravGrid* TravGrid1() const { return FTravGrid; }
-    TPrintOutSpreadSheet* PrintOutGrid() const { return FPrintOutGrid; }
+    /// The computation table on the second tab, made when first shown or filled.
+    TPrintOutSpreadSheet* PrintOutGrid();
     TComputation* Calc() const { return FCalc.get(); }
     /// The computation-log box, made on first use and again after New.
     TCalcMemoBox* MemoBox();
@@ -152,7 +153,8 @@ class TfrmMain : public QMainWindow {
     TfrmAboutBox* AboutBox();
 
     TTravGrid* FTravGrid = nullptr;                // child of the first tab
-    TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // child of the second tab
+    QWidget* FResultTab = nullptr;                 // the second tab
+    TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // made on first use, child of the second tab
     std::unique_ptr<TComputation> FCalc;
     std::unique_ptr<TCalcMemoBox> FMemoBox1; // made on first use
     std::unique_ptr<TExcelAutomation> ExcelAutomation1;
