@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Vornakel Max");
     QTemporaryDir user;
     vm::SetUserFolderOverride(user.path());
+    vm::TConfigurations settings(user.path().toStdString());
     vm::TfrmMain window;
     window.show();
     return QTest::qWaitForWindowExposed(&window) ? 0 : 1;

@@ -1,3 +1,5 @@
+// The per-user folder (or the override tests set), made on demand, and the recent-files list in it.
+
 #include "AppPaths.h"
 
 #include <QDir>

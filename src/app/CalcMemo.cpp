@@ -1,3 +1,5 @@
+// The computation-log box: its window, laid out at 96 dpi and scaled, and the modal showing.
+
 #include "CalcMemo.h"
 
 #include "ScaleDpi.h"

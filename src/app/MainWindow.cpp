@@ -94,14 +94,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(FPageControl);
 
     auto* tab1 = new QWidget(FPageControl);
-    auto* tab2 = new QWidget(FPageControl);
+    FResultTab = new QWidget(FPageControl);
     FPageControl->addTab(tab1, "Input table");
-    FPageControl->addTab(tab2, "Computation table");
-    auto fill = [](QWidget* tab, QWidget* content) {
-        auto* layout = new QVBoxLayout(tab);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-    };
+    FPageControl->addTab(FResultTab, "Computation table");
+    for (QWidget* tab : {tab1, FResultTab})
+        (new QVBoxLayout(tab))->setContentsMargins(0, 0, 0, 0);
 
     FTravGrid = new TTravGrid(tab1);
     FTravGrid->SetShowHeaders(false);
@@ -110,16 +107,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FTravGrid->FillUnselectedCell();
     FTravGrid->EndUpdate();
     FTravGrid->FOnChange = [this](QObject*) { GridContentChange(); };
-    fill(tab1, FTravGrid);
+    tab1->layout()->addWidget(FTravGrid);
 
-    FPrintOutGrid = new TPrintOutSpreadSheet(tab2);
-    FPrintOutGrid->SetNumberFormat(UserNumberFormat());
-    fill(tab2, FPrintOutGrid);
     FPageControl->setCurrentIndex(0);
     connect(FPageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
 
     FCalc = NewComputation();
-    FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
     ExcelAutomation1 = std::make_unique<TExcelAutomation>();
     ExcelAutomation1->FOnProgress = [this](TExcelAutomation&, std::int32_t& percent) {
         UpdateExcelProgressBar(percent);
@@ -148,15 +141,53 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     SetComputed(false);
     SetCaption();
     FTravGrid->setFocus();
-
-    // The windows that live as long as the program, in their order; the print preview reads the
-    // stored page setup once, here.
-    frmAboutBox = new TfrmAboutBox(this);
-    FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
-    frmPlotTraverse = new plot::TfrmPlotTraverse(this, UserFolder());
 }
 
 TfrmMain::~TfrmMain() = default;
+
+// The computation table and the windows behind the commands are made on first use and then
+// live as long as the main window: none of them is seen before its tab or command, and making
+// them with the main window would cost a third of the start-up (the print preview loads the
+// printing system).
+
+TPrintOutSpreadSheet* TfrmMain::PrintOutGrid()
+{
+    if (!FPrintOutGrid) {
+        FPrintOutGrid = new TPrintOutSpreadSheet(FResultTab);
+        FPrintOutGrid->SetNumberFormat(UserNumberFormat());
+        FResultTab->layout()->addWidget(FPrintOutGrid);
+    }
+    return FPrintOutGrid;
+}
+
+TCalcMemoBox* TfrmMain::MemoBox()
+{
+    if (!FMemoBox1)
+        FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
+    return FMemoBox1.get();
+}
+
+TfrmAboutBox* TfrmMain::AboutBox()
+{
+    if (!frmAboutBox)
+        frmAboutBox = new TfrmAboutBox(this);
+    return frmAboutBox;
+}
+
+TPrintPreviewForm* TfrmMain::PrintPreviewForm()
+{
+    // Reads the stored page setup once, when it is made.
+    if (!FPrintPreviewForm)
+        FPrintPreviewForm = new TPrintPreviewForm(this, UserFolder());
+    return FPrintPreviewForm;
+}
+
+plot::TfrmPlotTraverse* TfrmMain::PlotWindow()
+{
+    if (!frmPlotTraverse)
+        frmPlotTraverse = new plot::TfrmPlotTraverse(this, UserFolder());
+    return frmPlotTraverse;
+}
 
 std::unique_ptr<TComputation> TfrmMain::NewComputation()
 {
@@ -218,7 +249,7 @@ void TfrmMain::BuildMenusAndToolbar()
     FToolBar = addToolBar("Main");
     FToolBar->setObjectName("tlbMain");
     FToolBar->setMovable(false);
-    // Image size by the effective screen ratio; Qt picks from the icons' 32/48/64 images.
+    // Image size by the screen ratio; the icons are drawn at that size.
     const double ratio = ComputeRatio();
     const int image = ratio <= 1.5 ? 32 : ratio <= 2.0 ? 48 : ratio <= 3.0 ? 64 : 32;
     FToolBar->setIconSize(QSize(image, image));
@@ -302,6 +333,8 @@ void TfrmMain::ShowInputTab()
 void TfrmMain::PageChanged(int index)
 {
     const bool input = index == 0;
+    if (!input)
+        PrintOutGrid();
     for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
         Action(name)->setEnabled(input);
     if (input)

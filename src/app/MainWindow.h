@@ -111,17 +111,20 @@ class TfrmMain : public QMainWindow {
     QStringList FCalcInfo;
 
     TTravGrid* TravGrid1() const { return FTravGrid; }
-    TPrintOutSpreadSheet* PrintOutGrid() const { return FPrintOutGrid; }
+    /// The computation table on the second tab, made when first shown or filled.
+    TPrintOutSpreadSheet* PrintOutGrid();
     TComputation* Calc() const { return FCalc.get(); }
-    TCalcMemoBox* MemoBox() const { return FMemoBox1.get(); }
+    /// The computation-log box, made on first use and again after New.
+    TCalcMemoBox* MemoBox();
     TStatusPanels* StatusPanels() const { return FStatus; }
     TMRUMenuManager* RecentFiles() const { return FMRU; }
     QProgressBar* ExcelProgressBar() const { return ProgressBar1; }
     QTabWidget* PageControl() const { return FPageControl; }
     QToolBar* ToolBar() const { return FToolBar; }
     QAction* Action(const char* name) const;
-    TPrintPreviewForm* PrintPreviewForm() const { return FPrintPreviewForm; }
-    plot::TfrmPlotTraverse* PlotWindow() const { return frmPlotTraverse; }
+    /// The print preview and the plot window, made on first use and kept.
+    TPrintPreviewForm* PrintPreviewForm();
+    plot::TfrmPlotTraverse* PlotWindow();
     bool ResultButtonsEnabled() const;
 
   protected:
@@ -147,11 +150,13 @@ class TfrmMain : public QMainWindow {
     void RunCommand(const std::function<void()>& command);
     TSaveOutcome WriteProject(const QString& path);
     std::unique_ptr<TComputation> NewComputation();
+    TfrmAboutBox* AboutBox();
 
     TTravGrid* FTravGrid = nullptr;                // child of the first tab
-    TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // child of the second tab
+    QWidget* FResultTab = nullptr;                 // the second tab
+    TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // made on first use, child of the second tab
     std::unique_ptr<TComputation> FCalc;
-    std::unique_ptr<TCalcMemoBox> FMemoBox1;
+    std::unique_ptr<TCalcMemoBox> FMemoBox1; // made on first use
     std::unique_ptr<TExcelAutomation> ExcelAutomation1;
     TProgressBar3D* FProgressBar = nullptr; // child, hidden
     QProgressBar* ProgressBar1 = nullptr;   // child of the status bar, hidden
@@ -163,9 +168,9 @@ class TfrmMain : public QMainWindow {
     TfrmProjInfo* frmProjInfo = nullptr; // made on first use, child
     TfrmUTM* frmUTM = nullptr;
     TfrmSummary* frmSummary = nullptr;
-    TPrintPreviewForm* FPrintPreviewForm = nullptr;    // made at start-up, child
-    plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made at start-up, child
-    TfrmAboutBox* frmAboutBox = nullptr;               // made at start-up, child
+    TPrintPreviewForm* FPrintPreviewForm = nullptr;    // made on first use, child
+    plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made on first use, child
+    TfrmAboutBox* frmAboutBox = nullptr;               // made on first use, child
     QString FCommandLineFile;
     std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
     std::vector<QAction*> FResultActions;

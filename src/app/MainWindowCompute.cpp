@@ -72,7 +72,7 @@ void TfrmMain::tbtMainCalcClick()
                           TPromptIcon::Warning);
         return;
     }
-    FMemoBox1->Execute(FCalcInfo);
+    MemoBox()->Execute(FCalcInfo);
 }
 
 bool TfrmMain::ComputeAndFillTable(QString& reason)
@@ -101,15 +101,16 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
     FCalc = std::move(calc);
     FCalcInfo = log;
     FSummary = FCalc->FSummary;
-    FPrintOutGrid->ClearContents();
-    FPrintOutGrid->BeginUpdate();
-    FPrintOutGrid->SetUTMProjection(FUTMProj);
-    FPrintOutGrid->SetInfoHeader(FProjInfoHeader);
-    FPrintOutGrid->SetSummaryResult(FSummary);
-    FPrintOutGrid->SetRowStrings(&FCalc->FCalcStrs);
-    FPrintOutGrid->FillAndFormatHeaders();
+    TPrintOutSpreadSheet* table = PrintOutGrid();
+    table->ClearContents();
+    table->BeginUpdate();
+    table->SetUTMProjection(FUTMProj);
+    table->SetInfoHeader(FProjInfoHeader);
+    table->SetSummaryResult(FSummary);
+    table->SetRowStrings(&FCalc->FCalcStrs);
+    table->FillAndFormatHeaders();
     busy.Release();
-    FPrintOutGrid->EndUpdate();
+    table->EndUpdate();
     FPageControl->setCurrentIndex(1);
     SetComputed(true);
     return true;
@@ -117,7 +118,7 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
 
 void TfrmMain::tbtMemoClick()
 {
-    FMemoBox1->Execute(FCalcInfo);
+    MemoBox()->Execute(FCalcInfo);
 }
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()
@@ -138,7 +139,7 @@ void TfrmMain::mnuSaveAsSpreadSheetClick()
     // The hourglass only while writing: over the file dialog it would hide the pointer.
     TBusyCursor busy;
     const TsSaveResult result =
-        FPrintOutGrid->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
+        PrintOutGrid()->SaveToSpreadsheetFile(QFile::encodeName(path).toStdString(), filter.format);
     busy.Release();
     if (result.Ok() && !result.Warning.empty()) // saved, but not every character could be kept
         Prompts().Message(this, QApplication::applicationName(),

@@ -1,6 +1,6 @@
 // Hand-offs to the project information, UTM settings and summary dialogs, the about box, the
-// plot window, the print preview, the printer setup and the export to a spreadsheet program. The dialogs are made on
-// first use and kept; the print preview is made at start-up, when it reads the stored page setup.
+// plot window, the print preview, the printer setup and the export to a spreadsheet program. The
+// windows are made on first use and kept.
 
 #include "MainWindow.h"
 
@@ -54,30 +54,32 @@ void TfrmMain::tbtSummaryClick()
 
 void TfrmMain::mnuHelpAboutClick()
 {
-    frmAboutBox->exec();
+    AboutBox()->exec();
 }
 
 void TfrmMain::tbtViewPlotClick()
 {
     if (!FCalc->FCalcList || !FComputed)
         return;
-    frmPlotTraverse->FFileName = FFileName;
-    frmPlotTraverse->SetCalcList(FCalc->FCalcList.get()); // read only, until the next Compute
-    frmPlotTraverse->exec();
+    plot::TfrmPlotTraverse* plot = PlotWindow();
+    plot->FFileName = FFileName;
+    plot->SetCalcList(FCalc->FCalcList.get()); // read only, until the next Compute
+    plot->exec();
 }
 
 void TfrmMain::mnuFilePrintPreviewClick()
 {
     if (!FCalc->FCalcList || !FComputed)
         return;
-    FPrintPreviewForm->FInfoHeader = FProjInfoHeader;
-    FPrintPreviewForm->FSummary = FSummary;
-    FPrintPreviewForm->FUTMProj = FUTMProj;
-    FPrintPreviewForm->FRowStrs = &FCalc->FCalcStrs; // borrowed until the next Compute or New
-    FPrintPreviewForm->FTravFile = FFileName;
-    FPrintPreviewForm->FNumberFormat = FTravGrid->NumberFormat();
-    FPrintPreviewForm->Preview();
-    FPrintPreviewForm->exec();
+    TPrintPreviewForm* preview = PrintPreviewForm();
+    preview->FInfoHeader = FProjInfoHeader;
+    preview->FSummary = FSummary;
+    preview->FUTMProj = FUTMProj;
+    preview->FRowStrs = &FCalc->FCalcStrs; // borrowed until the next Compute or New
+    preview->FTravFile = FFileName;
+    preview->FNumberFormat = FTravGrid->NumberFormat();
+    preview->Preview();
+    preview->exec();
 }
 
 void TfrmMain::tbtPrinterSetupClick()

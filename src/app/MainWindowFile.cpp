@@ -91,7 +91,6 @@ void TfrmMain::InitializeNewInstance()
     FTravGrid->ClearContents();
     FTravGrid->WalkHomeOrigin();
     ShowInputTab();
-    FMemoBox1 = std::make_unique<TCalcMemoBox>(this);
     FFileName.clear();
     FNeedSave = false; // the user saved or chose to leave the changes
     SetComputed(false);
@@ -138,7 +137,8 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     FStatus->SetText(0, QString::fromUtf8("เปิดไฟล์ :  ") + shortName + QString::fromUtf8("  สำเร็จเรียบร้อย"));
     FStatus->SetText(2, FTrvFileVersion < FCurVersion ? OlderVersionText(FVerInfo) : CurrentVersionText());
     FszShortFileName = shortName;
-    frmPlotTraverse->CadWin()->ClearCanvas();
+    if (frmPlotTraverse)
+        frmPlotTraverse->CadWin()->ClearCanvas();
     SetComputed(false);
     FNeedSave = false;
     FTravGrid->WalkHomeOrigin();

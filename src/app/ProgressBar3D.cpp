@@ -1,3 +1,5 @@
+// The bevelled 3-D progress bar: range, position, colours, orientation and its painting.
+
 #include "ProgressBar3D.h"
 
 #include <QPainter>

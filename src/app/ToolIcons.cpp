@@ -1,10 +1,18 @@
-// Simple flat pictures on a 64-unit canvas, scaled to each size.
+// The main window's tool-button pictures: simple flat drawings on a 64-unit canvas, drawn at the
+// size a button asks for.
 
 #include "ToolIcons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace vm {
 
@@ -188,14 +196,48 @@ QPixmap Render(TToolIcon id, int size)
     return pm;
 }
 
+/// Draws the picture at the size and in the mode the button asks for, once per size and mode:
+/// the toolbar asks for one size, so the others are never drawn.
+class TToolIconEngine : public QIconEngine {
+  public:
+    explicit TToolIconEngine(TToolIcon id) : FId(id) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        const QString key = QStringLiteral("vm-tool-%1-%2-%3").arg(int(FId)).arg(side).arg(int(mode));
+        QPixmap pm;
+        if (QPixmapCache::find(key, &pm))
+            return pm;
+        pm = Render(FId, side);
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        QPixmapCache::insert(key, pm);
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), pm);
+    }
+
+    QIconEngine* clone() const override { return new TToolIconEngine(FId); }
+
+  private:
+    TToolIcon FId;
+};
+
 } // namespace
 
 QIcon ToolIcon(TToolIcon id)
 {
-    QIcon icon;
-    for (int size : {32, 48, 64})
-        icon.addPixmap(Render(id, size));
-    return icon;
+    return QIcon(new TToolIconEngine(id));
 }
 
 } // namespace vm

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's tool-button pictures, drawn in code at 32, 48 and 64 pixels.
+// The main window's tool-button pictures, drawn in code at any size.
 
 #include <QIcon>
 
@@ -21,7 +21,7 @@ enum class TToolIcon {
     Excel,
 };
 
-/// One icon holding 32, 48 and 64 pixel images; Qt picks the size.
+/// An icon drawn at the size it is shown at (32, 48 or 64 pixels on the toolbar).
 QIcon ToolIcon(TToolIcon id);
 
 } // namespace vm

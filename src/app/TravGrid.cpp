@@ -1,3 +1,6 @@
+// The input grid widget: sizes, the popup menu, keyboard and mouse moves that skip blocked cells,
+// clipboard commands, cell painting and the hand-over to the input analysis.
+
 #include "TravGrid.h"
 
 #include "ScaleDpi.h"
@@ -38,7 +41,6 @@ TTravGrid::TTravGrid(QWidget* parent)
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     Worksheet().SetDimensions(FColCount, FRowCount);
-    FFills.assign(static_cast<std::size_t>(FColCount), std::vector<std::string>(static_cast<std::size_t>(FRowCount)));
 
     for (int i = 0; i < kPopupCount; ++i) {
         const QString caption = QString::fromUtf8(kPopupCaptions[i]);

@@ -73,6 +73,7 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// leg between its two stations ("station No. 3, Horizontal Angle").
     QString CellDescription(int col, int row) const;
 
+    /// The cells as the last analysis read them, column by column; empty before the first.
     const TCellTable& Fills() const { return FFills; }
     double Ratio() const { return FRatio; }
 

@@ -147,8 +147,8 @@ TsWorksheetGrid::TsWorksheetGrid(QWidget* parent)
 
 TsWorksheetGrid::~TsWorksheetGrid()
 {
-    // The view must let go of the model before the sheet it observes is destroyed.
-    setModel(nullptr);
+    // The model goes before the sheet it observes; the view and its headers let go of it when
+    // it is destroyed.
     delete FModel;
 }
 

@@ -1,3 +1,6 @@
+// The item model over a worksheet: cell texts and styles for the view, edits written back, and
+// sheet changes gathered between BeginUpdate and EndUpdate.
+
 #include "WorksheetGridModel.h"
 
 #include <algorithm>
@@ -181,15 +184,8 @@ void TsWorksheetGridModel::EndUpdate()
 void TsWorksheetGridModel::SyncDimensions()
 {
     const int rows = FSheet.RowCount(), cols = FSheet.ColCount();
-    if (rows < FRows) {
-        beginRemoveRows({}, rows, FRows - 1);
-        FRows = rows;
-        endRemoveRows();
-    } else if (rows > FRows) {
-        beginInsertRows({}, FRows, rows - 1);
-        FRows = rows;
-        endInsertRows();
-    }
+    // Columns before rows: new columns after the rows make the view measure every row heading
+    // again (most of a large sheet's set-up).
     if (cols < FCols) {
         beginRemoveColumns({}, cols, FCols - 1);
         FCols = cols;
@@ -198,6 +194,15 @@ void TsWorksheetGridModel::SyncDimensions()
         beginInsertColumns({}, FCols, cols - 1);
         FCols = cols;
         endInsertColumns();
+    }
+    if (rows < FRows) {
+        beginRemoveRows({}, rows, FRows - 1);
+        FRows = rows;
+        endRemoveRows();
+    } else if (rows > FRows) {
+        beginInsertRows({}, FRows, rows - 1);
+        FRows = rows;
+        endInsertRows();
     }
 }
 

@@ -1,3 +1,5 @@
+// The grid base class's one operation: a formatted, merged title over a range of cells.
+
 #include "TsTravWorkSheetGrid.h"
 
 namespace vm {

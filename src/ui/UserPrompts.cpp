@@ -1,3 +1,6 @@
+// The prompts interface in use (tests swap it) and its production side with QMessageBox and
+// QFileDialog, plus the default-suffix rule of the save dialogs.
+
 #include "UserPrompts.h"
 
 #include <QFileDialog>

@@ -2,9 +2,7 @@
 
 #include "TravGridText.h"
 
-#ifdef VM_HAVE_PROJECTFILE
 #include "BlockFile.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -227,7 +225,6 @@ TEST_F(InputSheet, PasteBeyondLastRowIsIgnored)
     EXPECT_EQ(sheet.RowCount(), kGridRowCount);
 }
 
-#ifdef VM_HAVE_PROJECTFILE
 TEST_F(InputSheet, ProjectFileLinesLoadExactly)
 {
     sheet.WriteText(1, 1, "A");
@@ -259,7 +256,6 @@ TEST_F(InputSheet, ProjectFileLinesLoadExactly)
     EXPECT_EQ(reopened.ReadAsText(7, 3), "ทดสอบ");
     std::filesystem::remove(path);
 }
-#endif
 
 } // namespace
 } // namespace vm

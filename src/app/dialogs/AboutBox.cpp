@@ -1,3 +1,5 @@
+// The about box: its credit lines, the scrolling control that draws them and the link clicks.
+
 #include "AboutBox.h"
 
 #include "DialogCommon.h"

@@ -1,3 +1,6 @@
+// Helpers the project dialogs share: the user's number format, design sizes, fonts and edit
+// colours.
+
 #include "DialogCommon.h"
 
 #include <QLocale>

@@ -1,3 +1,6 @@
+// The project information dialog: its layout and the in-place editing of the header and the
+// need-save flag, restored on Cancel.
+
 #include "ProjInfoDialog.h"
 
 #include "DialogCommon.h"

@@ -1,3 +1,5 @@
+// The scrolling credits without a window: line markup, line positions and the scroll step.
+
 #include "ScrollingCredits.h"
 
 #include <algorithm>

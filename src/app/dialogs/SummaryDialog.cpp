@@ -1,3 +1,5 @@
+// The summary dialog: its read-only layout, filled from the texts of SummaryText.
+
 #include "SummaryDialog.h"
 
 #include "DialogCommon.h"

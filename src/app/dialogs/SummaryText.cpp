@@ -1,3 +1,5 @@
+// The summary dialog's texts, built from a computation's summary in the user's number format.
+
 #include "SummaryText.h"
 
 #include "SurveyTools.h"

@@ -50,6 +50,21 @@ TEST_F(MainWindowTest, StartUp)
     EXPECT_TRUE(QFileInfo(UserFolder()).isDir()) << "the per-user folder is made at start-up";
 }
 
+TEST_F(MainWindowTest, ComputationTableFillsItsTabWhenFirstShown)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->PageControl()->setCurrentIndex(1);
+    QWidget* tab = window->PageControl()->currentWidget();
+    for (int i = 0; i < 50 && !window->PrintOutGrid()->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(window->PrintOutGrid()->isVisible()) << "made while its tab is shown, it must show too";
+    EXPECT_EQ(window->PrintOutGrid()->parentWidget(), tab);
+    EXPECT_EQ(window->PrintOutGrid()->size(), tab->size()) << "it fills the tab";
+    EXPECT_FALSE(window->Action("mnuEditCopy")->isEnabled());
+    SaveScreenshot(*window, "vm_main_empty_table.png");
+}
+
 TEST_F(MainWindowTest, ToolButtonHintStaysAfterTheMouseLeaves)
 {
     window->show();

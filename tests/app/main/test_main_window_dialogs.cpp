@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "AboutBox.h"
 #include "ExcelStandIn.h"
 #include "PlotTraverse.h"
 #include "PrintPreviewForm.h"
@@ -147,6 +148,32 @@ TEST_F(MainWindowTest, PrintPreviewShowsTheLastComputationAndPrinterSetupNeedsAP
 } // namespace vm::test
 
 namespace vm::test {
+
+TEST_F(MainWindowTest, WindowsBehindCommandsAreMadeOnFirstUseAndKept)
+{
+    window->show();
+    EXPECT_EQ(window->findChild<TfrmAboutBox*>(), nullptr);
+    EXPECT_EQ(window->findChild<TPrintPreviewForm*>(), nullptr);
+    EXPECT_EQ(window->findChild<plot::TfrmPlotTraverse*>(), nullptr);
+
+    // An open clears the plot's drawing; with no plot window yet there is nothing to clear.
+    const QString file = SaveWorkedExample("first_use.trv");
+    window->MnuOpenRecent(file);
+    EXPECT_EQ(window->findChild<plot::TfrmPlotTraverse*>(), nullptr);
+    EXPECT_EQ(window->FFileName, file);
+
+    std::vector<TfrmAboutBox*> boxes;
+    for (int i = 0; i < 2; ++i)
+        WithModal<TfrmAboutBox>([&] { window->Action("mnuHelpAbout")->trigger(); },
+                                [&](TfrmAboutBox& box) {
+                                    boxes.push_back(&box);
+                                    box.reject();
+                                });
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], boxes[1]) << "the about box is kept";
+    EXPECT_EQ(window->PlotWindow(), window->PlotWindow());
+    EXPECT_EQ(window->PrintPreviewForm(), window->PrintPreviewForm());
+}
 
 TEST_F(MainWindowTest, PlotShowsTheLastComputationOnlyAfterCompute)
 {
