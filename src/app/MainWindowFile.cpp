@@ -45,7 +45,7 @@ bool IsNotProjectFile(TFileError e)
     case TFileError::NotProjectFile:
     case TFileError::TooShort:
     case TFileError::OldReaderRefused:
-    case TFileError::BadOldValue:
+    case TFileError::BadRecordValue:
     case TFileError::BadGridLines:
         return true;
     default:
@@ -179,9 +179,13 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
     file.AssignLineStrings(lines);
     const TFileStatus status = file.WriteTraverseFile();
     if (!status) {
-        Prompts().Message(this, QApplication::applicationName(),
-                          "The project could not be saved to " + path + ".\n" + QString::fromStdString(status.detail),
-                          TPromptIcon::Error);
+        // The save's own sentence names the file and the reason; a grid too large for the format
+        // is found before any file is touched.
+        const QString text = status.error == TFileError::LineTooLong
+                                 ? "Cannot save \"" + path + "\": the grid is too large for a project file (" +
+                                       QString::fromStdString(status.detail) + ")."
+                                 : QString::fromStdString(status.detail);
+        Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Error);
         return TSaveOutcome::Failed;
     }
     return TSaveOutcome::Saved;

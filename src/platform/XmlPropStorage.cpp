@@ -44,29 +44,35 @@ TXmlPropResult TXmlPropStorage::Load()
     FLoadRefusal = {};
     const TReadAllResult read = ReadRegularFile(ToPath(FFile), static_cast<std::uint64_t>(kMaxXmlPropFileBytes));
     TXmlPropResult r;
+    QString reason; // r's detail without the file's name: Save's sentence names the file itself
     if (read.status.error == TFileError::NotFound)
         return {TXmlPropError::Missing, FFile};
-    if (read.status.error == TFileError::TooLarge)
-        r = {TXmlPropError::TooLarge, QStringLiteral("%1: more than %2 bytes").arg(FFile).arg(kMaxXmlPropFileBytes)};
-    else if (!read.status)
+    if (read.status.error == TFileError::TooLarge) {
+        reason = QStringLiteral("more than %1 bytes").arg(kMaxXmlPropFileBytes);
+        r = {TXmlPropError::TooLarge, FFile + QStringLiteral(": ") + reason};
+    } else if (!read.status) {
         r = {TXmlPropError::Unreadable, QString::fromStdString(read.status.detail)};
+        const QString named = FFile + QStringLiteral(": ");
+        reason = r.detail.startsWith(named) ? r.detail.mid(named.size()) : r.detail;
+    }
     if (r.ok() && read.bytes.empty())
         return {TXmlPropError::Missing, FFile}; // an empty file holds nothing to keep
     if (r.ok()) {
         const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
         TXmlParseResult parsed = ParseXmlPropText(text, kMaxXmlPropDepth);
-        if (!parsed.root)
-            r = {TXmlPropError::Malformed, QStringLiteral("%1:%2:%3: %4")
-                                               .arg(FFile)
-                                               .arg(parsed.line)
-                                               .arg(parsed.column)
-                                               .arg(QString::fromStdString(parsed.error))};
-        else if (parsed.root->name != kRootName)
-            r = {TXmlPropError::Malformed, QStringLiteral("%1: the root element is not CONFIG").arg(FFile)};
-        else
+        if (!parsed.root) {
+            const QString error = QString::fromStdString(parsed.error);
+            reason = QStringLiteral("line %1, column %2: %3").arg(parsed.line).arg(parsed.column).arg(error);
+            r = {TXmlPropError::Malformed,
+                 QStringLiteral("%1:%2:%3: %4").arg(FFile).arg(parsed.line).arg(parsed.column).arg(error)};
+        } else if (parsed.root->name != kRootName) {
+            reason = QStringLiteral("the root element is not CONFIG");
+            r = {TXmlPropError::Malformed, FFile + QStringLiteral(": ") + reason};
+        } else {
             FRoot = std::move(parsed.root);
+        }
     }
-    FLoadRefusal = r;
+    FLoadRefusal = {r.error, reason};
     return r;
 }
 

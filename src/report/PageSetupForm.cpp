@@ -5,6 +5,7 @@
 #include "PageSetupForm.h"
 
 #include "ReportPrinter.h"
+#include "UserPrompts.h"
 #include "XmlPropStorage.h"
 
 #include <QDialogButtonBox>
@@ -239,6 +240,9 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
 
 TPageSetupForm::~TPageSetupForm()
 {
+    // Only logged: a destructor may run while the windows are torn down, where a message box
+    // would run an event loop, and the start-up object (GetDefaults) never showed the user
+    // anything. After Execute the values were stored, and any failure shown, already.
     try {
         Store();
         const TXmlPropResult r = FStorage->SaveIfModified();
@@ -247,6 +251,16 @@ TPageSetupForm::~TPageSetupForm()
     } catch (...) {
         // Never let a storage failure escape a destructor.
     }
+}
+
+int TPageSetupForm::Execute()
+{
+    const int result = exec();
+    Store();
+    const TXmlPropResult r = FStorage->SaveIfModified();
+    if (!r.ok())
+        Prompts().Message(parentWidget(), windowTitle(), r.detail, TPromptIcon::Warning);
+    return result;
 }
 
 void TPageSetupForm::PortButClick()

@@ -3,7 +3,8 @@
 // margins, alignments and fonts, and the page number's placement, alignment, format and font.
 // It writes into report options lent by its caller, and remembers its control values in the
 // per-user file ".xml" (section TApplication / PrintPreviewForm / PageSetupForm): restored when
-// the dialog is made, stored when it is destroyed, after Cancel as well as after OK.
+// the dialog is made, stored when it is destroyed, after Cancel as well as after OK. Execute
+// stores them as soon as the dialog closes, so that a failure can be told to the user then.
 
 #include "DrawOptions.h"
 
@@ -36,8 +37,9 @@ class TPageSetupForm : public QDialog {
     TDrawOptions* PageOpt = nullptr; ///< borrowed; written by OK and GetDefaults
     QPrinter* Printer = nullptr;     ///< borrowed; the printer of "Printer setup..." (program's when null)
 
-    /// Shows the dialog modally; QDialog::Accepted after OK.
-    int Execute() { return exec(); }
+    /// Shows the dialog modally; QDialog::Accepted after OK. Then stores the control values and
+    /// shows why when the file was not written (one that is not ours is left alone).
+    int Execute();
     /// Copies the restored control values into PageOpt without showing anything.
     void GetDefaults() { Form_To_Data(); }
 

@@ -344,6 +344,25 @@ TEST_F(StandInTest, AFailedHandOverIsAnErrorWithItsReason)
     EXPECT_EQ(FLog->Opened.size(), 2u) << "the workbook is offered again after a failure";
 }
 
+TEST_F(StandInTest, AFailedSaveOfTheHandOverNamesTheFileOnce)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    ASSERT_EQ(FLog->Opened.size(), 1u);
+    sheet->Put("Name", std::u16string(u"a/b")); // a name the .xlsx library refuses
+    try {
+        FApp->Put("Visible", true);
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        const std::filesystem::path file = FLog->Opened[0].parent_path() / "Vornakel Max-TRAV1 (2).xlsx";
+        EXPECT_EQ(std::string(e.what()), "The workbook could not be shown: Cannot save \"" + file.string() +
+                                             "\": sheet name \"a/b\" is not allowed.");
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(FLog->Opened.size(), 1u);
+}
+
 TEST(ExcelStandIn, WithoutAnOpenerOrAWritableFolderTheHandOverFails)
 {
     const std::filesystem::path noFolder = std::filesystem::temp_directory_path() / "vm-automation-no-such-dir" / "x";

@@ -275,32 +275,60 @@ TEST(BiffWriter, LongTextsSpanContinueRecords)
                                           "V\tA2\ts\tshort", "V\tB3\ts\t" + std::string(32767, 'z')}));
 }
 
-/// A failed save leaves the previous file byte for byte and no temporary file behind.
-TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndLeavesNoTemp)
+/// A failed save leaves the previous file byte for byte and no temporary file behind, and says
+/// why in one sentence that names the user's file once (never the temporary one).
+TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
 {
-    TTempDir dir;
-    const auto target = dir.Path() / "result.xlsx";
-    {
-        std::ofstream(target) << "previous good file";
+    struct Case {
+        const char* name;
+        TsSpreadsheetFormat format;
+        const char* file; ///< under the test's folder
+        int mode;         ///< of a previous file; 0: no previous file
+        TsSaveError error;
+        std::string reason; ///< after "Cannot save "<file>": "
+    };
+    const Case cases[] = {
+        {"libraryRefusesTheSheetName", TsSpreadsheetFormat::sfOOXML, "result.xlsx", 0644, TsSaveError::seEncode,
+         "sheet name \"no/slashes[allowed]\" is not allowed."},
+        {"writerNamesTheTemporaryFile", TsSpreadsheetFormat::sfExcel2, "wide.xls", 0644, TsSaveError::seEncode,
+         "the sheet is larger than the format allows."},
+        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::seWriteProtected,
+         "the file is write-protected; it was left as it is."},
+        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::seCreateTemp,
+         "the folder \"@/missing\" does not exist."},
+        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::seTarget,
+         "it is a folder, device or pipe, not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempDir dir;
+        const auto target = dir.Path() / c.file;
+        if (c.mode != 0) {
+            std::ofstream(target) << "previous good file";
+            std::filesystem::permissions(target, static_cast<std::filesystem::perms>(c.mode));
+        }
+        if (c.error == TsSaveError::seTarget)
+            std::filesystem::create_directory(target);
+
+        TsWorksheet bad(2, 2);
+        bad.Name = "no/slashes[allowed]"; // refused by the .xlsx library after the temporary file exists
+        bad.WriteText(0, 0, "x");
+        if (c.format == TsSpreadsheetFormat::sfExcel2)
+            bad.WriteText(300, 0, "beyond column IV");
+        const TsSaveResult r = SaveToSpreadsheetFile(bad, target, c.format);
+
+        std::string reason = c.reason;
+        if (const auto at = reason.find('@'); at != std::string::npos)
+            reason.replace(at, 1, dir.Path().string());
+        EXPECT_EQ(r.Error, c.error);
+        EXPECT_EQ(r.Detail, "Cannot save \"" + target.string() + "\": " + reason);
+        if (c.mode != 0) {
+            EXPECT_EQ(ReadFile(target), "previous good file");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
+                  c.mode != 0 || c.error == TsSaveError::seTarget ? 1 : 0)
+            << "no temporary file is left";
     }
-
-    TsWorksheet bad(2, 2);
-    bad.Name = "no/slashes[allowed]"; // refused by the .xlsx library after the temp file exists
-    bad.WriteText(0, 0, "x");
-    const TsSaveResult r = SaveToSpreadsheetFile(bad, target, TsSpreadsheetFormat::sfOOXML);
-    EXPECT_EQ(r.Error, TsSaveError::seEncode);
-    EXPECT_FALSE(r.Detail.empty());
-    EXPECT_EQ(ReadFile(target), "previous good file");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-
-    const TsSaveResult folder =
-        SaveToSpreadsheetFile(bad, dir.Path() / "missing" / "x.csv", TsSpreadsheetFormat::sfCSV);
-    EXPECT_EQ(folder.Error, TsSaveError::seCreateTemp);
-    EXPECT_NE(folder.Detail.find("missing"), std::string::npos) << folder.Detail;
-
-    std::filesystem::create_directory(dir.Path() / "adir");
-    const TsSaveResult notFile = SaveToSpreadsheetFile(bad, dir.Path() / "adir", TsSpreadsheetFormat::sfCSV);
-    EXPECT_EQ(notFile.Error, TsSaveError::seTarget);
 }
 
 TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions)

@@ -163,6 +163,7 @@ TEST_P(NotOurs, IsLeftAloneAndTheMessageSaysSo)
     EXPECT_TRUE(saved.detail.startsWith(QStringLiteral("The settings were not stored: ") + file))
         << saved.detail.toStdString();
     EXPECT_TRUE(saved.detail.endsWith(QStringLiteral("so it was left as it is."))) << saved.detail.toStdString();
+    EXPECT_EQ(saved.detail.count(file), 1) << "the file is named once: " << saved.detail.toStdString();
     EXPECT_EQ(ReadAll(file), before);
 }
 

@@ -459,5 +459,67 @@ TEST(PageSetup, DamagedOrHostileFilesGiveDefaults)
     }
 }
 
+// A page setup that cannot be stored is told to the user when the dialog closes, in one
+// sentence naming the file once; the start-up load and the dialog's destruction show nothing.
+struct TStoreCase {
+    const char* name;
+    QByteArray content;
+    QFileDevice::Permissions permissions;
+    const char* expected; ///< "@" stands for the file; empty: stored without a message
+};
+
+void PrintTo(const TStoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PageSetupStore : public PreviewFixture, public ::testing::WithParamInterface<TStoreCase> {};
+
+TEST_P(PageSetupStore, FailureIsShownWhenTheDialogCloses)
+{
+    const TStoreCase& c = GetParam();
+    const QString file = TPageSetupForm::StorageFile(dir.path());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, c.permissions));
+    Open(FixtureLines("worked_example.txt"));
+    EXPECT_TRUE(prompts.asked.empty()) << "the start-up load shows nothing";
+
+    WithModal<TPageSetupForm>([&] { form->tbtPageSetup->click(); },
+                              [](TPageSetupForm& d) { d.LeftEdit->setText(QStringLiteral("3.25")); }, true);
+    const QString expected = QString::fromLatin1(c.expected).replace(u'@', file);
+    if (expected.isEmpty()) {
+        EXPECT_TRUE(prompts.asked.empty());
+        TXmlPropStorage s(file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"),
+                                 QStringLiteral("PageSetupForm")});
+        ASSERT_TRUE(s.Load().ok());
+        EXPECT_EQ(s.ReadString(QStringLiteral("LeftEdit"), QStringLiteral("Text"), {}), QStringLiteral("3.25"));
+        return;
+    }
+    ASSERT_EQ(prompts.asked.size(), 1u) << "shown once, not again when the dialog is destroyed";
+    EXPECT_EQ(prompts.asked[0].caption, QStringLiteral("Page Setup"));
+    EXPECT_EQ(prompts.asked[0].icon, TPromptIcon::Warning);
+    EXPECT_EQ(prompts.asked[0].text, expected);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), c.content) << "left as it was";
+}
+
+constexpr QFileDevice::Permissions kReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageSetupStore,
+    ::testing::Values(
+        TStoreCase{"ours", "<CONFIG/>", kReadWrite, ""},
+        TStoreCase{"notOurs", "<settings><LeftEdit Text=\"9\"/></settings>", kReadWrite,
+                   "The settings were not stored: @ could not be read as a settings file (the root element is not "
+                   "CONFIG), so it was left as it is."},
+        TStoreCase{"writeProtected", "<CONFIG/>", QFileDevice::ReadOwner,
+                   "Cannot save \"@\": the file is write-protected; it was left as it is."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vm::test

@@ -227,7 +227,7 @@ void HandOver(TState& s, TBook& book)
         FreeFileName(HandOverFolder(s.Options.TempRoot), HandOverFileName(Utf16ToUtf8(s.Caption), book.Name));
     if (const TsSaveResult saved = SaveToSpreadsheetFile(book.Active->Sheet, file, TsSpreadsheetFormat::sfOOXML);
         !saved)
-        HandOverFailed("saving " + file.string() + " failed: " + saved.Detail);
+        HandOverFailed(saved.Detail); // a sentence that names the file and the reason
     if (!s.Options.OpenFile)
         HandOverFailed("no program is set to open " + file.string());
     const TOpenFileResult opened = s.Options.OpenFile(file);

@@ -80,15 +80,21 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
 {
     const auto writer = CreateSpreadsheetWriter(format);
     if (!writer)
-        return {TsSaveError::seEncode, "unknown spreadsheet format"};
-    // The format writers open the temporary file by its path (libxlsxwriter, libzip do).
+        return {TsSaveError::seEncode, "Cannot save \"" + path.string() + "\": unknown spreadsheet format."};
+    // The format writers open the temporary file by its path (libxlsxwriter, libzip do). Their
+    // "<file>: <reason>" gives the replacement only the reason: its sentence names the user's file.
     TsSaveResult written;
     const TFileStatus status = ReplaceFileAtomically(path, [&](int, const std::filesystem::path& temp) {
         written = writer->WriteFile(sheet, temp);
-        return written ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, written.Detail};
+        if (written)
+            return TFileStatus{};
+        std::string reason = written.Detail;
+        if (const std::string prefix = temp.string() + ": "; reason.starts_with(prefix))
+            reason.erase(0, prefix.size());
+        return TFileStatus{TFileError::WriteFailed, std::move(reason)};
     });
     if (!written)
-        return written;
+        return {written.Error, status.detail};
     switch (status.error) {
     case TFileError::None:
         if (written.ReplacedChars > 0)
@@ -99,7 +105,9 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
                               ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
         return written;
     case TFileError::NotRegularFile:
-        return {TsSaveError::seTarget, status.detail + ": not a regular file"};
+        return {TsSaveError::seTarget, status.detail};
+    case TFileError::WriteProtected:
+        return {TsSaveError::seWriteProtected, status.detail};
     case TFileError::CannotOpen:
         return {TsSaveError::seCreateTemp, status.detail};
     default:

@@ -24,13 +24,15 @@ enum class TsSpreadsheetFormat {
 
 enum class TsSaveError {
     seNone,
-    seCreateTemp, ///< no temporary file could be made in the target's folder
-    seWrite,      ///< writing or flushing the temporary file, or replacing the target, failed
-    seEncode,     ///< the format's library refused the content
-    seTarget,     ///< the target exists and is no regular file
+    seCreateTemp,     ///< no temporary file could be made in the target's folder
+    seWrite,          ///< writing or flushing the temporary file, or replacing the target, failed
+    seEncode,         ///< the format's library refused the content
+    seTarget,         ///< the target exists and is no regular file
+    seWriteProtected, ///< the target is write-protected and was left as it is
 };
 
-/// Outcome of a save. `Detail` names the file and the system's or library's reason.
+/// Outcome of a save. On failure `Detail` is one sentence naming the file and the system's or
+/// library's reason, fit to be shown as it is.
 struct [[nodiscard]] TsSaveResult {
     TsSaveResult() = default;
     TsSaveResult(TsSaveError error, std::string detail) : Error(error), Detail(std::move(detail)) {}

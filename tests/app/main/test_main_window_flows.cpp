@@ -188,6 +188,24 @@ const FlowCase kFlows[] = {
          EXPECT_TRUE(f.window->FFileName.isEmpty());
          ASSERT_EQ(f.prompts.asked.size(), 1u);
          EXPECT_EQ(f.prompts.asked[0].icon, TPromptIcon::Error);
+         EXPECT_EQ(f.prompts.asked[0].text, "Cannot save \"" + f.Path("no/such/folder/x.trv") + "\": the folder \"" +
+                                                f.Path("no/such/folder") + "\" does not exist.");
+     }},
+    {"WriteProtectedFileIsLeftAndNamedOnce",
+     [](MainWindowTest& t) {
+         auto& f = F(t);
+         const QString file = f.SaveWorkedExample("kept.trv");
+         const QByteArray before = ReadAll(file);
+         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+         f.Type(1, 11, "X");
+         const std::size_t asked = f.prompts.asked.size();
+         EXPECT_EQ(f.window->tbtMainSaveClick(), TSaveOutcome::Failed);
+         EXPECT_TRUE(f.window->FNeedSave);
+         EXPECT_EQ(ReadAll(file), before);
+         ASSERT_EQ(f.prompts.asked.size(), asked + 1);
+         EXPECT_EQ(f.prompts.asked.back().icon, TPromptIcon::Error);
+         EXPECT_EQ(f.prompts.asked.back().text,
+                   "Cannot save \"" + file + "\": the file is write-protected; it was left as it is.");
      }},
     {"CommandLineFileOpensOnFirstShowing",
      [](MainWindowTest& t) {
