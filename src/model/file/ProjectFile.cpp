@@ -190,6 +190,83 @@ void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakel
     out.Datum.SetszReserved2(oldInfo.szReserved2());
 }
 
+namespace {
+
+/// The records and lines of a current-format file whose signature was checked.
+void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r)
+{
+    if (file.size() < kNewStartByteNo) {
+        r.status = Fail(TFileError::TooShort,
+                        std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo),
+                        file.size());
+        return;
+    }
+    CopyRecord(r.records.AppHeader, file, 0);
+    CopyRecord(r.records.ProjInfo, file, kProjInfoOffset);
+    CopyRecord(r.records.Datum, file, kDatumOffset);
+    CopyRecord(r.records.Utm, file, kUtmOffset);
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
+        r.status = std::move(bad);
+        return;
+    }
+    TGridLines g = ReadGridStrings(file, kNewStartByteNo);
+    r.lines = std::move(g.lines);
+    r.lineStatus = std::move(g.status);
+}
+
+/// The older reader's outcome as a file status.
+TFileStatus OlderReaderStatus(const TOldReadOutcome& outcome, std::size_t fileSize)
+{
+    const std::string detail(outcome.detail);
+    switch (outcome.status) {
+    case TOldReadStatus::NonFiniteValue:
+        return Fail(TFileError::BadRecordValue, detail + " is not a finite number");
+    case TOldReadStatus::ShortFile:
+        return Fail(TFileError::TooShort,
+                    std::to_string(fileSize) + " bytes, the older headers need " + std::to_string(kOldStartByteNo),
+                    fileSize);
+    case TOldReadStatus::ReadError:
+        return Fail(TFileError::ReadFailed, detail);
+    default:
+        return Fail(TFileError::OldReaderRefused, detail);
+    }
+}
+
+/// An older-format file: the headers come through the older-version reader, from the start of
+/// the file behind `fd`; the lines from `file`, its bytes.
+void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadResult& r)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
+        return;
+    }
+    TOldVersionReader& old = ModuleOldVersionReader();
+    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd);
+    if (!outcome.ReadFinished) {
+        r.status = OlderReaderStatus(outcome, file.size());
+        return;
+    }
+    TVornakelMaxAppHeader oldHeader;
+    TVornakelMaxInfoHeader oldInfo;
+    old.GetFileHeader(oldHeader);
+    old.GetProjInfoHeader(oldInfo);
+    old.GetUTMProjection(r.records.Utm);
+    TransferOld2NewType(oldHeader, oldInfo, r.records);
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
+        r.status = std::move(bad);
+        return;
+    }
+    TGridLines g = ReadGridStrings(file, kOldStartByteNo);
+    r.lines = std::move(g.lines);
+    OlderLinesToUtf8(r.lines);
+    // An older file with a broken line block is refused: since it never opens, no later Save can
+    // replace it with the lines before the break.
+    if (!g.status.Ok())
+        r.status = std::move(g.status);
+}
+
+} // namespace
+
 TProjectReadResult ReadProjectFromFd(int fdIn)
 {
     TProjectReadResult r;
@@ -228,73 +305,10 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     }
     r.signaturePassed = true;
     r.version = SplitVersion(header.Get(H::szFileVersion));
-
-    if (!r.version.IsOlderFormat()) {
-        if (file.size() < kNewStartByteNo) {
-            r.status = Fail(TFileError::TooShort,
-                            std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo),
-                            file.size());
-            return r;
-        }
-        CopyRecord(r.records.AppHeader, file, 0);
-        CopyRecord(r.records.ProjInfo, file, 1290);
-        CopyRecord(r.records.Datum, file, 9739);
-        CopyRecord(r.records.Utm, file, 10273);
-        if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
-            r.status = std::move(bad);
-            return r;
-        }
-        TGridLines g = ReadGridStrings(file, kNewStartByteNo);
-        r.lines = std::move(g.lines);
-        r.lineStatus = std::move(g.status);
-        return r;
-    }
-
-    // Older format: the headers come through the older-version reader, from the start of the file.
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
-        return r;
-    }
-    TOldVersionReader& old = ModuleOldVersionReader();
-    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd);
-    if (!outcome.ReadFinished) {
-        const std::string detail(outcome.detail);
-        switch (outcome.status) {
-        case TOldReadStatus::NonFiniteValue:
-            r.status = Fail(TFileError::BadRecordValue, detail + " is not a finite number");
-            break;
-        case TOldReadStatus::ShortFile:
-            r.status =
-                Fail(TFileError::TooShort,
-                     std::to_string(file.size()) + " bytes, the older headers need " + std::to_string(kOldStartByteNo),
-                     file.size());
-            break;
-        case TOldReadStatus::ReadError:
-            r.status = Fail(TFileError::ReadFailed, detail);
-            break;
-        default:
-            r.status = Fail(TFileError::OldReaderRefused, detail);
-            break;
-        }
-        return r;
-    }
-    TVornakelMaxAppHeader oldHeader;
-    TVornakelMaxInfoHeader oldInfo;
-    old.GetFileHeader(oldHeader);
-    old.GetProjInfoHeader(oldInfo);
-    old.GetUTMProjection(r.records.Utm);
-    TransferOld2NewType(oldHeader, oldInfo, r.records);
-    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
-        r.status = std::move(bad);
-        return r;
-    }
-    TGridLines g = ReadGridStrings(file, kOldStartByteNo);
-    r.lines = std::move(g.lines);
-    OlderLinesToUtf8(r.lines);
-    // An older file with a broken line block is refused: since it never opens, no later Save can
-    // replace it with the lines before the break.
-    if (!g.status.Ok())
-        r.status = std::move(g.status);
+    if (r.version.IsOlderFormat())
+        ReadOlderFormat(fd, file, r);
+    else
+        ReadCurrentFormat(file, r);
     return r;
 }
 
