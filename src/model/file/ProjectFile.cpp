@@ -11,6 +11,7 @@
 #include "ProjectFile.h"
 
 #include "AtomicFile.h"
+#include "ByteOrder.h"
 #include "Cp874.h"
 #include "GridLayout.h"
 #include "TextCodec.h"
@@ -29,20 +30,6 @@ namespace {
 
 constexpr int kVersionPartLimit = 10000; ///< a part above this takes no further digit
 constexpr std::size_t kLineHeaderBytes = 4;
-
-std::int32_t LoadInt32(const std::uint8_t* p)
-{
-    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    return static_cast<std::int32_t>(v);
-}
-
-void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 template <class R> void CopyRecord(R& rec, std::span<const std::uint8_t> file, std::size_t offset)
 {
@@ -118,7 +105,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
         r.status = Fail(TFileError::BadGridLines, "line count past the end of the file", start);
         return r;
     }
-    const std::int64_t last = LoadInt32(file.data() + start);
+    const std::int64_t last = LoadInt32LE(file.data() + start);
     std::size_t pos = start + kLineHeaderBytes;
     // A count below -1 is a loop that runs no time: no lines.
     // Reserve only for lines whose length fields are actually there and the grid can hold.
@@ -133,7 +120,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
                             pos);
             return r;
         }
-        const std::int32_t len = LoadInt32(file.data() + pos);
+        const std::int32_t len = LoadInt32LE(file.data() + pos);
         if (len < 0) {
             r.status = Fail(TFileError::BadGridLines,
                             "line " + std::to_string(i + 1) + ": negative length " + std::to_string(len), pos);
@@ -347,9 +334,9 @@ TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const 
     append(records.ProjInfo);
     append(records.Datum);
     append(records.Utm);
-    AppendInt32(out, static_cast<std::int32_t>(lines.size()) - 1);
+    AppendLE(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(lines.size()) - 1), 4);
     for (const std::string& line : lines) {
-        AppendInt32(out, static_cast<std::int32_t>(line.size()));
+        AppendLE(out, line.size(), 4);
         const std::size_t text = std::min(line.size(), std::strlen(line.c_str()));
         out.insert(out.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(text));
         out.insert(out.end(), line.size() - text, std::uint8_t{0});
