@@ -59,7 +59,7 @@ class TComputation {
     // Results.
     std::unique_ptr<TCalcList> FCalcList;
     bool FCanCompute = false;
-    std::vector<std::string> FCalcStrs; ///< result rows, 13 TAB-terminated fields each
+    std::vector<std::string> FCalcStrs; ///< result rows (ComputationOutput.h)
     TSummaryResult FSummary;
 
   private:

@@ -25,10 +25,10 @@ void ExpectRow(const std::string& row, const std::vector<std::string>& expected)
 {
     static const char* names[] = {"station",  "obs angle", "corr sec", "adj angle", "azimuth", "obs dist", "grid dist",
                                   "latitude", "departure", "corr lat", "corr dep",  "North",   "East"};
-    const auto f = Fields(row);
-    ASSERT_EQ(f.size(), 13u) << row;
-    for (std::size_t i = 0; i < 13; ++i)
-        EXPECT_EQ(f[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
+    const auto f = RowFields(row);
+    ASSERT_EQ(f.count, kResultRowFieldCount) << row;
+    for (std::size_t i = 0; i < kResultRowFieldCount; ++i)
+        EXPECT_EQ(f.text[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
 }
 
 /// Log lines that open a step (no leading blank).
@@ -130,7 +130,7 @@ TEST(WorkedExample, UsersDecimalSeparatorInLogAndRows)
     r->calc.FOnProgress = [&](TComputation&, std::string& m) { r->log.push_back(m); };
     r->calc.Compute();
     EXPECT_TRUE(r->Logged("    Miss closure = 0,014 m."));
-    EXPECT_EQ(Fields(r->Row(4))[11], "899,99580853");
+    EXPECT_EQ(RowFields(r->Row(4))[TResultField::North], "899,99580853");
 }
 
 TEST(LogSequence, ClosedUtmRunAndSideShotRun)
@@ -170,12 +170,13 @@ TEST(SideShot, NoCorrectionsAndNoErrors)
         Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
     ASSERT_TRUE(r->calc.FCanCompute);
     for (int i = 0; i < r->calc.FCalcList->Count(); ++i) {
-        const auto f = Fields(r->Row(i));
-        EXPECT_EQ(f[2], "") << "row " << i;
-        EXPECT_EQ(f[9], "") << "row " << i;
-        EXPECT_EQ(f[10], "") << "row " << i;
+        const auto f = RowFields(r->Row(i));
+        EXPECT_EQ(f[TResultField::CorrectionSeconds], "") << "row " << i;
+        EXPECT_EQ(f[TResultField::LatitudeCorrection], "") << "row " << i;
+        EXPECT_EQ(f[TResultField::DepartureCorrection], "") << "row " << i;
     }
-    EXPECT_EQ(Fields(r->Row(2))[1], Fields(r->Row(2))[3]); // adjusted equals observed
+    EXPECT_EQ(RowFields(r->Row(2))[TResultField::ObservedAngle],
+              RowFields(r->Row(2))[TResultField::AdjustedAngle]); // adjusted equals observed
     // B-C heads south (180), C-D east (90): C at (900, 1100), D at (900, 1150).
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1150, kCoordTolM);
@@ -277,7 +278,7 @@ TEST(Faults, OneFixedAzimuthIsCarriedThroughTheObservedAngles)
     EXPECT_NEAR(r->Lnk(3).FdAdjAzi, 180, kAngleTolDeg);
     EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90, kAngleTolDeg);
     EXPECT_EQ(r->Sta(2).FdCorrAng, 0);
-    EXPECT_EQ(Fields(r->Row(2))[3], "270.00000"); // adjusted angle shows the observed one
+    EXPECT_EQ(RowFields(r->Row(2))[TResultField::AdjustedAngle], "270.00000"); // adjusted angle shows the observed one
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
 }
@@ -314,11 +315,11 @@ TEST(Faults, MeasuredStartLineKeepsItsDistanceOnTheGrid)
         {"A\t\t\t\t0\t0", "\t\t90\t50", "B\t180", "\t\t\t50", "C\t180\t\t\t0\t100", "", "D\t\t\t\t0\t200"}, utm);
     ASSERT_TRUE(r->calc.FCanCompute);
     EXPECT_TRUE(r->Logged("    First station = A"));
-    const auto f = Fields(r->Row(1));
-    EXPECT_EQ(f[5], "50.000");
-    EXPECT_EQ(f[6], FormatFixed(50 * 0.9996, 8));
+    const auto f = RowFields(r->Row(1));
+    EXPECT_EQ(f[TResultField::ObservedDistance], "50.000");
+    EXPECT_EQ(f[TResultField::GridDistance], FormatFixed(50 * 0.9996, 8));
     // The closing line joins two control stations: its derived distance is no observation.
-    EXPECT_EQ(Fields(r->Row(5))[5], "");
+    EXPECT_EQ(RowFields(r->Row(5))[TResultField::ObservedDistance], "");
 }
 
 TEST(Faults, PolygonClosingStationWithoutCoordinateShowsTheFirstStation)
@@ -326,9 +327,9 @@ TEST(Faults, PolygonClosingStationWithoutCoordinateShowsTheFirstStation)
     const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
                             "X\t90\t\t\t900\t1200", "", "B"});
     ASSERT_TRUE(r->calc.FCanCompute);
-    const auto f = Fields(r->Row(8));
-    EXPECT_EQ(f[11], "1000.00000000");
-    EXPECT_EQ(f[12], "1100.00000000");
+    const auto f = RowFields(r->Row(8));
+    EXPECT_EQ(f[TResultField::North], "1000.00000000");
+    EXPECT_EQ(f[TResultField::East], "1100.00000000");
 }
 
 TEST(Faults, DivisionByZeroAndBadEllipsoidAreRefused)
@@ -380,11 +381,11 @@ TEST(CrossCheck, UtmWithScaleFactorOneMatchesThePlainRun)
     const auto grid = Compute(kWorkedExample, utm);
     ASSERT_TRUE(grid->calc.FCanCompute);
     for (int i = 0; i < 9; ++i) {
-        const auto a = Fields(plain->Row(i));
-        const auto b = Fields(grid->Row(i));
-        for (int f : {7, 8, 9, 10, 11, 12})
-            EXPECT_EQ(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)])
-                << "row " << i << " field " << f + 1;
+        const auto a = RowFields(plain->Row(i));
+        const auto b = RowFields(grid->Row(i));
+        for (TResultField f : {TResultField::Latitude, TResultField::Departure, TResultField::LatitudeCorrection,
+                               TResultField::DepartureCorrection, TResultField::North, TResultField::East})
+            EXPECT_EQ(a[f], b[f]) << "row " << i << " field " << FieldIndex(f) + 1;
     }
     EXPECT_EQ(grid->calc.FSummary.MeanLatitude, 0);
     EXPECT_NEAR(grid->calc.FSummary.SumOfGridDist, 200, kCoordTolM);
@@ -489,9 +490,9 @@ TEST_P(Hostile, NoNonFiniteValueIsShown)
         EXPECT_FALSE(ShowsNonFinite(line)) << line;
     for (const auto& row : r->calc.FCalcStrs) {
         EXPECT_FALSE(ShowsNonFinite(row)) << row;
-        const auto f = Fields(row);
-        if (!f[4].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
-            EXPECT_LE(std::stod(f[4]), 360.0) << row;
+        const auto f = RowFields(row);
+        if (!f[TResultField::Azimuth].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
+            EXPECT_LE(std::stod(std::string(f[TResultField::Azimuth])), 360.0) << row;
         }
     }
     if (r->calc.FCalcList) {
@@ -563,7 +564,7 @@ TEST(Hostile, AzimuthsOfHugeAnglesStayInOneTurn)
     for (int i = 1; i < r->calc.FCalcList->Count(); i += 2) {
         EXPECT_GE(r->Lnk(i).FdAdjAzi, 0);
         EXPECT_LT(r->Lnk(i).FdAdjAzi, 360);
-        EXPECT_LE(Fields(r->Row(i))[4].size(), 9u) << r->Row(i); // "360.00000" at most
+        EXPECT_LE(RowFields(r->Row(i))[TResultField::Azimuth].size(), 9u) << r->Row(i); // "360.00000" at most
     }
 }
 
@@ -627,10 +628,10 @@ TEST(Faults, ForesightOfAnAzimuthClosureShowsNoCoordinate)
                             "D\t90", "\t\t0", "E"});
     ASSERT_TRUE(r->calc.FCanCompute);
     EXPECT_EQ(r->calc.FTraverseType, ttClosed);
-    const auto f = Fields(r->Row(8));
-    EXPECT_EQ(f[11], "");
-    EXPECT_EQ(f[12], "");
-    EXPECT_EQ(Fields(r->Row(6))[11], "900.00000000"); // the closing station keeps its own
+    const auto f = RowFields(r->Row(8));
+    EXPECT_EQ(f[TResultField::North], "");
+    EXPECT_EQ(f[TResultField::East], "");
+    EXPECT_EQ(RowFields(r->Row(6))[TResultField::North], "900.00000000"); // the closing station keeps its own
 }
 
 // Two ways of entering a loop. The closing leg takes link 1's values only when link 1 is the same
@@ -641,20 +642,53 @@ TEST(Faults, LoopClosingLegForBothWaysOfEntry)
     const auto measured = Compute({"A\t\t\t\t1000\t1000", "\t\t90\t100", "B\t90", "\t\t\t100", "C\t90", "\t\t\t100.01",
                                    "D\t90", "\t\t\t100", "A\t90\t\t\t1000\t1000", "\t\t90", "B"});
     ASSERT_TRUE(measured->calc.FCanCompute);
-    const auto first = Fields(measured->Row(1));
-    const auto closing = Fields(measured->Row(9));
-    for (int f : {7, 8, 9, 10})
-        EXPECT_EQ(closing[static_cast<std::size_t>(f)], first[static_cast<std::size_t>(f)]) << "field " << f + 1;
+    const auto first = RowFields(measured->Row(1));
+    const auto closing = RowFields(measured->Row(9));
+    for (TResultField f : {TResultField::Latitude, TResultField::Departure, TResultField::LatitudeCorrection,
+                           TResultField::DepartureCorrection})
+        EXPECT_EQ(closing[f], first[f]) << "field " << FieldIndex(f) + 1;
 
     const auto sight = Compute({"D", "\t\t0", "A\t90\t\t\t1000\t1000", "\t\t\t100", "B\t90", "\t\t\t100.01", "C\t90",
                                 "\t\t\t100", "D\t90", "\t\t\t100", "A\t\t\t\t1000\t1000"});
     ASSERT_TRUE(sight->calc.FCanCompute);
-    const auto leg = Fields(sight->Row(9));
-    EXPECT_EQ(leg[5], "100.000");
-    EXPECT_EQ(leg[7], "100.00000000");
-    EXPECT_EQ(leg[9], "0.00249994");
+    const auto leg = RowFields(sight->Row(9));
+    EXPECT_EQ(leg[TResultField::ObservedDistance], "100.000");
+    EXPECT_EQ(leg[TResultField::Latitude], "100.00000000");
+    EXPECT_EQ(leg[TResultField::LatitudeCorrection], "0.00249994");
     double sumCorrLat = 0;
     for (int i = 3; i <= 9; i += 2)
-        sumCorrLat += std::stod(Fields(sight->Row(i))[9]);
+        sumCorrLat += std::stod(std::string(RowFields(sight->Row(i))[TResultField::LatitudeCorrection]));
     EXPECT_NEAR(sumCorrLat, sight->calc.FSummary.ErrorNorthing, 1e-7);
+}
+
+TEST(ResultRow, ParseCutsAtTabsAndTheKindsMatchTheBuilder)
+{
+    const auto r = Compute(kWorkedExample);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    for (const std::string& row : r->calc.FCalcStrs) {
+        const TResultRowFields f = ParseResultRow(row);
+        EXPECT_EQ(f.count, kResultRowFieldCount) << row;
+        EXPECT_TRUE(f.rest.empty()) << row;
+    }
+    const TResultRowFields station = ParseResultRow(r->Row(4));
+    EXPECT_EQ(station[TResultField::Station], "C");
+    EXPECT_EQ(station[TResultField::ObservedAngle], "90.00278");
+    EXPECT_EQ(station[TResultField::East], "1100.00580853");
+
+    const TResultRowFields cut = ParseResultRow("B\t270.00000\tleft over");
+    EXPECT_EQ(cut.count, 2u);
+    EXPECT_EQ(cut[TResultField::ObservedAngle], "270.00000");
+    EXPECT_EQ(cut[TResultField::North], "");
+    EXPECT_EQ(cut.rest, "left over");
+    EXPECT_EQ(ParseResultRow(r->Row(0) + "extra").rest, "extra"); // a 14th field is not taken
+
+    // Readers turn exactly the angle fields into degree-minute-second text.
+    std::vector<TResultField> angles;
+    for (std::size_t i = 0; i < kResultRowFieldCount; ++i)
+        if (kResultFieldKinds[i] == TResultFieldKind::Angle)
+            angles.push_back(static_cast<TResultField>(i));
+    EXPECT_EQ(angles, (std::vector{TResultField::ObservedAngle, TResultField::AdjustedAngle, TResultField::Azimuth}));
+    EXPECT_EQ(KindOf(TResultField::CorrectionSeconds), TResultFieldKind::Seconds);
+    EXPECT_EQ(KindOf(TResultField::Latitude), TResultFieldKind::Distance);
+    EXPECT_EQ(KindOf(TResultField::North), TResultFieldKind::Coordinate);
 }
