@@ -39,15 +39,20 @@ enum class TResultFieldKind : std::uint8_t {
 };
 
 inline constexpr std::array<TResultFieldKind, kResultRowFieldCount> kResultFieldKinds = {
-    TResultFieldKind::Text,       TResultFieldKind::Angle,     TResultFieldKind::Seconds,
-    TResultFieldKind::Angle,      TResultFieldKind::Angle,     TResultFieldKind::Distance,
-    TResultFieldKind::Distance,   TResultFieldKind::Distance,  TResultFieldKind::Distance,
-    TResultFieldKind::Distance,   TResultFieldKind::Distance,  TResultFieldKind::Coordinate,
+    TResultFieldKind::Text,       TResultFieldKind::Angle,    TResultFieldKind::Seconds,  TResultFieldKind::Angle,
+    TResultFieldKind::Angle,      TResultFieldKind::Distance, TResultFieldKind::Distance, TResultFieldKind::Distance,
+    TResultFieldKind::Distance,   TResultFieldKind::Distance, TResultFieldKind::Distance, TResultFieldKind::Coordinate,
     TResultFieldKind::Coordinate,
 };
 
-constexpr std::size_t FieldIndex(TResultField f) { return static_cast<std::size_t>(f); }
-constexpr TResultFieldKind KindOf(TResultField f) { return kResultFieldKinds[FieldIndex(f)]; }
+constexpr std::size_t FieldIndex(TResultField f)
+{
+    return static_cast<std::size_t>(f);
+}
+constexpr TResultFieldKind KindOf(TResultField f)
+{
+    return kResultFieldKinds[FieldIndex(f)];
+}
 
 /// A result row cut at its TABs: views into the row, which must outlive them.
 struct TResultRowFields {

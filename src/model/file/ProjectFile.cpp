@@ -192,7 +192,7 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
     CopyRecord(r.records.ProjInfo, file, kProjInfoOffset);
     CopyRecord(r.records.Datum, file, kDatumOffset);
     CopyRecord(r.records.Utm, file, kUtmOffset);
-    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
         r.status = std::move(bad);
         return;
     }
@@ -239,7 +239,7 @@ void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadRes
     old.GetProjInfoHeader(oldInfo);
     old.GetUTMProjection(r.records.Utm);
     TransferOld2NewType(oldHeader, oldInfo, r.records);
-    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
         r.status = std::move(bad);
         return;
     }
