@@ -15,6 +15,7 @@ namespace vm {
 /// stored results were computed with it).
 inline constexpr double PI = 3.14159265358979;
 
+/// Degrees to radians and back with PI: the model's only conversion pair.
 constexpr double DegToRad(double deg)
 {
     return deg * PI / 180;
