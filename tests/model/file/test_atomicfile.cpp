@@ -194,9 +194,9 @@ TEST(UnnamedTemporaryFile, NothingIsVisibleWhileItIsFilled)
     test::WriteBytes(target, kOld);
     std::vector<std::string> during;
     ASSERT_TRUE(ReplaceFileThroughFd(target, [&](int fd) {
-        during = Entries(dir.Path());
-        return ::write(fd, "x", 1) == 1 ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, "x"};
-    }));
+                    during = Entries(dir.Path());
+                    return ::write(fd, "x", 1) == 1 ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, "x"};
+                }).Ok());
     EXPECT_EQ(during, std::vector<std::string>{"project.trv"});
 }
 
@@ -244,7 +244,7 @@ TEST(KilledSave, UnnamedLeavesNothingAndANamedOneIsRemovedByTheNextSave)
     for (const std::filesystem::path& p : {leftover, live, std::filesystem::path(library)})
         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old, 0), 0);
 
-    ASSERT_TRUE(WriteBytes(target, kNew));
+    ASSERT_TRUE(WriteBytes(target, kNew).Ok());
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_FALSE(std::filesystem::exists(library));
     EXPECT_TRUE(std::filesystem::exists(live));

@@ -78,25 +78,25 @@ TEST(ProjectFile, WriteThenReadGivesTheSameRecordsLinesAndVersion)
         w.FDatumInfo = records.Datum;
         w.FUTMProj = records.Utm;
         w.AssignLineStrings(lines);
-        ASSERT_TRUE(w.WriteTraverseFile());
+        ASSERT_TRUE(w.WriteTraverseFile().Ok());
         EXPECT_TRUE(w.FSuccess);
     }
     TBlockFileReadWrite r;
     r.FFileName = dir / "a.trv";
     const TFileStatus s = r.ReadTraverseFile();
-    ASSERT_TRUE(s) << s.detail;
+    ASSERT_TRUE(s.Ok()) << s.detail;
     EXPECT_EQ(r.GetFileAppHeader(), records.AppHeader);
     EXPECT_EQ(r.FProjInfoHeadEx, records.ProjInfo);
     EXPECT_EQ(r.FDatumInfo, records.Datum);
     EXPECT_EQ(r.FUTMProj, records.Utm);
     EXPECT_EQ(r.FGridCells, lines);
     EXPECT_DOUBLE_EQ(r.FVersion, 2.75);
-    EXPECT_TRUE(r.FLineStatus);
+    EXPECT_TRUE(r.FLineStatus.Ok());
 
     // Saving what was read gives the same bytes again.
     r.FFileName = dir / "b.trv";
     r.SetCurAppHeader(r.GetFileAppHeader());
-    ASSERT_TRUE(r.WriteTraverseFile());
+    ASSERT_TRUE(r.WriteTraverseFile().Ok());
     EXPECT_EQ(test::ReadBytes(dir / "a.trv"), test::ReadBytes(dir / "b.trv"));
 }
 
@@ -117,7 +117,7 @@ TEST(ProjectFile, WrittenLineBlockHasTheStoredForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TProjectBytes b = BuildProjectBytes(FilledRecords(), c.lines);
-        ASSERT_TRUE(b.status);
+        ASSERT_TRUE(b.status.Ok());
         ASSERT_EQ(b.bytes.size(), kNewStartByteNo + c.block.size());
         EXPECT_EQ(Bytes(b.bytes.begin() + kNewStartByteNo, b.bytes.end()), c.block);
     }
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"nan_in_the_utm_record",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
-                      test::PutDouble(&b[10273 + 10], std::nan(""));
+                      test::PutDouble(&b[kUtmOffset + 10], std::nan(""));
                       return b;
                   },
                   TFileError::BadRecordValue,
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"infinite_semi_major_axis",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
-                      test::PutDouble(&b[9739 + 8], HUGE_VAL);
+                      test::PutDouble(&b[kDatumOffset + 8], HUGE_VAL);
                       return b;
                   },
                   TFileError::BadRecordValue,
@@ -453,8 +453,8 @@ TEST(ProjectFile, EmptyLinesBeyondTheGridAreNotKept)
     const long before = test::ResetPeakRssKiB();
     const TProjectReadResult r = ReadProjectFile(dir / "big.trv");
     const long peak = test::PeakRssKiB();
-    ASSERT_TRUE(r.status) << r.status.detail;
-    EXPECT_TRUE(r.lineStatus) << r.lineStatus.detail;
+    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
+    EXPECT_TRUE(r.lineStatus.Ok()) << r.lineStatus.detail;
     ASSERT_EQ(r.lines.size(), kMaxGridLines);
     EXPECT_EQ(r.lines.front(), "a");
     if (before >= 0 && peak >= 0) {
@@ -498,7 +498,7 @@ TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
     second.texts[0] = "second";
     test::WriteBytes(dir / "first.trv", test::OldFile(first));
     test::WriteBytes(dir / "second.trv", test::OldFile(second));
-    ASSERT_TRUE(ReadProjectFile(dir / "first.trv").status);
+    ASSERT_TRUE(ReadProjectFile(dir / "first.trv").status.Ok());
 
     const int savedStdin = ::dup(0);
     const int fd = ::open((dir / "second.trv").c_str(), O_RDONLY);
@@ -508,7 +508,7 @@ TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
     const TProjectReadResult r = ReadProjectFromFd(0);
     ::dup2(savedStdin, 0);
     ::close(savedStdin);
-    ASSERT_TRUE(r.status) << r.status.detail;
+    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
     EXPECT_EQ(r.records.ProjInfo.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "second");
 }
 
@@ -577,9 +577,9 @@ TEST(ProjectFile, SaveKeepsPermissionsAndFollowsALink)
     test::WriteBytes(dir / "real.trv", {1, 2, 3});
     ::chmod((dir / "real.trv").c_str(), 0640);
     std::filesystem::create_symlink("real.trv", dir / "link.trv");
-    ASSERT_TRUE(WriteProjectFile(dir / "link.trv", FilledRecords(), SampleLines()));
+    ASSERT_TRUE(WriteProjectFile(dir / "link.trv", FilledRecords(), SampleLines()).Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.trv"));
-    EXPECT_TRUE(ReadProjectFile(dir / "real.trv").status);
+    EXPECT_TRUE(ReadProjectFile(dir / "real.trv").status.Ok());
     struct stat st {};
     ASSERT_EQ(::stat((dir / "real.trv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
