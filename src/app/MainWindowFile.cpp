@@ -114,7 +114,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     const QString fileName = QFileInfo(name).absoluteFilePath();
     TBlockFileReadWrite file(ToPath(fileName));
     const TFileStatus status = file.ReadTraverseFile();
-    if (!status) {
+    if (!status.Ok()) {
         if (IsNotProjectFile(status.error))
             Prompts().Message(this, QApplication::applicationName(), fileName + " is not format of Vornakel Max.");
         else
@@ -144,7 +144,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     FTravGrid->WalkHomeOrigin();
     ShowInputTab();
 
-    if (!file.FLineStatus) {
+    if (!file.FLineStatus.Ok()) {
         Prompts().Message(this, QApplication::applicationName(),
                           "Some grid lines of " + fileName +
                               " are missing: the file ends inside them. Check the traverse before you save it.",
@@ -178,7 +178,7 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
     const std::vector<std::string>& lines = FTravGrid->GetRowStrings();
     file.AssignLineStrings(lines);
     const TFileStatus status = file.WriteTraverseFile();
-    if (!status) {
+    if (!status.Ok()) {
         // The save's own sentence names the file and the reason; a grid too large for the format
         // is found before any file is touched.
         const QString text = status.error == TFileError::LineTooLong

@@ -165,7 +165,7 @@ bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
         return error.empty() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, error};
     });
     // The safe replacement's sentence names the user's file and the reason.
-    if (!status)
+    if (!status.Ok())
         save_error_ = status.detail.empty() ? "Cannot save \"" + aName.string() + "\"." : status.detail;
     return status.Ok();
 }

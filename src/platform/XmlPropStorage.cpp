@@ -50,7 +50,7 @@ TXmlPropResult TXmlPropStorage::Load()
     if (read.status.error == TFileError::TooLarge) {
         reason = QStringLiteral("more than %1 bytes").arg(kMaxXmlPropFileBytes);
         r = {TXmlPropError::TooLarge, FFile + QStringLiteral(": ") + reason};
-    } else if (!read.status) {
+    } else if (!read.status.Ok()) {
         r = {TXmlPropError::Unreadable, QString::fromStdString(read.status.detail)};
         const QString named = FFile + QStringLiteral(": ");
         reason = r.detail.startsWith(named) ? r.detail.mid(named.size()) : r.detail;

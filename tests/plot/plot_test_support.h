@@ -49,7 +49,7 @@ inline std::unique_ptr<Computed> ComputeLines(const std::vector<std::string>& li
 inline std::unique_ptr<Computed> ComputeProject(const std::string& path)
 {
     const TProjectReadResult read = ReadProjectFile(path);
-    if (!read.status)
+    if (!read.status.Ok())
         return nullptr;
     return ComputeLines(read.lines, read.records.Utm, &read.records.Datum);
 }

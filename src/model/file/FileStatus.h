@@ -33,8 +33,6 @@ struct [[nodiscard]] TFileStatus {
     std::uint64_t offset = 0;
 
     bool Ok() const { return error == TFileError::None; }
-    /// The former spelling of Ok(), kept for callers and tests not yet moved to it.
-    explicit operator bool() const { return Ok(); }
 };
 
 /// Short English name of an error kind, for logs and tool output (not for the user's dialogs).
