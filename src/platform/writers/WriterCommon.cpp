@@ -246,6 +246,20 @@ std::vector<TsCellRange> CenterAcrossRuns(const TsWorksheet& sheet)
     return runs;
 }
 
+TShownMerges::TShownMerges(const TsWorksheet& sheet) : FRanges(sheet.MergedRanges())
+{
+    const std::vector<TsCellRange> across = CenterAcrossRuns(sheet);
+    FRanges.insert(FRanges.end(), across.begin(), across.end());
+}
+
+const TsCellRange* TShownMerges::At(int col, int row) const
+{
+    for (const auto& m : FRanges)
+        if (m.Contains(col, row))
+            return &m;
+    return nullptr;
+}
+
 TCodePage ChooseCodePage(const TsWorksheet& sheet)
 {
     for (int row = 0; row < sheet.RowCount(); ++row)

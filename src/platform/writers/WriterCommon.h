@@ -56,6 +56,18 @@ std::string WithoutPictureCodes(std::string_view code);
 /// one row each, at least two cells, none inside a merge.
 std::vector<TsCellRange> CenterAcrossRuns(const TsWorksheet& sheet);
 
+/// The merges a format without centre across selection shows: the sheet's merges and its
+/// centre-across runs, looked up by cell.
+class TShownMerges {
+  public:
+    explicit TShownMerges(const TsWorksheet& sheet);
+    /// The merge that holds the cell, or nullptr.
+    const TsCellRange* At(int col, int row) const;
+
+  private:
+    std::vector<TsCellRange> FRanges;
+};
+
 /// `text` cut to at most `maxChars` characters (code points), never inside a character.
 std::string_view CutToChars(std::string_view utf8, std::size_t maxChars);
 

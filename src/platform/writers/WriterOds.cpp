@@ -297,15 +297,7 @@ std::string ContentXml(const TsWorksheet& sheet)
     const TUsedRange u = UsedRange(sheet);
     const std::string table = sheet.Name.empty() ? "Sheet1" : sheet.Name;
     // ODF has no centre across selection: such runs are merged, which shows them the same.
-    std::vector<TsCellRange> merges = sheet.MergedRanges();
-    const std::vector<TsCellRange> across = CenterAcrossRuns(sheet);
-    merges.insert(merges.end(), across.begin(), across.end());
-    const auto mergeAt = [&](int col, int row) -> const TsCellRange* {
-        for (const auto& m : merges)
-            if (m.Contains(col, row))
-                return &m;
-        return nullptr;
-    };
+    const TShownMerges merges(sheet);
     std::string styles;
 
     // Column and row styles, one per distinct size.
@@ -377,7 +369,7 @@ std::string ContentXml(const TsWorksheet& sheet)
         s += "\">";
         for (int col = 0; col <= u.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
-            const TsCellRange* m = mergeAt(col, row);
+            const TsCellRange* m = merges.At(col, row);
             const bool covered = m && (col != m->Col1 || row != m->Row1);
             s += covered ? "<table:covered-table-cell" : "<table:table-cell";
             if (c->FormatIndex != 0) {

@@ -114,20 +114,12 @@ class TWikiWriter final : public TsSpreadsheetWriter {
     {
         const TUsedRange u = UsedRange(sheet);
         // Centre-across runs become spans, as merges do.
-        std::vector<TsCellRange> merges = sheet.MergedRanges();
-        const std::vector<TsCellRange> across = CenterAcrossRuns(sheet);
-        merges.insert(merges.end(), across.begin(), across.end());
-        const auto mergeAt = [&](int col, int row) -> const TsCellRange* {
-            for (const auto& m : merges)
-                if (m.Contains(col, row))
-                    return &m;
-            return nullptr;
-        };
+        const TShownMerges merges(sheet);
         std::string out = "{| class=\"wikitable\"\n";
         for (int row = 0; row <= u.LastRow; ++row) {
             out += "|-\n";
             for (int col = 0; col <= u.LastCol; ++col) {
-                const TsCellRange* m = mergeAt(col, row);
+                const TsCellRange* m = merges.At(col, row);
                 if (m && (col != m->Col1 || row != m->Row1))
                     continue;
                 const TsCellFormat& f = sheet.CellFormat(col, row);
