@@ -59,7 +59,7 @@ void BM_Save(benchmark::State& state)
         f.FFileName = path;
         f.SetCurAppHeader(Records().AppHeader);
         f.AssignLineStrings(lines);
-        if (!f.WriteTraverseFile())
+        if (!f.WriteTraverseFile().Ok())
             state.SkipWithError("write failed");
     }
 }
@@ -68,12 +68,12 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 void BM_Open(benchmark::State& state)
 {
     const auto path = BenchFolder() / "open.trv";
-    if (!WriteProjectFile(path, Records(), LargestGrid()))
+    if (!WriteProjectFile(path, Records(), LargestGrid()).Ok())
         state.SkipWithError("write failed");
     for (auto _ : state) {
         TBlockFileReadWrite f;
         f.FFileName = path;
-        if (!f.ReadTraverseFile() || f.FGridCells.size() != 1999)
+        if (!f.ReadTraverseFile().Ok() || f.FGridCells.size() != 1999)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(f.FGridCells.data());
     }

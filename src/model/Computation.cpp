@@ -348,7 +348,7 @@ bool TComputation::ComputeLatDep()
             Refuse("    No line lies between the first and the closing station: the mean latitude cannot be computed.");
             return false;
         }
-        FdMeanLat = latSum / k * 180 / 3.14159265358979;
+        FdMeanLat = RadToDeg(latSum / k);
     }
     if (!AllFinite({FdSumObsDist, FdSumGridDist, FdMeanLat})) {
         Refuse(kOutOfRange);

@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "Records.h"
 #include "TraverseData.h"
+#include "UtmReduction.h"
 
 #include <functional>
 #include <memory>
@@ -13,25 +14,6 @@
 #include <vector>
 
 namespace vm {
-
-/// Ellipsoid constants of a mean-elevation UTM run.
-struct TEllipsoid {
-    double K0 = 0;   ///< central scale factor
-    double AA = 0;   ///< semi-major axis a, metres
-    double BB = 0;   ///< semi-minor axis b, metres
-    double NN = 0;   ///< third flattening n
-    double FInv = 0; ///< inverse flattening
-    double FF = 0;   ///< flattening
-    double E2 = 0;   ///< first eccentricity squared
-    double E2T = 0;  ///< second eccentricity squared
-};
-
-/// Working values of the footpoint latitude series.
-struct TProjection {
-    double C0 = 0, UU = 0, PP2 = 0, PP4 = 0, PP6 = 0;
-    double PHI = 0; ///< footpoint latitude, radians
-    double VV = 0;  ///< unused radius slot
-};
 
 /// The summary of a run. Angles in decimal degrees, lengths in metres.
 struct TSummaryResult {
@@ -77,34 +59,8 @@ class TComputation {
     // Results.
     std::unique_ptr<TCalcList> FCalcList;
     bool FCanCompute = false;
-    std::vector<std::string> FCalcStrs; ///< result rows, 13 TAB-terminated fields each
+    std::vector<std::string> FCalcStrs; ///< result rows (ComputationOutput.h)
     TSummaryResult FSummary;
-
-    // Working values, readable for tests and the summary.
-    TLongintArray FACStaSecs;
-    TDoubleArray FADErrAngs;
-    TDoubleArray FADCorrs;
-    TEllipsoid FEllip;
-    TProjection FProjection;
-    double FdSumLat = 0, FdSumDep = 0;
-    double FdErrNorth = 0, FdErrEast = 0;
-    double FdMisClos = 0, FdClosRatio = 0;
-    double FdSumObsDist = 0, FdSumGridDist = 0;
-    double FdMeanLat = 0;
-    std::int32_t FcStopSta = 0;
-    std::int32_t FcStartSta = 0;
-
-    // UTM grid reduction (public: pure functions of their arguments, tested on their own).
-    /// Ellipsoid constants from the datum's a and 1/f; false (and `ellip` zero apart from K0)
-    /// when they make no ellipsoid (a <= 0, 1/f <= 0 or not finite).
-    static bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip);
-    /// Footpoint latitude (radians) of `dNorth` metres by the meridian-arc series in n.
-    static double EstimateLatitude(const TEllipsoid& ellip, TProjection& projection, double dNorth);
-    /// Grid distance (metres) of a line of `dDist` metres starting at (dNorth, dEast) with azimuth
-    /// `dAzimuth` degrees, reduced from `dMeanElev` metres; `dMeanLat` receives the footpoint
-    /// latitude of the start point (radians).
-    static double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev,
-                                  double& dMeanLat, TEllipsoid ellip, TProjection projection);
 
   private:
     void Log(std::string msg);
@@ -130,6 +86,21 @@ class TComputation {
     TCalcStation* Sta(std::int32_t i) const { return FCalcList->Station(i); }
     TCalcLink* Lnk(std::int32_t i) const { return FCalcList->Link(i); }
     double TotalDistance() const;
+
+    // Working values of one run; the summary carries the results.
+    TLongintArray FACStaSecs;
+    TDoubleArray FADErrAngs;
+    TDoubleArray FADCorrs;
+    TEllipsoid FEllip;
+    TProjection FProjection;
+    double FdSumLat = 0, FdSumDep = 0;
+    double FdErrNorth = 0, FdErrEast = 0;
+    double FdMisClos = 0, FdClosRatio = 0;
+    double FdSumObsDist = 0, FdSumGridDist = 0;
+    double FdMeanLat = 0;
+    std::int32_t FcStopSta = 0;
+    std::int32_t FcStartSta = 0;
+
     bool FEndsHaveControl = true; ///< both end stations carry a control coordinate
     bool FEllipsoidValid = false;
 };

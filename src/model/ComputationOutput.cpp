@@ -1,32 +1,28 @@
 // The two products of a run: the result rows (13 TAB-terminated fields per result-list item)
 // and the summary record.
 
+#include "ComputationOutput.h"
+
 #include "Computation.h"
 
 #include <algorithm>
 
 namespace vm {
 
-namespace {
-
-enum RowField {
-    fStation,
-    fObsAng,
-    fCorrSec,
-    fAdjAng,
-    fAzi,
-    fObsDist,
-    fGridDist,
-    fLat,
-    fDep,
-    fCorrLat,
-    fCorrDep,
-    fNorth,
-    fEast,
-    kFieldCount
-};
-
-} // namespace
+TResultRowFields ParseResultRow(std::string_view row)
+{
+    TResultRowFields r;
+    std::size_t start = 0;
+    while (r.count < kResultRowFieldCount) {
+        const std::size_t tab = row.find('\t', start);
+        if (tab == std::string_view::npos)
+            break;
+        r.text[r.count++] = row.substr(start, tab - start);
+        start = tab + 1;
+    }
+    r.rest = row.substr(start);
+    return r;
+}
 
 void TComputation::BuildCalcStrings()
 {
@@ -40,54 +36,55 @@ void TComputation::BuildCalcStrings()
     std::vector<char> scratch;
     for (std::int32_t i = 0; i < count; ++i) {
         const TCalcStation* s = FCalcList->Station(i);
-        const std::size_t room = (s ? s->FszStationName.size() : 0) + kFieldCount * (numberRoom + 1);
+        const std::size_t room = (s ? s->FszStationName.size() : 0) + kResultRowFieldCount * (numberRoom + 1);
         if (scratch.size() < room)
             scratch.resize(room);
         char* p = scratch.data();
         int next = 0;
         // Writes the TABs of the fields before `f`; the caller writes field `f`, then its TAB.
-        auto to = [&](int f) {
+        auto to = [&](TResultField field) {
+            const auto f = static_cast<int>(FieldIndex(field));
             for (; next < f; ++next)
                 *p++ = '\t';
             next = f + 1;
         };
-        auto number = [&](int f, double v, int decimals) {
+        auto number = [&](TResultField f, double v, int decimals) {
             to(f);
             p = FormatFixedTo(p, v, decimals, FFormat);
             *p++ = '\t';
         };
 
         if (s) {
-            to(fStation);
+            to(TResultField::Station);
             p = std::copy(s->FszStationName.begin(), s->FszStationName.end(), p);
             *p++ = '\t';
             if (s->FFShowHozAng) {
-                number(fObsAng, s->FdObsHozAngle, 5);
+                number(TResultField::ObservedAngle, s->FdObsHozAngle, 5);
                 if (closed)
-                    number(fCorrSec, s->FdCorrAng * 3600, 5);
-                number(fAdjAng, s->FdAdjHozAng, 5);
+                    number(TResultField::CorrectionSeconds, s->FdCorrAng * 3600, 5);
+                number(TResultField::AdjustedAngle, s->FdAdjHozAng, 5);
             }
             if (s->FFShowCoor) {
-                number(fNorth, s->FAdjCoord.North, 8);
-                number(fEast, s->FAdjCoord.East, 8);
+                number(TResultField::North, s->FAdjCoord.North, 8);
+                number(TResultField::East, s->FAdjCoord.East, 8);
             }
         } else if (const TCalcLink* l = FCalcList->Link(i)) {
             if (l->FFShowAzimuth)
-                number(fAzi, l->FdAdjAzi, 5);
+                number(TResultField::Azimuth, l->FdAdjAzi, 5);
             if (l->FFShowHozDist && l->FdObsHozDist != 0)
-                number(fObsDist, l->FdObsHozDist, 3);
+                number(TResultField::ObservedDistance, l->FdObsHozDist, 3);
             if (l->FFShowHozDist && l->FFUseHozDist && utm)
-                number(fGridDist, l->FdGridDist, 8);
+                number(TResultField::GridDistance, l->FdGridDist, 8);
             if (l->FFShowLatDep) {
-                number(fLat, l->FdLat, 8);
-                number(fDep, l->FdDep, 8);
+                number(TResultField::Latitude, l->FdLat, 8);
+                number(TResultField::Departure, l->FdDep, 8);
                 if (closed) {
-                    number(fCorrLat, l->FdCorrLat, 8);
-                    number(fCorrDep, l->FdCorrDep, 8);
+                    number(TResultField::LatitudeCorrection, l->FdCorrLat, 8);
+                    number(TResultField::DepartureCorrection, l->FdCorrDep, 8);
                 }
             }
         }
-        for (; next < kFieldCount; ++next)
+        for (; next < static_cast<int>(kResultRowFieldCount); ++next)
             *p++ = '\t';
         FCalcStrs.emplace_back(scratch.data(), p);
     }

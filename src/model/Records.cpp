@@ -1,5 +1,6 @@
 #include "Records.h"
 
+#include "ByteOrder.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -8,27 +9,9 @@
 
 namespace vm {
 
-namespace {
-
-std::uint64_t LoadLE(const std::uint8_t* p, int n)
-{
-    std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void StoreLE(std::uint8_t* p, std::uint64_t v, int n)
-{
-    for (int i = 0; i < n; ++i, v >>= 8)
-        p[i] = static_cast<std::uint8_t>(v & 0xFF);
-}
-
-} // namespace
-
 template <std::size_t N> std::int32_t TPackedRecord<N>::GetInt32(std::size_t off) const
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE(&bytes[off], 4)));
+    return LoadInt32LE(&bytes[off]);
 }
 
 template <std::size_t N> void TPackedRecord<N>::SetInt32(std::size_t off, std::int32_t v)

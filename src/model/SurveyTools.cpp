@@ -142,7 +142,7 @@ double NormalizeAzimuth(double degrees)
 
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2)
 {
-    return NormalizeAzimuth(std::atan2(dE2 - dE1, dN2 - dN1) * 180 / PI);
+    return NormalizeAzimuth(RadToDeg(std::atan2(dE2 - dE1, dN2 - dN1)));
 }
 
 double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg)
@@ -159,12 +159,12 @@ double FindNextAzimuth(double dCurrentAngDeg, double dPrevAziDeg)
 
 double FindLatitude(double dCurAziDeg, double dHozDist)
 {
-    return dHozDist * std::cos(PI * dCurAziDeg / 180);
+    return dHozDist * std::cos(DegToRad(dCurAziDeg));
 }
 
 double FindDeparture(double dCurAziDeg, double dHozDist)
 {
-    return dHozDist * std::sin(PI * dCurAziDeg / 180);
+    return dHozDist * std::sin(DegToRad(dCurAziDeg));
 }
 
 double FindDistance(double dN1, double dE1, double dN2, double dE2)

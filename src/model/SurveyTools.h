@@ -15,6 +15,16 @@ namespace vm {
 /// stored results were computed with it).
 inline constexpr double PI = 3.14159265358979;
 
+/// Degrees to radians and back with PI: the model's only conversion pair.
+constexpr double DegToRad(double deg)
+{
+    return deg * PI / 180;
+}
+constexpr double RadToDeg(double rad)
+{
+    return rad * 180 / PI;
+}
+
 /// What stands between degrees and minutes in angle text.
 enum class TSeparatorType : std::uint8_t {
     stMinusSign = 0,  ///< "-"

@@ -6,7 +6,9 @@
 // with R the Gaussian mean radius at the start point's footpoint latitude; accurate to about 1e-7
 // relative within 200 km of the central meridian.
 
-#include "Computation.h"
+#include "UtmReduction.h"
+
+#include "SurveyTools.h"
 
 #include <cmath>
 
@@ -15,10 +17,9 @@ namespace vm {
 namespace {
 constexpr double kUtmScale = 0.9996;       ///< central scale factor
 constexpr double kFalseEasting = 500000.0; ///< metres
-constexpr double kPi = 3.14159265358979;
 } // namespace
 
-bool TComputation::InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
+bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
 {
     ellip = TEllipsoid{};
     ellip.K0 = kUtmScale;
@@ -38,7 +39,7 @@ bool TComputation::InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
     return true;
 }
 
-double TComputation::EstimateLatitude(const TEllipsoid& ellip, TProjection& p, double dNorth)
+double EstimateLatitude(const TEllipsoid& ellip, TProjection& p, double dNorth)
 {
     const double n = ellip.NN;
     const double n2 = n * n;
@@ -54,8 +55,8 @@ double TComputation::EstimateLatitude(const TEllipsoid& ellip, TProjection& p, d
     return p.PHI;
 }
 
-double TComputation::ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev,
-                                     double& dMeanLat, TEllipsoid ellip, TProjection projection)
+double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev, double& dMeanLat,
+                       TEllipsoid ellip, TProjection projection)
 {
     const double phi = EstimateLatitude(ellip, projection, dNorth);
     dMeanLat = phi;
@@ -64,7 +65,7 @@ double TComputation::ComputeGridDist(double dNorth, double dEast, double dDist, 
     const double hf = 1 - dMeanElev / r;
     const double x1 = dEast - kFalseEasting;
     const double x2 =
-        dEast + dDist * ellip.K0 * hf * (1 + x1 * x1 / (2 * r * r)) * std::sin(dAzimuth * kPi / 180) - kFalseEasting;
+        dEast + dDist * ellip.K0 * hf * (1 + x1 * x1 / (2 * r * r)) * std::sin(DegToRad(dAzimuth)) - kFalseEasting;
     return dDist * hf * ellip.K0 * (1 + (x1 * x1 + x1 * x2 + x2 * x2) / (6 * r * r));
 }
 

@@ -73,8 +73,8 @@ TIniLoad TIniFile::Load(const std::filesystem::path& path)
     if (read.status.error == TFileError::NotFound)
         return r;
     r.exists = true;
-    if (!read.status) {
-        r.status = {false, read.status.detail};
+    if (!read.status.Ok()) {
+        r.status = read.status;
         return r;
     }
     r.ini = Parse(std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()));
@@ -173,14 +173,10 @@ std::string TIniFile::ToText() const
     return out;
 }
 
-TIniResult TIniFile::Save(const std::filesystem::path& path) const
+TFileStatus TIniFile::Save(const std::filesystem::path& path) const
 {
     const std::string text = ToText();
-    const TFileStatus status =
-        WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (!status)
-        return {false, status.detail};
-    return {};
+    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::vector<std::string> ReadRecentFileList(const TIniFile& ini, int maxEntries)

@@ -3,6 +3,8 @@
 // key names compare without regard to ASCII case, as the Windows INI functions do; blanks around
 // names and values are dropped. Order and comments survive a load and save.
 
+#include "FileStatus.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,11 +15,6 @@ namespace vm {
 
 /// An INI file larger than this is damage, not settings: 1 MiB.
 inline constexpr std::uint64_t kMaxIniFileBytes = 1 << 20;
-
-struct [[nodiscard]] TIniResult {
-    bool ok = true;
-    std::string detail; ///< a sentence naming the file and the reason when !ok
-};
 
 struct TIniLoad;
 
@@ -49,7 +46,7 @@ class TIniFile {
     std::string ToText() const;
     /// Writes the text through the program's one safe replacement (AtomicFile.h), so a failed
     /// write leaves an existing file as it was.
-    TIniResult Save(const std::filesystem::path& path) const;
+    TFileStatus Save(const std::filesystem::path& path) const;
 
   private:
     struct TLine {
@@ -70,7 +67,7 @@ class TIniFile {
 struct TIniLoad {
     TIniFile ini;
     bool exists = false;
-    TIniResult status;
+    TFileStatus status; ///< Ok, or the reason the file could not be read
 };
 
 /// The recent-files list's section: "Global" with "MaxRecent", "Count" and "File1".."FileN".

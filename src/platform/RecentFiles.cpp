@@ -26,7 +26,7 @@ void TMRUMenuManager::SetIniFileName(const std::filesystem::path& path)
     std::filesystem::create_directories(path.parent_path(), ec);
     FFiles.clear();
     const TIniLoad load = TIniFile::Load(path);
-    if (load.exists && load.status.ok)
+    if (load.exists && load.status.Ok())
         for (const std::string& f : ReadRecentFileList(load.ini, FMaxRecent))
             FFiles.append(QString::fromStdString(f));
     RebuildMenu();
@@ -61,7 +61,7 @@ bool TMRUMenuManager::SaveList() const
 {
     TIniFile ini;
     const TIniLoad load = TIniFile::Load(FIniFileName);
-    if (load.exists && !load.status.ok)
+    if (load.exists && !load.status.Ok())
         return false; // a file we cannot read as an INI file is left alone
     if (load.exists)
         ini = load.ini; // keep whatever else the file holds
@@ -69,7 +69,7 @@ bool TMRUMenuManager::SaveList() const
     for (const QString& f : FFiles)
         files.push_back(f.toStdString());
     WriteRecentFileList(ini, FMaxRecent, files);
-    return ini.Save(FIniFileName).ok;
+    return ini.Save(FIniFileName).Ok();
 }
 
 QString TMRUMenuManager::Caption(int index) const

@@ -55,9 +55,9 @@ TXmlPropResult TXmlPropStorage::Load()
         const QString named = FFile + QStringLiteral(": ");
         reason = r.detail.startsWith(named) ? r.detail.mid(named.size()) : r.detail;
     }
-    if (r.ok() && read.bytes.empty())
+    if (r.Ok() && read.bytes.empty())
         return {TXmlPropError::Missing, FFile}; // an empty file holds nothing to keep
-    if (r.ok()) {
+    if (r.Ok()) {
         const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
         TXmlParseResult parsed = ParseXmlPropText(text, kMaxXmlPropDepth);
         if (!parsed.root) {
@@ -157,7 +157,7 @@ void TXmlPropStorage::WriteBool(const QString& component, const QString& propert
 
 TXmlPropResult TXmlPropStorage::Save()
 {
-    if (!FLoadRefusal.ok() && FLoadRefusal.error != TXmlPropError::Missing)
+    if (!FLoadRefusal.Ok() && FLoadRefusal.error != TXmlPropError::Missing)
         return {TXmlPropError::LeftAlone,
                 QStringLiteral("The settings were not stored: %1 could not be read as a settings file (%2), so it "
                                "was left as it is.")
@@ -169,7 +169,7 @@ TXmlPropResult TXmlPropStorage::Save()
     const std::string text = XmlPropText(*FRoot);
     const TFileStatus st =
         WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (!st)
+    if (!st.Ok())
         return {TXmlPropError::WriteFailed, QString::fromStdString(st.detail)};
     FModified = false;
     return {};

@@ -40,7 +40,8 @@ struct [[nodiscard]] TXmlPropResult {
     /// Path and reason (line and column for malformed XML); for WriteFailed and LeftAlone a
     /// sentence fit to be shown to the user as it is.
     QString detail;
-    bool ok() const { return error == TXmlPropError::None; }
+    bool Ok() const { return error == TXmlPropError::None; }
+    bool ok() const { return Ok(); } ///< the former spelling, kept for callers not yet moved to Ok()
 };
 
 /// A stored settings file larger than this is damaged or hostile: 1 MiB.

@@ -2,6 +2,7 @@
 // Runs the analysis and the computation on grid lines, collecting the log.
 
 #include "Computation.h"
+#include "ComputationOutput.h"
 #include "Datums.h"
 #include "InputAnalysis.h"
 
@@ -61,14 +62,17 @@ inline std::unique_ptr<TraverseRun> Compute(const std::vector<std::string>& line
     return r;
 }
 
-/// Splits a result row into its 13 fields (the TAB after each is dropped).
+/// A result row's fields by name; views into `row`.
+inline TResultRowFields RowFields(const std::string& row)
+{
+    return ParseResultRow(row);
+}
+
+/// A result row's fields as copies, by position (for readers that still count fields).
 inline std::vector<std::string> Fields(const std::string& row)
 {
-    std::vector<std::string> f;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = row.find('\t', start)) != std::string::npos; start = tab + 1)
-        f.push_back(row.substr(start, tab - start));
-    return f;
+    const TResultRowFields f = ParseResultRow(row);
+    return {f.text.begin(), f.text.begin() + static_cast<std::ptrdiff_t>(f.count)};
 }
 
 // The worked example: A and B, D and E are control pairs; one section from line A-B to D-E.

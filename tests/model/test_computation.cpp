@@ -25,10 +25,10 @@ void ExpectRow(const std::string& row, const std::vector<std::string>& expected)
 {
     static const char* names[] = {"station",  "obs angle", "corr sec", "adj angle", "azimuth", "obs dist", "grid dist",
                                   "latitude", "departure", "corr lat", "corr dep",  "North",   "East"};
-    const auto f = Fields(row);
-    ASSERT_EQ(f.size(), 13u) << row;
-    for (std::size_t i = 0; i < 13; ++i)
-        EXPECT_EQ(f[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
+    const auto f = RowFields(row);
+    ASSERT_EQ(f.count, kResultRowFieldCount) << row;
+    for (std::size_t i = 0; i < kResultRowFieldCount; ++i)
+        EXPECT_EQ(f.text[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
 }
 
 /// Log lines that open a step (no leading blank).
@@ -86,8 +86,6 @@ TEST(WorkedExample, LogRowsAndSummary)
                                           " "};
     EXPECT_EQ(r->log, log);
 
-    EXPECT_EQ(r->calc.FcStartSta, 2);
-    EXPECT_EQ(r->calc.FcStopSta, 6);
     ASSERT_EQ(r->calc.FCalcStrs.size(), 9u);
     ExpectRow(r->Row(0), {"A", "", "", "", "", "", "", "", "", "", "", "1000.00000000", "1000.00000000"});
     ExpectRow(r->Row(3), {"", "", "", "", "179.99907", "100.010", "", "-100.00999999", "0.00161621", "0.00580852",
@@ -105,8 +103,8 @@ TEST(WorkedExample, LogRowsAndSummary)
     EXPECT_NEAR(s.ErrorAngles[0] * 3600, -10, 1e-6);
     EXPECT_NEAR(s.CorrAngles[0] * 3600, -10.0 / 3, 1e-6);
     EXPECT_NEAR(s.SumOfObservedDist, 200, kCoordTolM);
-    EXPECT_NEAR(r->calc.FdSumLat, -100.011616, 1e-6);
-    EXPECT_NEAR(r->calc.FdSumDep, 99.991616, 1e-6);
+    EXPECT_NEAR(s.ErrorNorthing, 900 - 1000 + 100.011616, 1e-6); // control minus the summed latitudes
+    EXPECT_NEAR(s.ErrorEasting, 1200 - 1100 - 99.991616, 1e-6);
     EXPECT_EQ(s.SumOfGridDist, 0);
     EXPECT_FALSE(s.UTMTraverse);
 }
@@ -132,7 +130,7 @@ TEST(WorkedExample, UsersDecimalSeparatorInLogAndRows)
     r->calc.FOnProgress = [&](TComputation&, std::string& m) { r->log.push_back(m); };
     r->calc.Compute();
     EXPECT_TRUE(r->Logged("    Miss closure = 0,014 m."));
-    EXPECT_EQ(Fields(r->Row(4))[11], "899,99580853");
+    EXPECT_EQ(RowFields(r->Row(4))[TResultField::North], "899,99580853");
 }
 
 TEST(LogSequence, ClosedUtmRunAndSideShotRun)
@@ -151,7 +149,8 @@ TEST(LogSequence, ClosedUtmRunAndSideShotRun)
                   "Computing error Northing,error Easting, missclosure, closing ratio...",
                   "Correcting latitude,departure...", "Adjusting coordinates...", "Building output..."}));
     EXPECT_EQ(closed->log.size(), 39u);
-    EXPECT_EQ(closed->log[24], "    Sum of grid distance = " + FormatFixed(closed->calc.FdSumGridDist, 3) + " m.");
+    EXPECT_EQ(closed->log[24],
+              "    Sum of grid distance = " + FormatFixed(closed->calc.FSummary.SumOfGridDist, 3) + " m.");
 
     const std::vector<std::string> open = {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90",
                                            "\t\t\t100",           "D"};
@@ -171,12 +170,13 @@ TEST(SideShot, NoCorrectionsAndNoErrors)
         Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
     ASSERT_TRUE(r->calc.FCanCompute);
     for (int i = 0; i < r->calc.FCalcList->Count(); ++i) {
-        const auto f = Fields(r->Row(i));
-        EXPECT_EQ(f[2], "") << "row " << i;
-        EXPECT_EQ(f[9], "") << "row " << i;
-        EXPECT_EQ(f[10], "") << "row " << i;
+        const auto f = RowFields(r->Row(i));
+        EXPECT_EQ(f[TResultField::CorrectionSeconds], "") << "row " << i;
+        EXPECT_EQ(f[TResultField::LatitudeCorrection], "") << "row " << i;
+        EXPECT_EQ(f[TResultField::DepartureCorrection], "") << "row " << i;
     }
-    EXPECT_EQ(Fields(r->Row(2))[1], Fields(r->Row(2))[3]); // adjusted equals observed
+    EXPECT_EQ(RowFields(r->Row(2))[TResultField::ObservedAngle],
+              RowFields(r->Row(2))[TResultField::AdjustedAngle]); // adjusted equals observed
     // B-C heads south (180), C-D east (90): C at (900, 1100), D at (900, 1150).
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1150, kCoordTolM);
@@ -184,7 +184,8 @@ TEST(SideShot, NoCorrectionsAndNoErrors)
     EXPECT_TRUE(s.ErrorAngles.empty() && s.CorrAngles.empty());
     EXPECT_EQ(s.Misclosure, 0);
     EXPECT_EQ(s.ClosingRatio, 0);
-    EXPECT_EQ(r->calc.FdSumLat, 0);
+    EXPECT_EQ(s.ErrorNorthing, 0);
+    EXPECT_EQ(s.ErrorEasting, 0);
 }
 
 TEST(Refusal, ShortOrMalformedListsAreNotComputed)
@@ -244,8 +245,8 @@ TEST(Faults, AngularErrorAcrossNorthIsFolded)
 {
     const auto r = Compute(kAcrossNorth);
     ASSERT_TRUE(r->calc.FCanCompute);
-    ASSERT_EQ(r->calc.FADErrAngs.size(), 1u);
-    EXPECT_NEAR(r->calc.FADErrAngs[0], 2.0 / 3600, kAngleTolDeg);
+    ASSERT_EQ(r->calc.FSummary.ErrorAngles.size(), 1u);
+    EXPECT_NEAR(r->calc.FSummary.ErrorAngles[0], 2.0 / 3600, kAngleTolDeg);
     EXPECT_NEAR(r->Sta(4).FdCorrAng, 2.0 / 3600 / 3, kAngleTolDeg);
     EXPECT_NEAR(r->Lnk(7).FdAdjAzi, 1.0 / 3600, kAngleTolDeg); // closes on the fixed azimuth
 }
@@ -254,7 +255,7 @@ TEST(Faults, NoControlCoordinateAtTheEndIsNotClosedOntoOrigin)
 {
     const auto r = Compute(kAcrossNorth);
     ASSERT_TRUE(r->calc.FCanCompute);
-    EXPECT_EQ(r->calc.FcStopSta, 8);
+    EXPECT_TRUE(r->Logged("    Closed station = E"));
     EXPECT_TRUE(r->Logged("    The first or the closing station has no control coordinate: "
                           "no linear misclosure, no compass rule."));
     EXPECT_FALSE(r->Logged("Correcting latitude,departure..."));
@@ -277,7 +278,7 @@ TEST(Faults, OneFixedAzimuthIsCarriedThroughTheObservedAngles)
     EXPECT_NEAR(r->Lnk(3).FdAdjAzi, 180, kAngleTolDeg);
     EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90, kAngleTolDeg);
     EXPECT_EQ(r->Sta(2).FdCorrAng, 0);
-    EXPECT_EQ(Fields(r->Row(2))[3], "270.00000"); // adjusted angle shows the observed one
+    EXPECT_EQ(RowFields(r->Row(2))[TResultField::AdjustedAngle], "270.00000"); // adjusted angle shows the observed one
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
 }
@@ -298,7 +299,7 @@ TEST(Faults, CompassRuleCorrectsEveryWalkedLine)
     const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270.0000\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010",
                             "\t\t\t99.990", "D\t90.0000", "\t\t0.0000\t100", "E\t\t\t\t1000\t1200"});
     ASSERT_TRUE(r->calc.FCanCompute);
-    EXPECT_EQ(r->calc.FcStopSta, 8);
+    EXPECT_TRUE(r->Logged("    Closed station = E"));
     EXPECT_NE(r->Lnk(7).FdCorrLat, 0);
     EXPECT_NEAR(r->Sta(8).FAdjCoord.North, 1000, kCoordTolM);
     EXPECT_NEAR(r->Sta(8).FAdjCoord.East, 1200, kCoordTolM);
@@ -313,12 +314,12 @@ TEST(Faults, MeasuredStartLineKeepsItsDistanceOnTheGrid)
     const auto r = Compute(
         {"A\t\t\t\t0\t0", "\t\t90\t50", "B\t180", "\t\t\t50", "C\t180\t\t\t0\t100", "", "D\t\t\t\t0\t200"}, utm);
     ASSERT_TRUE(r->calc.FCanCompute);
-    EXPECT_EQ(r->calc.FcStartSta, 0);
-    const auto f = Fields(r->Row(1));
-    EXPECT_EQ(f[5], "50.000");
-    EXPECT_EQ(f[6], FormatFixed(50 * 0.9996, 8));
+    EXPECT_TRUE(r->Logged("    First station = A"));
+    const auto f = RowFields(r->Row(1));
+    EXPECT_EQ(f[TResultField::ObservedDistance], "50.000");
+    EXPECT_EQ(f[TResultField::GridDistance], FormatFixed(50 * 0.9996, 8));
     // The closing line joins two control stations: its derived distance is no observation.
-    EXPECT_EQ(Fields(r->Row(5))[5], "");
+    EXPECT_EQ(RowFields(r->Row(5))[TResultField::ObservedDistance], "");
 }
 
 TEST(Faults, PolygonClosingStationWithoutCoordinateShowsTheFirstStation)
@@ -326,9 +327,9 @@ TEST(Faults, PolygonClosingStationWithoutCoordinateShowsTheFirstStation)
     const auto r = Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
                             "X\t90\t\t\t900\t1200", "", "B"});
     ASSERT_TRUE(r->calc.FCanCompute);
-    const auto f = Fields(r->Row(8));
-    EXPECT_EQ(f[11], "1000.00000000");
-    EXPECT_EQ(f[12], "1100.00000000");
+    const auto f = RowFields(r->Row(8));
+    EXPECT_EQ(f[TResultField::North], "1000.00000000");
+    EXPECT_EQ(f[TResultField::East], "1100.00000000");
 }
 
 TEST(Faults, DivisionByZeroAndBadEllipsoidAreRefused)
@@ -365,8 +366,8 @@ TEST(CrossCheck, ForwardsAndBackwardsCloseTheSame)
     const auto back = Compute({"E\t\t\t\t1000\t1200", "", "D\t270.0000\t\t\t900\t1200", "\t\t\t99.990", "C\t269.5950",
                                "\t\t\t100.010", "B\t90.0000\t\t\t1000\t1100", "", "A\t\t\t\t1000\t1000"});
     ASSERT_TRUE(fwd->calc.FCanCompute && back->calc.FCanCompute);
-    EXPECT_NEAR(back->calc.FdMisClos, fwd->calc.FdMisClos, kCoordTolM);
-    EXPECT_NEAR(back->calc.FADErrAngs[0], -fwd->calc.FADErrAngs[0], kAngleTolDeg);
+    EXPECT_NEAR(back->calc.FSummary.Misclosure, fwd->calc.FSummary.Misclosure, kCoordTolM);
+    EXPECT_NEAR(back->calc.FSummary.ErrorAngles[0], -fwd->calc.FSummary.ErrorAngles[0], kAngleTolDeg);
     EXPECT_NEAR(back->Sta(4).FAdjCoord.North, fwd->Sta(4).FAdjCoord.North, kCoordTolM);
     EXPECT_NEAR(back->Sta(4).FAdjCoord.East, fwd->Sta(4).FAdjCoord.East, kCoordTolM);
 }
@@ -380,13 +381,13 @@ TEST(CrossCheck, UtmWithScaleFactorOneMatchesThePlainRun)
     const auto grid = Compute(kWorkedExample, utm);
     ASSERT_TRUE(grid->calc.FCanCompute);
     for (int i = 0; i < 9; ++i) {
-        const auto a = Fields(plain->Row(i));
-        const auto b = Fields(grid->Row(i));
-        for (int f : {7, 8, 9, 10, 11, 12})
-            EXPECT_EQ(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)])
-                << "row " << i << " field " << f + 1;
+        const auto a = RowFields(plain->Row(i));
+        const auto b = RowFields(grid->Row(i));
+        for (TResultField f : {TResultField::Latitude, TResultField::Departure, TResultField::LatitudeCorrection,
+                               TResultField::DepartureCorrection, TResultField::North, TResultField::East})
+            EXPECT_EQ(a[f], b[f]) << "row " << i << " field " << FieldIndex(f) + 1;
     }
-    EXPECT_EQ(grid->calc.FdMeanLat, 0);
+    EXPECT_EQ(grid->calc.FSummary.MeanLatitude, 0);
     EXPECT_NEAR(grid->calc.FSummary.SumOfGridDist, 200, kCoordTolM);
 }
 
@@ -396,20 +397,19 @@ TEST(UtmReduction, GridDistanceEdgeCases)
     wgs.SetdUserSemi(6378137.0);
     wgs.SetdUserFlat(298.25722);
     TEllipsoid e;
-    ASSERT_TRUE(TComputation::InitSpheroidValue(wgs, e));
+    ASSERT_TRUE(InitSpheroidValue(wgs, e));
     EXPECT_NEAR(e.BB, 6356752.3, 0.1);
     double phi = -1;
-    EXPECT_NEAR(TComputation::ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e, {}), 999.6, 1e-9);
-    EXPECT_LT(TComputation::ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e, {}), 999.6);
-    TComputation::ComputeGridDist(0, 400000, 100, 0, 0, phi, e, {});
+    EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e, {}), 999.6, 1e-9);
+    EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e, {}), 999.6);
+    ComputeGridDist(0, 400000, 100, 0, 0, phi, e, {});
     EXPECT_EQ(phi, 0);
     // Due north: x2 = x1, so the scale is k0 (1 + x^2 / 2R^2).
     TProjection p;
-    const double lat = TComputation::EstimateLatitude(e, p, 2e6);
+    const double lat = EstimateLatitude(e, p, 2e6);
     const double s = std::sin(lat);
     const double rr = e.AA * std::sqrt(1 - e.E2) / (1 - e.E2 * s * s);
-    EXPECT_NEAR(TComputation::ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e, {}),
-                100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
+    EXPECT_NEAR(ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e, {}), 100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
 }
 
 // GeographicLib's exact transverse Mercator gives the point scale factor; Simpson's rule over
@@ -440,20 +440,20 @@ TEST(UtmReduction, AgreesWithGeographicLib)
     wgs.SetdUserSemi(6378137.0);
     wgs.SetdUserFlat(298.25722);
     TEllipsoid e;
-    ASSERT_TRUE(TComputation::InitSpheroidValue(wgs, e));
+    ASSERT_TRUE(InitSpheroidValue(wgs, e));
     constexpr double kLen = 200; // metres
     struct {
         double x, y, az, tol;
     } points[] = {{0, 3e6, 30, 1e-7},      {-90000, 1.5e6, 90, 1e-7}, {60000, 5e6, 135, 1e-7},
                   {85000, 8e5, 250, 1e-7}, {-40000, 6.5e6, 10, 1e-7}, {200000, 8e5, 250, 5e-7}};
     for (const auto& pt : points) {
-        const double dx = kLen * 0.9996 * std::sin(pt.az * PI / 180);
-        const double dy = kLen * 0.9996 * std::cos(pt.az * PI / 180);
+        const double dx = kLen * 0.9996 * std::sin(DegToRad(pt.az));
+        const double dy = kLen * 0.9996 * std::cos(DegToRad(pt.az));
         const double k =
             (pointScale(pt.x, pt.y) + 4 * pointScale(pt.x + dx / 2, pt.y + dy / 2) + pointScale(pt.x + dx, pt.y + dy)) /
             6;
         double phi = 0;
-        const double grid = TComputation::ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e, {});
+        const double grid = ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e, {});
         EXPECT_NEAR(grid / (kLen * k), 1.0, pt.tol) << "x " << pt.x << " y " << pt.y;
     }
 }
@@ -490,9 +490,9 @@ TEST_P(Hostile, NoNonFiniteValueIsShown)
         EXPECT_FALSE(ShowsNonFinite(line)) << line;
     for (const auto& row : r->calc.FCalcStrs) {
         EXPECT_FALSE(ShowsNonFinite(row)) << row;
-        const auto f = Fields(row);
-        if (!f[4].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
-            EXPECT_LE(std::stod(f[4]), 360.0) << row;
+        const auto f = RowFields(row);
+        if (!f[TResultField::Azimuth].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
+            EXPECT_LE(std::stod(std::string(f[TResultField::Azimuth])), 360.0) << row;
         }
     }
     if (r->calc.FCalcList) {
@@ -564,7 +564,7 @@ TEST(Hostile, AzimuthsOfHugeAnglesStayInOneTurn)
     for (int i = 1; i < r->calc.FCalcList->Count(); i += 2) {
         EXPECT_GE(r->Lnk(i).FdAdjAzi, 0);
         EXPECT_LT(r->Lnk(i).FdAdjAzi, 360);
-        EXPECT_LE(Fields(r->Row(i))[4].size(), 9u) << r->Row(i); // "360.00000" at most
+        EXPECT_LE(RowFields(r->Row(i))[TResultField::Azimuth].size(), 9u) << r->Row(i); // "360.00000" at most
     }
 }
 
@@ -605,16 +605,19 @@ TEST(Misclosure, NoiseIsZeroButASmallRealErrorKeepsItsRatio)
     };
     const auto exact = Compute(loop("\t\t\t234.567"));
     ASSERT_TRUE(exact->calc.FCanCompute);
-    EXPECT_NE(exact->calc.FdSumLat, 0);  // the noise is there...
-    EXPECT_EQ(exact->calc.FdMisClos, 0); // ...and counts as none
-    EXPECT_EQ(exact->calc.FdErrNorth, 0);
-    EXPECT_EQ(exact->calc.FdClosRatio, 0);
+    double sumLat = 0;
+    for (std::int32_t i = 1; i < exact->calc.FCalcList->Count(); i += 2)
+        sumLat += exact->Lnk(i).FdLat;
+    EXPECT_NE(sumLat, 0);                          // the noise is there...
+    EXPECT_EQ(exact->calc.FSummary.Misclosure, 0); // ...and counts as none
+    EXPECT_EQ(exact->calc.FSummary.ErrorNorthing, 0);
+    EXPECT_EQ(exact->calc.FSummary.ClosingRatio, 0);
     EXPECT_TRUE(exact->Logged("    Closing ratio 1 : 0 m."));
 
     const auto real = Compute(loop("\t\t\t234.5675")); // 0.5 mm too long
     ASSERT_TRUE(real->calc.FCanCompute);
-    EXPECT_NEAR(real->calc.FdMisClos, 0.0005, 1e-9);
-    EXPECT_NEAR(real->calc.FdClosRatio, 716.0465 / 0.0005, 1);
+    EXPECT_NEAR(real->calc.FSummary.Misclosure, 0.0005, 1e-9);
+    EXPECT_NEAR(real->calc.FSummary.ClosingRatio, 716.0465 / 0.0005, 1);
 }
 
 // A closed traverse that closes on an azimuth alone: its foresight station has no coordinate and
@@ -625,10 +628,10 @@ TEST(Faults, ForesightOfAnAzimuthClosureShowsNoCoordinate)
                             "D\t90", "\t\t0", "E"});
     ASSERT_TRUE(r->calc.FCanCompute);
     EXPECT_EQ(r->calc.FTraverseType, ttClosed);
-    const auto f = Fields(r->Row(8));
-    EXPECT_EQ(f[11], "");
-    EXPECT_EQ(f[12], "");
-    EXPECT_EQ(Fields(r->Row(6))[11], "900.00000000"); // the closing station keeps its own
+    const auto f = RowFields(r->Row(8));
+    EXPECT_EQ(f[TResultField::North], "");
+    EXPECT_EQ(f[TResultField::East], "");
+    EXPECT_EQ(RowFields(r->Row(6))[TResultField::North], "900.00000000"); // the closing station keeps its own
 }
 
 // Two ways of entering a loop. The closing leg takes link 1's values only when link 1 is the same
@@ -639,20 +642,53 @@ TEST(Faults, LoopClosingLegForBothWaysOfEntry)
     const auto measured = Compute({"A\t\t\t\t1000\t1000", "\t\t90\t100", "B\t90", "\t\t\t100", "C\t90", "\t\t\t100.01",
                                    "D\t90", "\t\t\t100", "A\t90\t\t\t1000\t1000", "\t\t90", "B"});
     ASSERT_TRUE(measured->calc.FCanCompute);
-    const auto first = Fields(measured->Row(1));
-    const auto closing = Fields(measured->Row(9));
-    for (int f : {7, 8, 9, 10})
-        EXPECT_EQ(closing[static_cast<std::size_t>(f)], first[static_cast<std::size_t>(f)]) << "field " << f + 1;
+    const auto first = RowFields(measured->Row(1));
+    const auto closing = RowFields(measured->Row(9));
+    for (TResultField f : {TResultField::Latitude, TResultField::Departure, TResultField::LatitudeCorrection,
+                           TResultField::DepartureCorrection})
+        EXPECT_EQ(closing[f], first[f]) << "field " << FieldIndex(f) + 1;
 
     const auto sight = Compute({"D", "\t\t0", "A\t90\t\t\t1000\t1000", "\t\t\t100", "B\t90", "\t\t\t100.01", "C\t90",
                                 "\t\t\t100", "D\t90", "\t\t\t100", "A\t\t\t\t1000\t1000"});
     ASSERT_TRUE(sight->calc.FCanCompute);
-    const auto leg = Fields(sight->Row(9));
-    EXPECT_EQ(leg[5], "100.000");
-    EXPECT_EQ(leg[7], "100.00000000");
-    EXPECT_EQ(leg[9], "0.00249994");
+    const auto leg = RowFields(sight->Row(9));
+    EXPECT_EQ(leg[TResultField::ObservedDistance], "100.000");
+    EXPECT_EQ(leg[TResultField::Latitude], "100.00000000");
+    EXPECT_EQ(leg[TResultField::LatitudeCorrection], "0.00249994");
     double sumCorrLat = 0;
     for (int i = 3; i <= 9; i += 2)
-        sumCorrLat += std::stod(Fields(sight->Row(i))[9]);
-    EXPECT_NEAR(sumCorrLat, sight->calc.FdErrNorth, 1e-7);
+        sumCorrLat += std::stod(std::string(RowFields(sight->Row(i))[TResultField::LatitudeCorrection]));
+    EXPECT_NEAR(sumCorrLat, sight->calc.FSummary.ErrorNorthing, 1e-7);
+}
+
+TEST(ResultRow, ParseCutsAtTabsAndTheKindsMatchTheBuilder)
+{
+    const auto r = Compute(kWorkedExample);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    for (const std::string& row : r->calc.FCalcStrs) {
+        const TResultRowFields f = ParseResultRow(row);
+        EXPECT_EQ(f.count, kResultRowFieldCount) << row;
+        EXPECT_TRUE(f.rest.empty()) << row;
+    }
+    const TResultRowFields station = ParseResultRow(r->Row(4));
+    EXPECT_EQ(station[TResultField::Station], "C");
+    EXPECT_EQ(station[TResultField::ObservedAngle], "90.00278");
+    EXPECT_EQ(station[TResultField::East], "1100.00580853");
+
+    const TResultRowFields cut = ParseResultRow("B\t270.00000\tleft over");
+    EXPECT_EQ(cut.count, 2u);
+    EXPECT_EQ(cut[TResultField::ObservedAngle], "270.00000");
+    EXPECT_EQ(cut[TResultField::North], "");
+    EXPECT_EQ(cut.rest, "left over");
+    EXPECT_EQ(ParseResultRow(r->Row(0) + "extra").rest, "extra"); // a 14th field is not taken
+
+    // Readers turn exactly the angle fields into degree-minute-second text.
+    std::vector<TResultField> angles;
+    for (std::size_t i = 0; i < kResultRowFieldCount; ++i)
+        if (kResultFieldKinds[i] == TResultFieldKind::Angle)
+            angles.push_back(static_cast<TResultField>(i));
+    EXPECT_EQ(angles, (std::vector{TResultField::ObservedAngle, TResultField::AdjustedAngle, TResultField::Azimuth}));
+    EXPECT_EQ(KindOf(TResultField::CorrectionSeconds), TResultFieldKind::Seconds);
+    EXPECT_EQ(KindOf(TResultField::Latitude), TResultFieldKind::Distance);
+    EXPECT_EQ(KindOf(TResultField::North), TResultFieldKind::Coordinate);
 }

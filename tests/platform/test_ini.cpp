@@ -59,16 +59,16 @@ TEST(Ini, SaveAndLoadRoundTrip)
     const auto path = dir / "x.ini";
     TIniLoad missing = TIniFile::Load(path);
     EXPECT_FALSE(missing.exists);
-    EXPECT_TRUE(missing.status.ok);
+    EXPECT_TRUE(missing.status.Ok());
     TIniFile ini;
     ini.WriteInteger("Global", "Count", 2);
     ini.WriteString("Global", "File1", "/home/u/ทดสอบ.trv");
-    ASSERT_TRUE(ini.Save(path).ok);
+    ASSERT_TRUE(ini.Save(path).Ok());
     const TIniLoad back = TIniFile::Load(path);
     ASSERT_TRUE(back.exists);
     EXPECT_EQ(back.ini.ReadInteger("Global", "Count", 0), 2);
     EXPECT_EQ(back.ini.ReadString("Global", "File1", ""), "/home/u/ทดสอบ.trv");
-    EXPECT_FALSE(ini.Save(dir / "missing" / "x.ini").ok);
+    EXPECT_FALSE(ini.Save(dir / "missing" / "x.ini").Ok());
 }
 
 struct TRecentCase {
@@ -125,15 +125,15 @@ TEST(Ini, LoadGoesThroughTheOneReadCheck)
     ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
     const TIniLoad fifo = TIniFile::Load(dir / "fifo.ini"); // returns at once
     EXPECT_TRUE(fifo.exists);
-    EXPECT_FALSE(fifo.status.ok);
+    EXPECT_FALSE(fifo.status.Ok());
     EXPECT_NE(fifo.status.detail.find("fifo.ini"), std::string::npos) << fifo.status.detail;
 
     const auto big = dir / "big.ini";
     test::WriteBytes(big, test::Bytes(kMaxIniFileBytes + 1, 'x'));
     const TIniLoad tooLarge = TIniFile::Load(big);
-    EXPECT_FALSE(tooLarge.status.ok);
+    EXPECT_FALSE(tooLarge.status.Ok());
     EXPECT_FALSE(tooLarge.ini.SectionExists("General"));
-    EXPECT_FALSE(TIniFile().Save(dir / "fifo.ini").ok); // and saving does not block either
+    EXPECT_FALSE(TIniFile().Save(dir / "fifo.ini").Ok()); // and saving does not block either
 }
 
 // The settings file is left alone when it cannot be read: never replaced by its two keys.
@@ -145,7 +145,7 @@ TEST(Ini, SettingsFileThatCannotBeReadIsLeftAlone)
     test::WriteBytes(file, big);
     {
         TConfigurations c(dir.Path());
-        EXPECT_FALSE(c.Save().ok);
+        EXPECT_FALSE(c.Save().Ok());
     }
     EXPECT_EQ(test::ReadBytes(file), big);
 }

@@ -45,24 +45,24 @@ TEST(XmlPropStorage, ValuesRoundTripAndOtherSectionsSurvive)
     {
         TXmlPropStorage other(file, {QStringLiteral("TApplication"), QStringLiteral("OtherForm")});
         other.WriteString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("120"));
-        ASSERT_TRUE(other.Save().ok());
+        ASSERT_TRUE(other.Save().Ok());
     }
     TXmlPropStorage s(file, kChain);
-    ASSERT_TRUE(s.Load().ok());
+    ASSERT_TRUE(s.Load().Ok());
     EXPECT_EQ(s.Load().error, TXmlPropError::None);
     s.WriteString(QStringLiteral("HeaderEdit"), QStringLiteral("Text"), QStringLiteral("<&>\"ทดสอบ\"\n"));
     s.WriteBool(QStringLiteral("LandBut"), QStringLiteral("Checked"), true);
-    ASSERT_TRUE(s.Save().ok());
+    ASSERT_TRUE(s.Save().Ok());
 
     TXmlPropStorage back(file, kChain);
-    ASSERT_TRUE(back.Load().ok());
+    ASSERT_TRUE(back.Load().Ok());
     EXPECT_EQ(back.ReadString(QStringLiteral("HeaderEdit"), QStringLiteral("Text"), {}),
               QStringLiteral("<&>\"ทดสอบ\"\n"));
     EXPECT_TRUE(back.ReadBool(QStringLiteral("LandBut"), QStringLiteral("Checked"), false));
     EXPECT_EQ(back.ReadString(QStringLiteral("Missing"), QStringLiteral("Text"), QStringLiteral("def")),
               QStringLiteral("def"));
     TXmlPropStorage other(file, {QStringLiteral("TApplication"), QStringLiteral("OtherForm")});
-    ASSERT_TRUE(other.Load().ok());
+    ASSERT_TRUE(other.Load().Ok());
     EXPECT_EQ(other.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), {}), QStringLiteral("120"));
 
     // The same value again is no change: nothing to write.
@@ -80,7 +80,7 @@ TEST(XmlPropStorage, MissingAndFailedWritesAreReported)
     TXmlPropStorage empty(dir.filePath(QStringLiteral("empty.xml")), kChain);
     EXPECT_EQ(empty.Load().error, TXmlPropError::Missing);
     empty.WriteString(QStringLiteral("A"), QStringLiteral("Text"), QStringLiteral("1"));
-    EXPECT_TRUE(empty.Save().ok());
+    EXPECT_TRUE(empty.Save().Ok());
 
     // A folder where the file should be: the write fails and says so.
     const QString blocked = dir.filePath(QStringLiteral("blocked"));
@@ -112,15 +112,15 @@ TEST(XmlPropStorage, NamespacePrefixedElementsSurviveASave)
                    "</TApplication></CONFIG>\n");
     for (int round = 0; round < 2; ++round) {
         TXmlPropStorage s(file, kChain);
-        ASSERT_TRUE(s.Load().ok()) << round;
+        ASSERT_TRUE(s.Load().Ok()) << round;
         EXPECT_EQ(s.ReadString(QStringLiteral("LeftEdit"), QStringLiteral("Text"), {}), QStringLiteral("3"));
         s.WriteString(QStringLiteral("TopEdit"), QStringLiteral("Text"), QString::number(round));
-        ASSERT_TRUE(s.Save().ok());
+        ASSERT_TRUE(s.Save().Ok());
         const QByteArray saved = ReadAll(file);
         EXPECT_TRUE(QtReadsIt(saved)) << saved.constData();
         EXPECT_TRUE(saved.contains("<a:Tool a:Width=\"3\"/>")) << saved.constData();
         TXmlPropStorage other(file, {QStringLiteral("TApplication"), QStringLiteral("OtherForm")});
-        ASSERT_TRUE(other.Load().ok());
+        ASSERT_TRUE(other.Load().Ok());
         EXPECT_EQ(other.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), {}), QStringLiteral("120"));
     }
 }
@@ -199,10 +199,10 @@ TEST(XmlPropStorage, AnyValueIsWrittenWellFormed)
     const QString value = QStringLiteral("a\tb\nc\r d") + QChar(0x01) + QChar(0xFFFE) + QStringLiteral("e&<>\"'");
     s.WriteString(QStringLiteral("HeaderEdit"), QStringLiteral("Text"), value);
     s.WriteString(QStringLiteral("bad name"), QStringLiteral("Text"), QStringLiteral("x")); // no element for it
-    ASSERT_TRUE(s.Save().ok());
+    ASSERT_TRUE(s.Save().Ok());
     EXPECT_TRUE(QtReadsIt(ReadAll(file)));
     TXmlPropStorage back(file, kChain);
-    ASSERT_TRUE(back.Load().ok());
+    ASSERT_TRUE(back.Load().Ok());
     EXPECT_EQ(back.ReadString(QStringLiteral("HeaderEdit"), QStringLiteral("Text"), {}),
               QStringLiteral("a\tb\nc\r de&<>\"'"));
 }

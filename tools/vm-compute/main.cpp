@@ -159,12 +159,12 @@ int main(int argc, char** argv)
     const bool project = o.input.size() > 4 && (o.input.ends_with(".trv") || o.input.ends_with(".TRV"));
     if (project) {
         const TProjectReadResult r = ReadProjectFile(o.input);
-        if (!r.status) {
+        if (!r.status.Ok()) {
             std::cerr << "vm-compute: " << o.input << ": " << FileErrorName(r.status.error) << " " << r.status.detail
                       << "\n";
             return 2;
         }
-        if (!r.lineStatus)
+        if (!r.lineStatus.Ok())
             std::cerr << "vm-compute: warning: grid lines cut short: " << r.lineStatus.detail << "\n";
         cells = LayoutTableFromLines(r.lines);
         utm = r.records.Utm;
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
         records.AppHeader = MakeProgramAppHeader();
         records.Utm = utm;
         records.Datum = datum;
-        if (const TFileStatus st = WriteProjectFile(o.saveTrv, records, lines); !st) {
+        if (const TFileStatus st = WriteProjectFile(o.saveTrv, records, lines); !st.Ok()) {
             std::cerr << "vm-compute: cannot write " << o.saveTrv << ": " << st.detail << "\n";
             return 2;
         }

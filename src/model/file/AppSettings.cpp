@@ -50,10 +50,10 @@ void TConfigurations::ReadFromFile()
         Language = loaded.ini.ReadInteger("General", "Language", 0);
 }
 
-TIniResult TConfigurations::Save() const
+TFileStatus TConfigurations::Save() const
 {
     TIniLoad loaded = TIniFile::Load(ConfigFilePath);
-    if (loaded.exists && !loaded.status.ok)
+    if (loaded.exists && !loaded.status.Ok())
         return loaded.status; // a file we cannot read is left alone, not replaced by two keys
     TIniFile& ini = loaded.ini;
     ini.WriteInteger("General", "Language", Language);

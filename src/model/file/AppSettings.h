@@ -34,7 +34,7 @@ class TConfigurations {
     /// Writes Language and MyDirectory, keeping any other lines of the file. A file that cannot be
     /// read (no regular file, larger than an INI file can be) is left alone and the read's
     /// status returned.
-    TIniResult Save() const;
+    TFileStatus Save() const;
 
     const std::filesystem::path& GetConfigFilePath() const { return ConfigFilePath; }
     /// The running executable's folder, ending in a path separator.

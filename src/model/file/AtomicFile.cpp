@@ -386,7 +386,7 @@ TFileStatus Replace(const std::filesystem::path& targetIn, const TFillFile& fill
             ::unlink(tmp.path.c_str());
         return s;
     };
-    if (TFileStatus s = fill(tmp.fd.Get(), tmp.path); !s)
+    if (TFileStatus s = fill(tmp.fd.Get(), tmp.path); !s.Ok())
         return abandon(SaveFailed(s.error, targetIn, FillReason(s.detail, tmp.path, target, tmp.fd.Get()), s.offset));
     // The target's mode only now: a write-protected mode would keep a fill that opens the
     // temporary file by its name from writing it.
@@ -395,7 +395,7 @@ TFileStatus Replace(const std::filesystem::path& targetIn, const TFillFile& fill
     if (::fsync(tmp.fd.Get()) != 0)
         return abandon(SaveFailed(TFileError::WriteFailed, targetIn, ErrnoText(errno)));
     if (tmp.path.empty())
-        if (TFileStatus s = LinkTemp(tmp, target); !s)
+        if (TFileStatus s = LinkTemp(tmp, target); !s.Ok())
             return abandon(SaveFailed(s.error, targetIn, s.detail));
     const int fd = tmp.fd.Release();
     if (::close(fd) != 0) {

@@ -4,6 +4,8 @@
 // result once, correctly, to a double.
 #include "Extended80.h"
 
+#include "ByteOrder.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -25,10 +27,8 @@ struct TParts {
 
 TParts Split(std::span<const std::uint8_t, 10> b) noexcept
 {
-    std::uint64_t sig = 0;
-    for (int i = 7; i >= 0; --i)
-        sig = (sig << 8) | b[static_cast<std::size_t>(i)];
-    const unsigned se = static_cast<unsigned>(b[8]) | (static_cast<unsigned>(b[9]) << 8);
+    const std::uint64_t sig = LoadLE(b.data(), 8);
+    const auto se = static_cast<unsigned>(LoadLE(b.data() + 8, 2));
     return TParts{(se & 0x8000u) != 0, static_cast<int>(se & 0x7FFFu), sig};
 }
 
@@ -130,11 +130,8 @@ TExtended80Bytes EncodeExtended80(double value) noexcept
         outExp = exp - 1023 + kBias;
         sig = (std::uint64_t{1} << 63) | (frac << 11);
     }
-    for (int i = 0; i < 8; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sig >> (8 * i));
-    const unsigned se = static_cast<unsigned>(outExp) | (negative ? 0x8000u : 0u);
-    out[8] = static_cast<std::uint8_t>(se & 0xFF);
-    out[9] = static_cast<std::uint8_t>(se >> 8);
+    StoreLE(out.data(), sig, 8);
+    StoreLE(out.data() + 8, static_cast<unsigned>(outExp) | (negative ? 0x8000u : 0u), 2);
     return out;
 }
 

@@ -33,6 +33,7 @@ struct [[nodiscard]] TFileStatus {
     std::uint64_t offset = 0;
 
     bool Ok() const { return error == TFileError::None; }
+    /// The former spelling of Ok(), kept for callers and tests not yet moved to it.
     explicit operator bool() const { return Ok(); }
 };
 

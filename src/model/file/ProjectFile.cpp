@@ -11,6 +11,7 @@
 #include "ProjectFile.h"
 
 #include "AtomicFile.h"
+#include "ByteOrder.h"
 #include "Cp874.h"
 #include "GridLayout.h"
 #include "TextCodec.h"
@@ -29,20 +30,6 @@ namespace {
 
 constexpr int kVersionPartLimit = 10000; ///< a part above this takes no further digit
 constexpr std::size_t kLineHeaderBytes = 4;
-
-std::int32_t LoadInt32(const std::uint8_t* p)
-{
-    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    return static_cast<std::int32_t>(v);
-}
-
-void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 template <class R> void CopyRecord(R& rec, std::span<const std::uint8_t> file, std::size_t offset)
 {
@@ -118,7 +105,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
         r.status = Fail(TFileError::BadGridLines, "line count past the end of the file", start);
         return r;
     }
-    const std::int64_t last = LoadInt32(file.data() + start);
+    const std::int64_t last = LoadInt32LE(file.data() + start);
     std::size_t pos = start + kLineHeaderBytes;
     // A count below -1 is a loop that runs no time: no lines.
     // Reserve only for lines whose length fields are actually there and the grid can hold.
@@ -133,7 +120,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
                             pos);
             return r;
         }
-        const std::int32_t len = LoadInt32(file.data() + pos);
+        const std::int32_t len = LoadInt32LE(file.data() + pos);
         if (len < 0) {
             r.status = Fail(TFileError::BadGridLines,
                             "line " + std::to_string(i + 1) + ": negative length " + std::to_string(len), pos);
@@ -190,6 +177,83 @@ void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakel
     out.Datum.SetszReserved2(oldInfo.szReserved2());
 }
 
+namespace {
+
+/// The records and lines of a current-format file whose signature was checked.
+void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r)
+{
+    if (file.size() < kNewStartByteNo) {
+        r.status = Fail(TFileError::TooShort,
+                        std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo),
+                        file.size());
+        return;
+    }
+    CopyRecord(r.records.AppHeader, file, 0);
+    CopyRecord(r.records.ProjInfo, file, kProjInfoOffset);
+    CopyRecord(r.records.Datum, file, kDatumOffset);
+    CopyRecord(r.records.Utm, file, kUtmOffset);
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
+        r.status = std::move(bad);
+        return;
+    }
+    TGridLines g = ReadGridStrings(file, kNewStartByteNo);
+    r.lines = std::move(g.lines);
+    r.lineStatus = std::move(g.status);
+}
+
+/// The older reader's outcome as a file status.
+TFileStatus OlderReaderStatus(const TOldReadOutcome& outcome, std::size_t fileSize)
+{
+    const std::string detail(outcome.detail);
+    switch (outcome.status) {
+    case TOldReadStatus::NonFiniteValue:
+        return Fail(TFileError::BadRecordValue, detail + " is not a finite number");
+    case TOldReadStatus::ShortFile:
+        return Fail(TFileError::TooShort,
+                    std::to_string(fileSize) + " bytes, the older headers need " + std::to_string(kOldStartByteNo),
+                    fileSize);
+    case TOldReadStatus::ReadError:
+        return Fail(TFileError::ReadFailed, detail);
+    default:
+        return Fail(TFileError::OldReaderRefused, detail);
+    }
+}
+
+/// An older-format file: the headers come through the older-version reader, from the start of
+/// the file behind `fd`; the lines from `file`, its bytes.
+void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadResult& r)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
+        return;
+    }
+    TOldVersionReader& old = ModuleOldVersionReader();
+    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd);
+    if (!outcome.ReadFinished) {
+        r.status = OlderReaderStatus(outcome, file.size());
+        return;
+    }
+    TVornakelMaxAppHeader oldHeader;
+    TVornakelMaxInfoHeader oldInfo;
+    old.GetFileHeader(oldHeader);
+    old.GetProjInfoHeader(oldInfo);
+    old.GetUTMProjection(r.records.Utm);
+    TransferOld2NewType(oldHeader, oldInfo, r.records);
+    if (TFileStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
+        r.status = std::move(bad);
+        return;
+    }
+    TGridLines g = ReadGridStrings(file, kOldStartByteNo);
+    r.lines = std::move(g.lines);
+    OlderLinesToUtf8(r.lines);
+    // An older file with a broken line block is refused: since it never opens, no later Save can
+    // replace it with the lines before the break.
+    if (!g.status.Ok())
+        r.status = std::move(g.status);
+}
+
+} // namespace
+
 TProjectReadResult ReadProjectFromFd(int fdIn)
 {
     TProjectReadResult r;
@@ -228,73 +292,10 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     }
     r.signaturePassed = true;
     r.version = SplitVersion(header.Get(H::szFileVersion));
-
-    if (!r.version.IsOlderFormat()) {
-        if (file.size() < kNewStartByteNo) {
-            r.status = Fail(TFileError::TooShort,
-                            std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo),
-                            file.size());
-            return r;
-        }
-        CopyRecord(r.records.AppHeader, file, 0);
-        CopyRecord(r.records.ProjInfo, file, 1290);
-        CopyRecord(r.records.Datum, file, 9739);
-        CopyRecord(r.records.Utm, file, 10273);
-        if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
-            r.status = std::move(bad);
-            return r;
-        }
-        TGridLines g = ReadGridStrings(file, kNewStartByteNo);
-        r.lines = std::move(g.lines);
-        r.lineStatus = std::move(g.status);
-        return r;
-    }
-
-    // Older format: the headers come through the older-version reader, from the start of the file.
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
-        return r;
-    }
-    TOldVersionReader& old = ModuleOldVersionReader();
-    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd);
-    if (!outcome.ReadFinished) {
-        const std::string detail(outcome.detail);
-        switch (outcome.status) {
-        case TOldReadStatus::NonFiniteValue:
-            r.status = Fail(TFileError::BadRecordValue, detail + " is not a finite number");
-            break;
-        case TOldReadStatus::ShortFile:
-            r.status =
-                Fail(TFileError::TooShort,
-                     std::to_string(file.size()) + " bytes, the older headers need " + std::to_string(kOldStartByteNo),
-                     file.size());
-            break;
-        case TOldReadStatus::ReadError:
-            r.status = Fail(TFileError::ReadFailed, detail);
-            break;
-        default:
-            r.status = Fail(TFileError::OldReaderRefused, detail);
-            break;
-        }
-        return r;
-    }
-    TVornakelMaxAppHeader oldHeader;
-    TVornakelMaxInfoHeader oldInfo;
-    old.GetFileHeader(oldHeader);
-    old.GetProjInfoHeader(oldInfo);
-    old.GetUTMProjection(r.records.Utm);
-    TransferOld2NewType(oldHeader, oldInfo, r.records);
-    if (TFileStatus bad = CheckRecordValues(r.records); !bad) {
-        r.status = std::move(bad);
-        return r;
-    }
-    TGridLines g = ReadGridStrings(file, kOldStartByteNo);
-    r.lines = std::move(g.lines);
-    OlderLinesToUtf8(r.lines);
-    // An older file with a broken line block is refused: since it never opens, no later Save can
-    // replace it with the lines before the break.
-    if (!g.status.Ok())
-        r.status = std::move(g.status);
+    if (r.version.IsOlderFormat())
+        ReadOlderFormat(fd, file, r);
+    else
+        ReadCurrentFormat(file, r);
     return r;
 }
 
@@ -333,9 +334,9 @@ TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const 
     append(records.ProjInfo);
     append(records.Datum);
     append(records.Utm);
-    AppendInt32(out, static_cast<std::int32_t>(lines.size()) - 1);
+    AppendLE(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(lines.size()) - 1), 4);
     for (const std::string& line : lines) {
-        AppendInt32(out, static_cast<std::int32_t>(line.size()));
+        AppendLE(out, line.size(), 4);
         const std::size_t text = std::min(line.size(), std::strlen(line.c_str()));
         out.insert(out.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(text));
         out.insert(out.end(), line.size() - text, std::uint8_t{0});

@@ -29,7 +29,12 @@
 
 namespace vm {
 
-inline constexpr std::size_t kNewStartByteNo = 10299; ///< first byte of the grid lines
+/// Offsets of the records of the current format, each following the one before.
+inline constexpr std::size_t kProjInfoOffset = TVornakelMaxAppHeaderPacked::kSize;
+inline constexpr std::size_t kDatumOffset = kProjInfoOffset + TVornakelMaxInfoHeaderPackedEx::kSize;
+inline constexpr std::size_t kUtmOffset = kDatumOffset + TDatumInfo::kSize;
+inline constexpr std::size_t kNewStartByteNo = kUtmOffset + TUTMProjectionPacked::kSize; ///< first grid line byte
+static_assert(kNewStartByteNo == 10299);
 /// Grid text lines kept from a file: as many as the grid has rows below its heading.
 inline constexpr std::size_t kMaxGridLines = kGridRowCount - 1;
 /// No project file comes near this: 1999 grid lines of a few hundred bytes are under 1 MiB.

@@ -6,6 +6,7 @@
 // of the previous file in the headers.
 #include "QzConvert.h"
 
+#include "ByteOrder.h"
 #include "Extended80.h"
 #include "PosixIo.h"
 
@@ -21,14 +22,6 @@ constexpr int kElevationDecimals = 10;
 constexpr int kScaleFactorDecimals = 14;
 constexpr int kLatitudeDecimals = 10;
 
-std::uint64_t LoadLE(const std::uint8_t* p, int n) noexcept
-{
-    std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
 /// A short string compared as stored: length byte and characters, case-sensitive.
 bool ShortStringEquals(const std::uint8_t* field, std::string_view expected) noexcept
 {
@@ -41,12 +34,12 @@ constinit TOldVersionReader gModuleReader;
 
 std::int32_t TVornakelMaxInfoHeader::cDatumIndex() const
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE(&bytes[kDatumIndexOffset], 4)));
+    return LoadInt32LE(&bytes[kDatumIndexOffset]);
 }
 
 std::int32_t TVornakelMaxInfoHeader::cEllipsoidIndex() const
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE(&bytes[kEllipsoidIndexOffset], 4)));
+    return LoadInt32LE(&bytes[kEllipsoidIndexOffset]);
 }
 
 double TVornakelMaxInfoHeader::dUserSemi() const

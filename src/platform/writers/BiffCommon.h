@@ -2,6 +2,7 @@
 // Pieces shared by the .xls writers (BIFF2, BIFF5, BIFF8): little-endian record building, the
 // colour palette, and the tables of fonts, number formats and cell formats a sheet uses.
 
+#include "ByteOrder.h"
 #include "WriterCommon.h"
 
 #include <array>
@@ -19,8 +20,16 @@ class TBiffData {
         FBytes += static_cast<char>(v & 0xFF);
         return *this;
     }
-    TBiffData& U16(unsigned v) { return U8(v).U8(v >> 8); }
-    TBiffData& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    TBiffData& U16(unsigned v)
+    {
+        AppendLE(FBytes, v, 2);
+        return *this;
+    }
+    TBiffData& U32(std::uint32_t v)
+    {
+        AppendLE(FBytes, v, 4);
+        return *this;
+    }
     TBiffData& F64(double v);
     TBiffData& Bytes(std::string_view b)
     {

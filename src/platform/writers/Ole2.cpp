@@ -5,6 +5,8 @@
 
 #include "Ole2.h"
 
+#include "ByteOrder.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +21,11 @@ constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFF
 
 void Put16(std::string& s, std::size_t at, std::uint16_t v)
 {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
+    StoreLE(&s[at], v, 2);
 }
 void Put32(std::string& s, std::size_t at, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    StoreLE(&s[at], v, 4);
 }
 
 /// One 128-byte directory entry.

@@ -3,6 +3,7 @@
 // other program is used: every fixture is made here.
 
 #include "Extended80.h"
+#include "ProjectFile.h"
 #include "QzConvert.h"
 #include "Records.h"
 
@@ -138,8 +139,8 @@ inline Bytes CurrentFile(std::string_view version, const Bytes& lineBlock)
 {
     const TVornakelMaxAppHeaderPacked h = MakeHeader(version);
     Bytes out(h.bytes.begin(), h.bytes.end());
-    out.resize(10299, 0);
-    out[10273] = 1; // ApplyUTM, to tell the records apart
+    out.resize(kNewStartByteNo, 0);
+    out[kUtmOffset] = 1; // ApplyUTM, to tell the records apart
     out.insert(out.end(), lineBlock.begin(), lineBlock.end());
     return out;
 }

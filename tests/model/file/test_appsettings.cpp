@@ -32,7 +32,7 @@ TEST(AppSettings, MyDirectoryIsNeverReadBackAndOtherKeysSurvive)
     ini.WriteString("UNIX", "MyDirectory", "/elsewhere/");
     ini.WriteString("General", "Language", "not a number");
     ini.WriteString("Other", "Keep", "yes");
-    ASSERT_TRUE(ini.Save(dir / "viridazazozivu.ini").ok);
+    ASSERT_TRUE(ini.Save(dir / "viridazazozivu.ini").Ok());
     {
         TConfigurations c(dir.Path());
         EXPECT_EQ(c.Language, 0);
@@ -47,7 +47,7 @@ TEST(AppSettings, UnwritableFolderFailsQuietly)
 {
     test::TTempDir dir;
     auto c = std::make_unique<TConfigurations>(dir / "not-there");
-    EXPECT_FALSE(c->Save().ok);
+    EXPECT_FALSE(c->Save().Ok());
     c.reset(); // the destructor's write fails without throwing
     EXPECT_FALSE(std::filesystem::exists(dir / "not-there"));
 }

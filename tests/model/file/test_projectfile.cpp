@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"nan_in_the_utm_record",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
-                      test::PutDouble(&b[10273 + 10], std::nan(""));
+                      test::PutDouble(&b[kUtmOffset + 10], std::nan(""));
                       return b;
                   },
                   TFileError::BadRecordValue,
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"infinite_semi_major_axis",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
-                      test::PutDouble(&b[9739 + 8], HUGE_VAL);
+                      test::PutDouble(&b[kDatumOffset + 8], HUGE_VAL);
                       return b;
                   },
                   TFileError::BadRecordValue,

@@ -1,0 +1,41 @@
+#pragma once
+// Reduction of a ground distance to the UTM grid from the mean elevation: the ellipsoid of a
+// datum, the footpoint latitude of a northing and the grid distance of one line.
+
+#include "Records.h"
+
+namespace vm {
+
+/// Ellipsoid constants of a mean-elevation UTM run.
+struct TEllipsoid {
+    double K0 = 0;   ///< central scale factor
+    double AA = 0;   ///< semi-major axis a, metres
+    double BB = 0;   ///< semi-minor axis b, metres
+    double NN = 0;   ///< third flattening n
+    double FInv = 0; ///< inverse flattening
+    double FF = 0;   ///< flattening
+    double E2 = 0;   ///< first eccentricity squared
+    double E2T = 0;  ///< second eccentricity squared
+};
+
+/// Working values of the footpoint latitude series.
+struct TProjection {
+    double C0 = 0, UU = 0, PP2 = 0, PP4 = 0, PP6 = 0;
+    double PHI = 0; ///< footpoint latitude, radians
+    double VV = 0;  ///< unused radius slot
+};
+
+/// Ellipsoid constants from the datum's a and 1/f; false (and `ellip` zero apart from K0) when
+/// they make no ellipsoid (a <= 0, 1/f <= 0 or not finite).
+bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip);
+
+/// Footpoint latitude (radians) of `dNorth` metres by the meridian-arc series in n.
+double EstimateLatitude(const TEllipsoid& ellip, TProjection& projection, double dNorth);
+
+/// Grid distance (metres) of a line of `dDist` metres starting at (dNorth, dEast) with azimuth
+/// `dAzimuth` degrees, reduced from `dMeanElev` metres; `dMeanLat` receives the footpoint
+/// latitude of the start point (radians).
+double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev, double& dMeanLat,
+                       TEllipsoid ellip, TProjection projection);
+
+} // namespace vm
