@@ -8,6 +8,7 @@
 
 #include "ExcelAutomation.h"
 
+#include "ComputationOutput.h"
 #include "GetTokens.h"
 #include "ReportText.h"
 #include "SurveyTools.h"
@@ -64,17 +65,23 @@ struct TColumnStyle {
     double width; // Excel character units; 0: not set
 };
 
-constexpr TColumnStyle kColumnStyles[] = {
-    {1, 1, "TableColStation", 6},         {2, 2, "TableColStation", 10},  {3, 3, "TableColDecimal6", 11},
-    {4, 4, "TableColDecimal2", 0},        {5, 6, "TableColDecimal6", 11}, {7, 12, "TableColDecimal3", 0},
-    {13, 14, "TableColNEDecimal3", 12.2},
-};
-
-/// Fields of a result row (from 1) that hold decimal degrees.
-bool IsAngleField(std::int32_t j)
+/// Column A holds the station number; field f goes into column FieldIndex(f) + 2 (counted from 1).
+constexpr std::int32_t kNumberColumn = 1;
+constexpr std::int32_t ColumnOf(TResultField f)
 {
-    return j == 2 || j == 4 || j == 5;
+    return static_cast<std::int32_t>(FieldIndex(f)) + 2;
 }
+
+using enum TResultField;
+constexpr TColumnStyle kColumnStyles[] = {
+    {kNumberColumn, kNumberColumn, "TableColStation", 6},
+    {ColumnOf(Station), ColumnOf(Station), "TableColStation", 10},
+    {ColumnOf(ObservedAngle), ColumnOf(ObservedAngle), "TableColDecimal6", 11},
+    {ColumnOf(CorrectionSeconds), ColumnOf(CorrectionSeconds), "TableColDecimal2", 0},
+    {ColumnOf(AdjustedAngle), ColumnOf(Azimuth), "TableColDecimal6", 11},
+    {ColumnOf(ObservedDistance), ColumnOf(DepartureCorrection), "TableColDecimal3", 0},
+    {ColumnOf(North), ColumnOf(East), "TableColNEDecimal3", 12.2},
+};
 
 std::u16string operator+(std::u16string a, const std::string& b)
 {
@@ -104,22 +111,6 @@ TExcelAutomation::TExcelAutomation(automation::TAutomationRegistry& registry) : 
 std::u16string TExcelAutomation::StrToWideStr(std::string_view AString)
 {
     return Utf8ToUtf16(AString);
-}
-
-std::string TExcelAutomation::RemoveFirstWord(char szSep, std::string& szTar)
-{
-    const std::size_t p = szTar.find(szSep);
-    if (p == std::string::npos)
-        return {};
-    std::string piece = p == 0 ? std::string(1, szSep) : szTar.substr(0, p);
-    szTar.erase(0, p + 1);
-    return piece;
-}
-
-std::string TExcelAutomation::StripFirstWord(char szSep, std::string_view szTar)
-{
-    const std::size_t p = szTar.find(szSep);
-    return std::string(p == std::string_view::npos ? szTar : szTar.substr(p + 1));
 }
 
 TAutoObjectRef TExcelAutomation::Cell(std::int32_t row, std::int32_t col) const
@@ -385,28 +376,27 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
     std::int32_t station = 1;
     for (std::size_t i = 0; i < FillS.size(); ++i) {
         if (i % 2 == 0)
-            SetCell(k, 1, StrToWideStr(std::to_string(station++)));
-        std::string rest = FillS[i];
-        std::int32_t j = 1;
-        for (std::string piece; !(piece = RemoveFirstWord('\t', rest)).empty();) {
-            if (piece == "\t")
-                SetCell(k, j + 1, u"");
-            else {
-                const std::string text = StripFirstWord('\n', piece);
-                if (IsAngleField(j))
-                    SetCell(k, j + 1,
-                            DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat),
-                                              FNumberFormat));
-                else if (j == 1)
-                    SetCell(k, j + 1, u"'" + text); // a station name stays text
-                else
-                    SetCell(k, j + 1, StrToWideStr(text));
-            }
-            if (++j > FMaxCol)
-                break;
+            SetCell(k, kNumberColumn, StrToWideStr(std::to_string(station++)));
+        const TResultRowFields fields = ParseResultRow(FillS[i]);
+        for (std::size_t j = 0; j < fields.count; ++j) {
+            const auto field = static_cast<TResultField>(j);
+            const std::int32_t col = ColumnOf(field);
+            const std::string_view text = FieldText(fields[field]);
+            if (fields[field].empty())
+                SetCell(k, col, u"");
+            else if (KindOf(field) == TResultFieldKind::Angle)
+                SetCell(
+                    k, col,
+                    DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat), FNumberFormat));
+            else if (KindOf(field) == TResultFieldKind::Text)
+                SetCell(k, col, u"'" + std::string(text)); // a station name stays text
+            else
+                SetCell(k, col, StrToWideStr(text));
         }
-        if (rest != "\t")
-            SetCell(k, j + 1, StrToWideStr(TrimText(rest)));
+        // What follows the last field, trimmed, in the next column (empty for every computed row).
+        if (fields.rest != "\t")
+            SetCell(k, kNumberColumn + 1 + static_cast<std::int32_t>(fields.count),
+                    StrToWideStr(TrimText(fields.rest)));
         NextRow(k);
     }
     CurRow = k;

@@ -83,11 +83,6 @@ class TExcelAutomation {
     void WriteBigBorderStyle(const automation::TAutoObjectRef& RA);
 
     static std::u16string StrToWideStr(std::string_view AString);
-    /// Takes the first `szSep`-separated field off `szTar`: the text before the separator, the
-    /// separator itself when it comes first, or empty text (szTar unchanged) when there is none.
-    static std::string RemoveFirstWord(char szSep, std::string& szTar);
-    /// `szTar` without its first field (unchanged when it holds no separator).
-    static std::string StripFirstWord(char szSep, std::string_view szTar);
 
   private:
     automation::TAutoObjectRef Cell(std::int32_t row, std::int32_t col) const;

@@ -5,6 +5,7 @@
 
 #include "PrintOutSpreadSheet.h"
 
+#include "ComputationOutput.h"
 #include "ReportText.h"
 
 #include "GridLayout.h"
@@ -19,7 +20,6 @@ namespace vm {
 namespace {
 
 constexpr int kColA = 0, kColG = 6, kColH = 7, kColN = 13, kColO = 14;
-constexpr int kResultFieldCount = 13;
 
 /// Design widths of columns A to O, pixels at 96 dpi.
 constexpr std::array<double, kPrintOutColCount> kColWidthsPx = {40, 85, 85, 45, 85,  85,  80, 80,
@@ -33,28 +33,22 @@ constexpr double kHeadingRowPx = 22;
 
 constexpr TsColor kMaroon = scMaroon, kBlue = scBlue, kNavy = scNavy, kTeal = scTeal, kPurple = scPurple;
 
-/// How a result field is shown: as text, a number with a format, or an angle as DMS text.
-enum class TFieldKind { Text, Number, Angle };
-struct TFieldSpec {
-    TFieldKind Kind;
-    const char* NumberFormat;
-};
-// Fields 1 to 13 of a result row.
-constexpr std::array<TFieldSpec, kResultFieldCount> kFields = {{
-    {TFieldKind::Text, ""},            // station name
-    {TFieldKind::Angle, ""},           // observed angle
-    {TFieldKind::Number, "0.00"},      // correction, seconds
-    {TFieldKind::Angle, ""},           // adjusted angle
-    {TFieldKind::Angle, ""},           // azimuth
-    {TFieldKind::Number, "0.000"},     // observed distance
-    {TFieldKind::Number, "0.000"},     // grid distance
-    {TFieldKind::Number, "0.000"},     // latitude
-    {TFieldKind::Number, "0.000"},     // departure
-    {TFieldKind::Number, "0.000"},     // latitude correction
-    {TFieldKind::Number, "0.000"},     // departure correction
-    {TFieldKind::Number, "#,##0.000"}, // North
-    {TFieldKind::Number, "#,##0.000"}, // East
-}};
+/// The number format of a field written as a number; names and angles go in as text.
+const char* NumberFormatOf(TResultFieldKind kind)
+{
+    switch (kind) {
+    case TResultFieldKind::Seconds:
+        return "0.00";
+    case TResultFieldKind::Distance:
+        return "0.000";
+    case TResultFieldKind::Coordinate:
+        return "#,##0.000";
+    case TResultFieldKind::Text:
+    case TResultFieldKind::Angle:
+        break;
+    }
+    return "";
+}
 
 std::string Printf(const char* format, int i, const std::string& number)
 {
@@ -104,30 +98,27 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
     const int row = Rows().FirstResult() + I;
     sheet.WriteBackgroundColor({kColA, row, kColN, row}, I % 2 == 0 ? CLEARGREEN : scWhite);
 
-    std::size_t pos = 0;
-    for (int field = 1; field <= kResultFieldCount; ++field) {
-        const std::size_t tab = text.find('\t', pos);
-        if (tab == std::string_view::npos)
-            break; // the text after the last TAB is no field
-        const std::string_view piece = text.substr(pos, tab - pos);
-        pos = tab + 1;
-        const int col = field; // field 1 lands in B
-        const TFieldSpec& spec = kFields[static_cast<std::size_t>(field - 1)];
+    const TResultRowFields fields = ParseResultRow(text); // the text after the last TAB is no field
+    for (std::size_t j = 0; j < fields.count; ++j) {
+        const auto field = static_cast<TResultField>(j);
+        const std::string_view piece = fields[field];
+        const int col = static_cast<int>(FieldIndex(field)) + 1; // the station name lands in B
+        const TResultFieldKind kind = KindOf(field);
         TsCellFormat f = sheet.CellFormat(col, row);
         if (!sheet.TextEquals(col, row, FNoSelect)) {
             if (piece.empty()) {
                 sheet.WriteText(col, row, {});
-            } else if (spec.Kind == TFieldKind::Text) {
+            } else if (kind == TResultFieldKind::Text) {
                 sheet.WriteText(col, row, std::string(piece));
                 f.NumberFormat.clear();
             } else {
                 try {
                     const double value = StrToFloatEx(piece, fmt);
-                    if (spec.Kind == TFieldKind::Angle) {
+                    if (kind == TResultFieldKind::Angle) {
                         sheet.WriteText(col, row, DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, value, fmt));
                     } else {
                         sheet.WriteNumber(col, row, value);
-                        f.NumberFormat = spec.NumberFormat;
+                        f.NumberFormat = NumberFormatOf(kind);
                     }
                 } catch (const EConvertError&) {
                     // Rows come from the computation in this number format; anything else is
@@ -138,7 +129,7 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
         }
         f.Font = TsFont{"Tahoma", 9, fssNone, scBlack};
         f.VertAlignment = TsVertAlignment::vaCenter;
-        f.HorAlignment = field == 1 ? TsHorAlignment::haCenter : TsHorAlignment::haRight;
+        f.HorAlignment = kind == TResultFieldKind::Text ? TsHorAlignment::haCenter : TsHorAlignment::haRight;
         sheet.WriteCellFormat({col, row, col, row}, f);
     }
 

@@ -11,6 +11,7 @@
 // - A correction-angle list shorter than the error angles prints 0.00: the summary is never
 //   read past its end.
 
+#include "ComputationOutput.h"
 #include "ReportLayout.h"
 #include "ReportText.h"
 #include "SurveyTools.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr std::array<double, 12> FCOLWIDTHS1 = {18, 30, 30, 20, 30, 30, 30, 30, 23, 23, 50, 66};
 constexpr std::array<double, 14> FCOLWIDTHS2 = {18, 30, 30, 20, 30, 30, 30, 30, 23, 23, 25, 25, 33, 33};
-constexpr std::size_t kRowFieldCount = 13;
 constexpr int kBlockRuleLift = 10; ///< pixels: the title and information rules sit above the block end
 
 QString U(const std::string& s)
@@ -215,42 +215,48 @@ void TReportLayout::DrawTableHeaders()
 void TReportLayout::DrawRowFields(const std::string& row, int ytop, int ybot)
 {
     const TNumberFormat& fmt = FIn.FFormat;
-    const TRowFields split = SplitResultRow(row, kRowFieldCount);
+    const TResultRowFields fields = ParseResultRow(row);
     const auto edge = [&](std::size_t col) {
         DrawVertLine(BodyCell(col, ytop, ybot).Right, ytop, ybot, FOpts.FThickLine);
     };
-    for (std::size_t j = 0; j < split.fields.size(); ++j) {
-        const std::size_t col = j + 1;
-        const std::string_view f = split.fields[j];
+    // Body column 0 holds the station number; field f sits in column FieldIndex(f) + 1.
+    for (std::size_t j = 0; j < fields.count; ++j) {
+        const auto field = static_cast<TResultField>(j);
+        const std::size_t col = FieldIndex(field) + 1;
+        const std::string_view f = FieldText(fields[field]);
         if (!f.empty()) {
             const TLRect cell = BodyCell(col, ytop, ybot);
+            const auto number = [&] { return StrToFloatEx(f, fmt); };
             QString text;
             THAlign align = THAlign::Right;
             const TReportFont* font = &FOpts.TableBodyFont;
-            if (j == 0) {
+            switch (KindOf(field)) {
+            case TResultFieldKind::Text:
                 text = QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
                 align = THAlign::Center;
                 font = &FOpts.StationFont;
-            } else {
-                const double v = StrToFloatEx(f, fmt);
-                if (j == 1 || j == 3 || j == 4) {
-                    text = U(DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, v, fmt));
-                } else if (j == 2) {
-                    text = U(FormatFixed(v, 2, fmt));
-                    align = THAlign::Center;
-                } else if (j <= 10) {
-                    text = U(FormatFixed(v, 3, fmt)) + u' ';
-                } else {
-                    text = U(FormatCoordinateText(v)) + u' ';
-                }
+                break;
+            case TResultFieldKind::Angle:
+                text = U(DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, number(), fmt));
+                break;
+            case TResultFieldKind::Seconds:
+                text = U(FormatFixed(number(), 2, fmt));
+                align = THAlign::Center;
+                break;
+            case TResultFieldKind::Distance:
+                text = U(FormatFixed(number(), 3, fmt)) + u' ';
+                break;
+            case TResultFieldKind::Coordinate:
+                text = U(FormatCoordinateText(number())) + u' ';
+                break;
             }
             DrawRectAlignText(cell, align, TVAlign::Center, text, *font);
         }
         edge(col);
     }
     // A last field without its TAB: its number, centred on the next column.
-    const std::string_view rest = split.rest;
-    const std::size_t next = split.fields.size() + 1;
+    const std::string_view rest = fields.rest;
+    const std::size_t next = fields.count + 1;
     if (rest != "\t" && !TrimText(rest).empty() && next < FOpts.FColBodys.size()) {
         const TLRect cell = BodyCell(next, ytop, ybot);
         DrawAlignText((cell.Left + cell.Right) / 2, ytop, taCenter, U(FormatFixed(StrToFloatEx(rest, fmt), 3, fmt)),

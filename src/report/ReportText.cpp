@@ -38,22 +38,11 @@ std::string FormatCoordinateText(double value)
     return s;
 }
 
-TRowFields SplitResultRow(std::string_view row, std::size_t maxFields)
+std::string_view FieldText(std::string_view field)
 {
-    TRowFields r;
-    std::size_t start = 0;
-    while (r.fields.size() < maxFields) {
-        const std::size_t tab = row.find('\t', start);
-        if (tab == std::string_view::npos)
-            break;
-        std::string_view field = row.substr(start, tab - start);
-        if (const std::size_t lf = field.find('\n'); lf != std::string_view::npos)
-            field.remove_prefix(lf + 1);
-        r.fields.push_back(field);
-        start = tab + 1;
-    }
-    r.rest = row.substr(start);
-    return r;
+    if (const std::size_t lf = field.find('\n'); lf != std::string_view::npos)
+        field.remove_prefix(lf + 1);
+    return field;
 }
 
 } // namespace vm

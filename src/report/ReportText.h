@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vm {
 
@@ -18,13 +17,7 @@ std::string FormatReportNumber(double value, int width, int decimals, bool group
 /// "#,##0.000" with the fixed separators "," and ".", whatever the user's format.
 std::string FormatCoordinateText(double value);
 
-/// One result row cut into its fields: each field ends at a TAB; a field's text is what follows
-/// its first line feed (or the whole field). `rest` is what follows the last TAB taken.
-struct TRowFields {
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-};
-/// At most `maxFields` fields are taken.
-TRowFields SplitResultRow(std::string_view row, std::size_t maxFields);
+/// What a result-row field shows: the text after its first line feed, or the whole field.
+std::string_view FieldText(std::string_view field);
 
 } // namespace vm

@@ -68,13 +68,6 @@ inline TResultRowFields RowFields(const std::string& row)
     return ParseResultRow(row);
 }
 
-/// A result row's fields as copies, by position (for readers that still count fields).
-inline std::vector<std::string> Fields(const std::string& row)
-{
-    const TResultRowFields f = ParseResultRow(row);
-    return {f.text.begin(), f.text.begin() + static_cast<std::ptrdiff_t>(f.count)};
-}
-
 // The worked example: A and B, D and E are control pairs; one section from line A-B to D-E.
 inline const std::vector<std::string> kWorkedExample = {
     "A\t\t\t\t1000\t1000",       "", "B\t270.0000\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010", "\t\t\t99.990",

@@ -145,15 +145,15 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     // Result rows: station numbers on station rows, fields from B, angles as DMS, O empty.
     const int first = 12 + S;
     for (int i = 0; i < N; ++i) {
-        const auto fields = test::Fields(run->calc.FCalcStrs[static_cast<std::size_t>(i)]);
+        const TResultRowFields fields = test::RowFields(run->calc.FCalcStrs[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Text(first + i, 1), i % 2 == 0 ? std::to_string(i / 2 + 1) : "") << "row " << i;
-        EXPECT_EQ(Text(first + i, 2), fields[0]) << "station name, row " << i;
+        EXPECT_EQ(Text(first + i, 2), fields[TResultField::Station]) << "station name, row " << i;
         EXPECT_EQ(Text(first + i, 15), "");
-        if (!fields[1].empty()) {
-            EXPECT_EQ(Text(first + i, 3), DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, StrToFloatEx(fields[1])));
+        if (const std::string_view angle = fields[TResultField::ObservedAngle]; !angle.empty()) {
+            EXPECT_EQ(Text(first + i, 3), DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, StrToFloatEx(angle)));
         }
-        if (!fields[12].empty()) {
-            EXPECT_EQ(Shown(first + i, 14), FormatCoordinateText(StrToFloatEx(fields[12]))) << "row " << i;
+        if (const std::string_view east = fields[TResultField::East]; !east.empty()) {
+            EXPECT_EQ(Shown(first + i, 14), FormatCoordinateText(StrToFloatEx(east))) << "row " << i;
         }
     }
     EXPECT_EQ(App().StyleAt(0, first, 1), "TableColStation");
@@ -366,7 +366,8 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
     }
     { // a bad angle field
         std::vector<std::string> rows = run->calc.FCalcStrs;
-        rows[2].replace(rows[2].find('\t') + 1, 0, "x");
+        const std::string_view angle = ParseResultRow(rows[2])[TResultField::ObservedAngle];
+        rows[2].insert(static_cast<std::size_t>(angle.data() - rows[2].data()), "x");
         FExport.FRowStrs = &rows;
         const TExcelResult r = FExport.Execute();
         EXPECT_EQ(r.Error, TExcelError::eeBadRow);

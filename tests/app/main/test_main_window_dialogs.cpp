@@ -66,7 +66,8 @@ TEST_F(MainWindowTest, UtmSettingChangesComputeAndTravelsThroughTheFile)
     prompts.answers = {TPromptResult::Ok};
     RunClosingModals([&] { window->tbtMainCalcClick(); });
     EXPECT_NEAR(window->FSummary.SumOfGridDist, 200 * 0.9996, 1e-9);
-    EXPECT_EQ(Fields(window->Calc()->FCalcStrs.at(3)).at(6), "99.96999600") << "grid distance of B-C";
+    EXPECT_EQ(RowFields(window->Calc()->FCalcStrs.at(3))[TResultField::GridDistance], "99.96999600")
+        << "grid distance of B-C";
 
     ASSERT_EQ(window->tbtMainSaveClick(), TSaveOutcome::Saved);
     const TUTMProjectionPacked saved = window->FUTMProj;

@@ -2,6 +2,7 @@
 // UTM grid (settings from the first byte). No log line, row or summary value may be INF or NaN,
 // and every adjusted azimuth lies in [0, 360).
 #include "Computation.h"
+#include "ComputationOutput.h"
 #include "Datums.h"
 #include "GridLayout.h"
 #include "InputAnalysis.h"
@@ -71,9 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& l : log)
         if (l.rfind("    First station = ", 0) != 0 && l.rfind("    Closed station = ", 0) != 0 && ShowsNonFinite(l))
             std::abort();
-    for (const auto& row : calc.FCalcStrs)
-        if (ShowsNonFinite(row.substr(row.find('\t'))))
-            std::abort();
+    // So are the station names of the rows; every other field is a number.
+    for (const auto& row : calc.FCalcStrs) {
+        const vm::TResultRowFields f = vm::ParseResultRow(row);
+        for (std::size_t i = 0; i < f.count; ++i)
+            if (vm::kResultFieldKinds[i] != vm::TResultFieldKind::Text && ShowsNonFinite(std::string(f.text[i])))
+                std::abort();
+    }
     const vm::TSummaryResult& s = calc.FSummary;
     for (double v : {s.MeanLatitude, s.MeanElevation, s.SumOfObservedDist, s.SumOfGridDist, s.ErrorNorthing,
                      s.ErrorEasting, s.Misclosure, s.ClosingRatio})
