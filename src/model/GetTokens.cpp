@@ -1,3 +1,4 @@
+// The tokenizer: splits a text at one separator character, skipping runs of separators.
 #include "GetTokens.h"
 
 namespace vm {

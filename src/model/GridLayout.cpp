@@ -1,3 +1,5 @@
+// Positions in the input grid: which rows hold stations and legs, and which columns each kind of
+// row may edit.
 #include "GridLayout.h"
 
 #include <algorithm>

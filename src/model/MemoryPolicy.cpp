@@ -1,3 +1,5 @@
+// Keeps freed heap memory with the process, so that one Compute after another does not fault
+// fresh pages in.
 #include "MemoryPolicy.h"
 
 #include <cstdlib> // defines __GLIBC__ on glibc

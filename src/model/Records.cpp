@@ -1,3 +1,5 @@
+// The stored records: field access on their packed little-endian bytes, and the texts they
+// hold as length-prefixed strings.
 #include "Records.h"
 
 #include "ByteOrder.h"

@@ -1,3 +1,4 @@
+// UTF-8 and UTF-16: conversion, code-point walking, validity and cutting at a character boundary.
 #include "TextCodec.h"
 
 namespace vm {

@@ -1,3 +1,4 @@
+// The traverse lists: input and computed stations and links, kept in walking order.
 #include "TraverseData.h"
 
 #include <stdexcept>

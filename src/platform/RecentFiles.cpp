@@ -1,3 +1,4 @@
+// The recent-files menu: the numbered entries of the File menu, kept in the INI file.
 #include "RecentFiles.h"
 
 #include "Ini.h"

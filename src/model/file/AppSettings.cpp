@@ -1,3 +1,4 @@
+// The settings object: reads its INI file at start and writes it at the end.
 #include "AppSettings.h"
 
 #include <system_error>

@@ -1,3 +1,5 @@
+// Reading files through one check (regular file, size limit) and replacing them safely: a
+// temporary file in the target's folder, flushed and renamed over the target.
 #include "AtomicFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The project file object the main window reads and writes through.
 #include "BlockFile.h"
 
 namespace vm {

@@ -1,3 +1,4 @@
+// The INI file: parsing, lookup by case-insensitive names, and writing back with comments kept.
 #include "Ini.h"
 
 #include "AtomicFile.h"
