@@ -41,7 +41,6 @@ struct [[nodiscard]] TXmlPropResult {
     /// sentence fit to be shown to the user as it is.
     QString detail;
     bool Ok() const { return error == TXmlPropError::None; }
-    bool ok() const { return Ok(); } ///< the former spelling, kept for callers not yet moved to Ok()
 };
 
 /// A stored settings file larger than this is damaged or hostile: 1 MiB.

@@ -246,7 +246,7 @@ TPageSetupForm::~TPageSetupForm()
     try {
         Store();
         const TXmlPropResult r = FStorage->SaveIfModified();
-        if (!r.ok())
+        if (!r.Ok())
             qWarning("page setup not stored: %s", qUtf8Printable(r.detail));
     } catch (...) {
         // Never let a storage failure escape a destructor.
@@ -258,7 +258,7 @@ int TPageSetupForm::Execute()
     const int result = exec();
     Store();
     const TXmlPropResult r = FStorage->SaveIfModified();
-    if (!r.ok())
+    if (!r.Ok())
         Prompts().Message(parentWidget(), windowTitle(), r.detail, TPromptIcon::Warning);
     return result;
 }

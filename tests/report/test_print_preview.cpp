@@ -361,7 +361,7 @@ TEST(PageSetup, ValuesAreStoredEvenAfterCancelAndReadBack)
 
     TXmlPropStorage storage(
         file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"), QStringLiteral("PageSetupForm")});
-    ASSERT_TRUE(storage.Load().ok());
+    ASSERT_TRUE(storage.Load().Ok());
     EXPECT_TRUE(storage.ReadBool(QStringLiteral("LandBut"), QStringLiteral("Checked"), false));
 
     TDrawOptions next;
@@ -451,7 +451,7 @@ TEST(PageSetup, DamagedOrHostileFilesGiveDefaults)
         EXPECT_EQ(LayoutReport(opts, {600, 600, 4961, 7016}, in).pages.size(), 1u);
         // A file that cannot be read as ours is left as it was; one that can is written back.
         TXmlPropStorage s(f.fileName(), {});
-        if (!s.Load().ok()) {
+        if (!s.Load().Ok()) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), c.content);
             f.close();
@@ -495,7 +495,7 @@ TEST_P(PageSetupStore, FailureIsShownWhenTheDialogCloses)
         EXPECT_TRUE(prompts.asked.empty());
         TXmlPropStorage s(file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"),
                                  QStringLiteral("PageSetupForm")});
-        ASSERT_TRUE(s.Load().ok());
+        ASSERT_TRUE(s.Load().Ok());
         EXPECT_EQ(s.ReadString(QStringLiteral("LeftEdit"), QStringLiteral("Text"), {}), QStringLiteral("3.25"));
         return;
     }

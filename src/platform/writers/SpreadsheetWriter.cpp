@@ -86,14 +86,14 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
     TsSaveResult written;
     const TFileStatus status = ReplaceFileAtomically(path, [&](int, const std::filesystem::path& temp) {
         written = writer->WriteFile(sheet, temp);
-        if (written)
+        if (written.Ok())
             return TFileStatus{};
         std::string reason = written.Detail;
         if (const std::string prefix = temp.string() + ": "; reason.starts_with(prefix))
             reason.erase(0, prefix.size());
         return TFileStatus{TFileError::WriteFailed, std::move(reason)};
     });
-    if (!written)
+    if (!written.Ok())
         return {written.Error, status.detail};
     switch (status.error) {
     case TFileError::None:

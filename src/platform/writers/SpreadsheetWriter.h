@@ -46,7 +46,6 @@ struct [[nodiscard]] TsSaveResult {
     /// as a sentence for the user ("3 characters ... were written as "?" ...").
     std::string Warning;
     bool Ok() const { return Error == TsSaveError::seNone; }
-    explicit operator bool() const { return Ok(); }
 };
 
 /// One file format. `WriteFile` writes the whole file to `path`, which the caller has made as
