@@ -94,25 +94,16 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
         return TFileStatus{TFileError::WriteFailed, std::move(reason)};
     });
     if (!written.Ok())
-        return {written.Error, status.detail};
-    switch (status.error) {
-    case TFileError::None:
-        if (written.ReplacedChars > 0)
-            written.Warning = std::to_string(written.ReplacedChars) +
-                              (written.ReplacedChars == 1 ? " character" : " characters") + " that the " +
-                              SpreadsheetFormatName(format) +
-                              " format cannot hold in the code page of this sheet were written as \"?\". Save as "
-                              ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
-        return written;
-    case TFileError::NotRegularFile:
-        return {TsSaveError::seTarget, status.detail};
-    case TFileError::WriteProtected:
-        return {TsSaveError::seWriteProtected, status.detail};
-    case TFileError::CannotOpen:
-        return {TsSaveError::seCreateTemp, status.detail};
-    default:
-        return {TsSaveError::seWrite, status.detail};
-    }
+        return {written.Error, status.detail, written.Io};
+    if (!status.Ok())
+        return {TsSaveError::seIo, status.detail, status.error};
+    if (written.ReplacedChars > 0)
+        written.Warning = std::to_string(written.ReplacedChars) +
+                          (written.ReplacedChars == 1 ? " character" : " characters") + " that the " +
+                          SpreadsheetFormatName(format) +
+                          " format cannot hold in the code page of this sheet were written as \"?\". Save as "
+                          ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
+    return written;
 }
 
 } // namespace vm
