@@ -43,8 +43,8 @@ const fs::path& bench_file()
     static const Scratch_File file{[] {
         const fs::path f = fs::temp_directory_path() / "vm_bench_dxf.dxf";
         auto d = generated_drawing(megabytes());
-        if (!d->Save_To_File(f)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", f.c_str(), d->Save_Error().c_str());
+        if (const vm::TFileStatus saved = d->Save_To_File(f); !saved.Ok()) {
+            std::fprintf(stderr, "cannot write %s: %s\n", f.c_str(), saved.detail.c_str());
             std::exit(1);
         }
         return f;
@@ -57,8 +57,8 @@ void BM_Write_Ours(benchmark::State& state)
     auto d = generated_drawing(megabytes());
     const fs::path out = fs::temp_directory_path() / "vm_bench_dxf_out.dxf";
     for (auto _ : state) {
-        if (!d->Save_To_File(out))
-            state.SkipWithError(d->Save_Error().c_str());
+        if (const vm::TFileStatus saved = d->Save_To_File(out); !saved.Ok())
+            state.SkipWithError(saved.detail.c_str());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(out)));
     fs::remove(out);

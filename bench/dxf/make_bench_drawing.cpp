@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     }
     const double megabytes = argc == 3 ? std::atof(argv[2]) : 50.0;
     auto d = vm::dxf::bench::generated_drawing(megabytes);
-    if (!d->Save_To_File(argv[1])) {
-        std::fprintf(stderr, "make_bench_drawing: %s: %s\n", argv[1], d->Save_Error().c_str());
+    if (const vm::TFileStatus saved = d->Save_To_File(argv[1]); !saved.Ok()) {
+        std::fprintf(stderr, "make_bench_drawing: %s: %s\n", argv[1], saved.detail.c_str());
         return 1;
     }
     return 0;

@@ -77,7 +77,7 @@ void BM_Save(benchmark::State& state, TsSpreadsheetFormat format)
     const auto path =
         std::filesystem::temp_directory_path() / (std::string("vm-bench-sheet") + SpreadsheetFileExtension(format));
     for (auto _ : state)
-        if (!g.SaveToSpreadsheetFile(path, format))
+        if (!g.SaveToSpreadsheetFile(path, format).Ok())
             state.SkipWithError("save failed");
     std::filesystem::remove(path);
 }

@@ -39,18 +39,22 @@ QString OlderVersionText(const TVornakelMaxAppHeaderPacked& header)
            QString::fromUtf8(" การจัดเก็บครั้งต่อไปจะถูกปรับเป็นรุ่นปัจจุบัน");
 }
 
-bool IsNotProjectFile(TFileError e)
+/// A fault in what the file holds, rather than in the system's reading of it.
+bool IsNotProjectFile(TProjectError e)
 {
     switch (e) {
-    case TFileError::NotProjectFile:
-    case TFileError::TooShort:
-    case TFileError::OldReaderRefused:
-    case TFileError::BadRecordValue:
-    case TFileError::BadGridLines:
+    case TProjectError::NotProjectFile:
+    case TProjectError::TooShort:
+    case TProjectError::OldReaderRefused:
+    case TProjectError::BadRecordValue:
+    case TProjectError::BadGridLines:
         return true;
-    default:
+    case TProjectError::None:
+    case TProjectError::Io:
+    case TProjectError::LineTooLong:
         return false;
     }
+    return false;
 }
 
 } // namespace
@@ -113,7 +117,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     // The caption, the recent list and later saves need the file wherever the program runs.
     const QString fileName = QFileInfo(name).absoluteFilePath();
     TBlockFileReadWrite file(ToPath(fileName));
-    const TFileStatus status = file.ReadTraverseFile();
+    const TProjectStatus status = file.ReadTraverseFile();
     if (!status.Ok()) {
         if (IsNotProjectFile(status.error))
             Prompts().Message(this, QApplication::applicationName(), fileName + " is not format of Vornakel Max.");
@@ -177,11 +181,11 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
     file.FProjInfoHeadEx = FProjInfoHeader;
     const std::vector<std::string>& lines = FTravGrid->GetRowStrings();
     file.AssignLineStrings(lines);
-    const TFileStatus status = file.WriteTraverseFile();
+    const TProjectStatus status = file.WriteTraverseFile();
     if (!status.Ok()) {
         // The save's own sentence names the file and the reason; a grid too large for the format
         // is found before any file is touched.
-        const QString text = status.error == TFileError::LineTooLong
+        const QString text = status.error == TProjectError::LineTooLong
                                  ? "Cannot save \"" + path + "\": the grid is too large for a project file (" +
                                        QString::fromStdString(status.detail) + ")."
                                  : QString::fromStdString(status.detail);

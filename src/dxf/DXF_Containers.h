@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DXF_Structs.h"
+#include "FileStatus.h"
 
 #include <filesystem>
 #include <memory>
@@ -89,13 +90,9 @@ class DXF_Object {
     Point3D Get_Max_Extent() const { return EMAX; }
 
     /// Writes the drawing through a temporary file in the same folder and a rename, so a
-    /// failed save leaves an existing file as it was. False with Save_Error() on failure: the
-    /// system's reason ("Write to the DXF file failed: No space left on device").
-    [[nodiscard]] bool Save_To_File(const std::filesystem::path& aName);
-    const std::string& Save_Error() const { return save_error_; }
-
-  private:
-    std::string save_error_;
+    /// failed save leaves an existing file as it was. On failure `detail` is one sentence naming
+    /// the file and the system's reason ("... Write to the DXF file failed: No space left on device.").
+    TFileStatus Save_To_File(const std::filesystem::path& aName);
 };
 
 } // namespace vm::dxf

@@ -144,10 +144,9 @@ std::string write_dxf_to_string(DXF_Object& DRAWING)
     return out.Collected();
 }
 
-bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
+TFileStatus DXF_Object::Save_To_File(const std::filesystem::path& aName)
 {
-    save_error_.clear();
-    const TFileStatus status = ReplaceFileThroughFd(aName, [&](int fd) {
+    TFileStatus status = ReplaceFileThroughFd(aName, [&](int fd) {
         // The groups stream through stdio in blocks; the descriptor stays the replacement's.
         std::FILE* f = ::fdopen(::dup(fd), "wb");
         if (!f)
@@ -165,9 +164,9 @@ bool DXF_Object::Save_To_File(const std::filesystem::path& aName)
         return error.empty() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, error};
     });
     // The safe replacement's sentence names the user's file and the reason.
-    if (!status.Ok())
-        save_error_ = status.detail.empty() ? "Cannot save \"" + aName.string() + "\"." : status.detail;
-    return status.Ok();
+    if (!status.Ok() && status.detail.empty())
+        status.detail = "Cannot save \"" + aName.string() + "\".";
+    return status;
 }
 
 } // namespace vm::dxf

@@ -301,8 +301,9 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
     bool saved = false;
     QString reason;
     try {
-        saved = FDXF->Save_To_File(NativePath(name));
-        reason = QString::fromStdString(FDXF->Save_Error());
+        const TFileStatus status = FDXF->Save_To_File(NativePath(name));
+        saved = status.Ok();
+        reason = QString::fromStdString(status.detail);
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
     }

@@ -243,12 +243,12 @@ TEST_F(InputSheet, ProjectFileLinesLoadExactly)
         header.Set(TVornakelMaxAppHeaderPacked::szFileVersion, "2.75");
         w.SetCurAppHeader(header);
         w.AssignLineStrings(lines);
-        const TFileStatus ws = w.WriteTraverseFile();
-        ASSERT_TRUE(ws.Ok()) << FileErrorName(ws.error) << ": " << ws.detail;
+        const TProjectStatus ws = w.WriteTraverseFile();
+        ASSERT_TRUE(ws.Ok()) << ProjectErrorName(ws) << ": " << ws.detail;
     }
     TBlockFileReadWrite r(path);
-    const TFileStatus st = r.ReadTraverseFile();
-    ASSERT_TRUE(st.Ok()) << FileErrorName(st.error) << ": " << st.detail;
+    const TProjectStatus st = r.ReadTraverseFile();
+    ASSERT_TRUE(st.Ok()) << ProjectErrorName(st) << ": " << st.detail;
     TsWorksheet reopened;
     LayoutInputSheet(reopened);
     LoadGridTextLines(reopened, r.FGridCells);

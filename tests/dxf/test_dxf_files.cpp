@@ -99,7 +99,8 @@ TEST(Writer, EzdxfReadsStrictlyAndAuditsClean)
         GTEST_SKIP() << "python3-ezdxf missing";
     const fs::path dir = test::scratch_dir("writer_ezdxf");
     auto d = every_entity_drawing();
-    ASSERT_TRUE(d->Save_To_File(dir / "every.dxf")) << d->Save_Error();
+    const TFileStatus saved = d->Save_To_File(dir / "every.dxf");
+    ASSERT_TRUE(saved.Ok()) << saved.detail;
     const auto check = ezdxf("check '" + (dir / "every.dxf").string() + "'");
     EXPECT_EQ(check.STATUS, 0) << check.OUT;
 
@@ -126,13 +127,13 @@ TEST(Writer, RoundTripSettlesAfterTheFirstRead)
 {
     const fs::path dir = test::scratch_dir("round_trip");
     auto d = every_entity_drawing();
-    ASSERT_TRUE(d->Save_To_File(dir / "1.dxf"));
+    ASSERT_TRUE(d->Save_To_File(dir / "1.dxf").Ok());
     std::string files[4];
     files[1] = test::read_bytes(dir / "1.dxf");
     for (int i = 2; i <= 3; ++i) {
         auto r = Create_From_File(dir / (std::to_string(i - 1) + ".dxf"));
         ASSERT_TRUE(r.ok()) << r.ERROR.MESSAGE;
-        ASSERT_TRUE(r.DRAWING->Save_To_File(dir / (std::to_string(i) + ".dxf")));
+        ASSERT_TRUE(r.DRAWING->Save_To_File(dir / (std::to_string(i) + ".dxf")).Ok());
         files[i] = test::read_bytes(dir / (std::to_string(i) + ".dxf"));
     }
     EXPECT_EQ(files[2], files[3]);
@@ -203,11 +204,12 @@ TEST(Writer, FailedSaveKeepsThePreviousFile)
     DXF_Object d("t");
     d.New_Layer("L", false);
     d.Add_Entity_To_Layer(std::make_unique<Point_>(WCS_Z, Point3D{std::nan(""), 0, 0}, 1), "L");
-    EXPECT_FALSE(d.Save_To_File(target));
-    EXPECT_FALSE(d.Save_Error().empty());
+    const TFileStatus failed = d.Save_To_File(target);
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_FALSE(failed.detail.empty());
     EXPECT_EQ(test::read_bytes(target), "previous contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    EXPECT_FALSE(d.Save_To_File(dir / "no_such_folder" / "plot.dxf"));
+    EXPECT_FALSE(d.Save_To_File(dir / "no_such_folder" / "plot.dxf").Ok());
 }
 
 TEST(Writer, FailedWriteCarriesTheSystemsReason)
@@ -226,11 +228,11 @@ TEST(Writer, FailedWriteCarriesTheSystemsReason)
     struct rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = d.Save_To_File(target);
+    const TFileStatus saved = d.Save_To_File(target);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(d.Save_Error(),
+    EXPECT_FALSE(saved.Ok());
+    EXPECT_EQ(saved.detail,
               "Cannot save \"" + target.string() + "\": Write to the DXF file failed: " + std::strerror(EFBIG) + ".");
     EXPECT_EQ(test::read_bytes(target), "previous contents");
 }

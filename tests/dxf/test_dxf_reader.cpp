@@ -76,7 +76,7 @@ TEST_P(Ezdxf_Fixture, ReadsWhatEzdxfReads)
         ours += l->LAYER_NAME + "\n";
     EXPECT_EQ(ours, test::ezdxf("layers '" + file.string() + "'").OUT);
     // What we write of it passes ezdxf's strict read and audit (no errors, no fixes).
-    ASSERT_TRUE(load.DRAWING->Save_To_File(dir / "ours.dxf"));
+    ASSERT_TRUE(load.DRAWING->Save_To_File(dir / "ours.dxf").Ok());
     const auto check = test::ezdxf("check '" + (dir / "ours.dxf").string() + "'");
     EXPECT_EQ(check.STATUS, 0) << check.OUT;
 }
@@ -104,7 +104,8 @@ TEST(Ezdxf_Fixture_Odd, ColourNumbersOutsideTheRangeWriteClean)
     EXPECT_EQ(m[1]->COLINX, 2); // black on a layer that is off: the layer's colour
     EXPECT_EQ(m[2]->COLINX, 0); // BYLAYER on a layer made for it (colour 0)
     const auto dir = test::scratch_dir("odd_colours");
-    ASSERT_TRUE(load.DRAWING->Save_To_File(dir / "ours.dxf")) << load.DRAWING->Save_Error();
+    const TFileStatus saved = load.DRAWING->Save_To_File(dir / "ours.dxf");
+    ASSERT_TRUE(saved.Ok()) << saved.detail;
     const auto check = test::ezdxf("check '" + (dir / "ours.dxf").string() + "'");
     EXPECT_EQ(check.STATUS, 0) << check.OUT;
 }

@@ -285,18 +285,19 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
         const char* file; ///< under the test's folder
         int mode;         ///< of a previous file; 0: no previous file
         TsSaveError error;
+        TFileError io;
         std::string reason; ///< after "Cannot save "<file>": "
     };
     const Case cases[] = {
         {"libraryRefusesTheSheetName", TsSpreadsheetFormat::sfOOXML, "result.xlsx", 0644, TsSaveError::seEncode,
-         "sheet name \"no/slashes[allowed]\" is not allowed."},
+         TFileError::None, "sheet name \"no/slashes[allowed]\" is not allowed."},
         {"writerNamesTheTemporaryFile", TsSpreadsheetFormat::sfExcel2, "wide.xls", 0644, TsSaveError::seEncode,
-         "the sheet is larger than the format allows."},
-        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::seWriteProtected,
+         TFileError::None, "the sheet is larger than the format allows."},
+        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::seIo, TFileError::WriteProtected,
          "the file is write-protected; it was left as it is."},
-        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::seCreateTemp,
+        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::seIo, TFileError::CannotOpen,
          "the folder \"@/missing\" does not exist."},
-        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::seTarget,
+        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::seIo, TFileError::NotRegularFile,
          "it is a folder, device or pipe, not a file."},
     };
     for (const Case& c : cases) {
@@ -307,7 +308,7 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
             std::ofstream(target) << "previous good file";
             std::filesystem::permissions(target, static_cast<std::filesystem::perms>(c.mode));
         }
-        if (c.error == TsSaveError::seTarget)
+        if (c.io == TFileError::NotRegularFile)
             std::filesystem::create_directory(target);
 
         TsWorksheet bad(2, 2);
@@ -321,12 +322,13 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
         if (const auto at = reason.find('@'); at != std::string::npos)
             reason.replace(at, 1, dir.Path().string());
         EXPECT_EQ(r.Error, c.error);
+        EXPECT_EQ(r.Io, c.io);
         EXPECT_EQ(r.Detail, "Cannot save \"" + target.string() + "\": " + reason);
         if (c.mode != 0) {
             EXPECT_EQ(ReadFile(target), "previous good file");
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
-                  c.mode != 0 || c.error == TsSaveError::seTarget ? 1 : 0)
+                  c.mode != 0 || c.io == TFileError::NotRegularFile ? 1 : 0)
             << "no temporary file is left";
     }
 }

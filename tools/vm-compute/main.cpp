@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     if (project) {
         const TProjectReadResult r = ReadProjectFile(o.input);
         if (!r.status.Ok()) {
-            std::cerr << "vm-compute: " << o.input << ": " << FileErrorName(r.status.error) << " " << r.status.detail
+            std::cerr << "vm-compute: " << o.input << ": " << ProjectErrorName(r.status) << " " << r.status.detail
                       << "\n";
             return 2;
         }
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
         records.AppHeader = MakeProgramAppHeader();
         records.Utm = utm;
         records.Datum = datum;
-        if (const TFileStatus st = WriteProjectFile(o.saveTrv, records, lines); !st.Ok()) {
+        if (const TProjectStatus st = WriteProjectFile(o.saveTrv, records, lines); !st.Ok()) {
             std::cerr << "vm-compute: cannot write " << o.saveTrv << ": " << st.detail << "\n";
             return 2;
         }

@@ -92,8 +92,8 @@ int main(int argc, char** argv)
     print("model", model, total);
     print("blocks", blocks, total);
     std::printf("total %ld\n", total);
-    if (!out.empty() && !load.DRAWING->Save_To_File(out)) {
-        std::fprintf(stderr, "vm-dxf: %s: %s\n", out.c_str(), load.DRAWING->Save_Error().c_str());
+    if (const vm::TFileStatus saved = out.empty() ? vm::TFileStatus{} : load.DRAWING->Save_To_File(out); !saved.Ok()) {
+        std::fprintf(stderr, "vm-dxf: %s: %s\n", out.c_str(), saved.detail.c_str());
         return 1;
     }
     return 0;

@@ -69,18 +69,6 @@ const char* FileErrorName(TFileError e)
         return "read failed";
     case TFileError::WriteFailed:
         return "write failed";
-    case TFileError::NotProjectFile:
-        return "not a project file";
-    case TFileError::TooShort:
-        return "file too short";
-    case TFileError::OldReaderRefused:
-        return "older-version headers refused";
-    case TFileError::BadRecordValue:
-        return "stored value not a finite number";
-    case TFileError::BadGridLines:
-        return "grid lines cut or malformed";
-    case TFileError::LineTooLong:
-        return "grid line too long";
     }
     return "unknown error";
 }

@@ -3,7 +3,7 @@
 
 namespace vm {
 
-TFileStatus TBlockFileReadWrite::ReadTraverseFile()
+TProjectStatus TBlockFileReadWrite::ReadTraverseFile()
 {
     TProjectReadResult r = ReadProjectFile(FFileName);
     if (r.signaturePassed) {
@@ -21,12 +21,12 @@ TFileStatus TBlockFileReadWrite::ReadTraverseFile()
     return {};
 }
 
-TFileStatus TBlockFileReadWrite::WriteTraverseFile()
+TProjectStatus TBlockFileReadWrite::WriteTraverseFile()
 {
     FSuccess = false;
     const TProjectRecords records{FCurAppHeader, FProjInfoHeadEx, FDatumInfo, FUTMProj};
     const std::vector<std::string>& lines = FBorrowedLines ? *FBorrowedLines : FGridCells;
-    TFileStatus s = WriteProjectFile(FFileName, records, lines);
+    TProjectStatus s = WriteProjectFile(FFileName, records, lines);
     FSuccess = s.Ok();
     return s;
 }

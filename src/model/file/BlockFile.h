@@ -2,13 +2,12 @@
 // TBlockFileReadWrite: the object through which the main window opens and saves one project
 // file. One object per open or save; its fields are open to the caller.
 //
-// Open:  TBlockFileReadWrite f; f.FFileName = path; if (f.ReadTraverseFile()) take
+// Open:  TBlockFileReadWrite f; f.FFileName = path; if (f.ReadTraverseFile().Ok()) take
 //        GetFileAppHeader(), FProjInfoHeadEx, FUTMProj, FDatumInfo, FGridCells, FVersion, and
-//        warn when !FLineStatus (lines cut; FGridCells holds those before the cut).
+//        warn when !FLineStatus.Ok() (lines cut; FGridCells holds those before the cut).
 // Save:  f.FFileName = path; SetCurAppHeader(own header); set FDatumInfo, FUTMProj,
 //        FProjInfoHeadEx; AssignLineStrings(grid lines); check WriteTraverseFile().
 
-#include "FileStatus.h"
 #include "ProjectFile.h"
 #include "Records.h"
 
@@ -28,7 +27,7 @@ class TBlockFileReadWrite {
     /// lines and FVersion are filled. On failure the records and lines are left as they were
     /// (FVersion is set once the signature passed). A current file cut inside its grid lines
     /// is Ok, with FLineStatus saying where the lines end.
-    [[nodiscard]] TFileStatus ReadTraverseFile();
+    [[nodiscard]] TProjectStatus ReadTraverseFile();
     TVornakelMaxAppHeaderPacked GetFileAppHeader() const { return FFileAppHeader; }
     void SetCurAppHeader(const TVornakelMaxAppHeaderPacked& header) { FCurAppHeader = header; }
     /// Borrows `lines` for the next write; they must outlive it.
@@ -36,7 +35,7 @@ class TBlockFileReadWrite {
     /// Writes FCurAppHeader, FProjInfoHeadEx, FDatumInfo, FUTMProj and the lines (borrowed ones if
     /// assigned, else FGridCells) through a temporary file; an existing file is replaced only when
     /// every byte was written. FSuccess receives the outcome.
-    [[nodiscard]] TFileStatus WriteTraverseFile();
+    [[nodiscard]] TProjectStatus WriteTraverseFile();
 
     bool FSuccess = false;
     std::vector<std::string> FGridCells; ///< lines of the last read
@@ -48,7 +47,7 @@ class TBlockFileReadWrite {
     std::filesystem::path FFileName;
     double FVersion = 0;        ///< V + R / 100 of the file's version text; 0 until a signature passed
     TFileVersion FVersionParts; ///< the same as integers, for comparisons
-    TFileStatus FLineStatus;    ///< not Ok when the last read's grid lines were cut
+    TProjectStatus FLineStatus; ///< not Ok when the last read's grid lines were cut
 
   private:
     const std::vector<std::string>* FBorrowedLines = nullptr; ///< non-owning

@@ -1,5 +1,6 @@
 #pragma once
 // Outcome of a file operation: an error kind for the caller to word, plus detail for the log.
+// Faults in what a file holds belong to its format (the project file's: TProjectStatus, ProjectFile.h).
 
 #include <cstdint>
 #include <string>
@@ -8,20 +9,13 @@ namespace vm {
 
 enum class TFileError {
     None,
-    CannotOpen,                   ///< the file could not be opened or created; detail holds the system's reason
-    NotFound,                     ///< there is no file of that name (a reader that keeps defaults takes it so)
-    WriteProtected,               ///< an existing file the user may not write; a save leaves it alone
-    NotRegularFile,               ///< a folder, device or pipe where a file was expected
-    TooLarge,                     ///< larger than any project file can be
-    ReadFailed,                   ///< the system reported an error while reading
-    WriteFailed,                  ///< a write, flush or rename failed, or wrote fewer bytes than asked
-    NotProjectFile,               ///< shorter than an application header, or without the signature
-    TooShort,                     ///< signature present, but shorter than the layout needs
-    OldReaderRefused,             ///< the older-version reader refused the headers
-    BadRecordValue,               ///< a stored floating-point value (UTM, datum, older 80-bit) is not finite
-    BadOldValue = BadRecordValue, ///< same as BadRecordValue
-    BadGridLines,                 ///< the grid lines are cut or malformed
-    LineTooLong,                  ///< a line to write is longer than a 32-bit length can hold
+    CannotOpen,     ///< the file could not be opened or created; detail holds the system's reason
+    NotFound,       ///< there is no file of that name (a reader that keeps defaults takes it so)
+    WriteProtected, ///< an existing file the user may not write; a save leaves it alone
+    NotRegularFile, ///< a folder, device or pipe where a file was expected
+    TooLarge,       ///< larger than any project file can be
+    ReadFailed,     ///< the system reported an error while reading
+    WriteFailed,    ///< a write, flush or rename failed, or wrote fewer bytes than asked
 };
 
 /// Result of a read or write. `offset` is the byte offset where the fault was found, when known.

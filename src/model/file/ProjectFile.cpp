@@ -51,13 +51,18 @@ bool ReadWord(std::string_view text, std::size_t& pos, int& value)
     return any;
 }
 
-TFileStatus Fail(TFileError e, std::string detail, std::uint64_t offset = 0)
+TProjectStatus Fail(TProjectError e, std::string detail, std::uint64_t offset = 0)
 {
-    return TFileStatus{e, std::move(detail), offset};
+    return TProjectStatus{e, std::move(detail), offset};
+}
+
+TProjectStatus IoFail(TFileError e, std::string detail)
+{
+    return TProjectStatus(TFileStatus{e, std::move(detail), 0});
 }
 
 /// The first floating-point value of the UTM and datum records that is not finite, or Ok.
-TFileStatus CheckRecordValues(const TProjectRecords& r)
+TProjectStatus CheckRecordValues(const TProjectRecords& r)
 {
     const struct {
         const char* name;
@@ -71,7 +76,7 @@ TFileStatus CheckRecordValues(const TProjectRecords& r)
     };
     for (const auto& v : values)
         if (!std::isfinite(v.value))
-            return Fail(TFileError::BadRecordValue, std::string(v.name) + " is not a finite number");
+            return Fail(TProjectError::BadRecordValue, std::string(v.name) + " is not a finite number");
     return {};
 }
 
@@ -85,6 +90,29 @@ void OlderLinesToUtf8(std::vector<std::string>& lines)
 }
 
 } // namespace
+
+const char* ProjectErrorName(const TProjectStatus& s)
+{
+    switch (s.error) {
+    case TProjectError::None:
+        return "no error";
+    case TProjectError::Io:
+        return FileErrorName(s.io);
+    case TProjectError::NotProjectFile:
+        return "not a project file";
+    case TProjectError::TooShort:
+        return "file too short";
+    case TProjectError::OldReaderRefused:
+        return "older-version headers refused";
+    case TProjectError::BadRecordValue:
+        return "stored value not a finite number";
+    case TProjectError::BadGridLines:
+        return "grid lines cut or malformed";
+    case TProjectError::LineTooLong:
+        return "grid line too long";
+    }
+    return "unknown error";
+}
 
 TFileVersion SplitVersion(std::string_view text)
 {
@@ -102,7 +130,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
 {
     TGridLines r;
     if (start > file.size() || file.size() - start < kLineHeaderBytes) {
-        r.status = Fail(TFileError::BadGridLines, "line count past the end of the file", start);
+        r.status = Fail(TProjectError::BadGridLines, "line count past the end of the file", start);
         return r;
     }
     const std::int64_t last = LoadInt32LE(file.data() + start);
@@ -114,7 +142,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
     r.lines.reserve(std::min({wanted, present, kMaxGridLines}));
     for (std::int64_t i = 0; i <= last; ++i) {
         if (file.size() - pos < kLineHeaderBytes) {
-            r.status = Fail(TFileError::BadGridLines,
+            r.status = Fail(TProjectError::BadGridLines,
                             "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) +
                                 ": length past the end of the file",
                             pos);
@@ -122,13 +150,13 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
         }
         const std::int32_t len = LoadInt32LE(file.data() + pos);
         if (len < 0) {
-            r.status = Fail(TFileError::BadGridLines,
+            r.status = Fail(TProjectError::BadGridLines,
                             "line " + std::to_string(i + 1) + ": negative length " + std::to_string(len), pos);
             return r;
         }
         pos += kLineHeaderBytes;
         if (static_cast<std::size_t>(len) > file.size() - pos) {
-            r.status = Fail(TFileError::BadGridLines,
+            r.status = Fail(TProjectError::BadGridLines,
                             "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) + ": " +
                                 std::to_string(len) + " bytes past the end of the file",
                             pos - kLineHeaderBytes);
@@ -183,7 +211,7 @@ namespace {
 void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r)
 {
     if (file.size() < kNewStartByteNo) {
-        r.status = Fail(TFileError::TooShort,
+        r.status = Fail(TProjectError::TooShort,
                         std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo),
                         file.size());
         return;
@@ -192,7 +220,7 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
     CopyRecord(r.records.ProjInfo, file, kProjInfoOffset);
     CopyRecord(r.records.Datum, file, kDatumOffset);
     CopyRecord(r.records.Utm, file, kUtmOffset);
-    if (TFileStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
+    if (TProjectStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
         r.status = std::move(bad);
         return;
     }
@@ -202,20 +230,20 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
 }
 
 /// The older reader's outcome as a file status.
-TFileStatus OlderReaderStatus(const TOldReadOutcome& outcome, std::size_t fileSize)
+TProjectStatus OlderReaderStatus(const TOldReadOutcome& outcome, std::size_t fileSize)
 {
     const std::string detail(outcome.detail);
     switch (outcome.status) {
     case TOldReadStatus::NonFiniteValue:
-        return Fail(TFileError::BadRecordValue, detail + " is not a finite number");
+        return Fail(TProjectError::BadRecordValue, detail + " is not a finite number");
     case TOldReadStatus::ShortFile:
-        return Fail(TFileError::TooShort,
+        return Fail(TProjectError::TooShort,
                     std::to_string(fileSize) + " bytes, the older headers need " + std::to_string(kOldStartByteNo),
                     fileSize);
     case TOldReadStatus::ReadError:
-        return Fail(TFileError::ReadFailed, detail);
+        return IoFail(TFileError::ReadFailed, detail);
     default:
-        return Fail(TFileError::OldReaderRefused, detail);
+        return Fail(TProjectError::OldReaderRefused, detail);
     }
 }
 
@@ -224,7 +252,7 @@ TFileStatus OlderReaderStatus(const TOldReadOutcome& outcome, std::size_t fileSi
 void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadResult& r)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0) {
-        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
+        r.status = IoFail(TFileError::ReadFailed, "cannot seek to the start");
         return;
     }
     TOldVersionReader& old = ModuleOldVersionReader();
@@ -239,7 +267,7 @@ void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadRes
     old.GetProjInfoHeader(oldInfo);
     old.GetUTMProjection(r.records.Utm);
     TransferOld2NewType(oldHeader, oldInfo, r.records);
-    if (TFileStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
+    if (TProjectStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
         r.status = std::move(bad);
         return;
     }
@@ -262,32 +290,32 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     if (fd == 0) {
         moved = TUniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
         if (!moved.Valid()) {
-            r.status = Fail(TFileError::ReadFailed, "cannot move the file off descriptor 0");
+            r.status = IoFail(TFileError::ReadFailed, "cannot move the file off descriptor 0");
             return r;
         }
         fd = moved.Get();
     }
     if (::lseek(fd, 0, SEEK_SET) != 0) {
-        r.status = Fail(TFileError::ReadFailed, "cannot seek to the start");
+        r.status = IoFail(TFileError::ReadFailed, "cannot seek to the start");
         return r;
     }
     TReadAllResult all = ReadAll(fd, kMaxProjectFileBytes);
     if (!all.status.Ok()) {
-        r.status = std::move(all.status);
+        r.status = TProjectStatus(std::move(all.status));
         return r;
     }
     const std::span<const std::uint8_t> file(all.bytes);
 
     using H = TVornakelMaxAppHeaderPacked;
     if (file.size() < H::kSize) {
-        r.status = Fail(TFileError::NotProjectFile,
+        r.status = Fail(TProjectError::NotProjectFile,
                         std::to_string(file.size()) + " bytes, shorter than an application header", file.size());
         return r;
     }
     H header;
     CopyRecord(header, file, 0);
     if (!HasProjectSignature(header)) {
-        r.status = Fail(TFileError::NotProjectFile, "no project file signature");
+        r.status = Fail(TProjectError::NotProjectFile, "no project file signature");
         return r;
     }
     r.signaturePassed = true;
@@ -304,7 +332,7 @@ TProjectReadResult ReadProjectFile(const std::filesystem::path& path)
     TOpenResult opened = OpenForReading(path);
     if (!opened.status.Ok()) {
         TProjectReadResult r;
-        r.status = std::move(opened.status);
+        r.status = TProjectStatus(std::move(opened.status));
         return r;
     }
     return ReadProjectFromFd(opened.fd.Get());
@@ -315,13 +343,13 @@ TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const 
     constexpr auto kMaxInt32 = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     TProjectBytes r;
     if (lines.size() > kMaxInt32) {
-        r.status = Fail(TFileError::LineTooLong, std::to_string(lines.size()) + " lines");
+        r.status = Fail(TProjectError::LineTooLong, std::to_string(lines.size()) + " lines");
         return r;
     }
     std::size_t total = kNewStartByteNo + kLineHeaderBytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > kMaxInt32) {
-            r.status = Fail(TFileError::LineTooLong,
+            r.status = Fail(TProjectError::LineTooLong,
                             "line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].size()) + " bytes");
             return r;
         }
@@ -344,13 +372,13 @@ TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const 
     return r;
 }
 
-TFileStatus WriteProjectFile(const std::filesystem::path& path, const TProjectRecords& records,
-                             std::span<const std::string> lines)
+TProjectStatus WriteProjectFile(const std::filesystem::path& path, const TProjectRecords& records,
+                                std::span<const std::string> lines)
 {
     TProjectBytes built = BuildProjectBytes(records, lines);
     if (!built.status.Ok())
         return std::move(built.status);
-    return WriteFileAtomically(path, built.bytes);
+    return TProjectStatus(WriteFileAtomically(path, built.bytes));
 }
 
 } // namespace vm

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -39,6 +40,41 @@ static_assert(kNewStartByteNo == 10299);
 inline constexpr std::size_t kMaxGridLines = kGridRowCount - 1;
 /// No project file comes near this: 1999 grid lines of a few hundred bytes are under 1 MiB.
 inline constexpr std::uint64_t kMaxProjectFileBytes = 64ull * 1024 * 1024;
+
+/// Why a project file could not be read or written; Io when the system's file operation failed.
+enum class TProjectError {
+    None,
+    Io,               ///< TProjectStatus::io says which generic fault
+    NotProjectFile,   ///< shorter than an application header, or without the signature
+    TooShort,         ///< signature present, but shorter than the layout needs
+    OldReaderRefused, ///< the older-version reader refused the headers
+    BadRecordValue,   ///< a stored floating-point value (UTM, datum, older 80-bit) is not finite
+    BadGridLines,     ///< the grid lines are cut or malformed
+    LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
+};
+
+/// Result of reading or writing a project file: a fault of the file's content, or of the system's
+/// file operation (Io, with the generic kind in `io`). `detail` and `offset` as in TFileStatus.
+struct [[nodiscard]] TProjectStatus {
+    TProjectError error = TProjectError::None;
+    TFileError io = TFileError::None;
+    std::string detail;
+    std::uint64_t offset = 0;
+
+    TProjectStatus() = default;
+    TProjectStatus(TProjectError e, std::string d, std::uint64_t at = 0) : error(e), detail(std::move(d)), offset(at) {}
+    /// A generic file status: Ok stays Ok, any fault becomes Io.
+    explicit TProjectStatus(TFileStatus s)
+        : error(s.Ok() ? TProjectError::None : TProjectError::Io), io(s.error), detail(std::move(s.detail)),
+          offset(s.offset)
+    {
+    }
+
+    bool Ok() const { return error == TProjectError::None; }
+};
+
+/// Short English name of the fault (the generic kind's name for Io), for logs and tool output.
+const char* ProjectErrorName(const TProjectStatus& s);
 
 /// The format version taken from the header's version text "V.R" or "V.R.P".
 struct TFileVersion {
@@ -74,21 +110,21 @@ struct TProjectRecords {
 /// where, and `lines` keeps the complete lines before it.
 struct TGridLines {
     std::vector<std::string> lines;
-    TFileStatus status;
+    TProjectStatus status;
 };
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start);
 
 /// Result of reading a project file.
 struct TProjectReadResult {
     /// Ok when the file was taken as a project file; the fields below are valid then.
-    TFileStatus status;
+    TProjectStatus status;
     TFileVersion version; ///< valid once the signature passed, also when a later step failed
     bool signaturePassed = false;
     TProjectRecords records;
     std::vector<std::string> lines;
     /// Not Ok when a current-format file was cut inside its grid lines: it still opens, with the
     /// complete lines before the cut, and the caller should warn that lines are missing.
-    TFileStatus lineStatus;
+    TProjectStatus lineStatus;
 };
 
 /// Reads a project file of the current or the older format. A non-finite value in the UTM or
@@ -108,14 +144,14 @@ void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakel
 /// The bytes of a project file. Each line is written with its full length, its text up to a first
 /// zero byte and zeros after it. Fails with LineTooLong for a line or a count beyond 32 bits.
 struct TProjectBytes {
-    TFileStatus status;
+    TProjectStatus status;
     std::vector<std::uint8_t> bytes;
 };
 TProjectBytes BuildProjectBytes(const TProjectRecords& records, std::span<const std::string> lines);
 
 /// Writes a project file through a temporary file and a rename: on failure an existing file at
 /// `path` is left as it was.
-TFileStatus WriteProjectFile(const std::filesystem::path& path, const TProjectRecords& records,
-                             std::span<const std::string> lines);
+TProjectStatus WriteProjectFile(const std::filesystem::path& path, const TProjectRecords& records,
+                                std::span<const std::string> lines);
 
 } // namespace vm

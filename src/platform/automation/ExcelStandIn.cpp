@@ -226,7 +226,7 @@ void HandOver(TState& s, TBook& book)
     const std::filesystem::path file =
         FreeFileName(HandOverFolder(s.Options.TempRoot), HandOverFileName(Utf16ToUtf8(s.Caption), book.Name));
     if (const TsSaveResult saved = SaveToSpreadsheetFile(book.Active->Sheet, file, TsSpreadsheetFormat::sfOOXML);
-        !saved)
+        !saved.Ok())
         HandOverFailed(saved.Detail); // a sentence that names the file and the reason
     if (!s.Options.OpenFile)
         HandOverFailed("no program is set to open " + file.string());

@@ -86,33 +86,24 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
     TsSaveResult written;
     const TFileStatus status = ReplaceFileAtomically(path, [&](int, const std::filesystem::path& temp) {
         written = writer->WriteFile(sheet, temp);
-        if (written)
+        if (written.Ok())
             return TFileStatus{};
         std::string reason = written.Detail;
         if (const std::string prefix = temp.string() + ": "; reason.starts_with(prefix))
             reason.erase(0, prefix.size());
         return TFileStatus{TFileError::WriteFailed, std::move(reason)};
     });
-    if (!written)
-        return {written.Error, status.detail};
-    switch (status.error) {
-    case TFileError::None:
-        if (written.ReplacedChars > 0)
-            written.Warning = std::to_string(written.ReplacedChars) +
-                              (written.ReplacedChars == 1 ? " character" : " characters") + " that the " +
-                              SpreadsheetFormatName(format) +
-                              " format cannot hold in the code page of this sheet were written as \"?\". Save as "
-                              ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
-        return written;
-    case TFileError::NotRegularFile:
-        return {TsSaveError::seTarget, status.detail};
-    case TFileError::WriteProtected:
-        return {TsSaveError::seWriteProtected, status.detail};
-    case TFileError::CannotOpen:
-        return {TsSaveError::seCreateTemp, status.detail};
-    default:
-        return {TsSaveError::seWrite, status.detail};
-    }
+    if (!written.Ok())
+        return {written.Error, status.detail, written.Io};
+    if (!status.Ok())
+        return {TsSaveError::seIo, status.detail, status.error};
+    if (written.ReplacedChars > 0)
+        written.Warning = std::to_string(written.ReplacedChars) +
+                          (written.ReplacedChars == 1 ? " character" : " characters") + " that the " +
+                          SpreadsheetFormatName(format) +
+                          " format cannot hold in the code page of this sheet were written as \"?\". Save as "
+                          ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
+    return written;
 }
 
 } // namespace vm

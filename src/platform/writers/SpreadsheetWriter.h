@@ -3,6 +3,7 @@
 // save goes to a temporary file in the target's folder that is renamed over the target only
 // when it is complete, so a failed save never replaces a good file.
 
+#include "FileStatus.h"
 #include "Worksheet.h"
 
 #include <filesystem>
@@ -22,22 +23,25 @@ enum class TsSpreadsheetFormat {
     sfWikiTable_WikiMedia, ///< MediaWiki table markup
 };
 
+/// Why a save failed: the system's file operation (the generic kind in TsSaveResult::Io), or the
+/// format's library refusing the content.
 enum class TsSaveError {
     seNone,
-    seCreateTemp,     ///< no temporary file could be made in the target's folder
-    seWrite,          ///< writing or flushing the temporary file, or replacing the target, failed
-    seEncode,         ///< the format's library refused the content
-    seTarget,         ///< the target exists and is no regular file
-    seWriteProtected, ///< the target is write-protected and was left as it is
+    seIo,
+    seEncode,
 };
 
 /// Outcome of a save. On failure `Detail` is one sentence naming the file and the system's or
 /// library's reason, fit to be shown as it is.
 struct [[nodiscard]] TsSaveResult {
     TsSaveResult() = default;
-    TsSaveResult(TsSaveError error, std::string detail) : Error(error), Detail(std::move(detail)) {}
+    TsSaveResult(TsSaveError error, std::string detail, TFileError io = TFileError::None)
+        : Error(error), Io(io), Detail(std::move(detail))
+    {
+    }
 
     TsSaveError Error = TsSaveError::seNone;
+    TFileError Io = TFileError::None; ///< when Error is seIo: CannotOpen (no temporary file), WriteFailed, ...
     std::string Detail;
     /// Characters the format could not hold and wrote as "?" (the 8-bit .xls formats); the
     /// save succeeded, but the user should hear of it.
@@ -46,7 +50,6 @@ struct [[nodiscard]] TsSaveResult {
     /// as a sentence for the user ("3 characters ... were written as "?" ...").
     std::string Warning;
     bool Ok() const { return Error == TsSaveError::seNone; }
-    explicit operator bool() const { return Ok(); }
 };
 
 /// One file format. `WriteFile` writes the whole file to `path`, which the caller has made as

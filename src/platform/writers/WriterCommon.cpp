@@ -71,7 +71,7 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
-        return {TsSaveError::seWrite, path.string() + ": " + std::strerror(errno)};
+        return {TsSaveError::seIo, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -80,12 +80,12 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
             ::close(fd);
-            return {TsSaveError::seWrite, path.string() + ": " + std::strerror(err)};
+            return {TsSaveError::seIo, path.string() + ": " + std::strerror(err), TFileError::WriteFailed};
         }
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return {TsSaveError::seWrite, path.string() + ": " + std::strerror(errno)};
+        return {TsSaveError::seIo, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     return {};
 }
 

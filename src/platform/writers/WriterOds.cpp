@@ -431,7 +431,7 @@ class TOdsWriter final : public TsSpreadsheetWriter {
         if (!z.Zip) {
             zip_error_t e;
             zip_error_init_with_code(&e, zerr);
-            TsSaveResult r{TsSaveError::seWrite, path.string() + ": " + zip_error_strerror(&e)};
+            TsSaveResult r{TsSaveError::seIo, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
             zip_error_fini(&e);
             return r;
         }
@@ -456,7 +456,7 @@ class TOdsWriter final : public TsSpreadsheetWriter {
                 return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
         }
         if (zip_close(z.Zip) != 0)
-            return {TsSaveError::seWrite, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::seIo, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
         z.Zip = nullptr;
         return {};
     }

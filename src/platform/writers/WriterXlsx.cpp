@@ -118,7 +118,7 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         options.tmpdir = const_cast<char*>(folder.c_str()); // the library's own scratch files
         lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
         if (!wb)
-            return {TsSaveError::seWrite, path.string() + ": cannot create the workbook"};
+            return {TsSaveError::seIo, path.string() + ": cannot create the workbook", TFileError::WriteFailed};
         const std::string sheetName = ValidText(sheet.Name, true);
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.empty() ? nullptr : sheetName.c_str());
         if (!ws) {
@@ -209,7 +209,7 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         if (err != LXW_NO_ERROR)
             return {TsSaveError::seEncode, path.string() + ": " + lxw_strerror(err)};
         if (closeErr != LXW_NO_ERROR)
-            return {TsSaveError::seWrite, path.string() + ": " + lxw_strerror(closeErr)};
+            return {TsSaveError::seIo, path.string() + ": " + lxw_strerror(closeErr), TFileError::WriteFailed};
         return {};
     }
 };

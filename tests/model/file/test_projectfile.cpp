@@ -21,6 +21,12 @@ namespace {
 using test::Bytes;
 using test::TTempDir;
 
+/// The system's fault behind a project status; None when the fault is in the file's content.
+TFileError IoFault(const TProjectStatus& s)
+{
+    return s.error == TProjectError::Io ? s.io : TFileError::None;
+}
+
 TVornakelMaxAppHeaderPacked OwnHeader()
 {
     using H = TVornakelMaxAppHeaderPacked;
@@ -83,7 +89,7 @@ TEST(ProjectFile, WriteThenReadGivesTheSameRecordsLinesAndVersion)
     }
     TBlockFileReadWrite r;
     r.FFileName = dir / "a.trv";
-    const TFileStatus s = r.ReadTraverseFile();
+    const TProjectStatus s = r.ReadTraverseFile();
     ASSERT_TRUE(s.Ok()) << s.detail;
     EXPECT_EQ(r.GetFileAppHeader(), records.AppHeader);
     EXPECT_EQ(r.FProjInfoHeadEx, records.ProjInfo);
@@ -172,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct TReadCase {
     const char* name;
     std::function<Bytes()> make;
-    TFileError error;   ///< of the read as a whole
-    bool linesComplete; ///< when the read is Ok
+    TProjectError error; ///< of the read as a whole
+    bool linesComplete;  ///< when the read is Ok
     std::vector<std::string> lines;
     double version;
 };
@@ -217,7 +223,7 @@ TEST_P(ReadEdgeCases, GivesTheExpectedOutcome)
     TTempDir dir;
     test::WriteBytes(dir / "f.trv", c.make());
     const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
-    EXPECT_EQ(r.status.error, c.error) << FileErrorName(r.status.error) << ": " << r.status.detail;
+    EXPECT_EQ(r.status.error, c.error) << ProjectErrorName(r.status) << ": " << r.status.detail;
     if (r.status.Ok()) {
         EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.detail;
         EXPECT_EQ(r.lines, c.lines);
@@ -230,31 +236,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TReadCase{"two_lines",
                   [] { return test::CurrentFile("2.75", kTwoLines); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"first", "second"},
                   2.75},
         TReadCase{"version_text_2_5_takes_current_layout",
                   [] { return test::CurrentFile("2.5", kTwoLines); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"first", "second"},
                   2.05},
         TReadCase{"version_1_9_takes_older_reader_and_lines_at_2642",
                   [] { return OldWithVersion("1.9"); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"old line"},
                   1.09},
         TReadCase{"version_1_150_is_older",
                   [] { return OldWithVersion("1.150"); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"old line"},
                   2.5},
         TReadCase{"empty_list",
                   [] { return test::CurrentFile("2.75", WithCount(-1, {})); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {},
                   2.75},
@@ -262,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return test::CurrentFile("2.75", WithCount(0, {0, 0, 0, 0}));
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {""},
                   2.75},
@@ -270,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return test::CurrentFile("2.75", WithCount(0, {3, 0, 0, 0, 'a', 0, 'b'}));
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"a"},
                   2.75},
@@ -280,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       b.resize(b.size() - 2);
                       return b;
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   false,
                   {"first"},
                   2.75},
@@ -288,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return test::CurrentFile("2.75", WithCount(0x7FFFFFFF, {1, 0, 0, 0, 'z'}));
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   false,
                   {"z"},
                   2.75},
@@ -296,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return test::CurrentFile("2.75", WithCount(0, {0xFF, 0xFF, 0xFF, 0x7F, 'z'}));
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   false,
                   {},
                   2.75},
@@ -304,14 +310,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return test::CurrentFile("2.75", WithCount(1, {1, 0, 0, 0, 'z', 0xFE, 0xFF, 0xFF, 0xFF}));
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   false,
                   {"z"},
                   2.75},
         // The line loop "0 to C" runs no time for any C below 0: no lines, and nothing missing.
         TReadCase{"count_below_minus_one_is_no_lines",
                   [] { return test::CurrentFile("2.75", WithCount(-2, {})); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {},
                   2.75},
@@ -319,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       return test::CurrentFile("2.75", WithCount(INT32_MIN, {1, 0, 0, 0, 'z'}));
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {},
                   2.75},
@@ -330,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                       test::PutDouble(&b[kUtmOffset + 10], std::nan(""));
                       return b;
                   },
-                  TFileError::BadRecordValue,
+                  TProjectError::BadRecordValue,
                   true,
                   {},
                   0},
@@ -340,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                       test::PutDouble(&b[kDatumOffset + 8], HUGE_VAL);
                       return b;
                   },
-                  TFileError::BadRecordValue,
+                  TProjectError::BadRecordValue,
                   true,
                   {},
                   0},
@@ -351,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.lines = {"x"};
                       return test::OldFile(s);
                   },
-                  TFileError::BadRecordValue,
+                  TProjectError::BadRecordValue,
                   true,
                   {},
                   0},
@@ -362,24 +368,24 @@ INSTANTIATE_TEST_SUITE_P(
                       s.lines = {test::ThaiToCp874(u"\u0E2B\u0E21\u0E38\u0E14\tA1"), "\xE0\xB8\x81 utf8", "plain"};
                       return test::OldFile(s);
                   },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB8\xE0\xB8\x94\tA1", "\xE0\xB8\x81 utf8", "plain"},
                   1.2},
         TReadCase{"current_file_lines_are_never_converted",
                   [] { return test::CurrentFile("2.75", test::LineBlock({"\xA1\xA2"})); },
-                  TFileError::None,
+                  TProjectError::None,
                   true,
                   {"\xA1\xA2"},
                   2.75},
-        TReadCase{"no_line_block", [] { return test::CurrentFile("2.75", {}); }, TFileError::None, false, {}, 2.75},
+        TReadCase{"no_line_block", [] { return test::CurrentFile("2.75", {}); }, TProjectError::None, false, {}, 2.75},
         TReadCase{"records_cut_short",
                   [] {
                       Bytes b = test::CurrentFile("2.75", {});
                       b.resize(10298);
                       return b;
                   },
-                  TFileError::TooShort,
+                  TProjectError::TooShort,
                   true,
                   {},
                   0},
@@ -389,26 +395,26 @@ INSTANTIATE_TEST_SUITE_P(
                       b.resize(1289);
                       return b;
                   },
-                  TFileError::NotProjectFile,
+                  TProjectError::NotProjectFile,
                   true,
                   {},
                   0},
-        TReadCase{"empty_file", [] { return Bytes{}; }, TFileError::NotProjectFile, true, {}, 0},
+        TReadCase{"empty_file", [] { return Bytes{}; }, TProjectError::NotProjectFile, true, {}, 0},
         TReadCase{"product_name_in_other_case",
                   [] { return HeaderOnly("VORNAKEL MAX", kSignatureCopyright); },
-                  TFileError::NotProjectFile,
+                  TProjectError::NotProjectFile,
                   true,
                   {},
                   0},
         TReadCase{"product_name_with_trailing_blank",
                   [] { return HeaderOnly("Vornakel Max ", kSignatureCopyright); },
-                  TFileError::NotProjectFile,
+                  TProjectError::NotProjectFile,
                   true,
                   {},
                   0},
         TReadCase{"other_copyright_line",
                   [] { return HeaderOnly(kSignatureProductName, "2001 by Wendrok Tallisk."); },
-                  TFileError::NotProjectFile,
+                  TProjectError::NotProjectFile,
                   true,
                   {},
                   0},
@@ -418,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                       b.resize(2641);
                       return b;
                   },
-                  TFileError::TooShort,
+                  TProjectError::TooShort,
                   true,
                   {},
                   0},
@@ -428,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       b.pop_back();
                       return b;
                   },
-                  TFileError::BadGridLines,
+                  TProjectError::BadGridLines,
                   true,
                   {},
                   0}),
@@ -471,8 +477,8 @@ TEST(ProjectFile, RefusedReadLeavesTheObjectAsItWas)
     f.FFileName = dir / "bad.trv";
     f.FUTMProj.SetMeanElevation(99);
     f.FGridCells = {"keep"};
-    const TFileStatus s = f.ReadTraverseFile();
-    EXPECT_EQ(s.error, TFileError::NotProjectFile);
+    const TProjectStatus s = f.ReadTraverseFile();
+    EXPECT_EQ(s.error, TProjectError::NotProjectFile);
     EXPECT_EQ(f.FUTMProj.MeanElevation(), 99);
     EXPECT_EQ(f.FGridCells, std::vector<std::string>{"keep"});
     EXPECT_EQ(f.FVersion, 0);
@@ -482,9 +488,9 @@ TEST(ProjectFile, ReadRefusesWhatIsNoRegularFile)
 {
     TTempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(ReadProjectFile(dir / "pipe").status.error, TFileError::NotRegularFile); // and does not hang
-    EXPECT_EQ(ReadProjectFile(dir.Path()).status.error, TFileError::NotRegularFile);
-    EXPECT_EQ(ReadProjectFile(dir / "missing.trv").status.error, TFileError::NotFound);
+    EXPECT_EQ(IoFault(ReadProjectFile(dir / "pipe").status), TFileError::NotRegularFile); // and does not hang
+    EXPECT_EQ(IoFault(ReadProjectFile(dir.Path()).status), TFileError::NotRegularFile);
+    EXPECT_EQ(IoFault(ReadProjectFile(dir / "missing.trv").status), TFileError::NotFound);
 }
 
 // Guards: the older-version reader takes handle 0 as "no file" and returns the previous file's
@@ -529,7 +535,7 @@ class FailedSave : public testing::Test {
             ++entries;
         EXPECT_EQ(entries, 1);
     }
-    TFileStatus Save(const std::filesystem::path& path) const
+    TProjectStatus Save(const std::filesystem::path& path) const
     {
         return WriteProjectFile(path, FilledRecords(), SampleLines());
     }
@@ -540,8 +546,8 @@ class FailedSave : public testing::Test {
 
 TEST_F(FailedSave, IntoAMissingFolderCreatesNothing)
 {
-    const TFileStatus s = Save(FDir / "no-such-folder" / "project.trv");
-    EXPECT_EQ(s.error, TFileError::CannotOpen);
+    const TProjectStatus s = Save(FDir / "no-such-folder" / "project.trv");
+    EXPECT_EQ(IoFault(s), TFileError::CannotOpen);
     ExpectUntouched();
 }
 
@@ -554,10 +560,10 @@ TEST_F(FailedSave, ShortWriteLeavesThePreviousFile)
     rlimit small = old;
     small.rlim_cur = 4096; // less than the records alone
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const TFileStatus s = Save(Target());
+    const TProjectStatus s = Save(Target());
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(s.error, TFileError::WriteFailed) << s.detail;
+    EXPECT_EQ(IoFault(s), TFileError::WriteFailed) << s.detail;
     ExpectUntouched();
 }
 
@@ -565,7 +571,7 @@ TEST_F(FailedSave, OverSomethingThatIsNoRegularFileIsRefused)
 {
     const auto pipe = FDir / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(Save(pipe).error, TFileError::NotRegularFile);
+    EXPECT_EQ(IoFault(Save(pipe)), TFileError::NotRegularFile);
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     std::filesystem::remove(pipe);
     ExpectUntouched();
