@@ -14,26 +14,6 @@
 
 namespace vm {
 
-std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double scale)
-{
-    const double scaled = mag * scale;
-    if (!(scaled < 4e15))
-        return std::nullopt;
-    const double err = std::fma(mag, scale, -scaled);
-    double fl = static_cast<double>(static_cast<std::uint64_t>(scaled)); // floor: scaled >= 0
-    double frac = (scaled - fl) + err;
-    if (frac < 0) {
-        fl -= 1;
-        frac += 1;
-    } else if (frac >= 1) {
-        fl += 1;
-        frac -= 1;
-    }
-    if (std::fabs(frac - 0.5) <= 1e-9)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
-}
-
 std::string_view TrimText(std::string_view text)
 {
     std::size_t b = 0;

@@ -2,6 +2,7 @@
 // The user's number format, passed to every model function that reads or writes numbers as
 // text. The model never consults the process locale.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -56,8 +57,27 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
 /// `mag` x `scale` rounded to an integer, when that product is below 4e15 and not within 1e-9
 /// of a rounding tie; nullopt otherwise (the caller then works from the exact decimal digits).
 /// `mag` >= 0 and `scale` a power of ten up to 1e15. The product's rounding error is recovered
-/// exactly with fma, so the decision is right to about 1e-16 of a unit.
-std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double scale);
+/// exactly with fma, so the decision is right to about 1e-16 of a unit. Inline: called once per
+/// number written, and the optional then stays in registers.
+inline std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double scale)
+{
+    const double scaled = mag * scale;
+    if (!(scaled < 4e15))
+        return std::nullopt;
+    const double err = std::fma(mag, scale, -scaled);
+    double fl = static_cast<double>(static_cast<std::uint64_t>(scaled)); // floor: scaled >= 0
+    double frac = (scaled - fl) + err;
+    if (frac < 0) {
+        fl -= 1;
+        frac += 1;
+    } else if (frac >= 1) {
+        fl += 1;
+        frac -= 1;
+    }
+    if (std::fabs(frac - 0.5) <= 1e-9)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
+}
 
 /// Shortest text that reads back to the same double ("%g"-like, up to 17 digits), with the
 /// user's decimal separator; used for number cells of the grid.
