@@ -321,7 +321,8 @@ class TParser {
         }
         // Content: child elements, comments, processing instructions and blanks only.
         for (;;) {
-            SkipBlanks();
+            if (!Misc())
+                return false;
             if (AtEnd())
                 return Error("element " + node.name + " is not closed");
             if (LookingAt("</")) {
@@ -337,13 +338,7 @@ class TParser {
                 ++FPos;
                 return true;
             }
-            if (LookingAt("<!--")) {
-                if (!Comment())
-                    return false;
-            } else if (LookingAt("<?")) {
-                if (!ProcessingInstruction(false))
-                    return false;
-            } else if (LookingAt("<!")) {
+            if (LookingAt("<!")) {
                 return Error("CDATA or a declaration inside an element");
             } else if (LookingAt("<")) {
                 if (!Element(*node.AddChild({}), depth + 1))

@@ -290,13 +290,11 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
 {
     if (!FDXF || FEntList.empty())
         return;
-    QString name =
+    const QString name =
         Prompts().SaveFileName(this, tr("Save traverse plot as DXF"), SuggestedDxfPath(),
                                QStringLiteral("Autocad DXF  (*.dxf);;All files (*.*)"), nullptr, QStringLiteral("dxf"));
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += ".dxf";
     FDXF->SCREEN2REAL = FCadWin->ScreenToRealFn();
     bool saved = false;
     QString reason;
