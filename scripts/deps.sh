@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libxlsxwriter-dev libzip-dev
+  qt6-base-dev qt6-qpa-plugins libzip-dev
   fonts-thai-tlwg fonts-liberation2 poppler-utils xvfb xauth
   python3-openpyxl python3-xlrd python3-odf python3-ezdxf libfreexl-dev
   geographiclib-tools proj-bin libdxflib-dev clang libclang-rt-14-dev pandoc clang-format

@@ -1,16 +1,12 @@
 // The computation table at its largest (999 stations, 1997 result rows): filling the sheet in
 // the main window's calling order, and saving it as .xlsx, BIFF8 .xls and .ods.
 // Targets: fill under 100 ms, .xlsx and .ods saves within 16 ms (one screen frame).
-// BM_XlsxLibraryFloor writes the same cells through libxlsxwriter with one format (thin borders) for
-// all of them (the formatted empty cells as blanks) and no sizes, merges or page setup: what the
-// library alone needs for a sheet of that size.
 
 #include "PrintOutSpreadSheet.h"
 #include "QtBenchMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,42 +80,6 @@ void BM_Save(benchmark::State& state, TsSpreadsheetFormat format)
 BENCHMARK_CAPTURE(BM_Save, xlsx, TsSpreadsheetFormat::sfOOXML)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, biff8, TsSpreadsheetFormat::sfExcel8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, ods, TsSpreadsheetFormat::sfOpenDocument)->Unit(benchmark::kMillisecond);
-
-void BM_XlsxLibraryFloor(benchmark::State& state)
-{
-    TPrintOutSpreadSheet g(nullptr);
-    const auto rows = LargestRows();
-    Fill(g, rows, LargestSummary());
-    const TsWorksheet& sheet = g.Worksheet();
-    const auto path = std::filesystem::temp_directory_path() / "vm-bench-sheet-floor.xlsx";
-    const std::string folder = path.parent_path().string();
-    for (auto _ : state) {
-        lxw_workbook_options options{};
-        options.tmpdir = const_cast<char*>(folder.c_str());
-        lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
-        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-        // A format with one property: the library looks a format equal to its default up again
-        // at every use.
-        lxw_format* plain = workbook_add_format(wb);
-        format_set_border(plain, LXW_BORDER_THIN);
-        for (int row = 0; row < sheet.RowCount(); ++row)
-            for (int col = 0; col < sheet.ColCount(); ++col) {
-                const TsCell* c = sheet.FindCell(col, row);
-                const auto r = static_cast<lxw_row_t>(row);
-                const auto k = static_cast<lxw_col_t>(col);
-                if (const std::string* t = c->Text())
-                    worksheet_write_string(ws, r, k, t->c_str(), plain);
-                else if (const double* n = c->Number())
-                    worksheet_write_number(ws, r, k, *n, plain);
-                else if (c->FormatIndex != 0)
-                    worksheet_write_blank(ws, r, k, plain);
-            }
-        if (workbook_close(wb) != LXW_NO_ERROR)
-            state.SkipWithError("save failed");
-    }
-    std::filesystem::remove(path);
-}
-BENCHMARK(BM_XlsxLibraryFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

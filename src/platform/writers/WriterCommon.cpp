@@ -1,14 +1,17 @@
-// Helpers every spreadsheet writer shares: cell names, the used range, whole-file writes, the
-// 8-bit code pages of the .xls formats, valid XML text and centre-across runs.
+// Helpers every spreadsheet writer shares: cell names, the used range, whole-file writes, zip
+// packages, the 8-bit code pages of the .xls formats, valid XML text and centre-across runs.
 
 #include "WriterCommon.h"
 
 #include "Cp874.h"
 #include "TextCodec.h"
 
+#include <zip.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,6 +90,83 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
     if (::fsync(fd) != 0 || ::close(fd) != 0)
         return {TsSaveError::seIo, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     return {};
+}
+
+namespace {
+
+/// Closes (discarding) an archive that was not finished.
+struct TZipGuard {
+    zip_t* Zip;
+    ~TZipGuard()
+    {
+        if (Zip)
+            zip_discard(Zip);
+    }
+};
+
+} // namespace
+
+TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const TZipPart> parts)
+{
+    int zerr = 0;
+    TZipGuard z{zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr)};
+    if (!z.Zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zerr);
+        TsSaveResult r{TsSaveError::seIo, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
+        zip_error_fini(&e);
+        return r;
+    }
+    // libzip reads the buffers at zip_close: the caller's parts outlive it.
+    for (const TZipPart& part : parts) {
+        zip_source_t* src = zip_source_buffer(z.Zip, part.Bytes.data(), part.Bytes.size(), 0);
+        const zip_int64_t idx = src ? zip_file_add(z.Zip, part.Name, src, ZIP_FL_ENC_UTF_8) : -1;
+        if (idx < 0) {
+            if (src)
+                zip_source_free(src);
+            return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
+        }
+        if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), part.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     part.Stored ? 0 : 3) != 0)
+            return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
+    }
+    if (zip_close(z.Zip) != 0)
+        return {TsSaveError::seIo, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
+    z.Zip = nullptr;
+    return {};
+}
+
+std::string NumberText(double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string XmlText(std::string_view bytes)
+{
+    const std::string text = ValidText(bytes, true);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string LfLineBreaks(std::string_view text)
@@ -212,8 +292,8 @@ std::string WithoutPictureCodes(std::string_view code)
         }
         out += code[i];
     }
-    // A literal "&&" before "G" still reads as a picture code to a plain substring search, as
-    // libxlsxwriter makes one: remove every such match too.
+    // A literal "&&" before "G" still reads as a picture code to a reader that searches the
+    // text plainly: remove every such match too.
     for (bool again = true; again;) {
         again = false;
         for (const std::string_view c : {std::string_view("&G"), kPicture})

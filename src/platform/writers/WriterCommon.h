@@ -1,10 +1,12 @@
 #pragma once
 // Pieces every spreadsheet writer shares: cell references, the used part of a sheet, the whole
-// file written in one go, and 8-bit text in one code page for the old .xls formats.
+// file written in one go, zip packages and XML text, and 8-bit text in one code page for the old
+// .xls formats.
 
 #include "SpreadsheetWriter.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,25 @@ bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row);
 
 /// Writes all of `bytes` to `path` (already created, empty) and flushes it to disk.
 TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+/// One member of a zip package, written in the order given.
+struct TZipPart {
+    const char* Name;
+    std::string_view Bytes;
+    bool Stored = false; ///< kept uncompressed
+};
+
+/// Writes `parts` as a zip package (libzip) at `path`. The others are deflated at a fast level:
+/// the default level would take two thirds of the save of a large table for a file about a third
+/// smaller.
+TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const TZipPart> parts);
+
+/// The shortest text that reads back as the same double, never through the locale.
+std::string NumberText(double v);
+
+/// Text for XML character data and attribute values: valid UTF-8 without the characters XML
+/// forbids, markup characters as entities.
+std::string XmlText(std::string_view bytes);
 
 /// Windows code pages the 8-bit .xls formats can carry.
 enum class TCodePage : std::uint16_t { cp1252 = 1252, cp874 = 874 };

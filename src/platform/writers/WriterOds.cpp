@@ -1,14 +1,12 @@
 // OpenDocument spreadsheet: a zip (libzip) holding "mimetype" first and stored uncompressed,
 // the manifest, styles.xml (default font, page layout, footer) and content.xml (column, row,
 // cell and number styles, the table with its merges, header rows and print range). ODF has no
-// centre across selection: such a run is merged and centred. Every text goes through Xml(), so
+// centre across selection: such a run is merged and centred. Every text goes through XmlText(), so
 // the XML stays well-formed whatever bytes a cell holds. Numbers are written with
 // std::to_chars, never through the locale.
 
 #include "WriterCommon.h"
 #include "WriterFormats.h"
-
-#include <zip.h>
 
 #include <algorithm>
 #include <charconv>
@@ -22,41 +20,6 @@ namespace {
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr double kThinBorderPt = 0.74; ///< what office programs call a thin line
 
-std::string Num(double v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-/// Text for XML character data and attribute values: valid UTF-8 without the characters XML
-/// forbids, markup characters as entities.
-std::string Xml(std::string_view bytes)
-{
-    const std::string text = ValidText(bytes, true);
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 /// A cell text as paragraphs, one per line: office programs drop a <text:line-break/> inside
 /// a cell's paragraph and run the lines together.
 std::string Paragraphs(std::string_view text)
@@ -66,7 +29,7 @@ std::string Paragraphs(std::string_view text)
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != '\n' && text[i] != '\r')
             continue;
-        out += "<text:p>" + Xml(text.substr(start, i - start)) + "</text:p>";
+        out += "<text:p>" + XmlText(text.substr(start, i - start)) + "</text:p>";
         if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
@@ -110,7 +73,7 @@ std::string BorderText(const TsCellBorderStyle& s)
         width = 2.5;
         break;
     }
-    return Num(width) + "pt " + kind + " " + Hex(s.Color);
+    return NumberText(width) + "pt " + kind + " " + Hex(s.Color);
 }
 
 /// number:number-style of a format string made of 0, #, one point and a thousands comma
@@ -133,9 +96,10 @@ std::string NumberStyle(const std::string& name, const std::string& format)
 
 std::string TextProperties(const TsFont& f)
 {
-    std::string s = "<style:text-properties fo:font-family=\"" + Xml(f.FontName) + "\" style:font-family-complex=\"" +
-                    Xml(f.FontName) + "\" fo:font-size=\"" + Num(f.Size) + "pt\" style:font-size-complex=\"" +
-                    Num(f.Size) + "pt\" fo:color=\"" + Hex(f.Color) + "\"";
+    std::string s = "<style:text-properties fo:font-family=\"" + XmlText(f.FontName) +
+                    "\" style:font-family-complex=\"" + XmlText(f.FontName) + "\" fo:font-size=\"" +
+                    NumberText(f.Size) + "pt\" style:font-size-complex=\"" + NumberText(f.Size) + "pt\" fo:color=\"" +
+                    Hex(f.Color) + "\"";
     if (f.Style & fssBold)
         s += " fo:font-weight=\"bold\" style:font-weight-complex=\"bold\"";
     if (f.Style & fssItalic)
@@ -212,7 +176,7 @@ std::string HeaderFooterRegions(const std::string& code)
     int current = 1;
     std::string literal; // text between codes, escaped as a whole so characters stay whole
     const auto flush = [&] {
-        regions[current] += Xml(literal);
+        regions[current] += XmlText(literal);
         literal.clear();
     };
     for (std::size_t i = 0; i < code.size(); ++i) {
@@ -266,10 +230,11 @@ std::string StylesXml(const TsWorksheet& sheet)
          "style:family=\"table-cell\"/></office:styles>";
     s += "<office:automatic-styles><style:page-layout "
          "style:name=\"pm1\"><style:page-layout-properties";
-    s += " fo:page-width=\"" + Num(w) + "mm\" fo:page-height=\"" + Num(h) + "mm\"";
+    s += " fo:page-width=\"" + NumberText(w) + "mm\" fo:page-height=\"" + NumberText(h) + "mm\"";
     s += std::string(" style:print-orientation=\"") + (landscape ? "landscape" : "portrait") + "\"";
-    s += " fo:margin-left=\"" + Num(pl.LeftMarginMm) + "mm\" fo:margin-right=\"" + Num(pl.RightMarginMm) + "mm\"";
-    s += " fo:margin-top=\"" + Num(top) + "mm\" fo:margin-bottom=\"" + Num(bottom) + "mm\"";
+    s += " fo:margin-left=\"" + NumberText(pl.LeftMarginMm) + "mm\" fo:margin-right=\"" + NumberText(pl.RightMarginMm) +
+         "mm\"";
+    s += " fo:margin-top=\"" + NumberText(top) + "mm\" fo:margin-bottom=\"" + NumberText(bottom) + "mm\"";
     if (pl.FitToPages)
         s += " style:scale-to-X=\"" + std::to_string(pl.FitWidthToPages) + "\" style:scale-to-Y=\"" +
              std::to_string(pl.FitHeightToPages) + "\"";
@@ -277,10 +242,10 @@ std::string StylesXml(const TsWorksheet& sheet)
         s += " style:scale-to=\"" + std::to_string(pl.ScalingFactorPercent) + "%\"";
     s += "/><style:header-style><style:header-footer-properties fo:min-height=\"0mm\" "
          "fo:margin-bottom=\"" +
-         Num(std::max(0.0, pl.TopMarginMm - top)) + "mm\"/></style:header-style>";
+         NumberText(std::max(0.0, pl.TopMarginMm - top)) + "mm\"/></style:header-style>";
     s += "<style:footer-style><style:header-footer-properties fo:min-height=\"0mm\" "
          "fo:margin-top=\"" +
-         Num(std::max(0.0, pl.BottomMarginMm - bottom)) + "mm\"/></style:footer-style>";
+         NumberText(std::max(0.0, pl.BottomMarginMm - bottom)) + "mm\"/></style:footer-style>";
     s += "</style:page-layout></office:automatic-styles>";
     s += "<office:master-styles><style:master-page style:name=\"Default\" "
          "style:page-layout-name=\"pm1\">";
@@ -303,7 +268,7 @@ std::string ContentXml(const TsWorksheet& sheet)
     // Column and row styles, one per distinct size.
     std::unordered_map<std::string, std::string> sizeStyles;
     const auto sizeStyle = [&](bool column, double px) -> const std::string& {
-        const std::string key = (column ? "c" : "r") + Num(px);
+        const std::string key = (column ? "c" : "r") + NumberText(px);
         auto it = sizeStyles.find(key);
         if (it != sizeStyles.end())
             return it->second;
@@ -312,11 +277,11 @@ std::string ContentXml(const TsWorksheet& sheet)
             styles += "<style:style style:name=\"" + name +
                       "\" style:family=\"table-column\"><style:table-column-properties "
                       "style:column-width=\"" +
-                      Num(px / kPxPerInch) + "in\"/></style:style>";
+                      NumberText(px / kPxPerInch) + "in\"/></style:style>";
         else
             styles += "<style:style style:name=\"" + name +
                       "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
-                      Num(RowHeightPt(px)) + "pt\" style:use-optimal-row-height=\"false\"/></style:style>";
+                      NumberText(RowHeightPt(px)) + "pt\" style:use-optimal-row-height=\"false\"/></style:style>";
         return sizeStyles[key] = name;
     };
     std::unordered_map<std::uint32_t, std::string> cellStyles;
@@ -348,9 +313,9 @@ std::string ContentXml(const TsWorksheet& sheet)
                     "</office:automatic-styles><office:body><office:spreadsheet>";
     // About 100 bytes a cell: one buffer for the whole table.
     s.reserve(s.size() + 100 * static_cast<std::size_t>(u.LastRow + 1) * static_cast<std::size_t>(u.LastCol + 2));
-    s += "<table:table table:name=\"" + Xml(table) + "\"";
+    s += "<table:table table:name=\"" + XmlText(table) + "\"";
     if (const auto& pr = sheet.PageLayout.PrintRange) {
-        const std::string t = "'" + Xml(table) + "'.";
+        const std::string t = "'" + XmlText(table) + "'.";
         s +=
             " table:print-ranges=\"" + t + CellName(pr->Col1, pr->Row1) + ":" + t + CellName(pr->Col2, pr->Row2) + "\"";
     }
@@ -382,9 +347,9 @@ std::string ContentXml(const TsWorksheet& sheet)
                      "\" table:number-rows-spanned=\"" + std::to_string(m->RowCount()) + "\"";
             if (const double* n = c->Number(); n && std::isfinite(*n)) {
                 s += " office:value-type=\"float\" office:value=\"";
-                s += Num(*n);
+                s += NumberText(*n);
                 s += "\"><text:p>";
-                s += Xml(sheet.ReadAsDisplayText(col, row));
+                s += XmlText(sheet.ReadAsDisplayText(col, row));
                 s += "</text:p>";
             } else if (const std::string* t = c->Text()) {
                 s += " office:value-type=\"string\">";
@@ -412,53 +377,18 @@ constexpr std::string_view kManifest =
     "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
     "</manifest:manifest>\n";
 
-/// Closes (discarding) an archive that was not finished.
-struct TZipGuard {
-    zip_t* Zip;
-    ~TZipGuard()
-    {
-        if (Zip)
-            zip_discard(Zip);
-    }
-};
-
 class TOdsWriter final : public TsSpreadsheetWriter {
   public:
     TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
     {
-        int zerr = 0;
-        TZipGuard z{zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr)};
-        if (!z.Zip) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, zerr);
-            TsSaveResult r{TsSaveError::seIo, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
-            zip_error_fini(&e);
-            return r;
-        }
-        // The sources must outlive zip_close, which is when libzip reads them.
-        const std::string parts[] = {std::string(kMimeType), std::string(kManifest), StylesXml(sheet),
-                                     ContentXml(sheet)};
-        const char* names[] = {"mimetype", "META-INF/manifest.xml", "styles.xml", "content.xml"};
-        for (int i = 0; i < 4; ++i) {
-            zip_source_t* src = zip_source_buffer(z.Zip, parts[i].data(), parts[i].size(), 0);
-            const zip_int64_t idx = src ? zip_file_add(z.Zip, names[i], src, ZIP_FL_ENC_UTF_8) : -1;
-            if (idx < 0) {
-                if (src)
-                    zip_source_free(src);
-                return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
-            }
-            // Readers identify the file by an uncompressed "mimetype" at offset 38. The XML
-            // parts take a fast deflate level: the default level would take two thirds of the save
-            // of a large table for a file about a third smaller.
-            const bool stored = i == 0;
-            if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                         stored ? 0 : 3) != 0)
-                return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
-        }
-        if (zip_close(z.Zip) != 0)
-            return {TsSaveError::seIo, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
-        z.Zip = nullptr;
-        return {};
+        const std::string styles = StylesXml(sheet);
+        const std::string content = ContentXml(sheet);
+        // Readers identify the file by an uncompressed "mimetype" first, at offset 38.
+        const TZipPart parts[] = {{"mimetype", kMimeType, true},
+                                  {"META-INF/manifest.xml", kManifest},
+                                  {"styles.xml", styles},
+                                  {"content.xml", content}};
+        return WriteZipPackage(path, parts);
     }
 };
 
