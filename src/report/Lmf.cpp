@@ -424,8 +424,7 @@ QSize TlmfCanvas::TextExtent(const QString& text)
     if (text.isEmpty())
         return {0, 0};
     RequiredState(csHandleValid | csFontValid);
-    const QFontMetrics& fm = Metrics();
-    return {fm.horizontalAdvance(text), fm.height()};
+    return FMeasure->Extent(FFont, text);
 }
 
 int TlmfCanvas::TextHeight(const QString& text)
@@ -433,21 +432,37 @@ int TlmfCanvas::TextHeight(const QString& text)
     if (text.isEmpty())
         return 0;
     RequiredState(csHandleValid | csFontValid);
-    return Metrics().height();
+    return FMeasure->Height(FFont);
 }
 
-const QFontMetrics& TlmfCanvas::Metrics()
+// ---- text measure ----
+
+QSize TlmfTextMeasure::Extent(const TCanvasFont& font, const QString& text)
 {
-    constexpr std::size_t kKept = 4;
-    const auto same = [this](const TMeasuredFont& m) { return m.height == FFont.height && m.font == FFont.font; };
-    if (const auto it = std::find_if(FMeasured.begin(), FMeasured.end(), same); it != FMeasured.end())
-        std::rotate(it, it + 1, FMeasured.end());
-    else {
-        if (FMeasured.size() == kKept)
-            FMeasured.erase(FMeasured.begin());
-        FMeasured.push_back({FFont.font, FFont.height, QFontMetrics(CanvasQFont(FFont, FFont.height))});
+    if (text.isEmpty())
+        return {0, 0};
+    TMeasuredFont& m = Measured(font);
+    auto it = m.widths.constFind(text);
+    if (it == m.widths.constEnd())
+        it = m.widths.insert(text, m.metrics.horizontalAdvance(text));
+    return {*it, m.height};
+}
+
+TlmfTextMeasure::TMeasuredFont& TlmfTextMeasure::Measured(const TCanvasFont& font)
+{
+    const auto same = [&](const TMeasuredFont& m) { return m.pixelHeight == font.height && m.font == font.font; };
+    if (FLast < FFonts.size() && same(FFonts[FLast]))
+        return FFonts[FLast];
+    const auto it = std::find_if(FFonts.begin(), FFonts.end(), same);
+    if (it != FFonts.end()) {
+        FLast = static_cast<std::size_t>(it - FFonts.begin());
+        return *it;
     }
-    return FMeasured.back().metrics;
+    QFontMetrics metrics(CanvasQFont(font, font.height));
+    const int height = metrics.height();
+    FFonts.push_back({font.font, font.height, std::move(metrics), height, {}});
+    FLast = FFonts.size() - 1;
+    return FFonts.back();
 }
 
 void TlmfCanvas::Rectangle(int x1, int y1, int x2, int y2)

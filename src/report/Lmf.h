@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPen>
@@ -152,11 +153,40 @@ class TlmfImage {
     mutable QMutex FCrs; ///< one replay of this image at a time
 };
 
+/// Measures text in canvas fonts. Finding Qt's font engine costs more than shaping a short text,
+/// and shaping costs more than looking a width up: each font's metrics are made once and each
+/// distinct text is shaped once per font and height. The widths are never measured again, so a
+/// measure lives only as long as the fonts it has seen keep their meaning (one layout run).
+class TlmfTextMeasure {
+  public:
+    /// Width of `text` (pixels) and line height of `font`; (0, 0) for an empty text.
+    QSize Extent(const TCanvasFont& font, const QString& text);
+    /// Line height of `font` in pixels.
+    int Height(const TCanvasFont& font) { return Measured(font).height; }
+
+  private:
+    struct TMeasuredFont {
+        QFont font;
+        int pixelHeight; ///< the canvas font's height, as set
+        QFontMetrics metrics;
+        int height; ///< metrics.height()
+        QHash<QString, int> widths;
+    };
+    TMeasuredFont& Measured(const TCanvasFont& font);
+
+    std::vector<TMeasuredFont> FFonts;
+    std::size_t FLast = 0; ///< the font of the last call: a run of texts mostly shares one
+};
+
 /// Records drawing calls into a TlmfImage (borrowed; must outlive the canvas).
-/// Text is measured with the canvas font at its recorded pixel height.
+/// Text is measured with the canvas font at its recorded pixel height, by the canvas's own
+/// measure or by `measure` (borrowed), which several canvases of one layout run can share.
 class TlmfCanvas {
   public:
-    explicit TlmfCanvas(TlmfImage& image) : FImage(&image) {}
+    explicit TlmfCanvas(TlmfImage& image, TlmfTextMeasure* measure = nullptr)
+        : FImage(&image), FMeasure(measure ? measure : &FOwnMeasure)
+    {
+    }
     TlmfCanvas(const TlmfCanvas&) = delete;
     TlmfCanvas& operator=(const TlmfCanvas&) = delete;
 
@@ -193,10 +223,6 @@ class TlmfCanvas {
 
   private:
     void RequiredState(unsigned requested);
-    /// Metrics of the current font. Finding Qt's font engine costs more than shaping a short
-    /// text, and a report row switches between a few fonts, so the metrics of the last few
-    /// fonts are kept, each found again by its font and height.
-    const QFontMetrics& Metrics();
 
     TlmfImage* FImage;
     TCanvasFont FFont;
@@ -204,12 +230,8 @@ class TlmfCanvas {
     QBrush FBrush{Qt::NoBrush};
     TLRect FClipRct{};
     unsigned FState = 0;
-    struct TMeasuredFont {
-        QFont font;
-        int height;
-        QFontMetrics metrics;
-    };
-    std::vector<TMeasuredFont> FMeasured; ///< most recently used last
+    TlmfTextMeasure FOwnMeasure;
+    TlmfTextMeasure* FMeasure;
 };
 
 /// The canvas font as a Qt font at `pixelHeight` (its absolute value; at least 1).

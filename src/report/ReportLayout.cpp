@@ -198,7 +198,7 @@ void TReportLayout::NewPage()
 {
     FCanvas.reset();
     FImages.push_back(std::make_unique<TlmfImage>(FPage.SIZEX, FPage.SIZEY));
-    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back());
+    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back(), &FMeasure);
 }
 
 void TReportLayout::DrawHdrFtrPage(int page)
@@ -286,7 +286,7 @@ TReportLayoutResult TReportLayout::DrawComputationList()
 {
     FImages.clear();
     FImages.push_back(std::make_unique<TlmfImage>(FPage.SIZEX, FPage.SIZEY));
-    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back());
+    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back(), &FMeasure);
     FPageNo = 0;
     FY = -2;
     TReportLayoutResult result;

@@ -106,6 +106,7 @@ class TReportLayout {
     const TReportInputs& FIn;
     double FMarginLeft, FMarginTop, FMarginRight, FMarginBottom;
     std::vector<std::unique_ptr<TlmfImage>> FImages;
+    TlmfTextMeasure FMeasure; ///< shared by the pages' canvases: the report's fonts are fixed for the run
     std::unique_ptr<TlmfCanvas> FCanvas;
     int FPageNo = 0;
     int FY = -2;
