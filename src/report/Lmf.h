@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -69,6 +71,15 @@ struct TlmfReplay {
     int rotation = 0;
 };
 
+class TlmfObject;
+
+/// Ends a record's life; its memory belongs to its image's arena.
+struct TlmfRecordEnd {
+    void operator()(TlmfObject* record) const;
+};
+/// A record living in an image's arena: appended to that image, never to another.
+using TlmfRecordPtr = std::unique_ptr<TlmfObject, TlmfRecordEnd>;
+
 /// One drawing record.
 class TlmfObject {
   public:
@@ -76,10 +87,16 @@ class TlmfObject {
     virtual TlmfKind Kind() const = 0;
     /// Replays this record on the target, scaled by the image's current replay.
     virtual void Action(const TlmfImage& image, TlmfReplay& target) const = 0;
-    virtual std::unique_ptr<TlmfObject> Clone() const = 0;
+    /// A copy made in the arena of `into`.
+    virtual TlmfRecordPtr Clone(TlmfImage& into) const = 0;
     /// Writes the record's properties (not its kind) for SaveToStream.
     virtual void Store(QDataStream& out) const = 0;
 };
+
+inline void TlmfRecordEnd::operator()(TlmfObject* record) const
+{
+    record->~TlmfObject();
+}
 
 /// A font as the canvas knows it: the Qt font (family, weight, style) plus the height in pixels
 /// (negative: character height, as recorded) and the character set the layout asks about.
@@ -124,9 +141,21 @@ class TlmfImage {
     double ScaleXFactor() const { return KX; }
     double ScaleYFactor() const { return KY; }
 
-    void Clear() { FList.clear(); }
-    void Append(std::unique_ptr<TlmfObject> record) { FList.push_back(std::move(record)); }
-    const std::vector<std::unique_ptr<TlmfObject>>& Records() const { return FList; }
+    void Clear()
+    {
+        FList.clear();
+        FArena.release();
+    }
+    /// Makes a record of type `R` from `args` in this image's arena.
+    template <class R, class... A> TlmfRecordPtr Make(A&&... args)
+    {
+        return TlmfRecordPtr(::new (FArena.allocate(sizeof(R), alignof(R))) R(std::forward<A>(args)...));
+    }
+    /// Appends a record made by this image's Make.
+    void Append(TlmfRecordPtr record) { FList.push_back(std::move(record)); }
+    /// Makes a record of type `R` from `args` and appends it.
+    template <class R, class... A> void Add(A&&... args) { Append(Make<R>(std::forward<A>(args)...)); }
+    const std::vector<TlmfRecordPtr>& Records() const { return FList; }
     std::vector<TlmfKind> Kinds() const;
     /// The recorded texts with their top-left positions, in drawing order.
     struct TTextItem {
@@ -146,7 +175,10 @@ class TlmfImage {
 
   private:
     int FWidth = 0, FHeight = 0;
-    std::vector<std::unique_ptr<TlmfObject>> FList;
+    // A page holds thousands of small records: one allocation each cost more than recording
+    // them. The records live in the arena and end before it (FList is declared after it).
+    std::pmr::monotonic_buffer_resource FArena;
+    std::vector<TlmfRecordPtr> FList;
     // Replay state, read by the records through ScaleX / ScaleY.
     mutable int FOrgX = 0, FOrgY = 0;
     mutable double KX = 1, KY = 1;

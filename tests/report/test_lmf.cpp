@@ -280,10 +280,20 @@ TEST(LmfImage, StreamsRoundTripAndDamagedStreamsStop)
         EXPECT_LE(damaged.Records().size(), img.Records().size());
     }
 
+    // A copy's records are its own: they outlive their source, and a new copy replaces them.
     TlmfImage copy;
-    img.AssignTo(copy);
+    {
+        TlmfImage source;
+        img.AssignTo(source);
+        source.AssignTo(copy);
+    }
     EXPECT_EQ(copy.Kinds(), img.Kinds());
     EXPECT_EQ(copy.Height(), 200);
+    EXPECT_EQ(copy.Texts()[0].text, QStringLiteral("ทดสอบ 1,000.000"));
+    img.AssignTo(copy);
+    EXPECT_EQ(copy.Kinds(), img.Kinds());
+    copy.Clear();
+    EXPECT_TRUE(copy.Empty());
 }
 
 } // namespace
