@@ -45,7 +45,7 @@ class TlmfMoveTo final : public TAnchorBase {
     using TAnchorBase::TAnchorBase;
     TlmfKind Kind() const override { return TlmfKind::MoveTo; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override { t.penPos = Scaled(img); }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfMoveTo>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfMoveTo>(*this); }
     void Store(QDataStream& out) const override { out << px << py; }
 };
 
@@ -59,7 +59,7 @@ class TlmfLineTo final : public TAnchorBase {
         t.painter.drawLine(t.penPos, p);
         t.penPos = p;
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfLineTo>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfLineTo>(*this); }
     void Store(QDataStream& out) const override { out << px << py; }
 };
 
@@ -72,7 +72,7 @@ class TlmfLine final : public TAnchorBase {
     {
         t.painter.drawLine(Scaled(img), QPoint(img.ScaleX(px1), img.ScaleY(py1)));
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfLine>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfLine>(*this); }
     void Store(QDataStream& out) const override { out << px << py << px1 << py1; }
 };
 
@@ -96,7 +96,7 @@ class TlmfText final : public TAnchorBase {
         t.painter.drawText(QPoint(0, t.painter.fontMetrics().ascent()), Text);
         t.painter.restore();
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfText>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfText>(*this); }
     void Store(QDataStream& out) const override { out << px << py << Text; }
 };
 
@@ -112,7 +112,7 @@ class TlmfColor final : public TAnchorBase {
         t.painter.drawPoint(Scaled(img));
         t.painter.setPen(keep);
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfColor>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfColor>(*this); }
     void Store(QDataStream& out) const override
     {
         out << px << py << Color.red() << Color.green() << Color.blue() << Color.alpha();
@@ -142,7 +142,7 @@ class TlmfClip final : public TClipBase {
             t.painter.setClipRect(ScaledRect(img, FClip),
                                   t.painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfClip>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfClip>(*this); }
     void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
@@ -155,7 +155,7 @@ class TlmfRect final : public TClipBase {
         const QRect r = ScaledRect(img, FClip);
         t.painter.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfRect>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfRect>(*this); }
     void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
@@ -167,7 +167,7 @@ class TlmfFillRect final : public TClipBase {
     {
         t.painter.fillRect(ScaledRect(img, FClip), t.painter.brush());
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfFillRect>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfFillRect>(*this); }
     void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
@@ -179,7 +179,7 @@ class TlmfEllipse final : public TClipBase {
     {
         t.painter.drawEllipse(ScaledRect(img, FClip).adjusted(0, 0, -1, -1));
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfEllipse>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfEllipse>(*this); }
     void Store(QDataStream& out) const override { StoreRect(out, FClip); }
 };
 
@@ -192,7 +192,7 @@ class TlmfGraph final : public TClipBase {
     {
         t.painter.drawImage(ScaledRect(img, FClip), Graph);
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfGraph>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfGraph>(*this); }
     void Store(QDataStream& out) const override
     {
         StoreRect(out, FClip);
@@ -210,7 +210,7 @@ class TlmfPolyline : public TClipBase {
         const std::vector<QPoint> s = ScaledPoints(img);
         t.painter.drawPolyline(s.data(), static_cast<int>(s.size()));
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfPolyline>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfPolyline>(*this); }
     void Store(QDataStream& out) const override
     {
         StoreRect(out, FClip);
@@ -251,7 +251,7 @@ class TlmfPolygon final : public TlmfPolyline {
         const std::vector<QPoint> s = ScaledPoints(img);
         t.painter.drawPolygon(s.data(), static_cast<int>(s.size()), Winding ? Qt::WindingFill : Qt::OddEvenFill);
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfPolygon>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfPolygon>(*this); }
     void Store(QDataStream& out) const override
     {
         StoreRect(out, FClip);
@@ -274,7 +274,7 @@ class TlmfFont final : public TlmfObject {
         t.painter.setFont(CanvasQFont(FFont, h));
         t.rotation = FRotation;
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfFont>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfFont>(*this); }
     void Store(QDataStream& out) const override
     {
         out << FFont.font.family() << FFont.font.bold() << FFont.font.italic() << FFont.font.underline()
@@ -288,7 +288,7 @@ class TlmfBrush final : public TlmfObject {
     QBrush FBrush;
     TlmfKind Kind() const override { return TlmfKind::Brush; }
     void Action(const TlmfImage&, TlmfReplay& t) const override { t.painter.setBrush(FBrush); }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfBrush>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfBrush>(*this); }
     void Store(QDataStream& out) const override { out << FBrush; }
 };
 
@@ -303,7 +303,7 @@ class TlmfPen final : public TlmfObject {
         p.setWidth(RoundEven(FPen.width() * img.ScaleYFactor())); // 0 is the thinnest line
         t.painter.setPen(p);
     }
-    std::unique_ptr<TlmfObject> Clone() const override { return std::make_unique<TlmfPen>(*this); }
+    TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfPen>(*this); }
     void Store(QDataStream& out) const override { out << FPen; }
 };
 
@@ -361,10 +361,10 @@ void TlmfImage::AssignTo(TlmfImage& dest) const
 {
     if (&dest == this)
         return;
-    std::vector<std::unique_ptr<TlmfObject>> copy;
+    std::vector<TlmfRecordPtr> copy;
     copy.reserve(FList.size());
     for (const auto& r : FList)
-        copy.push_back(r->Clone());
+        copy.push_back(r->Clone(dest));
     dest.FList = std::move(copy);
     dest.FWidth = FWidth;
     dest.FHeight = FHeight;
@@ -380,38 +380,38 @@ void TlmfCanvas::RequiredState(unsigned requested)
     if (needed & csHandleValid)
         FState |= csHandleValid; // a recording has no device handle to make
     if (needed & csFontValid)
-        FImage->Append(std::make_unique<TlmfFont>(FFont));
+        FImage->Add<TlmfFont>(FFont);
     if (needed & csPenValid) {
-        FImage->Append(std::make_unique<TlmfPen>(FPen));
+        FImage->Add<TlmfPen>(FPen);
         const Qt::PenStyle s = FPen.style();
         if (s == Qt::DashLine || s == Qt::DotLine || s == Qt::DashDotLine || s == Qt::DashDotDotLine)
             needed |= csBrushValid; // the gaps of a styled line show the brush
     }
     if (needed & csBrushValid)
-        FImage->Append(std::make_unique<TlmfBrush>(FBrush));
+        FImage->Add<TlmfBrush>(FBrush);
 }
 
 void TlmfCanvas::MoveTo(int x, int y)
 {
-    FImage->Append(std::make_unique<TlmfMoveTo>(x, y));
+    FImage->Add<TlmfMoveTo>(x, y);
 }
 
 void TlmfCanvas::LineTo(int x, int y)
 {
     RequiredState(csPenValid);
-    FImage->Append(std::make_unique<TlmfLineTo>(x, y));
+    FImage->Add<TlmfLineTo>(x, y);
 }
 
 void TlmfCanvas::Line(int x1, int y1, int x2, int y2)
 {
     RequiredState(csPenValid);
-    FImage->Append(std::make_unique<TlmfLine>(x1, y1, x2, y2));
+    FImage->Add<TlmfLine>(x1, y1, x2, y2);
 }
 
 void TlmfCanvas::TextOut(int x, int y, const QString& text)
 {
     RequiredState(csFontValid | csBrushValid);
-    FImage->Append(std::make_unique<TlmfText>(x, y, text));
+    FImage->Add<TlmfText>(x, y, text);
 }
 
 void TlmfCanvas::TextRect(const TLRect&, int x, int y, const QString& text)
@@ -424,8 +424,7 @@ QSize TlmfCanvas::TextExtent(const QString& text)
     if (text.isEmpty())
         return {0, 0};
     RequiredState(csHandleValid | csFontValid);
-    const QFontMetrics& fm = Metrics();
-    return {fm.horizontalAdvance(text), fm.height()};
+    return FMeasure->Extent(FFont, text);
 }
 
 int TlmfCanvas::TextHeight(const QString& text)
@@ -433,45 +432,61 @@ int TlmfCanvas::TextHeight(const QString& text)
     if (text.isEmpty())
         return 0;
     RequiredState(csHandleValid | csFontValid);
-    return Metrics().height();
+    return FMeasure->Height(FFont);
 }
 
-const QFontMetrics& TlmfCanvas::Metrics()
+// ---- text measure ----
+
+QSize TlmfTextMeasure::Extent(const TCanvasFont& font, const QString& text)
 {
-    constexpr std::size_t kKept = 4;
-    const auto same = [this](const TMeasuredFont& m) { return m.height == FFont.height && m.font == FFont.font; };
-    if (const auto it = std::find_if(FMeasured.begin(), FMeasured.end(), same); it != FMeasured.end())
-        std::rotate(it, it + 1, FMeasured.end());
-    else {
-        if (FMeasured.size() == kKept)
-            FMeasured.erase(FMeasured.begin());
-        FMeasured.push_back({FFont.font, FFont.height, QFontMetrics(CanvasQFont(FFont, FFont.height))});
+    if (text.isEmpty())
+        return {0, 0};
+    TMeasuredFont& m = Measured(font);
+    auto it = m.widths.constFind(text);
+    if (it == m.widths.constEnd())
+        it = m.widths.insert(text, m.metrics.horizontalAdvance(text));
+    return {*it, m.height};
+}
+
+TlmfTextMeasure::TMeasuredFont& TlmfTextMeasure::Measured(const TCanvasFont& font)
+{
+    const auto same = [&](const TMeasuredFont& m) { return m.pixelHeight == font.height && m.font == font.font; };
+    if (FLast < FFonts.size() && same(FFonts[FLast]))
+        return FFonts[FLast];
+    const auto it = std::find_if(FFonts.begin(), FFonts.end(), same);
+    if (it != FFonts.end()) {
+        FLast = static_cast<std::size_t>(it - FFonts.begin());
+        return *it;
     }
-    return FMeasured.back().metrics;
+    QFontMetrics metrics(CanvasQFont(font, font.height));
+    const int height = metrics.height();
+    FFonts.push_back({font.font, font.height, std::move(metrics), height, {}});
+    FLast = FFonts.size() - 1;
+    return FFonts.back();
 }
 
 void TlmfCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     RequiredState(csPenValid | csBrushValid);
-    FImage->Append(std::make_unique<TlmfRect>(TLRect{x1, y1, x2, y2}));
+    FImage->Add<TlmfRect>(TLRect{x1, y1, x2, y2});
 }
 
 void TlmfCanvas::FillRect(const TLRect& bounds)
 {
     RequiredState(csPenValid | csBrushValid);
-    FImage->Append(std::make_unique<TlmfFillRect>(bounds));
+    FImage->Add<TlmfFillRect>(bounds);
 }
 
 void TlmfCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
     RequiredState(csPenValid | csBrushValid);
-    FImage->Append(std::make_unique<TlmfEllipse>(TLRect{x1, y1, x2, y2}));
+    FImage->Add<TlmfEllipse>(TLRect{x1, y1, x2, y2});
 }
 
 void TlmfCanvas::Polyline(std::span<const QPoint> points)
 {
     RequiredState(csHandleValid | csPenValid);
-    FImage->Append(std::make_unique<TlmfPolyline>(FClipRct, std::vector<QPoint>(points.begin(), points.end())));
+    FImage->Add<TlmfPolyline>(FClipRct, std::vector<QPoint>(points.begin(), points.end()));
 }
 
 void TlmfCanvas::Polygon(std::span<const QPoint> points, bool winding)
@@ -479,12 +494,12 @@ void TlmfCanvas::Polygon(std::span<const QPoint> points, bool winding)
     if (points.empty())
         return;
     RequiredState(csHandleValid | csPenValid | csBrushValid);
-    FImage->Append(std::make_unique<TlmfPolygon>(FClipRct, std::vector<QPoint>(points.begin(), points.end()), winding));
+    FImage->Add<TlmfPolygon>(FClipRct, std::vector<QPoint>(points.begin(), points.end()), winding);
 }
 
 void TlmfCanvas::StretchDraw(const TLRect& dest, const QImage& graphic)
 {
-    FImage->Append(std::make_unique<TlmfGraph>(dest, graphic));
+    FImage->Add<TlmfGraph>(dest, graphic);
 }
 
 void TlmfCanvas::CopyRect(const TLRect& dest, const QImage* source, const TLRect& sourceRect)
@@ -498,13 +513,13 @@ void TlmfCanvas::CopyRect(const TLRect& dest, const QImage* source, const TLRect
 
 void TlmfCanvas::SetPixel(int x, int y, const QColor& color)
 {
-    FImage->Append(std::make_unique<TlmfColor>(x, y, color.rgba64()));
+    FImage->Add<TlmfColor>(x, y, color.rgba64());
 }
 
 void TlmfCanvas::SetClipRect(const TLRect& rect)
 {
     FClipRct = rect;
-    FImage->Append(std::make_unique<TlmfClip>(rect));
+    FImage->Add<TlmfClip>(rect);
 }
 
 // ---- streaming ----
@@ -545,44 +560,44 @@ bool LoadPoints(QDataStream& in, std::vector<QPoint>& pts)
     return in.status() == QDataStream::Ok;
 }
 
-std::unique_ptr<TlmfObject> LoadRecord(QDataStream& in, TlmfKind kind)
+TlmfRecordPtr LoadRecord(QDataStream& in, TlmfKind kind, TlmfImage& into)
 {
     qint32 x = 0, y = 0;
     switch (kind) {
     case TlmfKind::MoveTo:
         in >> x >> y;
-        return std::make_unique<TlmfMoveTo>(x, y);
+        return into.Make<TlmfMoveTo>(x, y);
     case TlmfKind::LineTo:
         in >> x >> y;
-        return std::make_unique<TlmfLineTo>(x, y);
+        return into.Make<TlmfLineTo>(x, y);
     case TlmfKind::Line: {
         qint32 x1 = 0, y1 = 0;
         in >> x >> y >> x1 >> y1;
-        return std::make_unique<TlmfLine>(x, y, x1, y1);
+        return into.Make<TlmfLine>(x, y, x1, y1);
     }
     case TlmfKind::Text: {
         QString t;
         in >> x >> y >> t;
-        return std::make_unique<TlmfText>(x, y, t);
+        return into.Make<TlmfText>(x, y, t);
     }
     case TlmfKind::Color: {
         quint16 r = 0, g = 0, b = 0, a = 0;
         in >> x >> y >> r >> g >> b >> a;
-        return std::make_unique<TlmfColor>(x, y, QRgba64::fromRgba64(r, g, b, a));
+        return into.Make<TlmfColor>(x, y, QRgba64::fromRgba64(r, g, b, a));
     }
     case TlmfKind::Clip:
-        return std::make_unique<TlmfClip>(LoadRect(in));
+        return into.Make<TlmfClip>(LoadRect(in));
     case TlmfKind::Rect:
-        return std::make_unique<TlmfRect>(LoadRect(in));
+        return into.Make<TlmfRect>(LoadRect(in));
     case TlmfKind::FillRect:
-        return std::make_unique<TlmfFillRect>(LoadRect(in));
+        return into.Make<TlmfFillRect>(LoadRect(in));
     case TlmfKind::Ellipse:
-        return std::make_unique<TlmfEllipse>(LoadRect(in));
+        return into.Make<TlmfEllipse>(LoadRect(in));
     case TlmfKind::Graph: {
         const TLRect r = LoadRect(in);
         QImage g;
         in >> g;
-        return std::make_unique<TlmfGraph>(r, g);
+        return into.Make<TlmfGraph>(r, g);
     }
     case TlmfKind::Polyline:
     case TlmfKind::Polygon: {
@@ -591,10 +606,10 @@ std::unique_ptr<TlmfObject> LoadRecord(QDataStream& in, TlmfKind kind)
         if (!LoadPoints(in, pts))
             return nullptr;
         if (kind == TlmfKind::Polyline)
-            return std::make_unique<TlmfPolyline>(r, std::move(pts));
+            return into.Make<TlmfPolyline>(r, std::move(pts));
         bool winding = false;
         in >> winding;
-        return std::make_unique<TlmfPolygon>(r, std::move(pts), winding);
+        return into.Make<TlmfPolygon>(r, std::move(pts), winding);
     }
     case TlmfKind::Font: {
         QString family;
@@ -608,17 +623,17 @@ std::unique_ptr<TlmfObject> LoadRecord(QDataStream& in, TlmfKind kind)
         f.font.setUnderline(underline);
         f.font.setStrikeOut(strike);
         f.orientation = rotation;
-        return std::make_unique<TlmfFont>(f);
+        return into.Make<TlmfFont>(f);
     }
     case TlmfKind::Brush: {
         QBrush b;
         in >> b;
-        return std::make_unique<TlmfBrush>(b);
+        return into.Make<TlmfBrush>(b);
     }
     case TlmfKind::Pen: {
         QPen p;
         in >> p;
-        return std::make_unique<TlmfPen>(p);
+        return into.Make<TlmfPen>(p);
     }
     }
     return nullptr; // a kind this program does not know
@@ -655,7 +670,7 @@ bool TlmfImage::LoadFromStream(QIODevice& stream)
         in >> kind;
         if (in.status() != QDataStream::Ok || kind > static_cast<quint8>(TlmfKind::Pen))
             return false;
-        auto rec = LoadRecord(in, static_cast<TlmfKind>(kind));
+        auto rec = LoadRecord(in, static_cast<TlmfKind>(kind), *this);
         if (!rec || in.status() != QDataStream::Ok)
             return false;
         FList.push_back(std::move(rec));

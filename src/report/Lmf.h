@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPen>
@@ -19,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -68,6 +71,15 @@ struct TlmfReplay {
     int rotation = 0;
 };
 
+class TlmfObject;
+
+/// Ends a record's life; its memory belongs to its image's arena.
+struct TlmfRecordEnd {
+    void operator()(TlmfObject* record) const;
+};
+/// A record living in an image's arena: appended to that image, never to another.
+using TlmfRecordPtr = std::unique_ptr<TlmfObject, TlmfRecordEnd>;
+
 /// One drawing record.
 class TlmfObject {
   public:
@@ -75,10 +87,16 @@ class TlmfObject {
     virtual TlmfKind Kind() const = 0;
     /// Replays this record on the target, scaled by the image's current replay.
     virtual void Action(const TlmfImage& image, TlmfReplay& target) const = 0;
-    virtual std::unique_ptr<TlmfObject> Clone() const = 0;
+    /// A copy made in the arena of `into`.
+    virtual TlmfRecordPtr Clone(TlmfImage& into) const = 0;
     /// Writes the record's properties (not its kind) for SaveToStream.
     virtual void Store(QDataStream& out) const = 0;
 };
+
+inline void TlmfRecordEnd::operator()(TlmfObject* record) const
+{
+    record->~TlmfObject();
+}
 
 /// A font as the canvas knows it: the Qt font (family, weight, style) plus the height in pixels
 /// (negative: character height, as recorded) and the character set the layout asks about.
@@ -123,9 +141,21 @@ class TlmfImage {
     double ScaleXFactor() const { return KX; }
     double ScaleYFactor() const { return KY; }
 
-    void Clear() { FList.clear(); }
-    void Append(std::unique_ptr<TlmfObject> record) { FList.push_back(std::move(record)); }
-    const std::vector<std::unique_ptr<TlmfObject>>& Records() const { return FList; }
+    void Clear()
+    {
+        FList.clear();
+        FArena.release();
+    }
+    /// Makes a record of type `R` from `args` in this image's arena.
+    template <class R, class... A> TlmfRecordPtr Make(A&&... args)
+    {
+        return TlmfRecordPtr(::new (FArena.allocate(sizeof(R), alignof(R))) R(std::forward<A>(args)...));
+    }
+    /// Appends a record made by this image's Make.
+    void Append(TlmfRecordPtr record) { FList.push_back(std::move(record)); }
+    /// Makes a record of type `R` from `args` and appends it.
+    template <class R, class... A> void Add(A&&... args) { Append(Make<R>(std::forward<A>(args)...)); }
+    const std::vector<TlmfRecordPtr>& Records() const { return FList; }
     std::vector<TlmfKind> Kinds() const;
     /// The recorded texts with their top-left positions, in drawing order.
     struct TTextItem {
@@ -145,18 +175,50 @@ class TlmfImage {
 
   private:
     int FWidth = 0, FHeight = 0;
-    std::vector<std::unique_ptr<TlmfObject>> FList;
+    // A page holds thousands of small records: one allocation each cost more than recording
+    // them. The records live in the arena and end before it (FList is declared after it).
+    std::pmr::monotonic_buffer_resource FArena;
+    std::vector<TlmfRecordPtr> FList;
     // Replay state, read by the records through ScaleX / ScaleY.
     mutable int FOrgX = 0, FOrgY = 0;
     mutable double KX = 1, KY = 1;
     mutable QMutex FCrs; ///< one replay of this image at a time
 };
 
+/// Measures text in canvas fonts. Finding Qt's font engine costs more than shaping a short text,
+/// and shaping costs more than looking a width up: each font's metrics are made once and each
+/// distinct text is shaped once per font and height. The widths are never measured again, so a
+/// measure lives only as long as the fonts it has seen keep their meaning (one layout run).
+class TlmfTextMeasure {
+  public:
+    /// Width of `text` (pixels) and line height of `font`; (0, 0) for an empty text.
+    QSize Extent(const TCanvasFont& font, const QString& text);
+    /// Line height of `font` in pixels.
+    int Height(const TCanvasFont& font) { return Measured(font).height; }
+
+  private:
+    struct TMeasuredFont {
+        QFont font;
+        int pixelHeight; ///< the canvas font's height, as set
+        QFontMetrics metrics;
+        int height; ///< metrics.height()
+        QHash<QString, int> widths;
+    };
+    TMeasuredFont& Measured(const TCanvasFont& font);
+
+    std::vector<TMeasuredFont> FFonts;
+    std::size_t FLast = 0; ///< the font of the last call: a run of texts mostly shares one
+};
+
 /// Records drawing calls into a TlmfImage (borrowed; must outlive the canvas).
-/// Text is measured with the canvas font at its recorded pixel height.
+/// Text is measured with the canvas font at its recorded pixel height, by the canvas's own
+/// measure or by `measure` (borrowed), which several canvases of one layout run can share.
 class TlmfCanvas {
   public:
-    explicit TlmfCanvas(TlmfImage& image) : FImage(&image) {}
+    explicit TlmfCanvas(TlmfImage& image, TlmfTextMeasure* measure = nullptr)
+        : FImage(&image), FMeasure(measure ? measure : &FOwnMeasure)
+    {
+    }
     TlmfCanvas(const TlmfCanvas&) = delete;
     TlmfCanvas& operator=(const TlmfCanvas&) = delete;
 
@@ -193,10 +255,6 @@ class TlmfCanvas {
 
   private:
     void RequiredState(unsigned requested);
-    /// Metrics of the current font. Finding Qt's font engine costs more than shaping a short
-    /// text, and a report row switches between a few fonts, so the metrics of the last few
-    /// fonts are kept, each found again by its font and height.
-    const QFontMetrics& Metrics();
 
     TlmfImage* FImage;
     TCanvasFont FFont;
@@ -204,12 +262,8 @@ class TlmfCanvas {
     QBrush FBrush{Qt::NoBrush};
     TLRect FClipRct{};
     unsigned FState = 0;
-    struct TMeasuredFont {
-        QFont font;
-        int height;
-        QFontMetrics metrics;
-    };
-    std::vector<TMeasuredFont> FMeasured; ///< most recently used last
+    TlmfTextMeasure FOwnMeasure;
+    TlmfTextMeasure* FMeasure;
 };
 
 /// The canvas font as a Qt font at `pixelHeight` (its absolute value; at least 1).

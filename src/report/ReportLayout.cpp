@@ -155,10 +155,23 @@ static QFont WithNarrowFallback(const QFont& font)
     return f;
 }
 
+const QFont& TReportLayout::DrawnFont(const QFont& font)
+{
+    // Comparing two fonts costs more than finding the one in use, so the last one found is
+    // kept at the front: a table row draws in one or two fonts.
+    const auto it =
+        std::find_if(FDrawnFonts.begin(), FDrawnFonts.end(), [&](const auto& f) { return f.first == font; });
+    if (it == FDrawnFonts.end())
+        FDrawnFonts.emplace(FDrawnFonts.begin(), font, WithNarrowFallback(font));
+    else
+        std::rotate(FDrawnFonts.begin(), it, it + 1);
+    return FDrawnFonts.front().second;
+}
+
 void TReportLayout::SetDrawFont(const TReportFont& font)
 {
     TCanvasFont& f = FCanvas->Font();
-    f.font = WithNarrowFallback(font.Font);
+    f.font = DrawnFont(font.Font);
     f.charset = font.Charset;
     f.height = -MulDiv(ScaledFontSize(font.Size()), kLayoutScreenPpi, 72);
 }
@@ -167,7 +180,7 @@ int TReportLayout::CalculateFontHeight(const TReportFont& font)
 {
     const TCanvasFont keep = FCanvas->Font();
     TCanvasFont& f = FCanvas->Font();
-    f.font = WithNarrowFallback(font.Font);
+    f.font = DrawnFont(font.Font);
     f.charset = font.Charset;
     f.height = -MulDiv(UsablePoints(font.Size()), kLayoutScreenPpi, 72);
     const int q = FCanvas->TextHeight(QStringLiteral("Q"));
@@ -198,7 +211,7 @@ void TReportLayout::NewPage()
 {
     FCanvas.reset();
     FImages.push_back(std::make_unique<TlmfImage>(FPage.SIZEX, FPage.SIZEY));
-    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back());
+    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back(), &FMeasure);
 }
 
 void TReportLayout::DrawHdrFtrPage(int page)
@@ -258,22 +271,20 @@ void TReportLayout::DrawRectAlignText(const TLRect& r, THAlign h, TVAlign v, con
     FCanvas->Font() = keep;
 }
 
+// Every line sets the width it needs and leaves it: the pen a record shares is copied only
+// when the width changes, not twice for every line.
 void TReportLayout::DrawHozLine(int x1, int x2, int y, int width)
 {
-    const int keep = FCanvas->Pen().width();
     FCanvas->Pen().setWidth(width);
     FCanvas->MoveTo(x1, y);
     FCanvas->LineTo(x2, y);
-    FCanvas->Pen().setWidth(keep);
 }
 
 void TReportLayout::DrawVertLine(int x, int y1, int y2, int width)
 {
-    const int keep = FCanvas->Pen().width();
     FCanvas->Pen().setWidth(width);
     FCanvas->MoveTo(x, y1);
     FCanvas->LineTo(x, y2);
-    FCanvas->Pen().setWidth(keep);
 }
 
 void TReportLayout::Sides(int y1, int y2)
@@ -286,7 +297,7 @@ TReportLayoutResult TReportLayout::DrawComputationList()
 {
     FImages.clear();
     FImages.push_back(std::make_unique<TlmfImage>(FPage.SIZEX, FPage.SIZEY));
-    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back());
+    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back(), &FMeasure);
     FPageNo = 0;
     FY = -2;
     TReportLayoutResult result;

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -89,6 +90,8 @@ class TReportLayout {
     void DrawHozLine(int x1, int x2, int y, int width);
     void DrawVertLine(int x, int y1, int y2, int width);
     void SetDrawFont(const TReportFont& font);
+    /// `font` with its narrow fallback, made once per font of the run.
+    const QFont& DrawnFont(const QFont& font);
     void Sides(int y1, int y2);
 
     void AssignColumnPosAndWidths();
@@ -106,6 +109,8 @@ class TReportLayout {
     const TReportInputs& FIn;
     double FMarginLeft, FMarginTop, FMarginRight, FMarginBottom;
     std::vector<std::unique_ptr<TlmfImage>> FImages;
+    std::vector<std::pair<QFont, QFont>> FDrawnFonts; ///< a report font and the font drawn for it
+    TlmfTextMeasure FMeasure; ///< shared by the pages' canvases: the report's fonts are fixed for the run
     std::unique_ptr<TlmfCanvas> FCanvas;
     int FPageNo = 0;
     int FY = -2;

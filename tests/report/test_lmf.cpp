@@ -81,37 +81,47 @@ QRect InkBounds(const QImage& img)
 
 TEST(LmfCanvas, MeasuresWithTheFontSetAtTheTimeOfEachCall)
 {
-    // The canvas keeps the metrics of a few fonts: each answer must still be the one a fresh
-    // QFontMetrics of the current font and height gives, also after more fonts than it keeps.
+    // Widths are remembered by font, height and text, also in a measure the canvases of several
+    // pages share: each answer must still be the one a fresh QFontMetrics of the current font
+    // and height gives, whichever canvas measured the same text in another font before.
     TlmfImage img(100, 100);
-    TlmfCanvas canvas(img);
-    const QString text = QStringLiteral("S12 359\u00b059'59.9\"");
-    const auto fresh = [&] {
-        const QFontMetrics fm(CanvasQFont(canvas.Font(), canvas.Font().height));
-        return QSize(fm.horizontalAdvance(text), fm.height());
-    };
+    TlmfTextMeasure shared;
+    TlmfCanvas own(img), page1(img, &shared), page2(img, &shared);
+    const QString texts[] = {QStringLiteral("S12 359\u00b059'59.9\""), QStringLiteral("1"), QStringLiteral("W"),
+                             QStringLiteral("11")};
     struct Step {
         const char* family;
         int height;
         bool bold;
+        TlmfCanvas* canvas;
     };
-    const Step steps[] = {{"Liberation Sans", -13, false}, {"Liberation Sans", -40, false},
-                          {"Liberation Sans", -13, true},  {"Liberation Serif", -13, false},
-                          {"Liberation Mono", -25, false}, {"Liberation Sans", -40, false},
-                          {"Liberation Sans", -13, false}, {"Liberation Sans", -13, true}};
+    const Step steps[] = {{"Liberation Sans", -13, false, &own},   {"Liberation Sans", -40, false, &own},
+                          {"Liberation Sans", -13, true, &own},    {"Liberation Serif", -13, false, &own},
+                          {"Liberation Mono", -25, false, &own},   {"Liberation Sans", -40, false, &own},
+                          {"Liberation Sans", -13, false, &own},   {"Liberation Sans", -13, true, &own},
+                          {"Liberation Sans", -13, false, &page1}, {"Liberation Sans", -40, false, &page2},
+                          {"Liberation Sans", -13, true, &page1},  {"Liberation Serif", -13, false, &page2},
+                          {"Liberation Sans", -13, false, &page2}, {"Liberation Sans", -40, false, &page1}};
     std::vector<int> widths;
     for (const Step& s : steps) {
-        SCOPED_TRACE(std::string(s.family) + " " + std::to_string(s.height) + (s.bold ? " bold" : ""));
+        SCOPED_TRACE(std::string(s.family) + " " + std::to_string(s.height) + (s.bold ? " bold" : "") +
+                     (s.canvas == &own ? "" : " shared"));
+        TlmfCanvas& canvas = *s.canvas;
         canvas.Font().font = QFont(QString::fromLatin1(s.family));
         canvas.Font().font.setBold(s.bold);
         canvas.Font().height = s.height;
-        EXPECT_EQ(canvas.TextExtent(text), fresh());
-        EXPECT_EQ(canvas.TextHeight(text), fresh().height());
-        widths.push_back(canvas.TextWidth(text));
+        const QFontMetrics fm(CanvasQFont(canvas.Font(), canvas.Font().height));
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(canvas.TextExtent(text), QSize(fm.horizontalAdvance(text), fm.height()));
+            EXPECT_EQ(canvas.TextHeight(text), fm.height());
+        }
+        widths.push_back(canvas.TextWidth(texts[0]));
     }
     EXPECT_NE(widths[0], widths[1]); // the steps do change the measure
     EXPECT_NE(widths[0], widths[2]);
-    EXPECT_EQ(canvas.TextHeight(QString()), 0);
+    EXPECT_NE(widths[8], widths[9]);
+    EXPECT_EQ(own.TextHeight(QString()), 0);
 }
 
 TEST(LmfImage, ReplayScalesByTruncationIntoTheTarget)
@@ -270,10 +280,20 @@ TEST(LmfImage, StreamsRoundTripAndDamagedStreamsStop)
         EXPECT_LE(damaged.Records().size(), img.Records().size());
     }
 
+    // A copy's records are its own: they outlive their source, and a new copy replaces them.
     TlmfImage copy;
-    img.AssignTo(copy);
+    {
+        TlmfImage source;
+        img.AssignTo(source);
+        source.AssignTo(copy);
+    }
     EXPECT_EQ(copy.Kinds(), img.Kinds());
     EXPECT_EQ(copy.Height(), 200);
+    EXPECT_EQ(copy.Texts()[0].text, QStringLiteral("ทดสอบ 1,000.000"));
+    img.AssignTo(copy);
+    EXPECT_EQ(copy.Kinds(), img.Kinds());
+    copy.Clear();
+    EXPECT_TRUE(copy.Empty());
 }
 
 } // namespace
