@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,22 +17,40 @@ namespace {
 using namespace vm::dxf;
 using Counts = std::map<std::string, long>;
 
-void count(const DXF_Entity& e, Counts& c)
+// The record name of E and the records it carries (attributes, vertices).
+struct Record_Kind {
+    std::string NAME;
+    const char* CARRIED = nullptr;
+    long (*CARRIED_COUNT)(const DXF_Entity&) = nullptr;
+};
+
+Record_Kind kind_of(const DXF_Entity& e)
 {
-    if (auto* ins = dynamic_cast<const Insert_*>(&e)) {
-        ++c["INSERT"];
-        c["ATTRIB"] += ins->NUM_ATTRIBS();
-        return;
-    }
-    if (auto* pf = dynamic_cast<const Polyface_mesh_*>(&e)) {
-        ++c["POLYLINE"];
-        c["VERTEX"] += pf->NUMVERTICES() + pf->NUMFACES();
-        return;
-    }
-    const std::string name = e.PROPER_NAME();
-    ++c[name];
+    if (dynamic_cast<const Insert_*>(&e))
+        return {"INSERT", "ATTRIB",
+                [](const DXF_Entity& x) { return long{static_cast<const Insert_&>(x).NUM_ATTRIBS()}; }};
+    if (dynamic_cast<const Polyface_mesh_*>(&e))
+        return {"POLYLINE", "VERTEX", [](const DXF_Entity& x) {
+                    const auto& pf = static_cast<const Polyface_mesh_&>(x);
+                    return long{pf.NUMVERTICES() + pf.NUMFACES()};
+                }};
+    std::string name = e.PROPER_NAME();
     if (name == "POLYLINE")
-        c["VERTEX"] += dynamic_cast<const Polyline_&>(e).NUMVERTICES();
+        return {name, "VERTEX",
+                [](const DXF_Entity& x) { return long{static_cast<const Polyline_&>(x).NUMVERTICES()}; }};
+    return {name};
+}
+
+// Entities that share a kind: each entity of a list has the class the list is named after.
+template <typename Entities> void count(const Entities& es, const Record_Kind& k, Counts& c)
+{
+    c[k.NAME] += static_cast<long>(es.size());
+    if (k.CARRIED) {
+        long n = 0;
+        for (const auto& e : es)
+            n += k.CARRIED_COUNT(*e);
+        c[k.CARRIED] += n;
+    }
 }
 
 void print(const char* scope, const Counts& c, long& total)
@@ -79,15 +98,17 @@ int main(int argc, char** argv)
     }
     Counts model, blocks;
     for (const auto& l : load.DRAWING->LAYER_LISTS)
-        for (const auto& list : l->ENTITY_LISTS)
-            for (const auto& e : list->ENTITIES) {
-                if (auto* b = dynamic_cast<const Block_*>(e.get())) {
-                    for (const auto& m : b->ENTITIES)
-                        count(*m, blocks);
-                } else {
-                    count(*e, model);
-                }
+        for (const auto& list : l->ENTITY_LISTS) {
+            if (list->ENTITIES.empty())
+                continue;
+            if (list->LIST_NAME != "Block_") {
+                count(list->ENTITIES, kind_of(*list->ENTITIES.front()), model);
+                continue;
             }
+            for (const auto& e : list->ENTITIES)
+                for (const auto& m : static_cast<const Block_&>(*e).ENTITIES)
+                    count(std::span(&m, 1), kind_of(*m), blocks);
+        }
     long total = 0;
     print("model", model, total);
     print("blocks", blocks, total);
