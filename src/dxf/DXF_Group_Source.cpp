@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -15,13 +16,37 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 // Room for one read after an unfinished line of up to a block.
 constexpr std::size_t kCapacity = 2 * kBlockBytes;
 
-std::string_view trim(std::string_view s)
+inline std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// A group code: an optional minus and decimal digits, within int, as std::from_chars takes
+// it. Every group has one, so this loop is kept to the few digits a code has.
+bool parse_code(std::string_view t, int& code)
+{
+    const bool negative = !t.empty() && t.front() == '-';
+    if (negative)
+        t.remove_prefix(1);
+    if (t.empty())
+        return false;
+    std::int64_t v = 0;
+    for (const char ch : t) {
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+        if (v > -static_cast<std::int64_t>(INT_MIN))
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > INT_MAX)
+        return false;
+    code = static_cast<int>(v);
+    return true;
 }
 } // namespace
 
@@ -129,8 +154,7 @@ int Group_Source::Next()
         t = trim(t);
     } while (t.empty());
     int code = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !get_line(value_)) {
+    if (!parse_code(t, code) || !get_line(value_)) {
         ended_ = true;
         value_ = {};
         return code_ = -2;

@@ -496,7 +496,8 @@ struct DXF_Reader::Impl {
                 break;
             }
         }
-        rec.OCS_Z = normalize(rec.OCS_Z);
+        if (!p1_eq_p2_3D(rec.OCS_Z, WCS_Z)) // most records lie in the world plane, already a unit vector
+            rec.OCS_Z = normalize(rec.OCS_Z);
         return true;
     }
 
