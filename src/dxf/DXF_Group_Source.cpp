@@ -112,7 +112,8 @@ bool Group_Source::get_line(std::string_view& OUT)
         const char* start = block_.get() + pos_;
         const char* end = block_.get() + end_;
         const char* p = start;
-        while (*p != '\n' && *p != '\r')
+        // Bytes above CR are text: only LF, CR and the rare other control bytes are looked at.
+        while (static_cast<unsigned char>(*p) > '\r' || (*p != '\n' && *p != '\r'))
             ++p;
         if (p != end && *p == '\n') {
             OUT = {start, static_cast<std::size_t>(p - start)};
