@@ -10,9 +10,9 @@
 
 namespace vm::dxf::detail {
 
-/// Reads groups (code line, value line) from a file in 1 MiB blocks or from memory. Lines
-/// end at LF; every CR is dropped; a longer line keeps its first 255 bytes. A last line
-/// without a line break does not count.
+/// Reads groups (code line, value line) from a file or from memory, 1 MiB at a time into
+/// one block. Lines end at LF; every CR is dropped; a longer line keeps its first 255 bytes.
+/// A last line without a line break does not count.
 class Group_Source {
   public:
     Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI);

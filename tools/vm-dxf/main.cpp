@@ -17,39 +17,34 @@ namespace {
 using namespace vm::dxf;
 using Counts = std::map<std::string, long>;
 
-// The record name of E and the records it carries (attributes, vertices).
-struct Record_Kind {
-    std::string NAME;
-    const char* CARRIED = nullptr;
-    long (*CARRIED_COUNT)(const DXF_Entity&) = nullptr;
-};
-
-Record_Kind kind_of(const DXF_Entity& e)
+// Counts the records of entities of one class (the entities of one list, or one block
+// member): the class is looked up once, on the first.
+template <typename Entities> void count(const Entities& es, Counts& c)
 {
-    if (dynamic_cast<const Insert_*>(&e))
-        return {"INSERT", "ATTRIB",
-                [](const DXF_Entity& x) { return long{static_cast<const Insert_&>(x).NUM_ATTRIBS()}; }};
-    if (dynamic_cast<const Polyface_mesh_*>(&e))
-        return {"POLYLINE", "VERTEX", [](const DXF_Entity& x) {
-                    const auto& pf = static_cast<const Polyface_mesh_&>(x);
-                    return long{pf.NUMVERTICES() + pf.NUMFACES()};
-                }};
-    std::string name = e.PROPER_NAME();
-    if (name == "POLYLINE")
-        return {name, "VERTEX",
-                [](const DXF_Entity& x) { return long{static_cast<const Polyline_&>(x).NUMVERTICES()}; }};
-    return {name};
-}
-
-// Entities that share a kind: each entity of a list has the class the list is named after.
-template <typename Entities> void count(const Entities& es, const Record_Kind& k, Counts& c)
-{
-    c[k.NAME] += static_cast<long>(es.size());
-    if (k.CARRIED) {
-        long n = 0;
+    const DXF_Entity& first = *es.front();
+    long carried = 0;
+    if (dynamic_cast<const Insert_*>(&first)) {
         for (const auto& e : es)
-            n += k.CARRIED_COUNT(*e);
-        c[k.CARRIED] += n;
+            carried += static_cast<const Insert_&>(*e).NUM_ATTRIBS();
+        c["INSERT"] += static_cast<long>(es.size());
+        c["ATTRIB"] += carried;
+        return;
+    }
+    if (dynamic_cast<const Polyface_mesh_*>(&first)) {
+        for (const auto& e : es) {
+            const auto& pf = static_cast<const Polyface_mesh_&>(*e);
+            carried += pf.NUMVERTICES() + pf.NUMFACES();
+        }
+        c["POLYLINE"] += static_cast<long>(es.size());
+        c["VERTEX"] += carried;
+        return;
+    }
+    const std::string name = first.PROPER_NAME();
+    c[name] += static_cast<long>(es.size());
+    if (name == "POLYLINE") {
+        for (const auto& e : es)
+            carried += static_cast<const Polyline_&>(*e).NUMVERTICES();
+        c["VERTEX"] += carried;
     }
 }
 
@@ -102,12 +97,12 @@ int main(int argc, char** argv)
             if (list->ENTITIES.empty())
                 continue;
             if (list->LIST_NAME != "Block_") {
-                count(list->ENTITIES, kind_of(*list->ENTITIES.front()), model);
+                count(list->ENTITIES, model);
                 continue;
             }
             for (const auto& e : list->ENTITIES)
                 for (const auto& m : static_cast<const Block_&>(*e).ENTITIES)
-                    count(std::span(&m, 1), kind_of(*m), blocks);
+                    count(std::span(&m, 1), blocks);
         }
     long total = 0;
     print("model", model, total);
