@@ -1,7 +1,10 @@
 // Reading and writing a generated drawing of about 50 MB (VM_BENCH_DXF_MB to change it), side
 // by side with Debian's dxflib (a small C++ reader) and with ezdxf (Python, timed once).
 // Targets: our reader no slower than dxflib, at least 10 times faster than ezdxf; our writer
-// at least 100 MB/s.
+// at least 100 MB/s. Two floors of a read are timed on their own: the group walk without a
+// model, and the first touch of as much fresh memory as the file has bytes (the model takes
+// about 1.15 times that).
+#include "DXF_Group_Source.h"
 #include "DXF_read.h"
 #include "DXF_write.h"
 #include "generated_drawing.h"
@@ -9,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
+
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cstdio>
@@ -76,6 +81,46 @@ void BM_Read_Ours(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f)));
 }
 
+// Every group read and every coordinate, size and angle (codes 10 to 59) parsed, no model.
+void BM_Read_Groups_Only(benchmark::State& state)
+{
+    const auto& f = bench_file();
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(f.c_str(), "rb");
+        if (!file) {
+            state.SkipWithError("cannot open the drawing");
+            break;
+        }
+        detail::Group_Source in(file, {}, fs::file_size(f), nullptr);
+        double sum = 0;
+        for (int c = in.Next(); c != -2; c = in.Next())
+            if (c >= 10 && c < 60)
+                sum += in.Real();
+        std::fclose(file);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f)));
+}
+
+// Fresh pages from the system, one write each: what building a model of that size costs
+// before any of its bytes are computed.
+void BM_Fresh_Memory_Floor(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(fs::file_size(bench_file()));
+    for (auto _ : state) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        auto* bytes_at = static_cast<volatile char*>(p);
+        for (std::size_t i = 0; i < bytes; i += 4096)
+            bytes_at[i] = 1;
+        munmap(p, bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
 // dxflib hands every entity to an adapter; this one only counts, so the time is its parsing.
 class Counting_Adapter : public DL_CreationAdapter {
   public:
@@ -129,6 +174,8 @@ void BM_Read_Ezdxf(benchmark::State& state)
 
 BENCHMARK(BM_Write_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_Read_Ours)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+BENCHMARK(BM_Read_Groups_Only)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+BENCHMARK(BM_Fresh_Memory_Floor)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
 BENCHMARK(BM_Read_Dxflib)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
 BENCHMARK(BM_Read_Ezdxf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

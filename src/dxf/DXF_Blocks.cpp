@@ -99,7 +99,7 @@ Insert_::Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, d
 
 void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
 {
-    OCS_AXIS = OCSAXIS;
+    AXIS = OCSAXIS;
     const Point3D& N = OCSAXIS;
     constexpr double kSmallAxis = 1.0 / 64.0;
     const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis) ? normalize(cross(WCS_Y, N))
@@ -155,7 +155,7 @@ void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_
 {
     DXF_Entity::WRITE_TO_DXF(IO, LAYER, MAP_FN);
     if (!OCS_WCS) // the head writes the axis only with a matrix; an insert always has one
-        WRITE_DXF_POINT(IO, 210, OCS_AXIS);
+        WRITE_DXF_POINT(IO, 210, AXIS);
     WRITE_DXF_POINT(IO, 10, P1);
     if (!BLOCKNAME.empty())
         IO.Text(2, BLOCKNAME);

@@ -43,8 +43,9 @@ DXF_Layer::~DXF_Layer()
 
 Entity_List& DXF_Layer::Create_Or_Find_List_Type(std::string_view aName)
 {
+    // Entities name their class in one spelling: the exact match is the one to try first.
     for (std::size_t i = 0; i < ENTITY_NAMES.size(); ++i)
-        if (same_ignoring_case(ENTITY_NAMES[i], aName))
+        if (ENTITY_NAMES[i] == aName || same_ignoring_case(ENTITY_NAMES[i], aName))
             return *ENTITY_LISTS[i];
     ENTITY_LISTS.push_back(std::make_unique<Entity_List>(std::string(aName), this));
     ENTITY_NAMES.emplace_back(aName);

@@ -60,7 +60,6 @@ void DXF_Entity::abstract_operation(const char* name) const
 
 void DXF_Entity::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
 {
-    OCS_AXIS = OCSAXIS;
     if (p1_eq_p2_3D(OCSAXIS, WCS_Z)) {
         OCS_WCS.reset();
         return;
@@ -150,12 +149,20 @@ void DXF_Entity::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_
     IO.Text(8, LAYER);
     IO.Int(62, COLINX);
     if (OCS_WCS)
-        WRITE_DXF_POINT(IO, 210, OCS_AXIS);
+        WRITE_DXF_POINT(IO, 210, OCS_AXIS());
+}
+
+Point3D DXF_Entity::OCS_AXIS() const
+{
+    if (!OCS_WCS)
+        return WCS_Z;
+    const auto& n = OCS_WCS->Val[2];
+    return {n[0], n[1], n[2]};
 }
 
 std::string DXF_Entity::axis_text() const
 {
-    return OCS_WCS ? "OCS Axis " + Point3DToStr(OCS_AXIS) : std::string("WCS");
+    return OCS_WCS ? "OCS Axis " + Point3DToStr(OCS_AXIS()) : std::string("WCS");
 }
 
 const Matrix* DXF_Entity::begin_draw(DXF_Canvas& ACANVAS, const Matrix* OCS, Matrix& storage) const

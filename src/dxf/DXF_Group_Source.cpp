@@ -1,16 +1,22 @@
-// Group reading walks a reused buffer with memchr rather than reading byte by byte or line
-// by line: on these machines that is what keeps a 50 MB drawing under a tenth of a second.
+// Group reading hands out views into one reused block instead of copying lines: on these
+// machines a copy per line, or a library call per line, costs as much as the numbers' parsing.
+// The block ends in an LF of its own, so the scan for a line's end needs no bounds check.
 #include "DXF_Group_Source.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace vm::dxf::detail {
 
 namespace {
 constexpr std::size_t kBlockBytes = 1 << 20;
+// Room for one read after an unfinished line of up to a block.
+constexpr std::size_t kCapacity = 2 * kBlockBytes;
 
-std::string_view trim(std::string_view s)
+inline std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -18,74 +24,116 @@ std::string_view trim(std::string_view s)
         s.remove_suffix(1);
     return s;
 }
+
+// A group code: an optional minus and decimal digits, within int, as std::from_chars takes
+// it. Every group has one, so this loop is kept to the few digits a code has.
+bool parse_code(std::string_view t, int& code)
+{
+    const bool negative = !t.empty() && t.front() == '-';
+    if (negative)
+        t.remove_prefix(1);
+    if (t.empty())
+        return false;
+    std::int64_t v = 0;
+    for (const char ch : t) {
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+        if (v > -static_cast<std::int64_t>(INT_MIN))
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > INT_MAX)
+        return false;
+    code = static_cast<int>(v);
+    return true;
+}
 } // namespace
 
 Group_Source::Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI)
-    : file_(FILE), ui_(UI), size_(SIZE)
+    : file_(FILE), data_(FILE ? std::string_view() : DATA), ui_(UI),
+      block_(std::make_unique_for_overwrite<char[]>(kCapacity + 1)), size_(SIZE)
 {
-    if (file_) {
-        block_.resize(kBlockBytes);
-        data_ = block_.data();
-    } else {
-        data_ = DATA.data();
-        end_ = DATA.size();
-        at_end_ = true; // nothing more to fetch
-    }
+    block_[0] = '\n';
 }
 
 bool Group_Source::refill()
 {
-    if (at_end_)
-        return false;
-    const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
-    if (n == 0) {
-        at_end_ = true;
-        if (std::ferror(file_))
-            throw DXF_read_exception(DXF_Read_Status::Cannot_Open, "The DXF file could not be read", line_num_);
-        return false;
+    char* base = block_.get();
+    std::size_t tail = end_ - pos_;
+    if (tail > kBlockBytes) {
+        // A line longer than a block: only what it keeps goes on.
+        const std::string_view kept = kept_line(base + pos_, base + end_);
+        std::memcpy(base, kept.data(), kept.size());
+        tail = kept.size();
+    } else {
+        std::memmove(base, base + pos_, tail);
     }
     pos_ = 0;
-    end_ = n;
-    done_ += n;
-    if (ui_)
-        ui_->Progress(done_, size_);
-    return true;
+    end_ = tail;
+    std::size_t n = 0;
+    if (file_) {
+        n = std::fread(base + tail, 1, kBlockBytes, file_);
+        if (n == 0 && std::ferror(file_))
+            throw DXF_read_exception(DXF_Read_Status::Cannot_Open, "The DXF file could not be read", line_num_);
+        done_ += n;
+        if (n > 0 && ui_)
+            ui_->Progress(done_, size_);
+    } else {
+        n = std::min(data_.size(), kBlockBytes);
+        std::memcpy(base + tail, data_.data(), n);
+        data_.remove_prefix(n);
+    }
+    end_ += n;
+    base[end_] = '\n';
+    return n > 0;
 }
 
 std::string_view Group_Source::Peek(std::size_t N)
 {
     if (pos_ == end_)
         refill();
-    return {data_ + pos_, std::min(N, end_ - pos_)};
+    return {block_.get() + pos_, std::min(N, end_ - pos_)};
 }
 
-bool Group_Source::get_line(Line_Text& OUT)
+std::string_view Group_Source::kept_line(const char* START, const char* END)
 {
-    OUT.LEN = 0;
+    std::size_t n = 0;
+    for (const char* p = START; p != END && n < MAX_TEXT_BYTES; ++p)
+        if (*p != '\r')
+            kept_[n++] = *p;
+    return {kept_, n};
+}
+
+bool Group_Source::get_line(std::string_view& OUT)
+{
     ++line_num_;
     for (;;) {
-        if (pos_ == end_ && !refill())
-            return false;
-        const char* start = data_ + pos_;
-        const std::size_t avail = end_ - pos_;
-        const auto* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
-        const std::size_t seg = nl ? static_cast<std::size_t>(nl - start) : avail;
-        const std::size_t room = MAX_TEXT_BYTES - OUT.LEN;
-        const std::size_t take = seg < room ? seg : room;
-        std::memcpy(OUT.BYTES + OUT.LEN, start, take);
-        if (std::memchr(OUT.BYTES + OUT.LEN, '\r', take)) {
-            // CR bytes do not count toward the 255: copy the segment again without them.
-            for (std::size_t i = 0; i < seg && OUT.LEN < MAX_TEXT_BYTES; ++i)
-                if (start[i] != '\r')
-                    OUT.BYTES[OUT.LEN++] = start[i];
+        const char* start = block_.get() + pos_;
+        const char* end = block_.get() + end_;
+        const char* p = start;
+        // Bytes above CR are text: only LF, CR and the rare other control bytes are looked at.
+        while (static_cast<unsigned char>(*p) > '\r' || (*p != '\n' && *p != '\r'))
+            ++p;
+        if (p != end && *p == '\n') {
+            OUT = {start, static_cast<std::size_t>(p - start)};
+        } else if (*p == '\r' && p + 1 != end && p[1] == '\n') {
+            OUT = {start, static_cast<std::size_t>(p - start)};
+            ++p;
         } else {
-            OUT.LEN += take;
+            // A CR inside the line, or no line end in the block yet.
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!p) {
+                if (!refill())
+                    return false;
+                continue;
+            }
+            OUT = kept_line(start, p);
         }
-        pos_ += seg;
-        if (nl) {
-            ++pos_;
-            return true;
-        }
+        pos_ = static_cast<std::size_t>(p + 1 - block_.get());
+        if (OUT.size() > MAX_TEXT_BYTES)
+            OUT = OUT.substr(0, MAX_TEXT_BYTES);
+        return true;
     }
 }
 
@@ -97,18 +145,19 @@ int Group_Source::Next()
     }
     if (ended_)
         return code_ = -2;
-    Line_Text line;
+    std::string_view t;
     do {
-        if (!get_line(line)) {
+        if (!get_line(t)) {
             ended_ = true;
+            value_ = {};
             return code_ = -2;
         }
-    } while (trim(line.view()).empty());
-    const std::string_view t = trim(line.view());
+        t = trim(t);
+    } while (t.empty());
     int code = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !get_line(value_)) {
+    if (!parse_code(t, code) || !get_line(value_)) {
         ended_ = true;
+        value_ = {};
         return code_ = -2;
     }
     return code_ = code;
@@ -116,7 +165,7 @@ int Group_Source::Next()
 
 double Group_Source::Real() const
 {
-    std::string_view t = trim(value_.view());
+    std::string_view t = trim(value_);
     if (!t.empty() && t.front() == '+')
         t.remove_prefix(1);
     double v = 0;
@@ -128,7 +177,7 @@ double Group_Source::Real() const
 
 std::int32_t Group_Source::Int() const
 {
-    std::string_view t = trim(value_.view());
+    std::string_view t = trim(value_);
     if (!t.empty() && t.front() == '+')
         t.remove_prefix(1);
     std::int32_t v = 0;

@@ -5,22 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace vm::dxf::detail {
 
-/// One text line as the reader keeps it: at most 255 bytes, CR bytes removed.
-struct Line_Text {
-    char BYTES[MAX_TEXT_BYTES + 1];
-    std::size_t LEN = 0;
-    std::string_view view() const { return {BYTES, LEN}; }
-};
-
-/// Reads groups (code line, value line) from a file in 1 MiB blocks or from memory. Lines
-/// end at LF; every CR is dropped; a longer line keeps its first 255 bytes. A last line
-/// without a line break does not count.
+/// Reads groups (code line, value line) from a file or from memory, 1 MiB at a time into
+/// one block. Lines end at LF; every CR is dropped; a longer line keeps its first 255 bytes.
+/// A last line without a line break does not count.
 class Group_Source {
   public:
     Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI);
@@ -33,7 +25,8 @@ class Group_Source {
     /// Pushes the current group back; the next Next() returns it again.
     void Back() { back_ = true; }
     int Code() const { return code_; }
-    std::string_view Value() const { return value_.view(); }
+    /// The value line; valid until the next call of Next() that reads.
+    std::string_view Value() const { return value_; }
     /// The value as a finite double (blanks and tabs trimmed, exponents accepted).
     double Real() const;
     /// The value as a 32-bit integer.
@@ -43,23 +36,25 @@ class Group_Source {
     std::string_view Peek(std::size_t N);
 
   private:
-    bool get_line(Line_Text& OUT);
+    bool get_line(std::string_view& OUT);
+    std::string_view kept_line(const char* START, const char* END);
     bool refill();
 
     std::FILE* file_;
+    std::string_view data_; ///< bytes in memory not yet moved into the block
     DXF_Reader_UI* ui_;
-    std::vector<char> block_;
-    const char* data_ = nullptr;
+    /// The bytes being read, followed by one LF that stops every line scan at the end.
+    std::unique_ptr<char[]> block_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    bool at_end_ = false;
     std::uint64_t done_ = 0;
     std::uint64_t size_;
     long line_num_ = 0;
     int code_ = -2;
     bool back_ = false;
     bool ended_ = false;
-    Line_Text value_;
+    std::string_view value_;
+    char kept_[MAX_TEXT_BYTES]; ///< a line with CR bytes inside, without them
 };
 
 } // namespace vm::dxf::detail

@@ -50,7 +50,6 @@ class DXF_Entity {
     Colour COLOUR = 0;               ///< display colour ($BBGGRR)
     std::int32_t COLINX = 0;         ///< DXF colour number, group 62
     std::unique_ptr<Matrix> OCS_WCS; ///< object-to-world matrix, null when none
-    Point3D OCS_AXIS;                ///< extrusion direction, groups 210, 220, 230
 
     /// Entities alive in this process (a leak check for tests).
     static long ENTITIES_IN_EXISTENCE();
@@ -61,6 +60,9 @@ class DXF_Entity {
     /// Arbitrary axis algorithm: no matrix for the world Z axis, otherwise rows Ax, Ay, N.
     /// A zero direction raises DXF_exception.
     virtual void INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS);
+    /// Extrusion direction, groups 210, 220, 230: the matrix's N row, the world Z axis
+    /// without a matrix.
+    virtual Point3D OCS_AXIS() const;
     /// Blocks and inserts only: find the blocks of the drawing in BLIST (borrowed).
     virtual void UPDATE_BLOCK_LINKS(const Entity_List* BLIST);
     virtual void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS);
@@ -185,13 +187,11 @@ class Text_ : public Point_ {
     /// AP equal to ORIGIN3D means "draw from P". VA is not stored (VER_ALIGN starts VA_TOP).
     Text_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& AP, std::string SS, double HEIGHT, std::int32_t COL,
           std::int32_t HA, TVERALIGNMENT VA);
-    double H;                   ///< height in drawing units; written halved in group 40
-    std::string TEXTSTR;        ///< UTF-8, group 1
-    double ROTATION = 0;        ///< reading direction, degrees clockwise from +Y (90: right)
-    Point3D ALIGN_PT;           ///< the point the text is drawn from
-    ScreenPoint CV_ROTATED_PT;  ///< top-left pixel of the last drawing
-    ScreenPoint DXF_ROTATED_PT; ///< pixel of the DXF insertion point at the last drawing
-    std::int32_t HOR_ALIGN;     ///< group 72: 0 left, 2 right, 6 centre
+    double H;               ///< height in drawing units; written halved in group 40
+    std::string TEXTSTR;    ///< UTF-8, group 1
+    double ROTATION = 0;    ///< reading direction, degrees clockwise from +Y (90: right)
+    Point3D ALIGN_PT;       ///< the point the text is drawn from
+    std::int32_t HOR_ALIGN; ///< group 72: 0 left, 2 right, 6 centre
     TVERALIGNMENT VER_ALIGN = VA_TOP;
 
     const char* CLASS_NAME() const override { return "Text_"; }
@@ -271,6 +271,7 @@ class Insert_ : public Point_ {
             std::vector<std::unique_ptr<Attrib_>>&& ATTS, std::string BLOCK);
     std::vector<std::unique_ptr<Attrib_>> ATTRIBS; ///< owned, at most MAX_ATTRIBS
     std::string BLOCKNAME;                         ///< group 2; empty: none
+    Point3D AXIS;                                  ///< extrusion direction, groups 210, 220, 230
     Point3D SCALE;                                 ///< groups 41, 42, 43
     double ROTATION = 0;                           ///< radians counter-clockwise (group 50 deg)
     mutable Block_* BLOCKPTR = nullptr;            ///< borrowed, found on first use
@@ -280,6 +281,7 @@ class Insert_ : public Point_ {
     const char* CLASS_NAME() const override { return "Insert_"; }
     /// Placement: rotate, scale, move to P1, then carry from the OCS into the world.
     void INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) override;
+    Point3D OCS_AXIS() const override { return AXIS; }
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
     /// The block placed; DXF_exception "Block reference NAME not found" when there is none.
     Block_& BLOCK() const;

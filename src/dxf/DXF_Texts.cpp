@@ -88,13 +88,12 @@ void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, c
     drad *= DEGREETORADIANS;
     const double c = std::cos(drad);
     const double s = std::sin(drad);
-    CV_ROTATED_PT = {trunc_pixel(c * dxp - s * dyp + pa.X), trunc_pixel(s * dxp + c * dyp + pa.Y)};
-    DXF_ROTATED_PT = {trunc_pixel(c * dxp + s * dyp + pa.X), trunc_pixel(s * dxp - c * dyp + pa.Y)};
+    const ScreenPoint corner{trunc_pixel(c * dxp - s * dyp + pa.X), trunc_pixel(s * dxp + c * dyp + pa.Y)};
     double orient = 90 - rotation;
     if (orient < 0)
         orient += 360;
     ACANVAS.Set_Font_Orientation(trunc_pixel(orient * 10));
-    ACANVAS.Text_Out(CV_ROTATED_PT, T);
+    ACANVAS.Text_Out(corner, T);
 }
 
 void Text_::write_text_record(DXF_Out& IO, std::string_view LAYER)

@@ -99,6 +99,9 @@ struct DXF_Reader::Impl {
     std::size_t last_layer = static_cast<std::size_t>(-1);
     const Block_* block_being_read = nullptr;
     bool own_file = false; ///< written by this library: the LAYER table runs last to first
+    // Vertices and faces of the polyline being read, kept from one polyline to the next.
+    std::vector<Point3D> points;
+    std::vector<POLYFACE> faces;
 
     void skip(std::string_view name)
     {
@@ -496,7 +499,8 @@ struct DXF_Reader::Impl {
                 break;
             }
         }
-        rec.OCS_Z = normalize(rec.OCS_Z);
+        if (!p1_eq_p2_3D(rec.OCS_Z, WCS_Z)) // most records lie in the world plane, already a unit vector
+            rec.OCS_Z = normalize(rec.OCS_Z);
         return true;
     }
 
@@ -628,8 +632,8 @@ struct DXF_Reader::Impl {
         const std::int32_t flags = rec.FLAG[0];
         const bool mesh = (flags & 16) != 0;
         const bool polyface = !mesh && (flags & 64) != 0;
-        std::vector<Point3D> points;
-        std::vector<POLYFACE> faces;
+        points.clear();
+        faces.clear();
         std::size_t vertices_seen = 0;
         for (;;) {
             const int c = in.Next();

@@ -137,6 +137,33 @@ TEST(Reader_Lines, LineEndsBlanksAndLongLines)
     EXPECT_EQ(dynamic_cast<Text_*>(model(*long_text.DRAWING)[0])->TEXTSTR, std::string(255, 'x'));
 }
 
+// The reader works through the data in blocks of 1 MiB: a line longer than several blocks
+// keeps its first 255 bytes without CRs, and lines cut by a block's end read whole, with the
+// line numbers still counted.
+TEST(Reader_Lines, LinesLongerThanAndAcrossTheReadBlocks)
+{
+    const std::string huge = std::string(10, '\r') + "ab\rc" + std::string(3 << 20, 'x') + "\r";
+    Groups body{{0, "TEXT"}, {8, "A"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, huge}};
+    for (int i = 0; i < 60000; ++i) // about 1.4 MB of points with values of varying length
+        body.insert(body.end(), {{0, "POINT"}, {8, "A"}, {10, std::to_string(i)}, {20, std::to_string(i % 7)}});
+    const std::string text = dxf(entities(body), "\r\n");
+    auto load = test::load_text(text);
+    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    auto m = model(*load.DRAWING);
+    ASSERT_EQ(m.size(), 60001u);
+    EXPECT_EQ(dynamic_cast<Text_*>(m[0])->TEXTSTR, "abc" + std::string(252, 'x'));
+    for (std::size_t i = 1; i < m.size(); i += 997) {
+        const Point3D p = dynamic_cast<Point_*>(m[i])->P1;
+        ASSERT_EQ(p.X, static_cast<double>(i - 1));
+        ASSERT_EQ(p.Y, static_cast<double>((i - 1) % 7));
+    }
+    // A bad number at the very end is reported at its own line.
+    const long lines = 4 + 12 + 60000 * 8;
+    auto bad = test::load_text(text.substr(0, text.rfind("0\r\nENDSEC")) + "0\r\nPOINT\r\n10\r\nx\r\n");
+    EXPECT_EQ(bad.ERROR.STATUS, DXF_Read_Status::Invalid_Value);
+    EXPECT_EQ(bad.ERROR.LINE, lines + 4);
+}
+
 struct Bad_File {
     const char* name;
     std::string text;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,22 +17,35 @@ namespace {
 using namespace vm::dxf;
 using Counts = std::map<std::string, long>;
 
-void count(const DXF_Entity& e, Counts& c)
+// Counts the records of entities of one class (the entities of one list, or one block
+// member): the class is looked up once, on the first.
+template <typename Entities> void count(const Entities& es, Counts& c)
 {
-    if (auto* ins = dynamic_cast<const Insert_*>(&e)) {
-        ++c["INSERT"];
-        c["ATTRIB"] += ins->NUM_ATTRIBS();
+    const DXF_Entity& first = *es.front();
+    long carried = 0;
+    if (dynamic_cast<const Insert_*>(&first)) {
+        for (const auto& e : es)
+            carried += static_cast<const Insert_&>(*e).NUM_ATTRIBS();
+        c["INSERT"] += static_cast<long>(es.size());
+        c["ATTRIB"] += carried;
         return;
     }
-    if (auto* pf = dynamic_cast<const Polyface_mesh_*>(&e)) {
-        ++c["POLYLINE"];
-        c["VERTEX"] += pf->NUMVERTICES() + pf->NUMFACES();
+    if (dynamic_cast<const Polyface_mesh_*>(&first)) {
+        for (const auto& e : es) {
+            const auto& pf = static_cast<const Polyface_mesh_&>(*e);
+            carried += pf.NUMVERTICES() + pf.NUMFACES();
+        }
+        c["POLYLINE"] += static_cast<long>(es.size());
+        c["VERTEX"] += carried;
         return;
     }
-    const std::string name = e.PROPER_NAME();
-    ++c[name];
-    if (name == "POLYLINE")
-        c["VERTEX"] += dynamic_cast<const Polyline_&>(e).NUMVERTICES();
+    const std::string name = first.PROPER_NAME();
+    c[name] += static_cast<long>(es.size());
+    if (name == "POLYLINE") {
+        for (const auto& e : es)
+            carried += static_cast<const Polyline_&>(*e).NUMVERTICES();
+        c["VERTEX"] += carried;
+    }
 }
 
 void print(const char* scope, const Counts& c, long& total)
@@ -79,15 +93,17 @@ int main(int argc, char** argv)
     }
     Counts model, blocks;
     for (const auto& l : load.DRAWING->LAYER_LISTS)
-        for (const auto& list : l->ENTITY_LISTS)
-            for (const auto& e : list->ENTITIES) {
-                if (auto* b = dynamic_cast<const Block_*>(e.get())) {
-                    for (const auto& m : b->ENTITIES)
-                        count(*m, blocks);
-                } else {
-                    count(*e, model);
-                }
+        for (const auto& list : l->ENTITY_LISTS) {
+            if (list->ENTITIES.empty())
+                continue;
+            if (list->LIST_NAME != "Block_") {
+                count(list->ENTITIES, model);
+                continue;
             }
+            for (const auto& e : list->ENTITIES)
+                for (const auto& m : static_cast<const Block_&>(*e).ENTITIES)
+                    count(std::span(&m, 1), blocks);
+        }
     long total = 0;
     print("model", model, total);
     print("blocks", blocks, total);
