@@ -330,10 +330,14 @@ TShownMerges::TShownMerges(const TsWorksheet& sheet) : FRanges(sheet.MergedRange
 {
     const std::vector<TsCellRange> across = CenterAcrossRuns(sheet);
     FRanges.insert(FRanges.end(), across.begin(), across.end());
+    for (const auto& m : FRanges)
+        FLastRow = std::max(FLastRow, m.Row2);
 }
 
 const TsCellRange* TShownMerges::At(int col, int row) const
 {
+    if (row > FLastRow)
+        return nullptr;
     for (const auto& m : FRanges)
         if (m.Contains(col, row))
             return &m;

@@ -87,6 +87,7 @@ class TShownMerges {
 
   private:
     std::vector<TsCellRange> FRanges;
+    int FLastRow = -1; ///< the lowest row any of them reaches: the table below has none
 };
 
 /// `text` cut to at most `maxChars` characters (code points), never inside a character.
