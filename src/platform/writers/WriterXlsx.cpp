@@ -409,10 +409,11 @@ std::string SheetXml(const TsWorksheet& sheet, TStyleTable& styles)
         s += "</mergeCells>";
     }
 
-    s += "<pageMargins left=\"" + NumberText(MmToInch(pl.LeftMarginMm)) + "\" right=\"" +
-         NumberText(MmToInch(pl.RightMarginMm)) + "\" top=\"" + NumberText(MmToInch(pl.TopMarginMm)) + "\" bottom=\"" +
-         NumberText(MmToInch(pl.BottomMarginMm)) + "\" header=\"" + NumberText(MmToInch(pl.HeaderMarginMm)) +
-         "\" footer=\"" + NumberText(MmToInch(pl.FooterMarginMm)) + "\"/>";
+    // Inches to a millionth: 17.78 mm is written 0.7, as Excel writes it.
+    const auto inches = [](double mm) { return NumberText(std::round(MmToInch(mm) * 1e6) / 1e6); };
+    s += "<pageMargins left=\"" + inches(pl.LeftMarginMm) + "\" right=\"" + inches(pl.RightMarginMm) + "\" top=\"" +
+         inches(pl.TopMarginMm) + "\" bottom=\"" + inches(pl.BottomMarginMm) + "\" header=\"" +
+         inches(pl.HeaderMarginMm) + "\" footer=\"" + inches(pl.FooterMarginMm) + "\"/>";
     s += "<pageSetup paperSize=\"" + std::to_string(kPaperA4) + "\"";
     if (pl.FitToPages) {
         if (pl.FitWidthToPages != 1)
