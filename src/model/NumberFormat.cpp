@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -132,26 +133,25 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return t;
 }();
 
-/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`.
+/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`, two at a
+/// time; in 32-bit steps once the value fits, which are cheaper than 64-bit ones.
 void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
 {
-    while (count >= 2) {
+    for (; v > UINT32_MAX; count -= 2) {
         const auto pair = static_cast<std::size_t>(v % 100) * 2;
         v /= 100;
-        *--end = kDigitPairs[pair + 1];
-        *--end = kDigitPairs[pair];
-        count -= 2;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[pair], 2);
+    }
+    auto w = static_cast<std::uint32_t>(v);
+    for (; count >= 2; count -= 2) {
+        const std::size_t pair = w % 100 * 2;
+        w /= 100;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[pair], 2);
     }
     if (count == 1)
-        *--end = static_cast<char>('0' + v % 10);
-}
-
-int DigitCount(std::uint64_t v)
-{
-    int n = 1;
-    for (std::uint64_t limit = 10; n < 20 && v >= limit; limit *= 10)
-        ++n;
-    return n;
+        *--end = static_cast<char>('0' + w);
 }
 
 /// n / 10^d and n % 10^d with d known at compile time for the usual field widths, so the
@@ -200,6 +200,22 @@ void SplitDecimals(std::uint64_t n, int decimals, std::uint64_t& whole, std::uin
     }
 }
 
+constexpr std::array<std::uint64_t, 20> kPow10Int = [] {
+    std::array<std::uint64_t, 20> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        t[i] = t[i - 1] * 10;
+    return t;
+}();
+
+/// Number of decimal digits of `v` (0 for 0): bit width times log10(2), then one comparison
+/// settles a power of ten inside that binary range.
+int DigitCount(std::uint64_t v)
+{
+    const int guess = std::bit_width(v) * 1233 >> 12;
+    return guess + (v >= kPow10Int[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
 } // namespace
 
 char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt)
@@ -224,13 +240,16 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
             *p++ = '-';
         std::uint64_t whole = 0, fraction = 0;
         SplitDecimals(n, decimals, whole, fraction);
-        const int wholeDigits = DigitCount(whole);
-        WriteDigitsBackwards(p + wholeDigits, whole, wholeDigits);
+        const int wholeDigits = std::max(DigitCount(whole), 1);
         p += wholeDigits;
+        WriteDigitsBackwards(p, whole, wholeDigits);
         if (decimals > 0) {
-            p = std::copy(sep.begin(), sep.end(), p);
-            WriteDigitsBackwards(p + decimals, fraction, decimals);
+            if (sep.size() == 1)
+                *p++ = sep.front();
+            else
+                p = std::copy(sep.begin(), sep.end(), p);
             p += decimals;
+            WriteDigitsBackwards(p, fraction, decimals);
         }
         return p;
     }

@@ -288,7 +288,7 @@ TEST(Fixed, FastPathAgreesWithExactDigits)
         return state;
     };
     for (int i = 0; i < 200000; ++i) {
-        const int decimals = static_cast<int>(next() % 10);
+        const int decimals = static_cast<int>(next() % 16);
         const double scale = std::pow(10.0, static_cast<double>(next() % 17) - 6);
         double v = static_cast<double>(next() % 100000000) / 1e8 * scale;
         if (i % 3 == 0) // exact ties at this many decimals
