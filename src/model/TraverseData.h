@@ -134,6 +134,9 @@ class TTraverseList {
 
 class TInputList : public TTraverseList {
   public:
+    /// Appends `stations` and `links` alternately, station first (one more station than
+    /// links); the list keeps the two blocks, so a long traverse costs two allocations.
+    void AddAlternating(std::vector<TInputStation> stations, std::vector<TInputLink> links);
     std::int32_t AddStation(std::unique_ptr<TInputStation> station) { return Append(std::move(station)); }
     std::int32_t AddLink(std::unique_ptr<TInputLink> link) { return Append(std::move(link)); }
     /// Inserts before `index`; at the end when `index` equals Count. Throws std::out_of_range else.
@@ -142,6 +145,10 @@ class TInputList : public TTraverseList {
         Insert(index, std::move(station));
     }
     void InsertLink(std::int32_t index, std::unique_ptr<TInputLink> link) { Insert(index, std::move(link)); }
+
+  private:
+    std::vector<std::vector<TInputStation>> FStationBlocks;
+    std::vector<std::vector<TInputLink>> FLinkBlocks;
 };
 
 class TCalcList : public TTraverseList {
