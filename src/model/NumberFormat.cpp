@@ -15,6 +15,13 @@
 
 namespace vm {
 
+namespace {
+
+constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+} // namespace
+
 std::string_view TrimText(std::string_view text)
 {
     std::size_t b = 0;
@@ -54,12 +61,16 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
         ++i;
     }
     int mantissaDigits = 0;
+    int fractionDigits = 0;
+    std::uint64_t mantissa = 0; // the digits read as an integer while there are at most 15
     bool haveSep = false;
     while (i < t.size()) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
             plain.push_back(c);
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
             ++mantissaDigits;
+            fractionDigits += haveSep ? 1 : 0;
             ++i;
         } else if (!haveSep && t.substr(i, sep.size()) == sep) {
             plain.push_back('.');
@@ -71,7 +82,8 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
     }
     if (mantissaDigits == 0)
         throw EConvertError(std::string(text));
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    const bool haveExponent = i < t.size() && (t[i] == 'e' || t[i] == 'E');
+    if (haveExponent) {
         plain.push_back('e');
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-'))
@@ -87,6 +99,13 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
     if (i != t.size())
         throw EConvertError(std::string(text));
 
+    // Up to 15 digits without an exponent: the digits and the power of ten are exact doubles, so
+    // one division rounds correctly, to the same double from_chars gives.
+    if (mantissaDigits <= 15 && !haveExponent) {
+        const double v = static_cast<double>(mantissa) / kPow10[static_cast<std::size_t>(fractionDigits)];
+        return plain.data[0] == '-' ? -v : v;
+    }
+
     double value = 0;
     const auto [ptr, ec] = std::from_chars(plain.data, plain.data + plain.size(), value);
     if (ec != std::errc() || ptr != plain.data + plain.size() || !std::isfinite(value))
@@ -95,9 +114,6 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
 }
 
 namespace {
-
-constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 /// Writes `digits` (no sign, no point) with `decimals` of them after the separator.
 void AppendScaledDigits(std::string& out, std::string_view digits, int decimals, bool negative,
