@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace vm {
 
@@ -151,7 +152,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 
 /// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`, two at a
 /// time; in 32-bit steps once the value fits, which are cheaper than 64-bit ones.
-void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
+inline void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
 {
     for (; v > UINT32_MAX; count -= 2) {
         const auto pair = static_cast<std::size_t>(v % 100) * 2;
@@ -170,52 +171,6 @@ void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
         *--end = static_cast<char>('0' + w);
 }
 
-/// n / 10^d and n % 10^d with d known at compile time for the usual field widths, so the
-/// division becomes a multiplication.
-template <int D> void SplitAt(std::uint64_t n, std::uint64_t& whole, std::uint64_t& frac)
-{
-    constexpr std::uint64_t unit = [] {
-        std::uint64_t u = 1;
-        for (int i = 0; i < D; ++i)
-            u *= 10;
-        return u;
-    }();
-    whole = n / unit;
-    frac = n % unit;
-}
-
-void SplitDecimals(std::uint64_t n, int decimals, std::uint64_t& whole, std::uint64_t& frac)
-{
-    switch (decimals) {
-    case 0:
-        whole = n, frac = 0;
-        return;
-    case 1:
-        SplitAt<1>(n, whole, frac);
-        return;
-    case 2:
-        SplitAt<2>(n, whole, frac);
-        return;
-    case 3:
-        SplitAt<3>(n, whole, frac);
-        return;
-    case 5:
-        SplitAt<5>(n, whole, frac);
-        return;
-    case 6:
-        SplitAt<6>(n, whole, frac);
-        return;
-    case 8:
-        SplitAt<8>(n, whole, frac);
-        return;
-    default: {
-        const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]);
-        whole = n / unit;
-        frac = n % unit;
-    }
-    }
-}
-
 constexpr std::array<std::uint64_t, 20> kPow10Int = [] {
     std::array<std::uint64_t, 20> t{};
     t[0] = 1;
@@ -226,11 +181,34 @@ constexpr std::array<std::uint64_t, 20> kPow10Int = [] {
 
 /// Number of decimal digits of `v` (0 for 0): bit width times log10(2), then one comparison
 /// settles a power of ten inside that binary range.
-int DigitCount(std::uint64_t v)
+inline int DigitCount(std::uint64_t v)
 {
     const int guess = std::bit_width(v) * 1233 >> 12;
     return guess + (v >= kPow10Int[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
+
+/// The text of `n` scaled units with `decimals` places. `decimals` is an int, or a
+/// std::integral_constant for the usual widths: then the divisions become multiplications and
+/// the fraction's digit loop unrolls.
+template <class Decimals> char* WriteScaled(char* p, std::uint64_t n, Decimals decimals, std::string_view sep)
+{
+    const std::uint64_t unit = kPow10Int[static_cast<std::size_t>(decimals)];
+    const std::uint64_t whole = n / unit;
+    const int wholeDigits = std::max(DigitCount(whole), 1);
+    p += wholeDigits;
+    WriteDigitsBackwards(p, whole, wholeDigits);
+    if (decimals > 0) {
+        if (sep.size() == 1)
+            *p++ = sep.front();
+        else
+            p = std::copy(sep.begin(), sep.end(), p);
+        p += decimals;
+        WriteDigitsBackwards(p, n % unit, decimals);
+    }
+    return p;
+}
+
+template <int D> using Places = std::integral_constant<int, D>;
 
 } // namespace
 
@@ -254,20 +232,22 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
         char* p = out;
         if (negative && n != 0)
             *p++ = '-';
-        std::uint64_t whole = 0, fraction = 0;
-        SplitDecimals(n, decimals, whole, fraction);
-        const int wholeDigits = std::max(DigitCount(whole), 1);
-        p += wholeDigits;
-        WriteDigitsBackwards(p, whole, wholeDigits);
-        if (decimals > 0) {
-            if (sep.size() == 1)
-                *p++ = sep.front();
-            else
-                p = std::copy(sep.begin(), sep.end(), p);
-            p += decimals;
-            WriteDigitsBackwards(p, fraction, decimals);
+        switch (decimals) {
+        case 0:
+            return WriteScaled(p, n, Places<0>{}, sep);
+        case 2:
+            return WriteScaled(p, n, Places<2>{}, sep);
+        case 3:
+            return WriteScaled(p, n, Places<3>{}, sep);
+        case 5:
+            return WriteScaled(p, n, Places<5>{}, sep);
+        case 6:
+            return WriteScaled(p, n, Places<6>{}, sep);
+        case 8:
+            return WriteScaled(p, n, Places<8>{}, sep);
+        default:
+            return WriteScaled(p, n, decimals, sep);
         }
-        return p;
     }
 
     // Exact path: enough digits of the exact value to see a tie (a double near a tie at
