@@ -150,8 +150,9 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return t;
 }();
 
-/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`, two at a
-/// time; in 32-bit steps once the value fits, which are cheaper than 64-bit ones.
+/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`: in 32-bit
+/// steps once the value fits, which are cheaper than 64-bit ones, and four digits per step, so
+/// that each step waits for one division instead of two.
 inline void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
 {
     for (; v > UINT32_MAX; count -= 2) {
@@ -161,6 +162,13 @@ inline void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
         std::memcpy(end, &kDigitPairs[pair], 2);
     }
     auto w = static_cast<std::uint32_t>(v);
+    for (; count >= 4; count -= 4) {
+        const std::uint32_t four = w % 10000;
+        w /= 10000;
+        end -= 4;
+        std::memcpy(end, &kDigitPairs[four / 100 * 2], 2);
+        std::memcpy(end + 2, &kDigitPairs[four % 100 * 2], 2);
+    }
     for (; count >= 2; count -= 2) {
         const std::size_t pair = w % 100 * 2;
         w /= 100;
