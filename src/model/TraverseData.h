@@ -43,13 +43,14 @@ class TInputStation : public TTraverseItem {
     TInputStation() : TTraverseItem(TItemKind::InputStation) {}
     static bool IsKind(TItemKind k) { return k == TItemKind::InputStation || k == TItemKind::CalcStation; }
 
+    // The flags come first: they share the word after the kind, which keeps long lists small.
     bool FFUsedCoor = false;        ///< its coordinate starts or ends the traverse
-    std::string FszStationName;     ///< UTF-8
-    double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
     bool FFFixedCoordinate = false; ///< has a control coordinate
-    TCoordinate FFixedCoord;        ///< the control coordinate
     bool FFShowHozAng = false;      ///< the row shows the angle fields
     bool FFShowCoor = false;        ///< the row shows the coordinate fields
+    std::string FszStationName;     ///< UTF-8
+    double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
+    TCoordinate FFixedCoord;        ///< the control coordinate
 };
 
 /// A station of the result.
@@ -69,15 +70,16 @@ class TInputLink : public TTraverseItem {
     TInputLink() : TTraverseItem(TItemKind::InputLink) {}
     static bool IsKind(TItemKind k) { return k == TItemKind::InputLink || k == TItemKind::CalcLink; }
 
-    std::string FszPrevStationName;
-    std::string FszNextStationName;
+    // The flags come first: they share the word after the kind, which keeps long lists small.
     bool FFHaveObsHozDist = false;
-    double FdObsHozDist = 0; ///< metres; between two control stations, derived from them
     bool FFFixedAzimuth = false;
-    double FdFixedAzimuth = 0; ///< degrees
     bool FFShowAzimuth = false;
     bool FFShowHozDist = false;
     bool FFUseHozDist = false; ///< the distance is an observation the traverse uses
+    std::string FszPrevStationName;
+    std::string FszNextStationName;
+    double FdObsHozDist = 0;   ///< metres; between two control stations, derived from them
+    double FdFixedAzimuth = 0; ///< degrees
 };
 
 /// A line of the result.
