@@ -44,9 +44,9 @@ void TInputList::AddAlternating(std::vector<TInputStation> stations, std::vector
 void TCalcList::ReserveItems(std::size_t stations, std::size_t links)
 {
     if (FStations.used == FStations.size && stations > 0)
-        FStations = {std::make_unique<TCalcStation[]>(stations), stations, 0};
+        FStations.Renew(stations);
     if (FLinks.used == FLinks.size && links > 0)
-        FLinks = {std::make_unique<TCalcLink[]>(links), links, 0};
+        FLinks.Renew(links);
     Reserve(static_cast<std::size_t>(Count()) + stations + links);
 }
 

@@ -170,8 +170,18 @@ class TCalcList : public TTraverseList {
 
   private:
     template <class T> struct TBlock {
+        std::vector<std::unique_ptr<T[]>> filled; ///< earlier blocks: their items stay in the list
         std::unique_ptr<T[]> items;
         std::size_t size = 0, used = 0;
+
+        void Renew(std::size_t n)
+        {
+            if (items)
+                filled.push_back(std::move(items));
+            items = std::make_unique<T[]>(n);
+            size = n;
+            used = 0;
+        }
     };
     TBlock<TCalcStation> FStations;
     TBlock<TCalcLink> FLinks;
