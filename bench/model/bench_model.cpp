@@ -4,8 +4,12 @@
 #include "Computation.h"
 #include "InputAnalysis.h"
 #include "MemoryPolicy.h"
+#include "NumberFormat.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
 
 using namespace vm;
 
@@ -118,6 +122,41 @@ void BM_ListStations(benchmark::State& state)
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListStations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// The number text alone: the eleven numbers of a station row and a line row, a thousand times,
+/// as the result rows of the full grid write them. Shows the floor that formatting sets.
+void BM_NumberText11000(benchmark::State& state)
+{
+    std::vector<std::pair<double, int>> numbers;
+    for (int s = 0; s < 1000; ++s) {
+        const double east = kEast + kLeg * s + 0.000123456 * s;
+        numbers.insert(numbers.end(), {{180.0001 + 1e-7 * s, 5},
+                                       {-0.00003 * (s % 3), 5},
+                                       {180.00007, 5},
+                                       {kNorth + 1e-6 * s, 8},
+                                       {east, 8},
+                                       {90.0 + 1e-9 * s, 5},
+                                       {1.0001, 3},
+                                       {6e-17 * s, 8},
+                                       {1.00009999 + 1e-12 * s, 8},
+                                       {-1e-9 * s, 8},
+                                       {2e-9 * s, 8}});
+    }
+    const TNumberFormat fmt;
+    std::vector<char> text(numbers.size() * (FixedTextCapacity(8, 1) + 1));
+    for (auto _ : state) {
+        char* p = text.data();
+        for (const auto& [value, decimals] : numbers) {
+            p = FormatFixedTo(p, value, decimals, fmt);
+            *p++ = '\t';
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["per_number"] =
+        benchmark::Counter(static_cast<double>(numbers.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NumberText11000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

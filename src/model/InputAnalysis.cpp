@@ -49,19 +49,17 @@ class Cells {
 
 /// A station of an end pair. `occupied` is the inner one of the pair (B or C), which shows its
 /// angle and always uses its coordinate; the outer one uses it only when the inner has none.
-std::unique_ptr<TInputStation> EndStation(const Cells& c, int row, bool occupied, const TInputStation* inner)
+void ReadEndStation(const Cells& c, int row, bool occupied, const TInputStation* inner, TInputStation& s)
 {
-    auto s = std::make_unique<TInputStation>();
-    s->FszStationName = c.Trimmed(gcStation, row);
-    s->FFShowHozAng = occupied;
+    s.FszStationName = c.Trimmed(gcStation, row);
+    s.FFShowHozAng = occupied;
     if (c.Given(gcNorthing, row) || c.Given(gcEasting, row)) {
-        s->FFixedCoord.North = c.Number(gcNorthing, row);
-        s->FFixedCoord.East = c.Number(gcEasting, row);
-        s->FFFixedCoordinate = true;
-        s->FFShowCoor = true;
-        s->FFUsedCoor = occupied || !inner->FFFixedCoordinate;
+        s.FFixedCoord.North = c.Number(gcNorthing, row);
+        s.FFixedCoord.East = c.Number(gcEasting, row);
+        s.FFFixedCoordinate = true;
+        s.FFShowCoor = true;
+        s.FFUsedCoor = occupied || !inner->FFFixedCoordinate;
     }
-    return s;
 }
 
 void SetDistanceFlags(TInputLink& l, bool on)
@@ -88,45 +86,41 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     const int n = (last + 1) / 2;
 
     // Steps 2 to 4: the stations in row order.
-    std::vector<std::unique_ptr<TInputStation>> stations(static_cast<std::size_t>(n));
-    stations[1] = EndStation(c, 3, true, nullptr);
-    stations[0] = EndStation(c, 1, false, stations[1].get());
-    stations[static_cast<std::size_t>(n - 2)] = EndStation(c, last - 2, true, nullptr);
-    stations[static_cast<std::size_t>(n - 1)] =
-        EndStation(c, last, false, stations[static_cast<std::size_t>(n - 2)].get());
-    for (int r = 5; r <= last - 4; r += 2) {
-        auto s = std::make_unique<TInputStation>();
-        s->FszStationName = c.Trimmed(gcStation, r);
-        stations[static_cast<std::size_t>((r - 1) / 2)] = std::move(s);
-    }
+    std::vector<TInputStation> stations(static_cast<std::size_t>(n));
+    ReadEndStation(c, 3, true, nullptr, stations[1]);
+    ReadEndStation(c, 1, false, &stations[1], stations[0]);
+    ReadEndStation(c, last - 2, true, nullptr, stations[static_cast<std::size_t>(n - 2)]);
+    ReadEndStation(c, last, false, &stations[static_cast<std::size_t>(n - 2)],
+                   stations[static_cast<std::size_t>(n - 1)]);
+    for (int r = 5; r <= last - 4; r += 2)
+        stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName = c.Trimmed(gcStation, r);
 
     // Step 5: observed angles of every station but the two outer ones.
     for (int r = 3; r <= last - 2; r += 2) {
-        TInputStation& s = *stations[static_cast<std::size_t>((r - 1) / 2)];
+        TInputStation& s = stations[static_cast<std::size_t>((r - 1) / 2)];
         s.FdObsHozAngle = c.Given(gcHozAngle, r) ? c.Angle(gcHozAngle, r) : 0;
         s.FFShowHozAng = true;
     }
 
     // Step 6: the lines and their distances.
-    std::vector<std::unique_ptr<TInputLink>> links(static_cast<std::size_t>(n - 1));
+    std::vector<TInputLink> links(static_cast<std::size_t>(n - 1));
     for (int k = 1; k <= n - 1; ++k) {
-        auto l = std::make_unique<TInputLink>();
-        SetDistanceFlags(*l, true);
-        l->FdObsHozDist = c.Given(gcHozDist, 2 * k) ? c.Number(gcHozDist, 2 * k) : 0;
-        if (l->FdObsHozDist < 0)
+        TInputLink& l = links[static_cast<std::size_t>(k - 1)];
+        SetDistanceFlags(l, true);
+        l.FdObsHozDist = c.Given(gcHozDist, 2 * k) ? c.Number(gcHozDist, 2 * k) : 0;
+        if (l.FdObsHozDist < 0)
             throw ECellValueError("The horizontal distance " + std::string(c.Trimmed(gcHozDist, 2 * k)) +
                                       " is negative: a distance must be 0 or more",
                                   gcHozDist, 2 * k);
-        l->FszPrevStationName = stations[static_cast<std::size_t>(k - 1)]->FszStationName;
-        l->FszNextStationName = stations[static_cast<std::size_t>(k)]->FszStationName;
-        links[static_cast<std::size_t>(k - 1)] = std::move(l);
+        l.FszPrevStationName = stations[static_cast<std::size_t>(k - 1)].FszStationName;
+        l.FszNextStationName = stations[static_cast<std::size_t>(k)].FszStationName;
     }
-    const TInputStation& a = *stations[0];
-    const TInputStation& b = *stations[1];
-    const TInputStation& cc = *stations[static_cast<std::size_t>(n - 2)];
-    const TInputStation& d = *stations[static_cast<std::size_t>(n - 1)];
-    TInputLink& first = *links.front();
-    TInputLink& closing = *links.back();
+    const TInputStation& a = stations[0];
+    const TInputStation& b = stations[1];
+    const TInputStation& cc = stations[static_cast<std::size_t>(n - 2)];
+    const TInputStation& d = stations[static_cast<std::size_t>(n - 1)];
+    TInputLink& first = links.front();
+    TInputLink& closing = links.back();
     if (a.FFFixedCoordinate && b.FFFixedCoordinate) {
         first.FdObsHozDist =
             FindDistance(a.FFixedCoord.North, a.FFixedCoord.East, b.FFixedCoord.North, b.FFixedCoord.East);
@@ -144,9 +138,9 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
 
     // Step 7: control azimuths, from two control coordinates or from the azimuth cell.
     for (int k = 1; k <= n - 1; ++k) {
-        TInputLink& l = *links[static_cast<std::size_t>(k - 1)];
-        const TInputStation& p = *stations[static_cast<std::size_t>(k - 1)];
-        const TInputStation& q = *stations[static_cast<std::size_t>(k)];
+        TInputLink& l = links[static_cast<std::size_t>(k - 1)];
+        const TInputStation& p = stations[static_cast<std::size_t>(k - 1)];
+        const TInputStation& q = stations[static_cast<std::size_t>(k)];
         l.FFShowAzimuth = true;
         if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
             l.FdFixedAzimuth =
@@ -159,12 +153,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     }
     FTraverseType = !cc.FFFixedCoordinate && !d.FFFixedCoordinate && !closing.FFFixedAzimuth ? ttSideShot : ttClosed;
 
-    list.Reserve(static_cast<std::size_t>(2 * n - 1));
-    for (int k = 0; k < n; ++k) {
-        list.AddStation(std::move(stations[static_cast<std::size_t>(k)]));
-        if (k < n - 1)
-            list.AddLink(std::move(links[static_cast<std::size_t>(k)]));
-    }
+    list.AddAlternating(std::move(stations), std::move(links));
     return true;
 }
 

@@ -7,12 +7,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace vm {
+
+namespace {
+
+constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+} // namespace
 
 std::string_view TrimText(std::string_view text)
 {
@@ -53,12 +62,16 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
         ++i;
     }
     int mantissaDigits = 0;
+    int fractionDigits = 0;
+    std::uint64_t mantissa = 0; // the digits read as an integer while there are at most 15
     bool haveSep = false;
     while (i < t.size()) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
             plain.push_back(c);
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
             ++mantissaDigits;
+            fractionDigits += haveSep ? 1 : 0;
             ++i;
         } else if (!haveSep && t.substr(i, sep.size()) == sep) {
             plain.push_back('.');
@@ -70,7 +83,8 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
     }
     if (mantissaDigits == 0)
         throw EConvertError(std::string(text));
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    const bool haveExponent = i < t.size() && (t[i] == 'e' || t[i] == 'E');
+    if (haveExponent) {
         plain.push_back('e');
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-'))
@@ -86,6 +100,13 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
     if (i != t.size())
         throw EConvertError(std::string(text));
 
+    // Up to 15 digits without an exponent: the digits and the power of ten are exact doubles, so
+    // one division rounds correctly, to the same double from_chars gives.
+    if (mantissaDigits <= 15 && !haveExponent) {
+        const double v = static_cast<double>(mantissa) / kPow10[static_cast<std::size_t>(fractionDigits)];
+        return plain.data[0] == '-' ? -v : v;
+    }
+
     double value = 0;
     const auto [ptr, ec] = std::from_chars(plain.data, plain.data + plain.size(), value);
     if (ec != std::errc() || ptr != plain.data + plain.size() || !std::isfinite(value))
@@ -94,9 +115,6 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
 }
 
 namespace {
-
-constexpr std::array<double, 19> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 /// Writes `digits` (no sign, no point) with `decimals` of them after the separator.
 void AppendScaledDigits(std::string& out, std::string_view digits, int decimals, bool negative,
@@ -132,73 +150,73 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return t;
 }();
 
-/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`.
-void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
+/// Writes exactly `count` decimal digits of `v` (with leading zeros) ending at `end`: in 32-bit
+/// steps once the value fits, which are cheaper than 64-bit ones, and four digits per step, so
+/// that each step waits for one division instead of two.
+inline void WriteDigitsBackwards(char* end, std::uint64_t v, int count)
 {
-    while (count >= 2) {
+    for (; v > UINT32_MAX; count -= 2) {
         const auto pair = static_cast<std::size_t>(v % 100) * 2;
         v /= 100;
-        *--end = kDigitPairs[pair + 1];
-        *--end = kDigitPairs[pair];
-        count -= 2;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[pair], 2);
+    }
+    auto w = static_cast<std::uint32_t>(v);
+    for (; count >= 4; count -= 4) {
+        const std::uint32_t four = w % 10000;
+        w /= 10000;
+        end -= 4;
+        std::memcpy(end, &kDigitPairs[four / 100 * 2], 2);
+        std::memcpy(end + 2, &kDigitPairs[four % 100 * 2], 2);
+    }
+    for (; count >= 2; count -= 2) {
+        const std::size_t pair = w % 100 * 2;
+        w /= 100;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[pair], 2);
     }
     if (count == 1)
-        *--end = static_cast<char>('0' + v % 10);
+        *--end = static_cast<char>('0' + w);
 }
 
-int DigitCount(std::uint64_t v)
+constexpr std::array<std::uint64_t, 20> kPow10Int = [] {
+    std::array<std::uint64_t, 20> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        t[i] = t[i - 1] * 10;
+    return t;
+}();
+
+/// Number of decimal digits of `v` (0 for 0): bit width times log10(2), then one comparison
+/// settles a power of ten inside that binary range.
+inline int DigitCount(std::uint64_t v)
 {
-    int n = 1;
-    for (std::uint64_t limit = 10; n < 20 && v >= limit; limit *= 10)
-        ++n;
-    return n;
+    const int guess = std::bit_width(v) * 1233 >> 12;
+    return guess + (v >= kPow10Int[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
-/// n / 10^d and n % 10^d with d known at compile time for the usual field widths, so the
-/// division becomes a multiplication.
-template <int D> void SplitAt(std::uint64_t n, std::uint64_t& whole, std::uint64_t& frac)
+/// The text of `n` scaled units with `decimals` places. `decimals` is an int, or a
+/// std::integral_constant for the usual widths: then the divisions become multiplications and
+/// the fraction's digit loop unrolls.
+template <class Decimals> char* WriteScaled(char* p, std::uint64_t n, Decimals decimals, std::string_view sep)
 {
-    constexpr std::uint64_t unit = [] {
-        std::uint64_t u = 1;
-        for (int i = 0; i < D; ++i)
-            u *= 10;
-        return u;
-    }();
-    whole = n / unit;
-    frac = n % unit;
-}
-
-void SplitDecimals(std::uint64_t n, int decimals, std::uint64_t& whole, std::uint64_t& frac)
-{
-    switch (decimals) {
-    case 0:
-        whole = n, frac = 0;
-        return;
-    case 1:
-        SplitAt<1>(n, whole, frac);
-        return;
-    case 2:
-        SplitAt<2>(n, whole, frac);
-        return;
-    case 3:
-        SplitAt<3>(n, whole, frac);
-        return;
-    case 5:
-        SplitAt<5>(n, whole, frac);
-        return;
-    case 6:
-        SplitAt<6>(n, whole, frac);
-        return;
-    case 8:
-        SplitAt<8>(n, whole, frac);
-        return;
-    default: {
-        const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(decimals)]);
-        whole = n / unit;
-        frac = n % unit;
+    const std::uint64_t unit = kPow10Int[static_cast<std::size_t>(decimals)];
+    const std::uint64_t whole = n / unit;
+    const int wholeDigits = std::max(DigitCount(whole), 1);
+    p += wholeDigits;
+    WriteDigitsBackwards(p, whole, wholeDigits);
+    if (decimals > 0) {
+        if (sep.size() == 1)
+            *p++ = sep.front();
+        else
+            p = std::copy(sep.begin(), sep.end(), p);
+        p += decimals;
+        WriteDigitsBackwards(p, n % unit, decimals);
     }
-    }
+    return p;
 }
+
+template <int D> using Places = std::integral_constant<int, D>;
 
 } // namespace
 
@@ -222,17 +240,22 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
         char* p = out;
         if (negative && n != 0)
             *p++ = '-';
-        std::uint64_t whole = 0, fraction = 0;
-        SplitDecimals(n, decimals, whole, fraction);
-        const int wholeDigits = DigitCount(whole);
-        WriteDigitsBackwards(p + wholeDigits, whole, wholeDigits);
-        p += wholeDigits;
-        if (decimals > 0) {
-            p = std::copy(sep.begin(), sep.end(), p);
-            WriteDigitsBackwards(p + decimals, fraction, decimals);
-            p += decimals;
+        switch (decimals) {
+        case 0:
+            return WriteScaled(p, n, Places<0>{}, sep);
+        case 2:
+            return WriteScaled(p, n, Places<2>{}, sep);
+        case 3:
+            return WriteScaled(p, n, Places<3>{}, sep);
+        case 5:
+            return WriteScaled(p, n, Places<5>{}, sep);
+        case 6:
+            return WriteScaled(p, n, Places<6>{}, sep);
+        case 8:
+            return WriteScaled(p, n, Places<8>{}, sep);
+        default:
+            return WriteScaled(p, n, decimals, sep);
         }
-        return p;
     }
 
     // Exact path: enough digits of the exact value to see a tie (a double near a tie at

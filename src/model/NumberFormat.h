@@ -65,7 +65,8 @@ inline std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double sca
     if (!(scaled < 4e15))
         return std::nullopt;
     const double err = std::fma(mag, scale, -scaled);
-    double fl = static_cast<double>(static_cast<std::uint64_t>(scaled)); // floor: scaled >= 0
+    // Signed conversions are one instruction each; 0 <= scaled < 4e15 fits either way.
+    double fl = static_cast<double>(static_cast<std::int64_t>(scaled)); // floor: scaled >= 0
     double frac = (scaled - fl) + err;
     if (frac < 0) {
         fl -= 1;
@@ -76,7 +77,7 @@ inline std::optional<std::uint64_t> RoundScaledClearOfTie(double mag, double sca
     }
     if (std::fabs(frac - 0.5) <= 1e-9)
         return std::nullopt;
-    return static_cast<std::uint64_t>(fl) + (frac > 0.5 ? 1u : 0u);
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(fl)) + (frac > 0.5 ? 1u : 0u);
 }
 
 /// Shortest text that reads back to the same double ("%g"-like, up to 17 digits), with the

@@ -26,12 +26,27 @@ void TTraverseList::Insert(std::int32_t index, std::unique_ptr<TTraverseItem> it
     FOwned.push_back(std::move(item));
 }
 
+void TInputList::AddAlternating(std::vector<TInputStation> stations, std::vector<TInputLink> links)
+{
+    if (stations.size() != links.size() + 1)
+        throw std::invalid_argument("a traverse has one station more than lines");
+    Reserve(static_cast<std::size_t>(Count()) + stations.size() + links.size());
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        AppendBorrowed(&stations[k]);
+        AppendBorrowed(&links[k]);
+    }
+    AppendBorrowed(&stations.back());
+    // Moving a vector keeps its elements where they are.
+    FStationBlocks.push_back(std::move(stations));
+    FLinkBlocks.push_back(std::move(links));
+}
+
 void TCalcList::ReserveItems(std::size_t stations, std::size_t links)
 {
     if (FStations.used == FStations.size && stations > 0)
-        FStations = {std::make_unique<TCalcStation[]>(stations), stations, 0};
+        FStations.Renew(stations);
     if (FLinks.used == FLinks.size && links > 0)
-        FLinks = {std::make_unique<TCalcLink[]>(links), links, 0};
+        FLinks.Renew(links);
     Reserve(static_cast<std::size_t>(Count()) + stations + links);
 }
 

@@ -43,13 +43,14 @@ class TInputStation : public TTraverseItem {
     TInputStation() : TTraverseItem(TItemKind::InputStation) {}
     static bool IsKind(TItemKind k) { return k == TItemKind::InputStation || k == TItemKind::CalcStation; }
 
+    // The flags come first: they share the word after the kind, which keeps long lists small.
     bool FFUsedCoor = false;        ///< its coordinate starts or ends the traverse
-    std::string FszStationName;     ///< UTF-8
-    double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
     bool FFFixedCoordinate = false; ///< has a control coordinate
-    TCoordinate FFixedCoord;        ///< the control coordinate
     bool FFShowHozAng = false;      ///< the row shows the angle fields
     bool FFShowCoor = false;        ///< the row shows the coordinate fields
+    std::string FszStationName;     ///< UTF-8
+    double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
+    TCoordinate FFixedCoord;        ///< the control coordinate
 };
 
 /// A station of the result.
@@ -69,15 +70,16 @@ class TInputLink : public TTraverseItem {
     TInputLink() : TTraverseItem(TItemKind::InputLink) {}
     static bool IsKind(TItemKind k) { return k == TItemKind::InputLink || k == TItemKind::CalcLink; }
 
-    std::string FszPrevStationName;
-    std::string FszNextStationName;
+    // The flags come first: they share the word after the kind, which keeps long lists small.
     bool FFHaveObsHozDist = false;
-    double FdObsHozDist = 0; ///< metres; between two control stations, derived from them
     bool FFFixedAzimuth = false;
-    double FdFixedAzimuth = 0; ///< degrees
     bool FFShowAzimuth = false;
     bool FFShowHozDist = false;
     bool FFUseHozDist = false; ///< the distance is an observation the traverse uses
+    std::string FszPrevStationName;
+    std::string FszNextStationName;
+    double FdObsHozDist = 0;   ///< metres; between two control stations, derived from them
+    double FdFixedAzimuth = 0; ///< degrees
 };
 
 /// A line of the result.
@@ -134,6 +136,9 @@ class TTraverseList {
 
 class TInputList : public TTraverseList {
   public:
+    /// Appends `stations` and `links` alternately, station first (one more station than
+    /// links); the list keeps the two blocks, so a long traverse costs two allocations.
+    void AddAlternating(std::vector<TInputStation> stations, std::vector<TInputLink> links);
     std::int32_t AddStation(std::unique_ptr<TInputStation> station) { return Append(std::move(station)); }
     std::int32_t AddLink(std::unique_ptr<TInputLink> link) { return Append(std::move(link)); }
     /// Inserts before `index`; at the end when `index` equals Count. Throws std::out_of_range else.
@@ -142,6 +147,10 @@ class TInputList : public TTraverseList {
         Insert(index, std::move(station));
     }
     void InsertLink(std::int32_t index, std::unique_ptr<TInputLink> link) { Insert(index, std::move(link)); }
+
+  private:
+    std::vector<std::vector<TInputStation>> FStationBlocks;
+    std::vector<std::vector<TInputLink>> FLinkBlocks;
 };
 
 class TCalcList : public TTraverseList {
@@ -161,8 +170,18 @@ class TCalcList : public TTraverseList {
 
   private:
     template <class T> struct TBlock {
+        std::vector<std::unique_ptr<T[]>> filled; ///< earlier blocks: their items stay in the list
         std::unique_ptr<T[]> items;
         std::size_t size = 0, used = 0;
+
+        void Renew(std::size_t n)
+        {
+            if (items)
+                filled.push_back(std::move(items));
+            items = std::make_unique<T[]>(n);
+            size = n;
+            used = 0;
+        }
     };
     TBlock<TCalcStation> FStations;
     TBlock<TCalcLink> FLinks;

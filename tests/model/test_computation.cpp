@@ -43,6 +43,21 @@ std::vector<std::string> Headings(const std::vector<std::string>& log)
 
 } // namespace
 
+// A second reservation after the first block is used up must keep that block: its items are
+// still in the list (the sanitizer build reports a read of freed memory otherwise).
+TEST(CalcList, ReservingAgainKeepsTheItemsOfAFullBlock)
+{
+    TCalcList list;
+    list.ReserveItems(1, 1);
+    list.NewStation().FszStationName = "first station, longer than a short string";
+    list.NewLink().FdLat = 1.5;
+    list.ReserveItems(1, 1);
+    list.NewStation().FszStationName = "second";
+    EXPECT_EQ(list.Station(0)->FszStationName, "first station, longer than a short string");
+    EXPECT_EQ(list.Link(1)->FdLat, 1.5);
+    EXPECT_EQ(list.Station(2)->FszStationName, "second");
+}
+
 TEST(WorkedExample, LogRowsAndSummary)
 {
     const auto r = Compute(kWorkedExample);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -288,7 +290,7 @@ TEST(Fixed, FastPathAgreesWithExactDigits)
         return state;
     };
     for (int i = 0; i < 200000; ++i) {
-        const int decimals = static_cast<int>(next() % 10);
+        const int decimals = static_cast<int>(next() % 16);
         const double scale = std::pow(10.0, static_cast<double>(next() % 17) - 6);
         double v = static_cast<double>(next() % 100000000) / 1e8 * scale;
         if (i % 3 == 0) // exact ties at this many decimals
@@ -296,6 +298,39 @@ TEST(Fixed, FastPathAgreesWithExactDigits)
         if (next() % 2)
             v = -v;
         ASSERT_EQ(FormatFixed(v, decimals), ReferenceFixed(v, decimals)) << v << " with " << decimals;
+    }
+}
+
+// Short numbers are read without from_chars; they must give the very same double, sign of zero
+// included, with either separator.
+TEST(StrToFloat, ShortNumbersReadAsFromChars)
+{
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(next() % 17);
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const auto point = static_cast<int>(next() % static_cast<std::uint64_t>(digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (point == digits)
+            text += '.';
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        std::string comma = text;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(StrToFloatEx(text)), std::bit_cast<std::uint64_t>(expected)) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(StrToFloatEx(comma, TNumberFormat{","})),
+                  std::bit_cast<std::uint64_t>(expected))
+            << comma;
     }
 }
 
