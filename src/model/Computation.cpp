@@ -512,18 +512,17 @@ bool TComputation::InputIsFinite() const
 
 bool TComputation::ResultsAreFinite() const
 {
-    // Every value that reaches a row, the summary or the worksheet, in the form it is shown.
+    // Every computed value that reaches a row, the summary or the worksheet, in the form it is
+    // shown; the inputs were checked before the run.
     const std::int32_t count = FCalcList->Count();
     for (std::int32_t i = 0; i < count; ++i) {
         if (i % 2 == 0) {
             const TCalcStation* s = Sta(i);
-            if (!AllFinite(
-                    {s->FdObsHozAngle, s->FdCorrAng * 3600, s->FdAdjHozAng, s->FAdjCoord.North, s->FAdjCoord.East}))
+            if (!AllFinite({s->FdCorrAng * 3600, s->FdAdjHozAng, s->FAdjCoord.North, s->FAdjCoord.East}))
                 return false;
         } else {
             const TCalcLink* l = Lnk(i);
-            if (!AllFinite({l->FdObsHozDist, l->FdFixedAzimuth, l->FdAdjAzi, l->FdGridDist, l->FdCalcDist, l->FdLat,
-                            l->FdDep, l->FdCorrLat, l->FdCorrDep}))
+            if (!AllFinite({l->FdAdjAzi, l->FdGridDist, l->FdCalcDist, l->FdLat, l->FdDep, l->FdCorrLat, l->FdCorrDep}))
                 return false;
         }
     }
@@ -533,8 +532,8 @@ bool TComputation::ResultsAreFinite() const
     for (const double v : FADCorrs)
         if (!std::isfinite(v * 3600))
             return false;
-    return AllFinite({FdSumObsDist, FdSumGridDist, FdSumLat, FdSumDep, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio,
-                      FdMeanLat, FUTMProj.MeanElevation()});
+    return AllFinite(
+        {FdSumObsDist, FdSumGridDist, FdSumLat, FdSumDep, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio, FdMeanLat});
 }
 
 } // namespace vm

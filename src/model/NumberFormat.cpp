@@ -137,10 +137,6 @@ void AppendScaledDigits(std::string& out, std::string_view digits, int decimals,
     }
 }
 
-} // namespace
-
-namespace {
-
 constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> t{};
     for (int i = 0; i < 100; ++i) {

@@ -295,9 +295,9 @@ void TReportLayout::Sides(int y1, int y2)
 
 TReportLayoutResult TReportLayout::DrawComputationList()
 {
+    FCanvas.reset();
     FImages.clear();
-    FImages.push_back(std::make_unique<TlmfImage>(FPage.SIZEX, FPage.SIZEY));
-    FCanvas = std::make_unique<TlmfCanvas>(*FImages.back(), &FMeasure);
+    NewPage();
     FPageNo = 0;
     FY = -2;
     TReportLayoutResult result;

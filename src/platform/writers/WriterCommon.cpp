@@ -62,14 +62,6 @@ TUsedRange UsedRange(const TsWorksheet& sheet)
     return u;
 }
 
-bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row)
-{
-    for (const auto& m : sheet.MergedRanges())
-        if (m.Contains(col, row))
-            return col != m.Col1 || row != m.Row1;
-    return false;
-}
-
 TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

@@ -28,9 +28,6 @@ struct TUsedRange {
 };
 TUsedRange UsedRange(const TsWorksheet& sheet);
 
-/// Whether a cell is covered by a merge without being its top-left cell.
-bool IsHiddenByMerge(const TsWorksheet& sheet, int col, int row);
-
 /// Writes all of `bytes` to `path` (already created, empty) and flushes it to disk.
 TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
@@ -84,6 +81,11 @@ class TShownMerges {
     explicit TShownMerges(const TsWorksheet& sheet);
     /// The merge that holds the cell, or nullptr.
     const TsCellRange* At(int col, int row) const;
+    /// Whether the cell lies in `merge` (from At) without being its first cell.
+    static bool Covers(const TsCellRange* merge, int col, int row)
+    {
+        return merge && (col != merge->Col1 || row != merge->Row1);
+    }
 
   private:
     std::vector<TsCellRange> FRanges;

@@ -335,7 +335,7 @@ std::string ContentXml(const TsWorksheet& sheet)
         for (int col = 0; col <= u.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
             const TsCellRange* m = merges.At(col, row);
-            const bool covered = m && (col != m->Col1 || row != m->Row1);
+            const bool covered = TShownMerges::Covers(m, col, row);
             s += covered ? "<table:covered-table-cell" : "<table:table-cell";
             if (c->FormatIndex != 0) {
                 s += " table:style-name=\"";

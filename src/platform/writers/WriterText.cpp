@@ -120,7 +120,7 @@ class TWikiWriter final : public TsSpreadsheetWriter {
             out += "|-\n";
             for (int col = 0; col <= u.LastCol; ++col) {
                 const TsCellRange* m = merges.At(col, row);
-                if (m && (col != m->Col1 || row != m->Row1))
+                if (TShownMerges::Covers(m, col, row))
                     continue;
                 const TsCellFormat& f = sheet.CellFormat(col, row);
                 std::string attrs;

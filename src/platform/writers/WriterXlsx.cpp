@@ -350,9 +350,8 @@ void AppendCell(std::string& s, const TsCell& c, const std::string& ref, int cel
     s += "</t></is></c>";
 }
 
-std::string SheetXml(const TsWorksheet& sheet, TStyleTable& styles)
+std::string SheetXml(const TsWorksheet& sheet, const TUsedRange& u, TStyleTable& styles)
 {
-    const TUsedRange u = UsedRange(sheet);
     const TsPageLayout& pl = sheet.PageLayout;
     std::string s = std::string(kXmlDeclaration) + "<worksheet" + std::string(kNamespaces) + ">";
     s.reserve(s.size() +
@@ -450,10 +449,11 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         const std::string sheetName = valid.empty() ? "Sheet1" : valid;
         if (!IsAllowedSheetName(sheetName))
             return {TsSaveError::seEncode, "sheet name \"" + sheet.Name + "\" is not allowed"};
-        if (const TUsedRange u = UsedRange(sheet); u.LastRow >= kMaxRows || u.LastCol >= kMaxCols)
+        const TUsedRange u = UsedRange(sheet);
+        if (u.LastRow >= kMaxRows || u.LastCol >= kMaxCols)
             return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
         TStyleTable styles(sheet);
-        const std::string sheetXml = SheetXml(sheet, styles); // fills the style table
+        const std::string sheetXml = SheetXml(sheet, u, styles); // fills the style table
         const std::string stylesXml = styles.Xml();
         const std::string workbookXml = WorkbookXml(sheet, sheetName);
         const TZipPart parts[] = {
