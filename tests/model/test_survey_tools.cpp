@@ -276,19 +276,25 @@ std::string ReferenceFixed(double v, int decimals)
     return out;
 }
 
+/// A small repeatable stream of 64-bit numbers for the randomised comparisons.
+struct TXorShift {
+    std::uint64_t state;
+    std::uint64_t operator()()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+};
+
 } // namespace
 
 // The fast integer path must agree with the exact digits everywhere, ties and UTM-sized
 // coordinates included.
 TEST(Fixed, FastPathAgreesWithExactDigits)
 {
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    TXorShift next{0x9E3779B97F4A7C15u};
     for (int i = 0; i < 200000; ++i) {
         const int decimals = static_cast<int>(next() % 16);
         const double scale = std::pow(10.0, static_cast<double>(next() % 17) - 6);
@@ -305,13 +311,7 @@ TEST(Fixed, FastPathAgreesWithExactDigits)
 // included, with either separator.
 TEST(StrToFloat, ShortNumbersReadAsFromChars)
 {
-    std::uint64_t state = 0x2545F4914F6CDD1Du;
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    TXorShift next{0x2545F4914F6CDD1Du};
     for (int i = 0; i < 200000; ++i) {
         const int digits = 1 + static_cast<int>(next() % 17);
         std::string text = next() % 4 == 0 ? "-" : "";
