@@ -8,6 +8,7 @@
 #include "CalcMemo.h"
 #include "DialogCommon.h"
 #include "ExcelAutomation.h"
+#include "InputAnalysis.h"
 #include "PlotTraverse.h"
 #include "PrintOutSpreadSheet.h"
 #include "PrintPreviewForm.h"
@@ -312,16 +313,11 @@ QAction* TfrmMain::Action(const char* name) const
     return findChild<QAction*>(name);
 }
 
-void TfrmMain::SetResultButtons(bool enabled)
-{
-    for (QAction* a : FResultActions)
-        a->setEnabled(enabled);
-}
-
 void TfrmMain::SetComputed(bool computed)
 {
     FComputed = computed;
-    SetResultButtons(computed);
+    for (QAction* a : FResultActions)
+        a->setEnabled(computed);
 }
 
 void TfrmMain::ShowInputTab()
@@ -345,8 +341,9 @@ void TfrmMain::ReportCellError(const ECellConvertError& e)
 {
     ShowInputTab();
     FTravGrid->MoveToCell(e.Col(), e.Row());
+    // The plain message, without the row and column numbers the exception adds to it.
     Prompts().Message(this, QApplication::applicationName(),
-                      QString::fromStdString(EConvertError(e.Text()).what()) + " (" +
+                      QString::fromStdString(e.EConvertError::what()) + " (" +
                           FTravGrid->CellDescription(e.Col(), e.Row()) + ").",
                       TPromptIcon::Error);
 }

@@ -3,7 +3,6 @@
 // the records of the open project and the file, compute and hand-off commands.
 
 #include "Computation.h"
-#include "InputAnalysis.h"
 #include "Records.h"
 
 #include <QMainWindow>
@@ -25,6 +24,7 @@ namespace plot {
 class TfrmPlotTraverse;
 }
 
+class ECellConvertError;
 class TCalcMemoBox;
 class TExcelAutomation;
 class TMRUMenuManager;
@@ -107,6 +107,8 @@ class TfrmMain : public QMainWindow {
     bool FStartup = true;
     bool FNeedSave = false;
     bool FSaveCancel = false;
+    /// A successful computation's result (its list included) belongs to the cells and settings
+    /// on screen; the result commands run only then.
     bool FComputed = false;
     QStringList FCalcInfo;
 
@@ -134,7 +136,6 @@ class TfrmMain : public QMainWindow {
 
   private:
     void BuildMenusAndToolbar();
-    void SetResultButtons(bool enabled);
     /// The result commands follow the computation: enabled exactly while its result belongs to
     /// the cells and settings on screen.
     void SetComputed(bool computed);

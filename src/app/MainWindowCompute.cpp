@@ -35,21 +35,20 @@ class TBusyCursor {
     bool FActive = true;
 };
 
+/// The save dialog adds the extension of the chosen filter's pattern to a name typed without one.
 struct TSheetFilter {
     const char* text;
-    const char* suffix;
     TsSpreadsheetFormat format;
 };
 
 const TSheetFilter kSheetFilters[] = {
-    {"Excel XML spreadsheet (*.xlsx)", "xlsx", TsSpreadsheetFormat::sfOOXML},
-    {"Excel 97-2003 spreadsheets (*.xls)", "xls", TsSpreadsheetFormat::sfExcel8},
-    {"Excel 5 spreadsheet (*.xls)", "xls", TsSpreadsheetFormat::sfExcel5},
-    {"Excel 2.1 spreadsheets (*.xls)", "xls", TsSpreadsheetFormat::sfExcel2},
-    {"LibreOffice/OpenOffice spreadsheet (*.ods)", "ods", TsSpreadsheetFormat::sfOpenDocument},
-    {"Comma-delimited files (*.csv)", "csv", TsSpreadsheetFormat::sfCSV},
-    {"WikiTable (WikiMedia-Format, *.wikitable_wikimedia)", "wikitable_wikimedia",
-     TsSpreadsheetFormat::sfWikiTable_WikiMedia},
+    {"Excel XML spreadsheet (*.xlsx)", TsSpreadsheetFormat::sfOOXML},
+    {"Excel 97-2003 spreadsheets (*.xls)", TsSpreadsheetFormat::sfExcel8},
+    {"Excel 5 spreadsheet (*.xls)", TsSpreadsheetFormat::sfExcel5},
+    {"Excel 2.1 spreadsheets (*.xls)", TsSpreadsheetFormat::sfExcel2},
+    {"LibreOffice/OpenOffice spreadsheet (*.ods)", TsSpreadsheetFormat::sfOpenDocument},
+    {"Comma-delimited files (*.csv)", TsSpreadsheetFormat::sfCSV},
+    {"WikiTable (WikiMedia-Format, *.wikitable_wikimedia)", TsSpreadsheetFormat::sfWikiTable_WikiMedia},
 };
 
 } // namespace
@@ -123,14 +122,14 @@ void TfrmMain::tbtMemoClick()
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()
 {
-    if (!FCalc->FCalcList || !FComputed)
+    if (!FComputed)
         return;
     QStringList filters;
     for (const TSheetFilter& f : kSheetFilters)
         filters << f.text;
     QString chosen = filters.first();
     const QString path = Prompts().SaveFileName(this, "Save Traverse result file as", QFileInfo(FFileName).path(),
-                                                filters.join(";;"), &chosen, kSheetFilters[0].suffix);
+                                                filters.join(";;"), &chosen, "xlsx");
     if (path.isEmpty())
         return;
     const qsizetype index = std::max<qsizetype>(0, filters.indexOf(chosen));

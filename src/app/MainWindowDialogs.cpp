@@ -59,7 +59,7 @@ void TfrmMain::mnuHelpAboutClick()
 
 void TfrmMain::tbtViewPlotClick()
 {
-    if (!FCalc->FCalcList || !FComputed)
+    if (!FComputed)
         return;
     plot::TfrmPlotTraverse* plot = PlotWindow();
     plot->FFileName = FFileName;
@@ -69,7 +69,7 @@ void TfrmMain::tbtViewPlotClick()
 
 void TfrmMain::mnuFilePrintPreviewClick()
 {
-    if (!FCalc->FCalcList || !FComputed)
+    if (!FComputed)
         return;
     TPrintPreviewForm* preview = PrintPreviewForm();
     preview->FInfoHeader = FProjInfoHeader;
@@ -89,7 +89,7 @@ void TfrmMain::tbtPrinterSetupClick()
 
 void TfrmMain::tbtLinkExcelClick()
 {
-    if (!FCalc->FCalcList || !FComputed)
+    if (!FComputed)
         return;
     if (Prompts().Message(this, QApplication::applicationName(),
                           "Please confirm to send traverse result to Microsoft Excel?", TPromptIcon::Information,

@@ -22,6 +22,11 @@ constexpr int kBarLeft = 8;
 constexpr int kDesignWidth = 272;
 constexpr int kDesignHeight = 98;
 constexpr int kExposeLimitMs = 500; // a box the window system does not show by then is not waited for
+
+QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 } // namespace
 
 TThinking_box::TThinking_box(QWidget* OWNER)
@@ -120,12 +125,12 @@ void TThinking_box::Stopped_thinking()
 
 void TThinking_Reader_UI::Thinking(std::string_view MSG)
 {
-    box_.Thinking(parent_, QString::fromUtf8(MSG.data(), static_cast<qsizetype>(MSG.size())));
+    box_.Thinking(parent_, Text(MSG));
 }
 
 void TThinking_Reader_UI::Thinking_Bar(std::string_view MSG)
 {
-    box_.Thinking_bar(parent_, QString::fromUtf8(MSG.data(), static_cast<qsizetype>(MSG.size())));
+    box_.Thinking_bar(parent_, Text(MSG));
     box_.bar->setValue(0);
 }
 
@@ -150,17 +155,17 @@ bool TThinking_Reader_UI::Continue_After_Entity_Error(std::string_view TEXT)
 {
     if (!ASK_CONTINUE)
         return false;
-    return ASK_CONTINUE(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));
+    return ASK_CONTINUE(Text(TEXT));
 }
 
 void TThinking_Reader_UI::Entity_Message(std::string_view TEXT)
 {
     if (TELL)
-        TELL(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));
+        TELL(Text(TEXT));
 }
 
 void TThinking_Reader_UI::Read_Error(std::string_view TEXT)
 {
     if (SHOW_ERROR)
-        SHOW_ERROR(QString::fromUtf8(TEXT.data(), static_cast<qsizetype>(TEXT.size())));
+        SHOW_ERROR(Text(TEXT));
 }

@@ -13,6 +13,16 @@ namespace {
 
 using namespace vm::dxf;
 
+/// World to pixels: `scale` pixels per unit, the world origin at pixel (x0, y0), y up.
+REAL_TO_SCREEN ScaledMap(double x0, double y0, double scale)
+{
+    return [=](const Point3D& p, const Matrix* ocs) {
+        const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
+        return Mapped_Point{
+            {static_cast<int>(std::lround(x0 + w.X * scale)), static_cast<int>(std::lround(y0 - w.Y * scale))}, scale};
+    };
+}
+
 // The base drawing's symbols as the plot shows them: BM a filled square in its first
 // quadrant, TBM a filled rectangle. A four-corner SOLID lists its corners 1, 2, 4, 3 around
 // the shape; filled in file order it became an hourglass with its left and right parts empty.
@@ -38,13 +48,7 @@ TEST(Painter_Canvas, SymbolSolidsAreFilledSquareAndRectangle)
         {
             QPainter painter(&image);
             TQPainterCanvas canvas(painter);
-            const REAL_TO_SCREEN map = [&](const Point3D& p, const Matrix* ocs) {
-                const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
-                return Mapped_Point{{static_cast<int>(std::lround(kSize / 2 + w.X * kPxPerM)),
-                                     static_cast<int>(std::lround(kSize / 2 - w.Y * kPxPerM))},
-                                    kPxPerM};
-            };
-            ins.DRAW(canvas, map, nullptr);
+            ins.DRAW(canvas, ScaledMap(kSize / 2, kSize / 2, kPxPerM), nullptr);
         }
         image.save(QDir::tempPath() + "/vm_symbol_" + QString::fromLatin1(sym.name) + ".png");
         // The centre and a point in each quarter the diagonals cut the solid into.
@@ -82,15 +86,11 @@ TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks)
     {
         QPainter painter(&image);
         TQPainterCanvas canvas(painter);
-        const REAL_TO_SCREEN map = [](const Point3D& p, const Matrix* ocs) {
-            const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
-            return Mapped_Point{{static_cast<int>(std::lround(w.X * 2)), static_cast<int>(std::lround(100 - w.Y * 2))},
-                                2.0};
-        };
+        const REAL_TO_SCREEN map = ScaledMap(0, 100, 2);
         for (auto& list : layer.ENTITY_LISTS)
             list->Draw_Primitives(canvas, map, nullptr);
     }
-    image.save(QStringLiteral("/tmp/vm_plot_blocks.png"));
+    image.save(QDir::tempPath() + "/vm_plot_blocks.png");
     // Blue BM symbol around (40, 50) pixels and purple TBM around (140, 50).
     auto count = [&](QColor c, int x0, int x1) {
         int n = 0;

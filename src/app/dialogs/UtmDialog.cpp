@@ -247,15 +247,14 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
     QLineEdit* edit = meanElev ? txtMeanElev : txtConstant;
     const QString text = edit->text().trimmed();
     std::optional<double> v = text.isEmpty() ? std::optional<double>(meanElev ? 0.0 : 1.0) : ReadNumber(text, FFormat);
-    // A factor of 0 or below turns every distance into nothing or its opposite.
-    const bool usable = v && (meanElev || *v > 0);
     if (!v) {
         if (tellUser)
             Refuse(
                 QStringLiteral("%1 is not a number: %2.").arg(meanElev ? kMeanElevName : kConstantName, Quoted(text)));
         return std::nullopt;
     }
-    if (!usable) {
+    // A factor of 0 or below turns every distance into nothing or its opposite.
+    if (!meanElev && *v <= 0) {
         if (tellUser)
             Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
         return std::nullopt;

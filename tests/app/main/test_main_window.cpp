@@ -221,17 +221,13 @@ TEST_F(MainWindowTest, PathsResultsAndCursorStayConsistent)
 
     // A write-protected table is left alone; the message names it once, with the reason.
     ASSERT_TRUE(QFile::setPermissions(Path("t.csv"), QFileDevice::ReadOwner));
-    const auto contents = [&] {
-        QFile f(Path("t.csv"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray kept = contents();
+    const QByteArray kept = ReadAll(Path("t.csv"));
     prompts.files.push_back(Path("t.csv"));
     window->mnuSaveAsSpreadSheetClick();
     EXPECT_EQ(prompts.asked.back().icon, TPromptIcon::Error);
     EXPECT_EQ(prompts.asked.back().text, "File handling error occurred. Details: Cannot save \"" + Path("t.csv") +
                                              "\": the file is write-protected; it was left as it is.");
-    EXPECT_EQ(contents(), kept);
+    EXPECT_EQ(ReadAll(Path("t.csv")), kept);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // A successful open ends the result: buttons and plot agree.

@@ -17,12 +17,6 @@ namespace vm::test {
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 /// A copy of `path` whose application header carries `versionText`.
 void RewriteVersion(const QString& path, const std::string& versionText)
 {

@@ -29,12 +29,6 @@ namespace vm::test {
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 /// The grid text line of row `row` (1-based) as stored in a project file.
 std::string StoredLine(const QString& path, int row)
 {
@@ -487,14 +481,6 @@ TEST_P(Scenarios, Run)
 
 INSTANTIATE_TEST_SUITE_P(Table, Scenarios, testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
-
-} // namespace
-
-} // namespace vm::test
-
-namespace vm::test {
-
-namespace {
 
 /// Answers the real dialogs of a command, one step per modal window as it comes up.
 class DialogDriver {
