@@ -60,12 +60,10 @@ void TMRUMenuManager::AddToRecent(const QString& fileName)
 
 bool TMRUMenuManager::SaveList() const
 {
-    TIniFile ini;
-    const TIniLoad load = TIniFile::Load(FIniFileName);
-    if (load.exists && !load.status.Ok())
-        return false; // a file we cannot read as an INI file is left alone
-    if (load.exists)
-        ini = load.ini; // keep whatever else the file holds
+    TIniLoad load = TIniFile::Load(FIniFileName);
+    if (!load.status.Ok())
+        return false;         // a file we cannot read as an INI file is left alone
+    TIniFile& ini = load.ini; // whatever else the file holds is kept; empty when there is no file
     std::vector<std::string> files;
     for (const QString& f : FFiles)
         files.push_back(f.toStdString());

@@ -42,38 +42,33 @@ TXmlPropResult TXmlPropStorage::Load()
     FRoot = EmptyRoot();
     FModified = false;
     FLoadRefusal = {};
+    // The refusal keeps the reason without the file's name: Save's sentence names the file itself.
+    const auto refuse = [&](TXmlPropError e, const QString& reason, const QString& detail = {}) {
+        FLoadRefusal = {e, reason};
+        return TXmlPropResult{e, detail.isEmpty() ? FFile + QStringLiteral(": ") + reason : detail};
+    };
     const TReadAllResult read = ReadRegularFile(ToPath(FFile), static_cast<std::uint64_t>(kMaxXmlPropFileBytes));
-    TXmlPropResult r;
-    QString reason; // r's detail without the file's name: Save's sentence names the file itself
-    if (read.status.error == TFileError::NotFound)
-        return {TXmlPropError::Missing, FFile};
-    if (read.status.error == TFileError::TooLarge) {
-        reason = QStringLiteral("more than %1 bytes").arg(kMaxXmlPropFileBytes);
-        r = {TXmlPropError::TooLarge, FFile + QStringLiteral(": ") + reason};
-    } else if (!read.status.Ok()) {
-        r = {TXmlPropError::Unreadable, QString::fromStdString(read.status.detail)};
-        const QString named = FFile + QStringLiteral(": ");
-        reason = r.detail.startsWith(named) ? r.detail.mid(named.size()) : r.detail;
-    }
-    if (r.Ok() && read.bytes.empty())
+    if (read.status.error == TFileError::NotFound || (read.status.Ok() && read.bytes.empty()))
         return {TXmlPropError::Missing, FFile}; // an empty file holds nothing to keep
-    if (r.Ok()) {
-        const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
-        TXmlParseResult parsed = ParseXmlPropText(text, kMaxXmlPropDepth);
-        if (!parsed.root) {
-            const QString error = QString::fromStdString(parsed.error);
-            reason = QStringLiteral("line %1, column %2: %3").arg(parsed.line).arg(parsed.column).arg(error);
-            r = {TXmlPropError::Malformed,
-                 QStringLiteral("%1:%2:%3: %4").arg(FFile).arg(parsed.line).arg(parsed.column).arg(error)};
-        } else if (parsed.root->name != kRootName) {
-            reason = QStringLiteral("the root element is not CONFIG");
-            r = {TXmlPropError::Malformed, FFile + QStringLiteral(": ") + reason};
-        } else {
-            FRoot = std::move(parsed.root);
-        }
+    if (read.status.error == TFileError::TooLarge)
+        return refuse(TXmlPropError::TooLarge, QStringLiteral("more than %1 bytes").arg(kMaxXmlPropFileBytes));
+    if (!read.status.Ok()) {
+        const QString detail = QString::fromStdString(read.status.detail);
+        const QString named = FFile + QStringLiteral(": ");
+        return refuse(TXmlPropError::Unreadable, detail.startsWith(named) ? detail.mid(named.size()) : detail, detail);
     }
-    FLoadRefusal = {r.error, reason};
-    return r;
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size());
+    TXmlParseResult parsed = ParseXmlPropText(text, kMaxXmlPropDepth);
+    if (!parsed.root) {
+        const QString error = QString::fromStdString(parsed.error);
+        return refuse(TXmlPropError::Malformed,
+                      QStringLiteral("line %1, column %2: %3").arg(parsed.line).arg(parsed.column).arg(error),
+                      QStringLiteral("%1:%2:%3: %4").arg(FFile).arg(parsed.line).arg(parsed.column).arg(error));
+    }
+    if (parsed.root->name != kRootName)
+        return refuse(TXmlPropError::Malformed, QStringLiteral("the root element is not CONFIG"));
+    FRoot = std::move(parsed.root);
+    return {};
 }
 
 const TXmlNode* TXmlPropStorage::Section() const
@@ -157,7 +152,7 @@ void TXmlPropStorage::WriteBool(const QString& component, const QString& propert
 
 TXmlPropResult TXmlPropStorage::Save()
 {
-    if (!FLoadRefusal.Ok() && FLoadRefusal.error != TXmlPropError::Missing)
+    if (!FLoadRefusal.Ok())
         return {TXmlPropError::LeftAlone,
                 QStringLiteral("The settings were not stored: %1 could not be read as a settings file (%2), so it "
                                "was left as it is.")

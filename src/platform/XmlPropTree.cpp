@@ -58,6 +58,15 @@ bool IsNameChar(unsigned char c)
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+std::string LowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
 class TParser {
   public:
     TParser(std::string_view text, int maxDepth) : FText(text), FMaxDepth(maxDepth) {}
@@ -164,15 +173,10 @@ class TParser {
         const std::size_t end = FText.find("?>", FPos);
         if (end == std::string_view::npos)
             return Error("a processing instruction is not closed");
-        std::string lower = target;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-        if (lower == "xml") {
+        if (LowerAscii(target) == "xml") {
             if (!declarationAllowed || target != "xml")
                 return Error("an XML declaration out of place");
-            std::string decl(FText.substr(FPos, end - FPos));
-            std::transform(decl.begin(), decl.end(), decl.begin(),
-                           [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+            const std::string decl = LowerAscii(FText.substr(FPos, end - FPos));
             const auto enc = decl.find("encoding");
             if (enc != std::string::npos && decl.find("utf-8", enc) == std::string::npos &&
                 decl.find("utf8", enc) == std::string::npos)

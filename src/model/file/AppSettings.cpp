@@ -54,7 +54,7 @@ void TConfigurations::ReadFromFile()
 TFileStatus TConfigurations::Save() const
 {
     TIniLoad loaded = TIniFile::Load(ConfigFilePath);
-    if (loaded.exists && !loaded.status.Ok())
+    if (!loaded.status.Ok())
         return loaded.status; // a file we cannot read is left alone, not replaced by two keys
     TIniFile& ini = loaded.ini;
     ini.WriteInteger("General", "Language", Language);

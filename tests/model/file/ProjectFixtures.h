@@ -49,17 +49,14 @@ class TTempDir {
     std::filesystem::path FPath;
 };
 
-/// Resets the process's peak resident size to the current one (Linux 4.0 and later); returns the
-/// current size in KiB, or -1 when the system cannot.
-inline long ResetPeakRssKiB();
-/// The peak resident size in KiB since the last reset, or -1.
-inline long PeakRssKiB()
+/// A "<key> <value> kB" line of /proc/self/status, or -1.
+inline long ProcStatusKiB(std::string_view key)
 {
     std::ifstream in("/proc/self/status");
-    std::string key;
+    std::string name;
     long value = -1;
-    while (in >> key) {
-        if (key == "VmHWM:") {
+    while (in >> name) {
+        if (name == key) {
             in >> value;
             return value;
         }
@@ -67,19 +64,17 @@ inline long PeakRssKiB()
     }
     return -1;
 }
+/// The peak resident size in KiB since the last reset, or -1.
+inline long PeakRssKiB()
+{
+    return ProcStatusKiB("VmHWM:");
+}
+/// Resets the process's peak resident size to the current one (Linux 4.0 and later); returns the
+/// current size in KiB, or -1 when the system cannot.
 inline long ResetPeakRssKiB()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long hwm = -1, rss = -1;
-    while (in >> key) {
-        if (key == "VmHWM:")
-            in >> hwm;
-        else if (key == "VmRSS:")
-            in >> rss;
-        in.ignore(1 << 16, '\n');
-    }
+    const long hwm = PeakRssKiB(), rss = ProcStatusKiB("VmRSS:");
     return hwm >= 0 && rss >= 0 && hwm <= rss + 1024 ? hwm : -1; // -1: the reset did not take
 }
 

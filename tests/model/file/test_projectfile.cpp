@@ -446,13 +446,10 @@ TEST(ProjectFile, EmptyLinesBeyondTheGridAreNotKept)
 {
     TTempDir dir;
     constexpr std::int32_t kLines = 16 * 1024 * 1024 - 4000; // 64 MiB of line lengths
-    Bytes lines(4 + static_cast<std::size_t>(kLines) * 4, 0);
-    const auto count = static_cast<std::uint32_t>(kLines - 1);
-    for (int i = 0; i < 4; ++i)
-        lines[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
-    lines[4] = 1; // the first line is "a"
-    lines.insert(lines.begin() + 8, 'a');
-    test::WriteBytes(dir / "big.trv", test::CurrentFile("2.75", lines));
+    Bytes lines(static_cast<std::size_t>(kLines) * 4, 0);
+    lines[0] = 1; // the first line is "a"
+    lines.insert(lines.begin() + 4, 'a');
+    test::WriteBytes(dir / "big.trv", test::CurrentFile("2.75", WithCount(kLines - 1, lines)));
     const auto size = std::filesystem::file_size(dir / "big.trv");
     lines = Bytes{};
 
