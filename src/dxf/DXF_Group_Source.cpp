@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,30 @@ inline std::string_view trim(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// A group code: an optional minus and decimal digits, within int, as std::from_chars takes
+// it. Every group has one, so this loop is kept to the few digits a code has.
+bool parse_code(std::string_view t, int& code)
+{
+    const bool negative = !t.empty() && t.front() == '-';
+    if (negative)
+        t.remove_prefix(1);
+    if (t.empty())
+        return false;
+    std::int64_t v = 0;
+    for (const char ch : t) {
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+        if (v > -static_cast<std::int64_t>(INT_MIN))
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > INT_MAX)
+        return false;
+    code = static_cast<int>(v);
+    return true;
 }
 } // namespace
 
@@ -130,8 +155,7 @@ int Group_Source::Next()
         t = trim(t);
     } while (t.empty());
     int code = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !get_line(value_))
+    if (!parse_code(t, code) || !get_line(value_))
         return end_of_data();
     return code_ = code;
 }
