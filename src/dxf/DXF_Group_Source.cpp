@@ -143,23 +143,20 @@ int Group_Source::Next()
         back_ = false;
         return code_;
     }
-    if (ended_)
-        return code_ = -2;
-    std::string_view t;
-    do {
-        if (!get_line(t)) {
-            ended_ = true;
-            value_ = {};
-            return code_ = -2;
-        }
-        t = trim(t);
-    } while (t.empty());
-    int code = 0;
-    if (!parse_code(t, code) || !get_line(value_)) {
+    auto end_of_data = [this] {
         ended_ = true;
         value_ = {};
         return code_ = -2;
-    }
+    };
+    std::string_view t;
+    do {
+        if (ended_ || !get_line(t))
+            return end_of_data();
+        t = trim(t);
+    } while (t.empty());
+    int code = 0;
+    if (!parse_code(t, code) || !get_line(value_))
+        return end_of_data();
     return code_ = code;
 }
 

@@ -145,12 +145,17 @@ void DXF_Out::Raw(int CODE, std::string_view VALUE)
     maybe_flush();
 }
 
+std::string write_failed_text()
+{
+    return std::string("Write to the DXF file failed: ") + std::strerror(errno);
+}
+
 void DXF_Out::Flush()
 {
     if (!file_ || buf_.empty())
         return;
     if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-        throw DXF_exception(std::string(kWriteFailed) + ": " + std::strerror(errno));
+        throw DXF_exception(write_failed_text());
     buf_.clear();
 }
 

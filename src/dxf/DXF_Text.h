@@ -28,8 +28,8 @@ void encode_dxf_text(std::string& OUT, std::string_view UTF8);
 /// page does not define as U+FFFD.
 std::string decode_dxf_text(std::string_view BYTES, Text_Encoding ENC);
 
-/// Start of the message of a failed write; the system's reason follows after ": ".
-inline constexpr const char* kWriteFailed = "Write to the DXF file failed";
+/// "Write to the DXF file failed: " and the system's reason (errno) for the call that just failed.
+std::string write_failed_text();
 
 /// Builds the groups of a DXF file: code line, value line, each ended by CR LF. Collects the
 /// text in memory and hands it to FILE in blocks of about 1 MiB when one is given.

@@ -265,11 +265,6 @@ void set_user_decimal_separator(std::string SEP)
     g_decimal_separator = SEP.empty() ? std::string(".") : std::move(SEP);
 }
 
-const std::string& user_decimal_separator()
-{
-    return g_decimal_separator;
-}
-
 std::string Point3DToStr(const Point3D& P)
 {
     auto two = [](double v) {

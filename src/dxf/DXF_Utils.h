@@ -123,7 +123,6 @@ std::string Point3DToStr(const Point3D& P);
 /// Sets the user's decimal separator (UTF-8) that Point3DToStr uses; empty means ".". The
 /// library starts with ".". Set it on the GUI thread before any description is made.
 void set_user_decimal_separator(std::string SEP);
-const std::string& user_decimal_separator();
 
 inline const char* BoolToStr(bool B)
 {

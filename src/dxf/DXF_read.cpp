@@ -218,25 +218,24 @@ struct DXF_Reader::Impl {
     /// The VPORT table; tells whether it is the one this library writes.
     bool Read_VPort_Information()
     {
-        std::vector<std::pair<int, std::string>> groups;
-        const bool ok = pass_table(true, &groups);
-        const auto own = Own_VPort_Entry();
-        own_file = ok && groups.size() == own.size() &&
-                   std::equal(groups.begin(), groups.end(), own.begin(), [](const auto& g, const Fixed_Group& f) {
-                       return g.first == f.CODE && g.second == f.VALUE;
-                   });
-        return ok;
+        own_file = false;
+        return pass_table(true, &own_file);
     }
 
-    /// Passes over a table to its ENDTAB (kept in GROUPS when given, ENDTAB included); VPORT
-    /// entries other than *ACTIVE go to SKIPPED.
-    bool pass_table(bool vport, std::vector<std::pair<int, std::string>>* groups = nullptr)
+    /// Passes over a table to its ENDTAB; VPORT entries other than *ACTIVE go to SKIPPED. OWN,
+    /// when given, tells whether the groups up to ENDTAB are those of Own_VPort_Entry().
+    bool pass_table(bool vport, bool* own = nullptr)
     {
-        for (int c = in.Next(); c != -2; c = in.Next()) {
-            if (groups && groups->size() < 64)
-                groups->emplace_back(c, in.Value());
-            if (c == 0 && in.Value() == "ENDTAB")
+        const auto expected = Own_VPort_Entry();
+        bool same = own != nullptr;
+        std::size_t n = 0;
+        for (int c = in.Next(); c != -2; c = in.Next(), ++n) {
+            same = same && n < expected.size() && expected[n].CODE == c && in.Value() == expected[n].VALUE;
+            if (c == 0 && in.Value() == "ENDTAB") {
+                if (own)
+                    *own = same && n + 1 == expected.size();
                 return true;
+            }
             if (c == 0 && in.Value() == "ENDSEC") { // a table without ENDTAB
                 in.Back();
                 return true;

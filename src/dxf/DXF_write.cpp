@@ -8,9 +8,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 namespace vm::dxf {
@@ -146,11 +144,12 @@ std::string write_dxf_to_string(DXF_Object& DRAWING)
 
 TFileStatus DXF_Object::Save_To_File(const std::filesystem::path& aName)
 {
-    TFileStatus status = ReplaceFileThroughFd(aName, [&](int fd) {
+    // On failure the safe replacement words one sentence naming the user's file and the reason.
+    return ReplaceFileThroughFd(aName, [&](int fd) {
         // The groups stream through stdio in blocks; the descriptor stays the replacement's.
         std::FILE* f = ::fdopen(::dup(fd), "wb");
         if (!f)
-            return TFileStatus{TFileError::WriteFailed, std::string(kWriteFailed) + ": " + std::strerror(errno)};
+            return TFileStatus{TFileError::WriteFailed, write_failed_text()};
         std::string error;
         try {
             DXF_Out out(f);
@@ -160,13 +159,9 @@ TFileStatus DXF_Object::Save_To_File(const std::filesystem::path& aName)
             error = e.what();
         }
         if (std::fclose(f) != 0 && error.empty())
-            error = std::string(kWriteFailed) + ": " + std::strerror(errno);
+            error = write_failed_text();
         return error.empty() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, error};
     });
-    // The safe replacement's sentence names the user's file and the reason.
-    if (!status.Ok() && status.detail.empty())
-        status.detail = "Cannot save \"" + aName.string() + "\".";
-    return status;
 }
 
 } // namespace vm::dxf

@@ -23,6 +23,12 @@ std::string dxf(const Groups& groups, const char* eol = "\n")
     return s;
 }
 
+Groups operator+(Groups a, const Groups& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 Groups entities(const Groups& body)
 {
     Groups g{{0, "SECTION"}, {2, "ENTITIES"}};
@@ -91,11 +97,8 @@ TEST(Ezdxf_Fixture_Odd, ColourNumbersOutsideTheRangeWriteClean)
         GTEST_SKIP() << "python3-ezdxf missing";
     const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"},  {2, "A"},
                         {62, "300"},    {0, "LAYER"},  {2, "B"},     {62, "-2"},   {0, "ENDTAB"}, {0, "ENDSEC"}};
-    Groups body = line_on("A", 257);
-    for (const auto& g : line_on("B", 0))
-        body.push_back(g);
-    for (const auto& g : Groups{{0, "CIRCLE"}, {8, "X"}, {62, "-5"}, {10, "0"}, {20, "0"}, {40, "1"}})
-        body.push_back(g);
+    const Groups body = line_on("A", 257) + line_on("B", 0) +
+                        Groups{{0, "CIRCLE"}, {8, "X"}, {62, "-5"}, {10, "0"}, {20, "0"}, {40, "1"}};
     auto load = test::load_text(dxf(tables) + dxf(entities(body)));
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     auto m = model(*load.DRAWING);
@@ -290,9 +293,7 @@ TEST(Reader_Records, ColoursScalesFacesAndAttributes)
     const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"}, {0, "LAYER"},
                         {2, "G"},       {62, "3"},     {0, "ENDTAB"}, {0, "ENDSEC"}};
     const std::string block = dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
-    Groups body = line_on("G");
-    for (const auto& g : line_on("G", 5))
-        body.push_back(g);
+    Groups body = line_on("G") + line_on("G", 5);
     const Groups rest{{0, "INSERT"}, {8, "G"},      {2, "B"},        {10, "1"},   {20, "1"},     {66, "1"},
                       {0, "ATTRIB"}, {8, "G"},      {10, "0"},       {20, "0"},   {40, "1"},     {1, "12.345"},
                       {2, "ELEV"},   {0, "SEQEND"}, {0, "POLYLINE"}, {8, "G"},    {66, "1"},     {70, "64"},
@@ -373,9 +374,7 @@ TEST(Reader_Other_Programs, LayerTableKeepsTheFileOrder)
     const Groups tables{{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},  {0, "LAYER"},
                         {2, "Z"},       {62, "1"},     {0, "LAYER"}, {2, "A"},      {62, "2"},
                         {0, "LAYER"},   {2, "M"},      {62, "-3"},   {0, "ENDTAB"}, {0, "ENDSEC"}};
-    Groups body = line_on("M");
-    for (const auto& g : line_on("Z"))
-        body.push_back(g);
+    const Groups body = line_on("M") + line_on("Z");
     auto load = test::load_text(dxf(tables) + dxf(entities(body)));
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     std::vector<Outline_Line> outline;
@@ -499,32 +498,28 @@ const std::string kBlockB = dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "
 const Groups kPoint{{0, "POINT"}, {8, "A"}, {10, "1"}, {20, "1"}};
 // An ENTITIES section of one point (12 lines), not yet ended.
 const std::string kOnePointOpen = dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "A"}, {10, "1"}, {20, "1"}});
-Groups with_point(Groups g)
-{
-    g.insert(g.end(), kPoint.begin(), kPoint.end());
-    return g;
-}
 
 INSTANTIATE_TEST_SUITE_P(Table, Reader_Faults,
                          ::testing::Values(
                              // 17 attributes: a plain message, the insert is left out, its attributes too, the
                              // point after it is read.
-                             Fault_Case{"too_many_attribs", kBlockB + dxf(entities(with_point(insert_with(17, "B")))),
-                                        0, 1, 0, 1, "This version only handles 16 ATTRIBs"},
+                             Fault_Case{"too_many_attribs", kBlockB + dxf(entities(insert_with(17, "B") + kPoint)), 0,
+                                        1, 0, 1, "This version only handles 16 ATTRIBs"},
                              Fault_Case{"mesh_of_wrong_count",
-                                        dxf(entities(with_point({{0, "POLYLINE"},
-                                                                 {8, "A"},
-                                                                 {66, "1"},
-                                                                 {70, "16"},
-                                                                 {71, "2"},
-                                                                 {72, "2"},
-                                                                 {0, "VERTEX"},
-                                                                 {70, "64"},
-                                                                 {10, "0"},
-                                                                 {0, "SEQEND"}}))),
+                                        dxf(entities(Groups{{0, "POLYLINE"},
+                                                            {8, "A"},
+                                                            {66, "1"},
+                                                            {70, "16"},
+                                                            {71, "2"},
+                                                            {72, "2"},
+                                                            {0, "VERTEX"},
+                                                            {70, "64"},
+                                                            {10, "0"},
+                                                            {0, "SEQEND"}} +
+                                                     kPoint)),
                                         0, 0, 0, 1, ""},
                              Fault_Case{"damaged_entity",
-                                        dxf(entities(with_point({{0, "POINT"}, {8, "A"}, {62, "x"}}))), 1, 0, 0, 1,
+                                        dxf(entities(Groups{{0, "POINT"}, {8, "A"}, {62, "x"}} + kPoint)), 1, 0, 0, 1,
                                         "Invalid Integer conversion"},
                              // The data ends at a code line that is no number: the record it cuts off ends the
                              // read with its own error (nothing is left to go on with), else the section's error.
