@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; quiet and quick when all are present.
+# Installs the Debian packages the build needs, and with --test those the tests and their checkers
+# need too; quiet and quick when all are present.
+#   scripts/deps.sh          what ./run needs: compiler, build tools, Qt, libraries, fonts
+#   scripts/deps.sh --test   what ./test needs as well
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libzip-dev
-  fonts-thai-tlwg fonts-liberation2 poppler-utils xvfb xauth
-  python3-openpyxl python3-xlrd python3-odf python3-ezdxf libfreexl-dev
-  geographiclib-tools proj-bin libdxflib-dev clang libclang-rt-14-dev pandoc clang-format
+  cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libzip-dev
+  fonts-thai-tlwg fonts-liberation2
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+    poppler-utils xvfb xauth unzip pandoc geographiclib-tools libdxflib-dev
+    python3-openpyxl python3-xlrd python3-odf python3-ezdxf libfreexl-dev
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
