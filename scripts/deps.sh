@@ -5,7 +5,7 @@
 #   scripts/deps.sh --test   what ./test needs as well
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libzip-dev
+  cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libzip-dev libexpat1-dev
   fonts-thai-tlwg fonts-liberation2
 )
 if [ "${1:-}" = "--test" ]; then

@@ -1,13 +1,15 @@
-// A small XML reader and writer for the property storage. The reader follows the XML 1.0 rules
-// for what it accepts (well-formedness, attribute-value normalisation, the five predefined
-// entities and character references) and refuses the rest of the language, entities and
-// document types above all, since no storage file of ours holds them.
+// The XML of the property storage: read with expat, written by hand in the storage's own layout.
+// The reader refuses the parts of XML no storage file of ours holds, document types and entity
+// declarations above all.
 
 #include "XmlPropTree.h"
 
 #include "TextCodec.h"
 
+#include <expat.h>
+
 #include <algorithm>
+#include <limits>
 
 namespace vm {
 
@@ -43,11 +45,6 @@ bool IsXmlChar(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool IsNameStart(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
@@ -58,306 +55,118 @@ bool IsNameChar(unsigned char c)
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-std::string LowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return out;
-}
-
-class TParser {
+/// The tree of one document, built from expat's callbacks. Expat checks well-formedness, UTF-8,
+/// the characters XML allows, references and attribute-value normalisation; this class refuses
+/// what the storage never holds and stops the parser at the first such thing.
+class TTreeBuilder {
   public:
-    TParser(std::string_view text, int maxDepth) : FText(text), FMaxDepth(maxDepth) {}
+    TTreeBuilder(int maxDepth) : FParser(XML_ParserCreate("UTF-8")), FMaxDepth(maxDepth)
+    {
+        if (!FParser)
+            return;
+        XML_SetUserData(FParser, this);
+        XML_SetXmlDeclHandler(FParser, &TTreeBuilder::OnXmlDecl);
+        XML_SetStartDoctypeDeclHandler(FParser, &TTreeBuilder::OnDoctype);
+        XML_SetEntityDeclHandler(FParser, &TTreeBuilder::OnEntityDecl);
+        XML_SetElementHandler(FParser, &TTreeBuilder::OnStart, &TTreeBuilder::OnEnd);
+        XML_SetCharacterDataHandler(FParser, &TTreeBuilder::OnText);
+        XML_SetStartCdataSectionHandler(FParser, &TTreeBuilder::OnCdata);
+    }
+    ~TTreeBuilder() { XML_ParserFree(FParser); }
+    TTreeBuilder(const TTreeBuilder&) = delete;
+    TTreeBuilder& operator=(const TTreeBuilder&) = delete;
 
-    TXmlParseResult Run()
+    TXmlParseResult Run(std::string_view text)
     {
         TXmlParseResult r;
-        if (FText.substr(0, 3) == "\xEF\xBB\xBF")
-            FPos = 3;
-        if (!CheckCharacters() || !Prolog())
-            return Refused();
-        auto root = std::make_unique<TXmlNode>();
-        if (!Element(*root, 1))
-            return Refused();
-        if (!Misc())
-            return Refused();
-        if (FPos != FText.size()) {
-            Error("content after the root element");
-            return Refused();
+        if (!FParser) {
+            r.error = "out of memory";
+            return r;
         }
-        r.root = std::move(root);
+        if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            r.error = "too large";
+            return r;
+        }
+        const bool ok = XML_Parse(FParser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+        if (ok && FError.empty()) {
+            r.root = std::move(FRoot);
+            return r;
+        }
+        r.error = FError.empty() ? XML_ErrorString(XML_GetErrorCode(FParser)) : FError;
+        r.line = XML_GetCurrentLineNumber(FParser);
+        r.column = XML_GetCurrentColumnNumber(FParser) + 1;
         return r;
     }
 
   private:
-    TXmlParseResult Refused() const
-    {
-        TXmlParseResult r;
-        r.error = FError;
-        r.line = 1;
-        r.column = 1;
-        const std::size_t end = std::min(FErrorPos, FText.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (FText[i] == '\n') {
-                ++r.line;
-                r.column = 1;
-            } else if ((static_cast<unsigned char>(FText[i]) & 0xC0) != 0x80) {
-                ++r.column;
-            }
-        }
-        return r;
-    }
+    static TTreeBuilder& Self(void* p) { return *static_cast<TTreeBuilder*>(p); }
 
-    bool Error(std::string why)
+    void Refuse(std::string why)
     {
-        if (FError.empty()) {
+        if (FError.empty())
             FError = std::move(why);
-            FErrorPos = FPos;
+        XML_StopParser(FParser, XML_FALSE);
+    }
+
+    static void OnXmlDecl(void* p, const XML_Char*, const XML_Char* encoding, int)
+    {
+        if (!encoding)
+            return;
+        std::string e(encoding);
+        for (char& c : e)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        if (e != "utf-8" && e != "utf8")
+            Self(p).Refuse("an encoding other than UTF-8");
+    }
+
+    // Document types and entities are refused before expat reads any of their declarations.
+    static void OnDoctype(void* p, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        Self(p).Refuse("a document type declaration");
+    }
+
+    static void OnEntityDecl(void* p, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                             const XML_Char*, const XML_Char*)
+    {
+        Self(p).Refuse("an entity declaration");
+    }
+
+    static void OnStart(void* p, const XML_Char* name, const XML_Char** atts)
+    {
+        TTreeBuilder& b = Self(p);
+        if (static_cast<int>(b.FOpen.size()) >= b.FMaxDepth)
+            return b.Refuse("elements nested too deep");
+        TXmlNode* node = nullptr;
+        if (b.FOpen.empty()) {
+            b.FRoot = std::make_unique<TXmlNode>();
+            b.FRoot->name = name;
+            node = b.FRoot.get();
+        } else {
+            node = b.FOpen.back()->AddChild(name);
         }
-        return false;
+        for (const XML_Char** a = atts; a[0]; a += 2)
+            node->attributes.emplace_back(a[0], a[1]);
+        b.FOpen.push_back(node);
     }
 
-    bool CheckCharacters()
+    static void OnEnd(void* p, const XML_Char*) { Self(p).FOpen.pop_back(); }
+
+    static void OnText(void* p, const XML_Char* s, int len)
     {
-        std::size_t i = FPos;
-        while (i < FText.size()) {
-            const std::size_t at = i;
-            const char32_t c = NextCodePoint(FText, i);
-            const bool replacement = c == 0xFFFD && FText.substr(at, i - at) != "\xEF\xBF\xBD";
-            if (replacement || !IsXmlChar(c)) {
-                FPos = at;
-                return Error(replacement ? "bytes that are not UTF-8" : "a character XML does not allow");
+        for (const char c : std::string_view(s, static_cast<std::size_t>(len)))
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                TTreeBuilder& b = Self(p);
+                return b.Refuse("text inside element " + b.FOpen.back()->name);
             }
-        }
-        return true;
     }
 
-    bool AtEnd() const { return FPos >= FText.size(); }
-    bool LookingAt(std::string_view s) const { return FText.substr(FPos, s.size()) == s; }
-    void SkipBlanks()
-    {
-        while (!AtEnd() && IsBlank(FText[FPos]))
-            ++FPos;
-    }
+    static void OnCdata(void* p) { Self(p).Refuse("CDATA inside an element"); }
 
-    bool Name(std::string& out)
-    {
-        const std::size_t start = FPos;
-        if (AtEnd() || !IsNameStart(static_cast<unsigned char>(FText[FPos])))
-            return Error("a name was expected");
-        while (!AtEnd() && IsNameChar(static_cast<unsigned char>(FText[FPos])))
-            ++FPos;
-        out.assign(FText.substr(start, FPos - start));
-        return true;
-    }
-
-    /// "<!-- ... -->" at FPos.
-    bool Comment()
-    {
-        const std::size_t end = FText.find("-->", FPos + 4);
-        if (end == std::string_view::npos)
-            return Error("a comment is not closed");
-        FPos = end + 3;
-        return true;
-    }
-
-    /// "<?target ... ?>" at FPos; the XML declaration is checked for its encoding.
-    bool ProcessingInstruction(bool declarationAllowed)
-    {
-        FPos += 2;
-        std::string target;
-        if (!Name(target))
-            return false;
-        const std::size_t end = FText.find("?>", FPos);
-        if (end == std::string_view::npos)
-            return Error("a processing instruction is not closed");
-        if (LowerAscii(target) == "xml") {
-            if (!declarationAllowed || target != "xml")
-                return Error("an XML declaration out of place");
-            const std::string decl = LowerAscii(FText.substr(FPos, end - FPos));
-            const auto enc = decl.find("encoding");
-            if (enc != std::string::npos && decl.find("utf-8", enc) == std::string::npos &&
-                decl.find("utf8", enc) == std::string::npos)
-                return Error("an encoding other than UTF-8");
-        }
-        FPos = end + 2;
-        return true;
-    }
-
-    /// Comments, processing instructions and blanks.
-    bool Misc()
-    {
-        for (;;) {
-            SkipBlanks();
-            if (LookingAt("<!--")) {
-                if (!Comment())
-                    return false;
-            } else if (LookingAt("<?")) {
-                if (!ProcessingInstruction(false))
-                    return false;
-            } else {
-                return true;
-            }
-        }
-    }
-
-    bool Prolog()
-    {
-        if (LookingAt("<?xml") && FText.size() > FPos + 5 && (IsBlank(FText[FPos + 5]) || FText[FPos + 5] == '?') &&
-            !ProcessingInstruction(true))
-            return false;
-        if (!Misc())
-            return false;
-        if (LookingAt("<!DOCTYPE") || LookingAt("<!doctype"))
-            return Error("a document type declaration");
-        if (!LookingAt("<"))
-            return Error("no root element");
-        return true;
-    }
-
-    /// Appends the character of "&...;" at FPos.
-    bool Reference(std::string& out)
-    {
-        const std::size_t end = FText.find(';', FPos);
-        if (end == std::string_view::npos || end - FPos > 12)
-            return Error("an unfinished reference");
-        const std::string_view ref = FText.substr(FPos + 1, end - FPos - 1);
-        FPos = end + 1;
-        static constexpr std::pair<std::string_view, char> kNamed[] = {
-            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
-        for (const auto& [n, c] : kNamed)
-            if (ref == n) {
-                out.push_back(c);
-                return true;
-            }
-        if (ref.size() < 2 || ref[0] != '#')
-            return Error("an entity that is not predefined");
-        const bool hex = ref[1] == 'x';
-        const std::string_view digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty())
-            return Error("an empty character reference");
-        char32_t cp = 0;
-        for (const char d : digits) {
-            int v = -1;
-            if (d >= '0' && d <= '9')
-                v = d - '0';
-            else if (hex && d >= 'a' && d <= 'f')
-                v = d - 'a' + 10;
-            else if (hex && d >= 'A' && d <= 'F')
-                v = d - 'A' + 10;
-            if (v < 0)
-                return Error("a malformed character reference");
-            cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
-            if (cp > 0x10FFFF)
-                return Error("a character reference beyond Unicode");
-        }
-        if (!IsXmlChar(cp))
-            return Error("a character reference XML does not allow");
-        AppendUtf8(out, cp);
-        return true;
-    }
-
-    bool AttributeValue(std::string& out)
-    {
-        if (AtEnd() || (FText[FPos] != '"' && FText[FPos] != '\''))
-            return Error("an attribute value must be quoted");
-        const char quote = FText[FPos++];
-        for (;;) {
-            if (AtEnd())
-                return Error("an attribute value is not closed");
-            const char c = FText[FPos];
-            if (c == quote) {
-                ++FPos;
-                return true;
-            }
-            if (c == '<')
-                return Error("'<' in an attribute value");
-            if (c == '&') {
-                if (!Reference(out))
-                    return false;
-                continue;
-            }
-            // Attribute-value normalisation: a line end (CR LF, CR or LF) and a tab become a blank.
-            if (c == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n')
-                ++FPos;
-            out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
-            ++FPos;
-        }
-    }
-
-    bool Element(TXmlNode& node, int depth)
-    {
-        if (depth > FMaxDepth)
-            return Error("elements nested too deep");
-        if (!LookingAt("<"))
-            return Error("an element was expected");
-        ++FPos;
-        if (!Name(node.name))
-            return false;
-        for (;;) {
-            const std::size_t before = FPos;
-            SkipBlanks();
-            if (LookingAt("/>")) {
-                FPos += 2;
-                return true;
-            }
-            if (LookingAt(">")) {
-                ++FPos;
-                break;
-            }
-            if (FPos == before)
-                return Error("a blank was expected between attributes");
-            std::string key, value;
-            if (!Name(key))
-                return false;
-            SkipBlanks();
-            if (!LookingAt("="))
-                return Error("'=' was expected after an attribute name");
-            ++FPos;
-            SkipBlanks();
-            if (!AttributeValue(value))
-                return false;
-            if (node.Attribute(key))
-                return Error("an attribute given twice");
-            node.attributes.emplace_back(std::move(key), std::move(value));
-        }
-        // Content: child elements, comments, processing instructions and blanks only.
-        for (;;) {
-            if (!Misc())
-                return false;
-            if (AtEnd())
-                return Error("element " + node.name + " is not closed");
-            if (LookingAt("</")) {
-                FPos += 2;
-                std::string end;
-                if (!Name(end))
-                    return false;
-                if (end != node.name)
-                    return Error("end tag " + end + " does not match " + node.name);
-                SkipBlanks();
-                if (!LookingAt(">"))
-                    return Error("'>' was expected");
-                ++FPos;
-                return true;
-            }
-            if (LookingAt("<!")) {
-                return Error("CDATA or a declaration inside an element");
-            } else if (LookingAt("<")) {
-                if (!Element(*node.AddChild({}), depth + 1))
-                    return false;
-            } else {
-                return Error("text inside element " + node.name);
-            }
-        }
-    }
-
-    std::string_view FText;
+    XML_Parser FParser;
     int FMaxDepth;
-    std::size_t FPos = 0;
+    std::unique_ptr<TXmlNode> FRoot;
+    std::vector<TXmlNode*> FOpen;
     std::string FError;
-    std::size_t FErrorPos = 0;
 };
 
 void AppendEscaped(std::string& out, std::string_view value)
@@ -421,7 +230,7 @@ void AppendNode(std::string& out, const TXmlNode& node, int depth)
 
 TXmlParseResult ParseXmlPropText(std::string_view text, int maxDepth)
 {
-    return TParser(text, maxDepth).Run();
+    return TTreeBuilder(maxDepth).Run(text);
 }
 
 std::string XmlPropText(const TXmlNode& root)
