@@ -31,6 +31,7 @@ struct TPrinterPage {
     int PPIY = 600;
     int SIZEX = 4961; ///< A4 at 600 dpi
     int SIZEY = 7016;
+    bool operator==(const TPrinterPage&) const = default;
 };
 
 /// What the report shows. `rows` is borrowed and may be null (no rows).
