@@ -280,7 +280,6 @@ void TReportLayout::DrawTableBodys()
         DrawTableHeaders();
         page = FPageNo;
     }
-    const double bottom = FPage.SIZEY - Inch2Cm(FMarginBottom);
     bool closed = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int ytop = FY, ybot = FY + h;
@@ -292,7 +291,7 @@ void TReportLayout::DrawTableBodys()
         DrawVertLine(numCell.Right, ytop, ybot, FOpts.FThickLine);
         DrawRowFields(rows[i], ytop, ybot);
         FY += h;
-        closed = FY < 0 || FY + h > bottom;
+        closed = FY < 0 || FY + h > B(); // the page break's own test: the next row goes to a new page
         if (closed)
             DrawHozLine(XL(), XR(), FY, FOpts.FThickLine); // the table ends on this page
         if (i + 1 < rows.size()) {

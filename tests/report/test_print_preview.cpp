@@ -509,10 +509,15 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     EXPECT_TRUE(prompts.asked.empty());
 }
 
-TEST(PrinterSetup, WithoutPrintersSaysSoAndOpensNothing)
+TEST(PrinterSetup, WithoutAnyUsablePrinterSaysSoAndOpensNothing)
 {
     ScriptedPrompts prompts;
     QPrinter printer;
+    // Printing to a PDF file counts: without a system printer the setup still opens.
+    EXPECT_TRUE(PrinterUsable(printer));
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_TRUE(PrinterUsable(pdf));
     EXPECT_EQ(RunPrinterSetup(nullptr, printer, false), TPrinterSetupResult::NoPrinter);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Not found printer."));
