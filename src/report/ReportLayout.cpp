@@ -7,6 +7,7 @@
 
 #include "ReportLayout.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -146,12 +147,38 @@ int TReportLayout::ScaledFontSize(int points) const
     return RoundEven(static_cast<double>(UsablePoints(points)) / kLayoutScreenPpi * FPage.PPIX);
 }
 
-/// The font with a narrow fallback: without the named family (Tahoma on most Linux systems)
-/// the default substitute is a wide face whose angles overflow the table's columns.
-static QFont WithNarrowFallback(const QFont& font)
+namespace {
+
+/// True for a serif family name ("Times New Roman", "times new roman [monotype]", "Georgia"...).
+bool IsSerifFamily(const QString& family)
+{
+    const QString f = family.toLower();
+    if (f.contains(QLatin1String("sans")))
+        return false;
+    static const char* const kSerif[] = {"serif",   "times",      "roman",   "georgia", "garamond",    "palatino",
+                                         "antiqua", "cambria",    "century", "bookman", "baskerville", "bodoni",
+                                         "didot",   "constantia", "angsana", "norasi"};
+    for (const char* s : kSerif)
+        if (f.contains(QLatin1String(s)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QFont ReportDrawnFont(const QFont& font)
 {
     QFont f = font;
-    f.setFamilies({font.family(), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    // An installed family is drawn as it is. A missing one falls back to a face of its own
+    // kind: Qt's own fallback would print a missing serif (the default header and footer font)
+    // in a sans face, and a missing Tahoma in a wide face whose angles overflow the columns.
+    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0)
+        return f;
+    if (IsSerifFamily(font.family()))
+        f.setFamilies({font.family(), QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
+                       QStringLiteral("DejaVu Serif")});
+    else
+        f.setFamilies({font.family(), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     return f;
 }
 
@@ -162,7 +189,7 @@ const QFont& TReportLayout::DrawnFont(const QFont& font)
     const auto it =
         std::find_if(FDrawnFonts.begin(), FDrawnFonts.end(), [&](const auto& f) { return f.first == font; });
     if (it == FDrawnFonts.end())
-        FDrawnFonts.emplace(FDrawnFonts.begin(), font, WithNarrowFallback(font));
+        FDrawnFonts.emplace(FDrawnFonts.begin(), font, ReportDrawnFont(font));
     else
         std::rotate(FDrawnFonts.begin(), it, it + 1);
     return FDrawnFonts.front().second;

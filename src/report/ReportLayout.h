@@ -117,6 +117,11 @@ class TReportLayout {
     int FY = -2;
 };
 
+/// The font the report draws for `font`: the font itself when its family is installed, else
+/// with a fallback of its kind (Liberation Serif for a serif family, Liberation Sans or Arial
+/// for any other).
+QFont ReportDrawnFont(const QFont& font);
+
 /// Lays out the report in one call.
 TReportLayoutResult LayoutReport(TDrawOptions& opts, const TPrinterPage& page, const TReportInputs& inputs);
 

@@ -188,6 +188,11 @@ TEST_F(PreviewFixture, PrintsTheWorkedExampleToPdf)
     for (const char* e : {"TRAVERSE COMPUTATION", "PROJECT : Canal survey", "Survey Office",
                           "Closing Ratio = 1 : 13,961", "1,100.006", "899.996", "Page 1"})
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(e))) << e << "\n" << text.toStdString();
+    // The page number's serif face reaches the paper as a serif face.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    EXPECT_TRUE(fonts.readAllStandardOutput().contains("LiberationSerif"));
     // One printed page to look at.
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QRegularExpression>
 
 namespace vm::test {
@@ -56,6 +57,26 @@ TEST(ReportFrame, UnusableMarginsFallBackToTheDefaults)
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         EXPECT_EQ(r.pages.size(), 1u);
     }
+}
+
+TEST(ReportFrame, MissingFamiliesFallBackToAFaceOfTheirKind)
+{
+    const TDrawOptions opts;
+    struct Case {
+        const char* name;
+        QFont font;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"header (Times New Roman)", opts.HeaderFont.Font, "Liberation Serif"},
+        {"footer (Times New Roman)", opts.FooterFont.Font, "Liberation Serif"},
+        {"page number (the page setup's)", QFont(QStringLiteral("times new roman [monotype]")), "Liberation Serif"},
+        {"Tahoma", opts.TableBodyFont.Font, "Liberation Sans"},
+        {"MS Sans Serif", QFont(QStringLiteral("MS Sans Serif")), "Liberation Sans"},
+        {"installed serif", QFont(QStringLiteral("DejaVu Serif")), "DejaVu Serif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QFontInfo(ReportDrawnFont(c.font)).family(), QString::fromLatin1(c.drawn)) << c.name;
 }
 
 TEST(ReportFrame, PageNumberTextIsFilledWithoutPrintf)
