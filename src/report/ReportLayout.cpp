@@ -9,6 +9,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +297,45 @@ void TReportLayout::DrawRectAlignText(const TLRect& r, THAlign h, TVAlign v, con
                                          : r.Bottom - ext.height();
     FCanvas->TextRect(r, x, y, text);
     FCanvas->Font() = keep;
+}
+
+QStringList TReportLayout::WrapText(const QString& text, int width, const TReportFont& font)
+{
+    const TCanvasFont keep = FCanvas->Font();
+    SetDrawFont(font);
+    const auto fits = [&](qsizetype from, qsizetype to) {
+        return FCanvas->TextWidth(text.mid(from, to - from).trimmed()) <= width;
+    };
+    QStringList lines;
+    if (width <= 0 || fits(0, text.size())) {
+        FCanvas->Font() = keep;
+        return {text};
+    }
+    std::vector<qsizetype> breaks; // where a line may start anew, ending with the text's end
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype p = lineBreaks.toNextBoundary(); p > 0; p = lineBreaks.toNextBoundary())
+        breaks.push_back(p);
+    qsizetype start = 0;
+    std::size_t i = 0;
+    while (start < text.size()) {
+        qsizetype end = start; // the furthest break that still fits
+        for (; i < breaks.size() && fits(start, breaks[i]); ++i)
+            end = breaks[i];
+        if (end == start) {
+            // One piece wider than a line: as many characters as fit, at least one.
+            QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, text);
+            chars.setPosition(start);
+            end = chars.toNextBoundary();
+            for (qsizetype next = chars.toNextBoundary(); next > 0 && fits(start, next); next = chars.toNextBoundary())
+                end = next;
+            while (i < breaks.size() && breaks[i] <= end)
+                ++i;
+        }
+        lines << text.mid(start, end - start).trimmed();
+        start = end;
+    }
+    FCanvas->Font() = keep;
+    return lines;
 }
 
 // Every line sets the width it needs and leaves it: the pen a record shares is copied only

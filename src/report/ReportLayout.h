@@ -88,6 +88,10 @@ class TReportLayout {
     void DrawAlignToPageText(int y, int align, const QString& text, const TReportFont& font);
     void DrawAlignText(int x, int y, int align, const QString& text, const TReportFont& font);
     void DrawRectAlignText(const TLRect& r, THAlign h, TVAlign v, const QString& text, const TReportFont& font);
+    /// `text` in lines no wider than `width` pixels in `font`, broken where a line may break (a
+    /// piece wider than a line on its own between characters); one line when it fits or when
+    /// `width` leaves no room.
+    QStringList WrapText(const QString& text, int width, const TReportFont& font);
     void DrawHozLine(int x1, int x2, int y, int width);
     void DrawVertLine(int x, int y1, int y2, int width);
     void SetDrawFont(const TReportFont& font);

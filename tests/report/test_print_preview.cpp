@@ -477,6 +477,43 @@ TEST_F(PreviewFixture, CancelledPageSetupChangesNothingNowNorAfterARestart)
     EXPECT_NEAR(pdf.Word(QStringLiteral("PROJECT")).left(), InfoLeft(*printer, 2), kPt);
 }
 
+// A long project name wraps under itself in its half of the information block: never over
+// "LOCATION", whose own long value stays inside the frame.
+TEST_F(PreviewFixture, LongProjectFieldsWrapWithinTheirHalf)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    Open(FixtureLines("worked_example.txt"));
+    const std::string name = "Irrigation canal survey of the northern district from the reservoir gate to the "
+                             "pumping station at kilometre 12+400 and back";
+    const std::string location = "ตำบลหนองบัวอำเภอเมืองจังหวัดนครราชสีมาใกล้สถานีสูบน้ำของโครงการชลประทาน";
+    form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, name);
+    form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szLocation, location);
+    form->Preview();
+    const PdfPages pdf = PrintThroughTheDialog(*this, "long_project_name");
+    const QRectF loc = pdf.Word(QStringLiteral("LOCATION"));
+    const QRectF loop = pdf.Word(QStringLiteral("LOOP"));
+    ASSERT_FALSE(loc.isNull());
+    QStringList nameWords;
+    double locationRight = 0;
+    int locationLines = 0;
+    for (const PdfWord& w : pdf.words) {
+        if (w.box.top() < loc.top() - 1 || w.box.top() >= loop.top() - 1)
+            continue; // only the lines of the project name and location
+        if (w.box.left() < loc.left() - 1) {
+            nameWords << w.text;
+            EXPECT_LT(w.box.right(), loc.left()) << w.text.toStdString() << " runs into LOCATION";
+        } else if (w.text != QLatin1String("LOCATION") && w.text != QLatin1String(":")) {
+            locationRight = std::max(locationRight, w.box.right());
+            ++locationLines;
+        }
+    }
+    EXPECT_EQ(nameWords.join(u' '), QStringLiteral("PROJECT : ") + QString::fromStdString(name))
+        << "every word, in order";
+    EXPECT_GE(locationLines, 2) << "the location wraps too";
+    EXPECT_LT(locationRight, printer->pageLayout().paintRect(QPageLayout::Point).right() - kPtPerCm);
+}
+
 TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
 {
     ScriptedPrompts prompts;
