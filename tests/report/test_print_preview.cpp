@@ -20,10 +20,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -130,6 +132,33 @@ TEST_F(PreviewFixture, ZoomAndPagesOfALongTraverse)
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(form->tbtNextPage, &enter);
     EXPECT_EQ(form->FStatusText->text(), QStringLiteral("ไปหน้าถัดไป"));
+}
+
+// Resizing the window and Refresh keep where the user scrolled to; only another page starts at
+// the top. The toolbar holds 40-pixel buttons in 48 pixels.
+TEST_F(PreviewFixture, ResizeAndRefreshKeepTheScrollPosition)
+{
+    Open(LongTraverseLines(999));
+    EXPECT_EQ(form->tbrMain->height(), 48);
+    form->cbxScale->setCurrentIndex(static_cast<int>(TViewMode::vm200));
+    QCoreApplication::processEvents();
+    QScrollBar* v = form->sbxMain->verticalScrollBar();
+    QScrollBar* h = form->sbxMain->horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 1000);
+    ASSERT_GT(h->maximum(), 300);
+    v->setValue(900);
+    h->setValue(300);
+    form->resize(form->width() + 40, form->height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->value(), 900);
+    EXPECT_EQ(h->value(), 300);
+    form->btnRefresh->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->value(), 900);
+    EXPECT_EQ(h->value(), 300);
+    form->tbtNextPage->click();
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(h->value(), 0);
 }
 
 TEST(ReportZoom, TypedTexts)
