@@ -371,6 +371,26 @@ PdfPages PrintThroughTheDialog(PreviewFixture& f, const char* name,
     return ReadPdf(pdf);
 }
 
+/// Chooses Landscape in the "Properties" of a Qt print dialog, as a user does.
+void ChooseLandscapeInProperties(QPrintDialog& d)
+{
+    auto* properties = d.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        auto* landscape = p->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        landscape->click();
+        seen = true;
+        p->accept();
+    });
+    properties->click();
+    EXPECT_TRUE(seen);
+}
+
 /// Runs the page setup from the preview's tool button, `edit`s it and closes it with OK or Cancel.
 void PageSetupThroughTheButton(PreviewFixture& f, const std::function<void(TPageSetupForm&)>& edit, bool ok)
 {
@@ -454,23 +474,7 @@ TEST_F(PreviewFixture, PrintedThroughTheDialogsAsThePageSetupAndThePrintDialogCh
     ExpectLaidOutFor(PrintThroughTheDialog(*this, "portrait_again"), *printer, kA4Pt, 1.0, title);
 
     SCOPED_TRACE("landscape from the print dialog's properties");
-    const PdfPages props = PrintThroughTheDialog(*this, "landscape_print_dialog", [](QPrintDialog& d) {
-        auto* properties = d.findChild<QPushButton*>(QStringLiteral("properties"));
-        ASSERT_NE(properties, nullptr);
-        ASSERT_TRUE(properties->isEnabled());
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* p = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(p, nullptr);
-            auto* landscape = p->findChild<QRadioButton*>(QStringLiteral("landscape"));
-            ASSERT_NE(landscape, nullptr);
-            landscape->click();
-            seen = true;
-            p->accept();
-        });
-        properties->click();
-        EXPECT_TRUE(seen);
-    });
+    const PdfPages props = PrintThroughTheDialog(*this, "landscape_print_dialog", ChooseLandscapeInProperties);
     ExpectLaidOutFor(props, *printer, kA4Pt.transposed(), 1.0, title);
 }
 
@@ -504,6 +508,35 @@ TEST_F(PreviewFixture, CancelledPageSetupChangesNothingNowNorAfterARestart)
     ExpectLaidOutFor(pdf, *printer, kA4Pt, 1.0, {});
     EXPECT_TRUE(pdf.Word(QStringLiteral("CANCELLED")).isNull());
     EXPECT_NEAR(pdf.Word(QStringLiteral("PROJECT")).left(), InfoLeft(*printer, 2), kPt);
+}
+
+// "Printer setup..." inside the page setup: the orientation chosen there is shown and taken by
+// OK; Cancel gives the printer back its settings from before the dialog.
+TEST_F(PreviewFixture, PrinterSetupInsideAPageSetupFollowsItsOkOrCancel)
+{
+    Open(FixtureLines("worked_example.txt"));
+    const QString file = printer->outputFileName();
+    const QSize portraitPanel = form->FDrawPanel->size();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        PageSetupThroughTheButton(
+            *this,
+            [&](TPageSetupForm& d) {
+                WithModal<QPrintDialog>([&] { d.PrinterSetupBut->click(); }, ChooseLandscapeInProperties, true);
+                EXPECT_TRUE(d.LandBut->isChecked()) << "the printer's choice is shown";
+                if (ok)
+                    d.grab().save(QStringLiteral("/tmp/vm_page_setup_dialog.png"));
+            },
+            ok);
+        EXPECT_EQ(printer->pageLayout().orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);
+        EXPECT_EQ(printer->outputFileName(), file);
+        EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(form->DrawOptions().Orientation, ok ? poLandscape : poPortrait);
+        EXPECT_EQ(form->FDrawPanel->width() > form->FDrawPanel->height(), ok);
+        if (!ok)
+            EXPECT_EQ(form->FDrawPanel->size(), portraitPanel);
+    }
 }
 
 // A long project name wraps under itself in its half of the information block: never over
