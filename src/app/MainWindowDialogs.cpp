@@ -84,7 +84,9 @@ void TfrmMain::mnuFilePrintPreviewClick()
 
 void TfrmMain::tbtPrinterSetupClick()
 {
-    RunPrinterSetup(this, ReportPrinter());
+    // The preview's printer, which already carries the stored page setup's orientation: made
+    // later, the preview would otherwise overrule the orientation chosen here.
+    RunPrinterSetup(this, PrintPreviewForm()->Printer());
 }
 
 void TfrmMain::tbtLinkExcelClick()

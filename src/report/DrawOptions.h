@@ -25,6 +25,10 @@ inline constexpr int pnBottom = 0;
 inline constexpr int pnTop = 1;
 inline constexpr int pnNone = 2;
 
+/// The paper orientation the report is laid out and printed in.
+inline constexpr int poPortrait = 0;
+inline constexpr int poLandscape = 1;
+
 /// Character sets the layout distinguishes.
 inline constexpr int kUnicodeCharset = 4;
 inline constexpr int kThaiCharset = 222;
@@ -54,6 +58,7 @@ struct TDrawOptions {
     double MarginTop = 1.0;
     double MarginRight = 1.0;
     double MarginBottom = 2.0;
+    int Orientation = poPortrait; ///< applied to the printer by the preview
     TReportFont MainTitleFont = MakeReportFont(QStringLiteral("Tahoma"), 14);
     TReportFont ProjInfoFont = MakeReportFont(QStringLiteral("Tahoma"), 10);
     TReportFont SummFont = MakeReportFont(QStringLiteral("Tahoma"), 9);

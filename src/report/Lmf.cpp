@@ -357,6 +357,25 @@ std::vector<TlmfImage::TTextItem> TlmfImage::Texts() const
     return t;
 }
 
+std::vector<TlmfImage::TLineItem> TlmfImage::Lines() const
+{
+    std::vector<TLineItem> lines;
+    QPoint pos;
+    int width = 1;
+    for (const auto& r : FList) {
+        if (const auto* pen = dynamic_cast<const TlmfPen*>(r.get()))
+            width = pen->FPen.width();
+        else if (const auto* move = dynamic_cast<const TlmfMoveTo*>(r.get()))
+            pos = QPoint(move->px, move->py);
+        else if (const auto* to = dynamic_cast<const TlmfLineTo*>(r.get())) {
+            lines.push_back({pos, QPoint(to->px, to->py), width});
+            pos = lines.back().to;
+        } else if (const auto* line = dynamic_cast<const TlmfLine*>(r.get()))
+            lines.push_back({QPoint(line->px, line->py), QPoint(line->px1, line->py1), width});
+    }
+    return lines;
+}
+
 void TlmfImage::AssignTo(TlmfImage& dest) const
 {
     if (&dest == this)

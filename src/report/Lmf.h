@@ -163,6 +163,12 @@ class TlmfImage {
         QString text;
     };
     std::vector<TTextItem> Texts() const;
+    /// The recorded lines with the pen width they are drawn with, in drawing order.
+    struct TLineItem {
+        QPoint from, to;
+        int width;
+    };
+    std::vector<TLineItem> Lines() const;
 
     /// Deep copy of the records and the size into `dest` (its records are replaced).
     void AssignTo(TlmfImage& dest) const;

@@ -1,6 +1,6 @@
-// The page setup dialog. Numbers are read in the user's locale; a margin that is no number, or
-// is negative or beyond 100 cm, takes its fallback (a hostile stored value must not drive the
-// layout). Font sizes restored from the file are accepted from 1 to 500 points.
+// The page setup dialog. Numbers are read in the user's locale; a distance that is no number, or
+// is negative or beyond 100 cm, takes its fallback in centimetres (a hostile stored value must
+// not drive the layout). Font sizes restored from the file are accepted from 1 to 500 points.
 
 #include "PageSetupForm.h"
 
@@ -17,18 +17,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace vm {
 
 namespace {
 
 constexpr double kMaxMarginCm = 100;
+constexpr double kCmPerInch = 2.54;
 constexpr int kMaxFontPt = 500;
+constexpr int kShownDecimals = 3; ///< a unit switch shows 0.001 in or 0.001 cm
 
 QRadioButton* Radio(QWidget* parent, QBoxLayout* layout, const char* name, const char* caption, int tag,
                     bool checked = false)
@@ -57,12 +61,38 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
-/// The centimetres in `text` (user's locale), or `fallback`.
-double Centimetres(const QString& text, double fallback)
+/// The number in `text` (user's locale), when it is one.
+std::optional<double> Number(const QString& text)
 {
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(v) && v >= 0 && v <= kMaxMarginCm ? v : fallback;
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+/// The distance in `text`, given in units of `cmPerUnit` centimetres, as centimetres; or
+/// `fallback` (centimetres).
+double Centimetres(const QString& text, double fallback, double cmPerUnit)
+{
+    const std::optional<double> v = Number(text);
+    if (!v)
+        return fallback;
+    const double cm = *v * cmPerUnit;
+    return cm >= 0 && cm <= kMaxMarginCm ? cm : fallback;
+}
+
+/// `v` in the user's locale with at most three decimals and no trailing zeros.
+QString ShownNumber(double v)
+{
+    const QLocale loc;
+    QString t = loc.toString(v, 'f', kShownDecimals);
+    const QString point = loc.decimalPoint();
+    if (t.contains(point)) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(point))
+            t.chop(point.size());
+    }
+    return t;
 }
 
 QFont PixelFont(const QString& family, int pixels)
@@ -107,7 +137,7 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
     dialogFont.setPointSize(9);
     setFont(dialogFont);
 
-    auto* margin = new QGroupBox(QStringLiteral("Margin"), this);
+    auto* margin = PageMarginGroup = new QGroupBox(QStringLiteral("Margin"), this);
     margin->setObjectName(QStringLiteral("PageMarginGroup"));
     {
         auto* v = new QVBoxLayout(margin);
@@ -123,7 +153,7 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
         v->addLayout(f);
     }
 
-    auto* orient = new QGroupBox(QStringLiteral("Paper orientation"), this);
+    auto* orient = PageOrientGroup = new QGroupBox(QStringLiteral("Paper orientation"), this);
     orient->setObjectName(QStringLiteral("PageOrientGroup"));
     {
         auto* h = new QHBoxLayout(orient);
@@ -181,7 +211,8 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
         auto* f = new QFormLayout;
         const QByteArray p(prefix);
         title = Edit(g, f, p == "Hdr" ? "HeaderEdit" : "FooterEdit", "Title", "");
-        marginEdit = Edit(g, f, p == "Hdr" ? "HdrMarginEdit" : "FtrMarginEdit", "Margin", "1.5");
+        marginEdit = Edit(g, f, p == "Hdr" ? "HdrMarginEdit" : "FtrMarginEdit", "Margin", "");
+        marginEdit->setText(QLocale().toString(1.5)); // "1.5" is no number where the comma is decimal
         v->addLayout(f);
         auto* h = new QHBoxLayout;
         left = Radio(g, h, (p + "LeftBut").constData(), "Left", taLeftJustify);
@@ -217,14 +248,13 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
     top->addLayout(grid);
     top->addLayout(buttons);
 
-    connect(OKBut, &QPushButton::clicked, this, [this] {
-        Form_To_Data();
-        accept();
-    });
+    connect(OKBut, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
     connect(PrinterSetupBut, &QPushButton::clicked, this, [this] {
-        const TPrinterSetupResult r = RunPrinterSetup(this, Printer ? *Printer : ReportPrinter());
-        (void)r; // the printer keeps the user's choice; nothing here depends on it
+        QPrinter& printer = Printer ? *Printer : ReportPrinter();
+        // The orientation chosen there is the one OK takes.
+        if (RunPrinterSetup(this, printer) == TPrinterSetupResult::Accepted)
+            ShowOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
     });
     connect(HdrFontBut, &QPushButton::clicked, this, [this] { DoFontDlg(HdrFontBut, HeaderFontDialog); });
     connect(FtrFontBut, &QPushButton::clicked, this, [this] { DoFontDlg(FtrFontBut, FooterFontDialog); });
@@ -236,31 +266,60 @@ TPageSetupForm::TPageSetupForm(QWidget* owner, const QString& userFolder)
                     owner && !owner->objectName().isEmpty() ? owner->objectName() : QStringLiteral("PrintPreviewForm"),
                     objectName()});
     Restore();
+    // After Restore: restored texts are already in the restored unit.
+    connect(InchBut, &QRadioButton::toggled, this, &TPageSetupForm::ConvertShownDistances);
 }
 
-TPageSetupForm::~TPageSetupForm()
-{
-    // Only logged: a destructor may run while the windows are torn down, where a message box
-    // would run an event loop, and the start-up object (GetDefaults) never showed the user
-    // anything. After Execute the values were stored, and any failure shown, already.
-    try {
-        Store();
-        const TXmlPropResult r = FStorage->SaveIfModified();
-        if (!r.Ok())
-            qWarning("page setup not stored: %s", qUtf8Printable(r.detail));
-    } catch (...) {
-        // Never let a storage failure escape a destructor.
-    }
-}
+TPageSetupForm::~TPageSetupForm() = default;
 
 int TPageSetupForm::Execute()
 {
+    QPrinter& printer = Printer ? *Printer : ReportPrinter();
+    const TPrinterSettings before = SavePrinterSettings(printer);
     const int result = exec();
+    if (result != QDialog::Accepted) {
+        RestorePrinterSettings(printer, before); // "Printer setup..." inside a cancelled dialog
+        return result;
+    }
     Store();
     const TXmlPropResult r = FStorage->SaveIfModified();
     if (!r.Ok())
         Prompts().Message(parentWidget(), windowTitle(), r.detail, TPromptIcon::Warning);
     return result;
+}
+
+void TPageSetupForm::accept()
+{
+    Form_To_Data();
+    QDialog::accept();
+}
+
+void TPageSetupForm::ShowOrientation(int orientation)
+{
+    (orientation == poLandscape ? LandBut : PortBut)->setChecked(true);
+}
+
+QList<QLineEdit*> TPageSetupForm::DistanceEdits() const
+{
+    return {LeftEdit, RightEdit, TopEdit, BotEdit, HdrMarginEdit, FtrMarginEdit};
+}
+
+void TPageSetupForm::ConvertShownDistances(bool toInches)
+{
+    const double from = toInches ? 1.0 : kCmPerInch, to = toInches ? kCmPerInch : 1.0;
+    for (QLineEdit* e : DistanceEdits()) {
+        const auto shown = FShown.constFind(e);
+        double cm = 0;
+        if (shown != FShown.cend() && shown->text == e->text())
+            cm = shown->cm; // untouched since the last switch: convert the exact value
+        else if (const std::optional<double> v = Number(e->text()))
+            cm = *v * from;
+        else
+            continue; // not a number: left for the user to see
+        const QString text = ShownNumber(cm / to);
+        e->setText(text);
+        FShown.insert(e, {text, cm});
+    }
 }
 
 void TPageSetupForm::PortButClick()
@@ -297,20 +356,22 @@ void TPageSetupForm::Form_To_Data()
     if (!PageOpt)
         return;
     TDrawOptions& o = *PageOpt;
-    o.MarginLeft = Centimetres(LeftEdit->text(), 2.0);
-    o.MarginTop = Centimetres(TopEdit->text(), 2.0);
-    o.MarginRight = Centimetres(RightEdit->text(), 1.0);
-    o.MarginBottom = Centimetres(BotEdit->text(), 2.0);
+    const double unit = InchBut->isChecked() ? kCmPerInch : 1.0;
+    o.MarginLeft = Centimetres(LeftEdit->text(), 2.0, unit);
+    o.MarginTop = Centimetres(TopEdit->text(), 2.0, unit);
+    o.MarginRight = Centimetres(RightEdit->text(), 1.0, unit);
+    o.MarginBottom = Centimetres(BotEdit->text(), 2.0, unit);
+    o.Orientation = LandBut->isChecked() ? poLandscape : poPortrait;
     o.PrintPageNumber = ChkBoxToEnum(Panel1);
     o.PageNumAlign = ChkBoxToEnum(Panel2);
     o.PageNumText = PageNumEdit->text();
     o.PageNumFont.Font = PageNumFontDialog;
     o.Header = HeaderEdit->text();
-    o.HeaderMargin = Centimetres(HdrMarginEdit->text(), 0.75);
+    o.HeaderMargin = Centimetres(HdrMarginEdit->text(), 0.75, unit);
     o.HeaderAlign = ChkBoxToEnum(HeaderGroup);
     o.HeaderFont.Font = HeaderFontDialog;
     o.Footer = FooterEdit->text();
-    o.FooterMargin = Centimetres(FtrMarginEdit->text(), 0.75);
+    o.FooterMargin = Centimetres(FtrMarginEdit->text(), 0.75, unit);
     o.FooterAlign = ChkBoxToEnum(FooterGroup);
     o.FooterFont.Font = FooterFontDialog;
 }

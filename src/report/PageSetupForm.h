@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHash>
 
 #include <memory>
 
@@ -29,7 +30,6 @@ class TPageSetupForm : public QDialog {
   public:
     /// `userFolder` holds the storage file ".xml". The stored values are restored here.
     TPageSetupForm(QWidget* owner, const QString& userFolder);
-    /// Stores the control values (the file is written only when one changed).
     ~TPageSetupForm() override;
 
     static QString StorageFile(const QString& userFolder);
@@ -37,9 +37,14 @@ class TPageSetupForm : public QDialog {
     TDrawOptions* PageOpt = nullptr; ///< borrowed; written by OK and GetDefaults
     QPrinter* Printer = nullptr;     ///< borrowed; the printer of "Printer setup..." (program's when null)
 
-    /// Shows the dialog modally; QDialog::Accepted after OK. Then stores the control values and
-    /// shows why when the file was not written (one that is not ours is left alone).
+    /// Shows the dialog modally; QDialog::Accepted after OK. OK stores the control values and
+    /// shows why when the file was not written (one that is not ours is left alone); Cancel
+    /// stores nothing and gives the printer back its settings from before the dialog.
     int Execute();
+    /// OK: the control values go into PageOpt, then the dialog closes.
+    void accept() override;
+    /// Selects the orientation button for `orientation` (poPortrait or poLandscape).
+    void ShowOrientation(int orientation);
     /// Copies the restored control values into PageOpt without showing anything.
     void GetDefaults() { Form_To_Data(); }
 
@@ -57,7 +62,7 @@ class TPageSetupForm : public QDialog {
     QPushButton* FtrFontBut;
     QPushButton *PrinterSetupBut, *OKBut, *CancelBut;
     QWidget *Panel1, *Panel2;
-    QGroupBox *HeaderGroup, *FooterGroup;
+    QGroupBox *PageMarginGroup, *PageOrientGroup, *HeaderGroup, *FooterGroup;
     QFrame *PortShape, *LandShape;
 
     /// The fonts of the three font dialogs.
@@ -74,6 +79,17 @@ class TPageSetupForm : public QDialog {
     void PortButClick();
     void Restore();
     void Store();
+    /// Rewrites the shown distances in the unit just chosen.
+    void ConvertShownDistances(bool toInches);
+    QList<QLineEdit*> DistanceEdits() const;
+
+    /// Per distance edit: the text last written by a unit switch and the centimetres behind it,
+    /// so that switching back and forth gives the typed value back exactly.
+    struct TShownDistance {
+        QString text;
+        double cm = 0;
+    };
+    QHash<const QLineEdit*, TShownDistance> FShown;
 
     std::unique_ptr<TXmlPropStorage> FStorage;
 };

@@ -244,6 +244,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* owner, const QString& userFolder)
         dlg.PageOpt = &FDrawOpts;
         dlg.GetDefaults();
     }
+    ApplyOrientation();
     SetPageCount(0); // one page: hides the status bar and takes its height off the window
     SetCurrPage(0);
 }
@@ -253,6 +254,20 @@ TPrintPreviewForm::~TPrintPreviewForm() = default;
 void TPrintPreviewForm::SetPrinter(QPrinter* printer)
 {
     FPrinter = printer ? printer : &ReportPrinter();
+    ApplyOrientation();
+}
+
+void TPrintPreviewForm::ApplyOrientation()
+{
+    FPrinter->setPageOrientation(FDrawOpts.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TPrintPreviewForm::FollowPrinter()
+{
+    if (PrinterPage(*FPrinter) != FLaidOut)
+        GeneratePages();
+    else
+        UpdatePageSetup();
 }
 
 const TlmfImage* TPrintPreviewForm::GetImage(int index) const
@@ -401,6 +416,8 @@ void TPrintPreviewForm::mniScaleClick(int index)
 TPrintResult TPrintPreviewForm::PrintRange(int from, int to)
 {
     try {
+        if (PrinterPage(*FPrinter) != FLaidOut)
+            GeneratePages(); // never the old pages stretched onto another paper
         return PrintPages(*FPrinter, FImages, from, to, FTravFile);
     } catch (const std::exception& e) {
         return {false, 0, QString::fromUtf8(e.what())};
@@ -413,9 +430,14 @@ void TPrintPreviewForm::tbtPageSetupClick()
         TPageSetupForm dlg(this, FUserFolder);
         dlg.PageOpt = &FDrawOpts;
         dlg.Printer = FPrinter;
-        dlg.Execute();
-        // Laid out again whatever closed the dialog: the printer may have changed under it.
-        GeneratePages();
+        // The orientation the report prints in now, also when a print dialog chose it.
+        dlg.ShowOrientation(FPrinter->pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+        if (dlg.Execute() == QDialog::Accepted) {
+            ApplyOrientation();
+            GeneratePages();
+        } else {
+            FollowPrinter(); // Cancel gave the printer back its settings: normally no change
+        }
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }
@@ -427,7 +449,7 @@ void TPrintPreviewForm::tbtPrinterSetupDialogClick()
         if (FPrinter->printerState() == QPrinter::Active)
             FPrinter->abort();
         if (RunPrinterSetup(this, *FPrinter) == TPrinterSetupResult::Accepted)
-            UpdatePageSetup(); // the pages keep their layout and replay stretched to the new paper
+            FollowPrinter(); // another paper or orientation: laid out again, never stretched
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }
@@ -444,7 +466,7 @@ void TPrintPreviewForm::tbtPrintDialogClick()
         dlg.setOption(QAbstractPrintDialog::PrintSelection, true); // prints every page, as "All" does
         if (dlg.exec() != QDialog::Accepted)
             return;
-        UpdatePageSetup();
+        FollowPrinter(); // the dialog's properties may have changed the paper or orientation
         const TPrintResult r = dlg.printRange() == QAbstractPrintDialog::PageRange
                                    ? PrintRange(FPrinter->fromPage(), FPrinter->toPage())
                                    : DoPrint();

@@ -64,7 +64,8 @@ class TPrintPreviewForm : public QDialog {
     void Preview() { GeneratePages(); }
     void GeneratePages();
 
-    /// The printer laid out for and printed on (borrowed; the program's printer by default).
+    /// The printer laid out for and printed on (borrowed; the program's printer by default). It
+    /// takes the page setup's orientation.
     void SetPrinter(QPrinter* printer);
     QPrinter& Printer() const { return *FPrinter; }
 
@@ -77,6 +78,8 @@ class TPrintPreviewForm : public QDialog {
     /// Paints page `index` (from 0) into `rect`: black frame, white inside, the page scaled.
     void DisplayPage(QPainter& painter, const QRect& rect, int index) const;
     /// Prints pages `from` to `to` (from 1) as one job; a range outside the pages prints nothing.
+    /// Pages laid out for another paper or orientation than the printer's are laid out again
+    /// first, and the range applies to the new pages.
     TPrintResult PrintRange(int from, int to);
     TPrintResult DoPrint() { return PrintRange(1, FPageCount); }
 
@@ -110,6 +113,10 @@ class TPrintPreviewForm : public QDialog {
     void tbtPrinterSetupDialogClick();
     void tbtPrintDialogClick();
     void ShowError(const QString& what);
+    /// The page setup's orientation goes to the printer.
+    void ApplyOrientation();
+    /// Lays the report out again when the printer's page is no longer the one laid out for.
+    void FollowPrinter();
     void UpdatePageButtons();
 
     QString FUserFolder;

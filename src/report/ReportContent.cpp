@@ -24,7 +24,8 @@ namespace {
 
 constexpr std::array<double, 12> FCOLWIDTHS1 = {18, 30, 30, 20, 30, 30, 30, 30, 23, 23, 50, 66};
 constexpr std::array<double, 14> FCOLWIDTHS2 = {18, 30, 30, 20, 30, 30, 30, 30, 23, 23, 25, 25, 33, 33};
-constexpr int kBlockRuleLift = 10; ///< pixels: the title and information rules sit above the block end
+constexpr int kBlockRuleLift = 10;  ///< pixels: the title and information rules sit above the block end
+constexpr double kFieldGapCm = 0.3; ///< centimetres kept free before the next field or the frame
 
 QString U(const std::string& s)
 {
@@ -115,14 +116,29 @@ void TReportLayout::DrawProjectInfo()
         {"LOOP NO.  :  ", H::szLoopNo, "OBSERVED DATE  :  ", H::szTraverseDate},
         {"FROM STATION  :  ", H::szStartStation, "TO STATION  :  ", H::szStopStation},
     };
+    // A value too long for its half of the block wraps under itself, never over the next field.
+    const int gap = Round(Inch2Cm(kFieldGapCm));
+    const auto wrapped = [&](const char* label, H::Field f, int x, int right) {
+        SetDrawFont(font);
+        const int indent = FCanvas->TextWidth(QLatin1String(label));
+        QStringList l = WrapText(field(f), right - gap - x - indent, font);
+        l[0].prepend(QLatin1String(label));
+        return std::pair(l, indent);
+    };
     int h = ForceNewPageCheck(font);
     const int ystart = FY;
     for (std::size_t i = 0; i < std::size(lines); ++i) {
-        if (i > 0)
-            h = ForceNewPageCheck(font);
-        DrawAlignText(xa, FY, taLeftJustify, QLatin1String(lines[i].left) + field(lines[i].leftField), font);
-        DrawAlignText(xb, FY, taLeftJustify, QLatin1String(lines[i].right) + field(lines[i].rightField), font);
-        FY += h;
+        const auto [left, leftIndent] = wrapped(lines[i].left, lines[i].leftField, xa, xb);
+        const auto [right, rightIndent] = wrapped(lines[i].right, lines[i].rightField, xb, XR());
+        for (qsizetype k = 0; k < std::max(left.size(), right.size()); ++k) {
+            if (i > 0 || k > 0)
+                h = ForceNewPageCheck(font);
+            if (k < left.size())
+                DrawAlignText(k == 0 ? xa : xa + leftIndent, FY, taLeftJustify, left[k], font);
+            if (k < right.size())
+                DrawAlignText(k == 0 ? xb : xb + rightIndent, FY, taLeftJustify, right[k], font);
+            FY += h;
+        }
     }
     Sides(ystart, FY);
     DrawHozLine(XL(), XR(), FY - kBlockRuleLift, FOpts.FThickLine);
@@ -280,7 +296,6 @@ void TReportLayout::DrawTableBodys()
         DrawTableHeaders();
         page = FPageNo;
     }
-    const double bottom = FPage.SIZEY - Inch2Cm(FMarginBottom);
     bool closed = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int ytop = FY, ybot = FY + h;
@@ -292,7 +307,7 @@ void TReportLayout::DrawTableBodys()
         DrawVertLine(numCell.Right, ytop, ybot, FOpts.FThickLine);
         DrawRowFields(rows[i], ytop, ybot);
         FY += h;
-        closed = FY < 0 || FY + h > bottom;
+        closed = FY < 0 || FY + h > B(); // the page break's own test: the next row goes to a new page
         if (closed)
             DrawHozLine(XL(), XR(), FY, FOpts.FThickLine); // the table ends on this page
         if (i + 1 < rows.size()) {

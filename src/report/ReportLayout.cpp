@@ -7,7 +7,9 @@
 
 #include "ReportLayout.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -146,12 +148,38 @@ int TReportLayout::ScaledFontSize(int points) const
     return RoundEven(static_cast<double>(UsablePoints(points)) / kLayoutScreenPpi * FPage.PPIX);
 }
 
-/// The font with a narrow fallback: without the named family (Tahoma on most Linux systems)
-/// the default substitute is a wide face whose angles overflow the table's columns.
-static QFont WithNarrowFallback(const QFont& font)
+namespace {
+
+/// True for a serif family name ("Times New Roman", "times new roman [monotype]", "Georgia"...).
+bool IsSerifFamily(const QString& family)
+{
+    const QString f = family.toLower();
+    if (f.contains(QLatin1String("sans")))
+        return false;
+    static const char* const kSerif[] = {"serif",   "times",      "roman",   "georgia", "garamond",    "palatino",
+                                         "antiqua", "cambria",    "century", "bookman", "baskerville", "bodoni",
+                                         "didot",   "constantia", "angsana", "norasi"};
+    for (const char* s : kSerif)
+        if (f.contains(QLatin1String(s)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QFont ReportDrawnFont(const QFont& font)
 {
     QFont f = font;
-    f.setFamilies({font.family(), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    // An installed family is drawn as it is. A missing one falls back to a face of its own
+    // kind: Qt's own fallback would print a missing serif (the default header and footer font)
+    // in a sans face, and a missing Tahoma in a wide face whose angles overflow the columns.
+    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0)
+        return f;
+    if (IsSerifFamily(font.family()))
+        f.setFamilies({font.family(), QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
+                       QStringLiteral("DejaVu Serif")});
+    else
+        f.setFamilies({font.family(), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     return f;
 }
 
@@ -162,7 +190,7 @@ const QFont& TReportLayout::DrawnFont(const QFont& font)
     const auto it =
         std::find_if(FDrawnFonts.begin(), FDrawnFonts.end(), [&](const auto& f) { return f.first == font; });
     if (it == FDrawnFonts.end())
-        FDrawnFonts.emplace(FDrawnFonts.begin(), font, WithNarrowFallback(font));
+        FDrawnFonts.emplace(FDrawnFonts.begin(), font, ReportDrawnFont(font));
     else
         std::rotate(FDrawnFonts.begin(), it, it + 1);
     return FDrawnFonts.front().second;
@@ -269,6 +297,45 @@ void TReportLayout::DrawRectAlignText(const TLRect& r, THAlign h, TVAlign v, con
                                          : r.Bottom - ext.height();
     FCanvas->TextRect(r, x, y, text);
     FCanvas->Font() = keep;
+}
+
+QStringList TReportLayout::WrapText(const QString& text, int width, const TReportFont& font)
+{
+    const TCanvasFont keep = FCanvas->Font();
+    SetDrawFont(font);
+    const auto fits = [&](qsizetype from, qsizetype to) {
+        return FCanvas->TextWidth(text.mid(from, to - from).trimmed()) <= width;
+    };
+    QStringList lines;
+    if (width <= 0 || fits(0, text.size())) {
+        FCanvas->Font() = keep;
+        return {text};
+    }
+    std::vector<qsizetype> breaks; // where a line may start anew, ending with the text's end
+    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype p = lineBreaks.toNextBoundary(); p > 0; p = lineBreaks.toNextBoundary())
+        breaks.push_back(p);
+    qsizetype start = 0;
+    std::size_t i = 0;
+    while (start < text.size()) {
+        qsizetype end = start; // the furthest break that still fits
+        for (; i < breaks.size() && fits(start, breaks[i]); ++i)
+            end = breaks[i];
+        if (end == start) {
+            // One piece wider than a line: as many characters as fit, at least one.
+            QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, text);
+            chars.setPosition(start);
+            end = chars.toNextBoundary();
+            for (qsizetype next = chars.toNextBoundary(); next > 0 && fits(start, next); next = chars.toNextBoundary())
+                end = next;
+            while (i < breaks.size() && breaks[i] <= end)
+                ++i;
+        }
+        lines << text.mid(start, end - start).trimmed();
+        start = end;
+    }
+    FCanvas->Font() = keep;
+    return lines;
 }
 
 // Every line sets the width it needs and leaves it: the pen a record shares is copied only

@@ -31,6 +31,7 @@ struct TPrinterPage {
     int PPIY = 600;
     int SIZEX = 4961; ///< A4 at 600 dpi
     int SIZEY = 7016;
+    bool operator==(const TPrinterPage&) const = default;
 };
 
 /// What the report shows. `rows` is borrowed and may be null (no rows).
@@ -87,6 +88,10 @@ class TReportLayout {
     void DrawAlignToPageText(int y, int align, const QString& text, const TReportFont& font);
     void DrawAlignText(int x, int y, int align, const QString& text, const TReportFont& font);
     void DrawRectAlignText(const TLRect& r, THAlign h, TVAlign v, const QString& text, const TReportFont& font);
+    /// `text` in lines no wider than `width` pixels in `font`, broken where a line may break (a
+    /// piece wider than a line on its own between characters); one line when it fits or when
+    /// `width` leaves no room.
+    QStringList WrapText(const QString& text, int width, const TReportFont& font);
     void DrawHozLine(int x1, int x2, int y, int width);
     void DrawVertLine(int x, int y1, int y2, int width);
     void SetDrawFont(const TReportFont& font);
@@ -115,6 +120,11 @@ class TReportLayout {
     int FPageNo = 0;
     int FY = -2;
 };
+
+/// The font the report draws for `font`: the font itself when its family is installed, else
+/// with a fallback of its kind (Liberation Serif for a serif family, Liberation Sans or Arial
+/// for any other).
+QFont ReportDrawnFont(const QFont& font);
 
 /// Lays out the report in one call.
 TReportLayoutResult LayoutReport(TDrawOptions& opts, const TPrinterPage& page, const TReportInputs& inputs);

@@ -26,14 +26,19 @@ TPrinterPage PrinterPage(const QPrinter& printer)
     return {printer.logicalDpiX(), printer.logicalDpiY(), printer.width(), printer.height()};
 }
 
-TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer)
+bool PrinterUsable(const QPrinter& printer)
 {
-    return RunPrinterSetup(parent, printer, !QPrinterInfo::availablePrinters().isEmpty());
+    return !QPrinterInfo::availablePrinters().isEmpty() || printer.isValid();
 }
 
-TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerInstalled)
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer)
 {
-    if (!printerInstalled) {
+    return RunPrinterSetup(parent, printer, PrinterUsable(printer));
+}
+
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerUsable)
+{
+    if (!printerUsable) {
         Prompts().Message(parent, QStringLiteral("Vornakel Max"), QStringLiteral("Not found printer."));
         return TPrinterSetupResult::NoPrinter;
     }
@@ -48,6 +53,26 @@ TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool pri
             if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
                 b->setText(QStringLiteral("OK")); // it sets up, it does not print
     return dlg.exec() == QDialog::Accepted ? TPrinterSetupResult::Accepted : TPrinterSetupResult::Cancelled;
+}
+
+TPrinterSettings SavePrinterSettings(const QPrinter& printer)
+{
+    return {printer.outputFormat(), printer.printerName(), printer.outputFileName(), printer.pageLayout(),
+            printer.colorMode(),    printer.duplex(),      printer.copyCount()};
+}
+
+void RestorePrinterSettings(QPrinter& printer, const TPrinterSettings& s)
+{
+    // A file name switches the format, and choosing a printer resets its paper: the file name
+    // first, the paper last.
+    printer.setOutputFileName(s.outputFileName);
+    printer.setOutputFormat(s.format);
+    if (s.format == QPrinter::NativeFormat && !s.printerName.isEmpty())
+        printer.setPrinterName(s.printerName);
+    printer.setPageLayout(s.layout);
+    printer.setColorMode(s.colorMode);
+    printer.setDuplex(s.duplex);
+    printer.setCopyCount(s.copies);
 }
 
 TPrintResult PrintPages(QPrinter& printer, const std::vector<std::unique_ptr<TlmfImage>>& pages, int from, int to,

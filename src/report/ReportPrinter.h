@@ -4,12 +4,13 @@
 #include "Lmf.h"
 #include "ReportLayout.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-class QPrinter;
 class QWidget;
 
 namespace vm {
@@ -23,12 +24,30 @@ TPrinterPage PrinterPage(const QPrinter& printer);
 
 enum class TPrinterSetupResult { NoPrinter, Cancelled, Accepted };
 
-/// The printer setup command: without any installed printer it shows "Not found printer." and
-/// opens nothing; otherwise it runs the print dialog without its page range on `printer`: the
-/// printer chosen there, with its paper and orientation, is the one the preview prints to.
+/// True when `printer` can print: a system printer is installed, or it writes PDF files, which
+/// Qt can always do.
+bool PrinterUsable(const QPrinter& printer);
+
+/// The printer setup command: when no printer at all can be used it shows "Not found printer."
+/// and opens nothing; otherwise it runs the print dialog without its page range on `printer`
+/// (without a system printer it offers printing to a PDF file): the printer chosen there, with
+/// its paper and orientation, is the one the preview lays out for and prints to.
 TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer);
-/// The same with the printer count given (tests).
-TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerInstalled);
+/// The same with the answer of PrinterUsable given (tests).
+TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerUsable);
+
+/// What the printer dialogs change on a printer, kept to be put back when the user cancels.
+struct TPrinterSettings {
+    QPrinter::OutputFormat format = QPrinter::PdfFormat;
+    QString printerName;
+    QString outputFileName;
+    QPageLayout layout;
+    QPrinter::ColorMode colorMode = QPrinter::Color;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    int copies = 1;
+};
+TPrinterSettings SavePrinterSettings(const QPrinter& printer);
+void RestorePrinterSettings(QPrinter& printer, const TPrinterSettings& settings);
 
 struct [[nodiscard]] TPrintResult {
     bool ok = true;

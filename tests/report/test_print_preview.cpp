@@ -18,11 +18,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -131,6 +134,33 @@ TEST_F(PreviewFixture, ZoomAndPagesOfALongTraverse)
     EXPECT_EQ(form->FStatusText->text(), QStringLiteral("ไปหน้าถัดไป"));
 }
 
+// Resizing the window and Refresh keep where the user scrolled to; only another page starts at
+// the top. The toolbar holds 40-pixel buttons in 48 pixels.
+TEST_F(PreviewFixture, ResizeAndRefreshKeepTheScrollPosition)
+{
+    Open(LongTraverseLines(999));
+    EXPECT_EQ(form->tbrMain->height(), 48);
+    form->cbxScale->setCurrentIndex(static_cast<int>(TViewMode::vm200));
+    QCoreApplication::processEvents();
+    QScrollBar* v = form->sbxMain->verticalScrollBar();
+    QScrollBar* h = form->sbxMain->horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 1000);
+    ASSERT_GT(h->maximum(), 300);
+    v->setValue(900);
+    h->setValue(300);
+    form->resize(form->width() + 40, form->height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->value(), 900);
+    EXPECT_EQ(h->value(), 300);
+    form->btnRefresh->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->value(), 900);
+    EXPECT_EQ(h->value(), 300);
+    form->tbtNextPage->click();
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(h->value(), 0);
+}
+
 TEST(ReportZoom, TypedTexts)
 {
     struct Case {
@@ -187,6 +217,11 @@ TEST_F(PreviewFixture, PrintsTheWorkedExampleToPdf)
     for (const char* e : {"TRAVERSE COMPUTATION", "PROJECT : Canal survey", "Survey Office",
                           "Closing Ratio = 1 : 13,961", "1,100.006", "899.996", "Page 1"})
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(e))) << e << "\n" << text.toStdString();
+    // The page number's serif face reaches the paper as a serif face.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    EXPECT_TRUE(fonts.readAllStandardOutput().contains("LiberationSerif"));
     // One printed page to look at.
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
@@ -269,6 +304,278 @@ TEST_F(PreviewFixture, PrintDialogOffersSelectionPagesAndFile)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf")))) << "cancelled: nothing printed";
 }
 
+// ---- what the page setup and the print dialog choose is what prints ----
+
+/// A PDF read back with pdftotext -bbox: page sizes and words in points from the top left.
+struct PdfWord {
+    int page; ///< from 1
+    QString text;
+    QRectF box;
+};
+struct PdfPages {
+    std::vector<QSizeF> sizes;
+    std::vector<PdfWord> words;
+    /// The first word `text` on `page`, or the `next`th word after it; an empty box when there is
+    /// none.
+    QRectF Word(const QString& text, int page = 1, std::size_t next = 0) const
+    {
+        for (std::size_t i = 0; i + next < words.size(); ++i)
+            if (words[i].page == page && words[i].text == text)
+                return words[i + next].box;
+        return {};
+    }
+};
+
+PdfPages ReadPdf(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    PdfPages out;
+    if (!p.waitForFinished(30000))
+        return out;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" "
+                       "yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            out.sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+        else
+            out.words.push_back({static_cast<int>(out.sizes.size()), m.captured(7),
+                                 QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                        QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))});
+    }
+    return out;
+}
+
+constexpr double kPt = 1.5;            ///< points: placement tolerance of a printed text
+constexpr double kPtPerCm = 72 / 2.54; ///< points per centimetre
+const QSizeF kA4Pt(595.28, 841.89);
+
+/// Prints through the real print dialog, accepted as it comes (the fixture's PDF printer), and
+/// reads the PDF back; a copy is kept as /tmp/vm_report_<name>.pdf to be looked at.
+PdfPages PrintThroughTheDialog(PreviewFixture& f, const char* name,
+                               const std::function<void(QPrintDialog&)>& choose = {})
+{
+    WithModal<QPrintDialog>([&] { f.form->tbtPrintDialog->click(); },
+                            [&](QPrintDialog& d) {
+                                if (choose)
+                                    choose(d);
+                            },
+                            true);
+    const QString pdf = f.dir.filePath(QStringLiteral("out.pdf"));
+    const QString keep = QStringLiteral("/tmp/vm_report_%1.pdf").arg(QLatin1String(name));
+    QFile::remove(keep);
+    QFile::copy(pdf, keep);
+    return ReadPdf(pdf);
+}
+
+/// Chooses Landscape in the "Properties" of a Qt print dialog, as a user does.
+void ChooseLandscapeInProperties(QPrintDialog& d)
+{
+    auto* properties = d.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        auto* landscape = p->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        landscape->click();
+        seen = true;
+        p->accept();
+    });
+    properties->click();
+    EXPECT_TRUE(seen);
+}
+
+/// Runs the page setup from the preview's tool button, `edit`s it and closes it with OK or Cancel.
+void PageSetupThroughTheButton(PreviewFixture& f, const std::function<void(TPageSetupForm&)>& edit, bool ok)
+{
+    WithModal<TPageSetupForm>([&] { f.form->tbtPageSetup->click(); }, edit, ok);
+}
+
+/// The page number's right end and the title's size tell a page laid out for its paper from one
+/// stretched onto it. Margins are measured from the printable area of `printer` (points).
+void ExpectLaidOutFor(const PdfPages& pdf, const QPrinter& printer, QSizeF paper, double rightCm, const QSizeF& title)
+{
+    ASSERT_FALSE(pdf.sizes.empty());
+    EXPECT_NEAR(pdf.sizes[0].width(), paper.width(), 1);
+    EXPECT_NEAR(pdf.sizes[0].height(), paper.height(), 1);
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
+    const QRectF page = pdf.Word(QStringLiteral("Page"), 1, 1); // "Page 1", right-aligned at the margin
+    EXPECT_NEAR(page.right(), area.right() - rightCm * kPtPerCm, kPt);
+    const QRectF t = pdf.Word(QStringLiteral("TRAVERSE"));
+    const QRectF t2 = pdf.Word(QStringLiteral("TRAVERSE"), 1, 1); // "COMPUTATION"
+    if (!title.isEmpty()) {
+        EXPECT_NEAR(t.width(), title.width(), 1) << "the title is not stretched";
+        EXPECT_NEAR(t.height(), title.height(), 1);
+    }
+    EXPECT_NEAR((t.left() + t2.right()) / 2, area.center().x(), 2 * kPt) << "centred on the paper";
+}
+
+/// Where the information block starts: 1.2 cm inside the left margin.
+double InfoLeft(const QPrinter& printer, double leftCm)
+{
+    return printer.pageLayout().paintRect(QPageLayout::Point).left() + (leftCm + 1.2) * kPtPerCm;
+}
+
+TEST_F(PreviewFixture, PrintedThroughTheDialogsAsThePageSetupAndThePrintDialogChose)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    Open(FixtureLines("worked_example.txt"));
+    const PdfPages portrait = PrintThroughTheDialog(*this, "portrait");
+    ExpectLaidOutFor(portrait, *printer, kA4Pt, 1.0, {});
+    const QSizeF title = portrait.Word(QStringLiteral("TRAVERSE")).size();
+    ASSERT_GT(title.width(), 50);
+
+    SCOPED_TRACE("inches: margins of 1 in left and top, 0.5 in right");
+    PageSetupThroughTheButton(
+        *this,
+        [](TPageSetupForm& d) {
+            d.InchBut->click();
+            d.LeftEdit->setText(QStringLiteral("1"));
+            d.TopEdit->setText(QStringLiteral("1"));
+            d.RightEdit->setText(QStringLiteral("0.5"));
+        },
+        true);
+    const PdfPages inches = PrintThroughTheDialog(*this, "inch_margins");
+    ExpectLaidOutFor(inches, *printer, kA4Pt, 1.27, title);
+    // The information block starts 1.2 cm inside the left margin.
+    EXPECT_NEAR(inches.Word(QStringLiteral("PROJECT")).left(), InfoLeft(*printer, 2.54), kPt);
+
+    SCOPED_TRACE("landscape from the page setup");
+    PageSetupThroughTheButton(
+        *this,
+        [](TPageSetupForm& d) {
+            d.CentBut->click();
+            d.LeftEdit->setText(QStringLiteral("2"));
+            d.TopEdit->setText(QStringLiteral("2"));
+            d.RightEdit->setText(QStringLiteral("1"));
+            d.LandBut->click();
+        },
+        true);
+    EXPECT_GT(form->FDrawPanel->width(), form->FDrawPanel->height()) << "the preview shows a lying page";
+    const PdfPages land = PrintThroughTheDialog(*this, "landscape_page_setup");
+    ExpectLaidOutFor(land, *printer, kA4Pt.transposed(), 1.0, title);
+    EXPECT_NEAR(land.Word(QStringLiteral("PROJECT")).left(), InfoLeft(*printer, 2), kPt);
+
+    SCOPED_TRACE("portrait again from the page setup, which shows the printer's orientation");
+    PageSetupThroughTheButton(
+        *this,
+        [](TPageSetupForm& d) {
+            EXPECT_TRUE(d.LandBut->isChecked());
+            d.PortBut->click();
+        },
+        true);
+    ExpectLaidOutFor(PrintThroughTheDialog(*this, "portrait_again"), *printer, kA4Pt, 1.0, title);
+
+    SCOPED_TRACE("landscape from the print dialog's properties");
+    const PdfPages props = PrintThroughTheDialog(*this, "landscape_print_dialog", ChooseLandscapeInProperties);
+    ExpectLaidOutFor(props, *printer, kA4Pt.transposed(), 1.0, title);
+}
+
+TEST_F(PreviewFixture, CancelledPageSetupChangesNothingNowNorAfterARestart)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    Open(FixtureLines("worked_example.txt"));
+    const QSize panel = form->FDrawPanel->size();
+    PageSetupThroughTheButton(
+        *this,
+        [](TPageSetupForm& d) {
+            d.LandBut->click();
+            d.InchBut->click();
+            d.LeftEdit->setText(QStringLiteral("3"));
+            d.HeaderEdit->setText(QStringLiteral("CANCELLED"));
+        },
+        false);
+    EXPECT_EQ(form->FDrawPanel->size(), panel) << "the preview is unchanged";
+    EXPECT_FALSE(QFile::exists(TPageSetupForm::StorageFile(dir.path())));
+
+    // A restart: the preview is made anew and reads the stored page setup.
+    form.reset();
+    printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
+    form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
+    form->SetPrinter(printer.get());
+    form->FRowStrs = &run->calc.FCalcStrs;
+    form->Preview();
+    form->show();
+    const PdfPages pdf = PrintThroughTheDialog(*this, "cancelled_restart");
+    ExpectLaidOutFor(pdf, *printer, kA4Pt, 1.0, {});
+    EXPECT_TRUE(pdf.Word(QStringLiteral("CANCELLED")).isNull());
+    EXPECT_NEAR(pdf.Word(QStringLiteral("PROJECT")).left(), InfoLeft(*printer, 2), kPt);
+}
+
+// "Printer setup..." inside the page setup: the orientation chosen there is shown and taken by
+// OK; Cancel gives the printer back its settings from before the dialog.
+TEST_F(PreviewFixture, PrinterSetupInsideAPageSetupFollowsItsOkOrCancel)
+{
+    Open(FixtureLines("worked_example.txt"));
+    const QString file = printer->outputFileName();
+    const QSize portraitPanel = form->FDrawPanel->size();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        PageSetupThroughTheButton(
+            *this,
+            [&](TPageSetupForm& d) {
+                WithModal<QPrintDialog>([&] { d.PrinterSetupBut->click(); }, ChooseLandscapeInProperties, true);
+                EXPECT_TRUE(d.LandBut->isChecked()) << "the printer's choice is shown";
+                if (ok)
+                    d.grab().save(QStringLiteral("/tmp/vm_page_setup_dialog.png"));
+            },
+            ok);
+        EXPECT_EQ(printer->pageLayout().orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);
+        EXPECT_EQ(printer->outputFileName(), file);
+        EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(form->DrawOptions().Orientation, ok ? poLandscape : poPortrait);
+        EXPECT_EQ(form->FDrawPanel->width() > form->FDrawPanel->height(), ok);
+        if (!ok)
+            EXPECT_EQ(form->FDrawPanel->size(), portraitPanel);
+    }
+}
+
+// A long project name wraps under itself in its half of the information block: never over
+// "LOCATION", whose own long value stays inside the frame.
+TEST_F(PreviewFixture, LongProjectFieldsWrapWithinTheirHalf)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    Open(FixtureLines("worked_example.txt"));
+    const std::string name = "Irrigation canal survey of the northern district from the reservoir gate to the "
+                             "pumping station at kilometre 12+400 and back";
+    const std::string location = "ตำบลหนองบัวอำเภอเมืองจังหวัดนครราชสีมาใกล้สถานีสูบน้ำของโครงการชลประทาน";
+    form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, name);
+    form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szLocation, location);
+    form->Preview();
+    const PdfPages pdf = PrintThroughTheDialog(*this, "long_project_name");
+    const QRectF loc = pdf.Word(QStringLiteral("LOCATION"));
+    const QRectF loop = pdf.Word(QStringLiteral("LOOP"));
+    ASSERT_FALSE(loc.isNull());
+    QStringList nameWords;
+    double locationRight = 0;
+    int locationLines = 0;
+    for (const PdfWord& w : pdf.words) {
+        if (w.box.top() < loc.top() - 1 || w.box.top() >= loop.top() - 1)
+            continue; // only the lines of the project name and location
+        if (w.box.left() < loc.left() - 1) {
+            nameWords << w.text;
+            EXPECT_LT(w.box.right(), loc.left()) << w.text.toStdString() << " runs into LOCATION";
+        } else if (w.text != QLatin1String("LOCATION") && w.text != QLatin1String(":")) {
+            locationRight = std::max(locationRight, w.box.right());
+            ++locationLines;
+        }
+    }
+    EXPECT_EQ(nameWords.join(u' '), QStringLiteral("PROJECT : ") + QString::fromStdString(name))
+        << "every word, in order";
+    EXPECT_GE(locationLines, 2) << "the location wraps too";
+    EXPECT_LT(locationRight, printer->pageLayout().paintRect(QPageLayout::Point).right() - kPtPerCm);
+}
+
 TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
 {
     ScriptedPrompts prompts;
@@ -306,10 +613,15 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     EXPECT_TRUE(prompts.asked.empty());
 }
 
-TEST(PrinterSetup, WithoutPrintersSaysSoAndOpensNothing)
+TEST(PrinterSetup, WithoutAnyUsablePrinterSaysSoAndOpensNothing)
 {
     ScriptedPrompts prompts;
     QPrinter printer;
+    // Printing to a PDF file counts: without a system printer the setup still opens.
+    EXPECT_TRUE(PrinterUsable(printer));
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_TRUE(PrinterUsable(pdf));
     EXPECT_EQ(RunPrinterSetup(nullptr, printer, false), TPrinterSetupResult::NoPrinter);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QStringLiteral("Not found printer."));
@@ -339,26 +651,39 @@ TEST(PageSetup, WithoutStoredFileTheDesignedDefaultsApply)
     EXPECT_EQ(opts.PageNumText, QStringLiteral("Page %d"));
 }
 
-TEST(PageSetup, ValuesAreStoredEvenAfterCancelAndReadBack)
+TEST(PageSetup, CancelStoresNothingAndOkStoresForTheNextStart)
 {
     QTemporaryDir dir;
     QWidget owner;
     owner.setObjectName(QStringLiteral("PrintPreviewForm"));
-    TDrawOptions now;
-    {
-        TPageSetupForm dlg(&owner, dir.path());
-        dlg.PageOpt = &now;
+    const QString file = TPageSetupForm::StorageFile(dir.path());
+    const auto edit = [&](TPageSetupForm& dlg) {
         dlg.LandBut->setChecked(true);
         dlg.HeaderEdit->setText(QStringLiteral("สำรวจ <&> \"Canal\""));
         dlg.LeftEdit->setText(QStringLiteral("3.5"));
         dlg.PageNoneBut->setChecked(true);
+    };
+    TDrawOptions now;
+    {
+        TPageSetupForm dlg(&owner, dir.path());
+        dlg.PageOpt = &now;
+        edit(dlg);
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.CancelBut->click(); });
         EXPECT_EQ(dlg.Execute(), QDialog::Rejected);
     }
     EXPECT_TRUE(now.Header.isEmpty()) << "Cancel copies nothing";
-    const QString file = TPageSetupForm::StorageFile(dir.path());
-    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(now.Orientation, poPortrait);
+    EXPECT_FALSE(QFile::exists(file)) << "Cancel stores nothing, also when the dialog is destroyed";
 
+    {
+        TPageSetupForm dlg(&owner, dir.path());
+        dlg.PageOpt = &now;
+        edit(dlg);
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.OKBut->click(); });
+        EXPECT_EQ(dlg.Execute(), QDialog::Accepted);
+    }
+    EXPECT_EQ(now.Orientation, poLandscape);
+    ASSERT_TRUE(QFile::exists(file));
     TXmlPropStorage storage(
         file, {QStringLiteral("TApplication"), QStringLiteral("PrintPreviewForm"), QStringLiteral("PageSetupForm")});
     ASSERT_TRUE(storage.Load().Ok());
@@ -375,6 +700,57 @@ TEST(PageSetup, ValuesAreStoredEvenAfterCancelAndReadBack)
     EXPECT_EQ(next.Header, QStringLiteral("สำรวจ <&> \"Canal\""));
     EXPECT_EQ(next.MarginLeft, 3.5);
     EXPECT_EQ(next.PrintPageNumber, pnNone);
+    EXPECT_EQ(next.Orientation, poLandscape);
+}
+
+TEST(PageSetup, InchesAreTakenAsInchesAndSwitchingConvertsTheShownDistances)
+{
+    const QLocale keep;
+    struct Case {
+        const char* name;
+        QLocale::Language lang;
+        const char* inches[6]; ///< left, right, top, bottom, header, footer after switching to inches
+    };
+    const Case cases[] = {
+        {"point locale", QLocale::English, {"0.787", "0.394", "0.787", "0.787", "0.591", "0.591"}},
+        {"comma locale", QLocale::German, {"0,787", "0,394", "0,787", "0,787", "0,591", "0,591"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(QLocale(c.lang));
+        QTemporaryDir dir;
+        TPageSetupForm dlg(nullptr, dir.path());
+        const QList<QLineEdit*> edits = {dlg.LeftEdit, dlg.RightEdit,     dlg.TopEdit,
+                                         dlg.BotEdit,  dlg.HdrMarginEdit, dlg.FtrMarginEdit};
+        QStringList cm;
+        for (QLineEdit* e : edits)
+            cm << e->text();
+        dlg.InchBut->click();
+        for (int i = 0; i < edits.size(); ++i)
+            EXPECT_EQ(edits[i]->text(), QString::fromLatin1(c.inches[i])) << i;
+        dlg.CentBut->click(); // back and forth gives the values back exactly
+        for (int i = 0; i < edits.size(); ++i)
+            EXPECT_EQ(edits[i]->text(), cm[i]) << i;
+
+        // With inches chosen a typed value is inches; the options always get centimetres.
+        dlg.InchBut->click();
+        dlg.LeftEdit->setText(QStringLiteral("1"));
+        dlg.TopEdit->setText(QLocale().toString(0.5));
+        dlg.BotEdit->setText(QStringLiteral("abc")); // no number: the fallback, in centimetres
+        TDrawOptions opts;
+        dlg.PageOpt = &opts;
+        dlg.GetDefaults();
+        EXPECT_DOUBLE_EQ(opts.MarginLeft, 2.54);
+        EXPECT_DOUBLE_EQ(opts.MarginTop, 1.27);
+        EXPECT_DOUBLE_EQ(opts.MarginBottom, 2.0);
+        EXPECT_NEAR(opts.MarginRight, 1.0, 0.002);
+        EXPECT_NEAR(opts.HeaderMargin, 1.5, 0.002);
+        // A typed value converts from what it says; a text that is no number stays.
+        dlg.CentBut->click();
+        EXPECT_EQ(dlg.LeftEdit->text(), QLocale().toString(2.54));
+        EXPECT_EQ(dlg.BotEdit->text(), QStringLiteral("abc"));
+    }
+    QLocale::setDefault(keep);
 }
 
 TEST(PageSetup, MarginTextsInTheUserLocale)

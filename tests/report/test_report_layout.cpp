@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QRegularExpression>
 
 namespace vm::test {
@@ -56,6 +57,26 @@ TEST(ReportFrame, UnusableMarginsFallBackToTheDefaults)
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         EXPECT_EQ(r.pages.size(), 1u);
     }
+}
+
+TEST(ReportFrame, MissingFamiliesFallBackToAFaceOfTheirKind)
+{
+    const TDrawOptions opts;
+    struct Case {
+        const char* name;
+        QFont font;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"header (Times New Roman)", opts.HeaderFont.Font, "Liberation Serif"},
+        {"footer (Times New Roman)", opts.FooterFont.Font, "Liberation Serif"},
+        {"page number (the page setup's)", QFont(QStringLiteral("times new roman [monotype]")), "Liberation Serif"},
+        {"Tahoma", opts.TableBodyFont.Font, "Liberation Sans"},
+        {"MS Sans Serif", QFont(QStringLiteral("MS Sans Serif")), "Liberation Sans"},
+        {"installed serif", QFont(QStringLiteral("DejaVu Serif")), "DejaVu Serif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QFontInfo(ReportDrawnFont(c.font)).family(), QString::fromLatin1(c.drawn)) << c.name;
 }
 
 TEST(ReportFrame, PageNumberTextIsFilledWithoutPrintf)
@@ -164,6 +185,44 @@ TEST(ReportContent, LongTraverseRepeatsHeadingsAndNumbersEveryPage)
     }
     EXPECT_EQ(lastNumber, kStations);
     EXPECT_TRUE(PageTexts(*r.pages.back()).contains(QStringLiteral("END")));
+}
+
+// The table's closing rule sits under the last row of each page, never one row early: a row
+// ending between the rounded and the unrounded bottom limit still fits, so the page-break test
+// and the closing rule must agree. Page heights are swept over a row's height so that a row end
+// meets the bottom limit exactly.
+TEST(ReportContent, ClosingRuleIsUnderTheLastRowOfEveryPage)
+{
+    auto run = Compute(LongTraverseLines(40), {}, false);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    int pagesSeen = 0;
+    for (int sizeY = 7016; sizeY < 7016 + 120; ++sizeY) {
+        SCOPED_TRACE(sizeY);
+        const TPrinterPage page{600, 600, 4961, sizeY};
+        TDrawOptions opts;
+        const TReportInputs in = InputsOf(*run);
+        const TReportLayout frame(opts, page, in);
+        const TReportLayoutResult r = LayoutReport(opts, page, in);
+        ASSERT_TRUE(r.error.isEmpty());
+        for (const auto& p : r.pages) {
+            std::vector<int> rowEnds, closing;
+            for (const auto& l : p->Lines())
+                if (l.from.y() == l.to.y() && l.from.x() == frame.XL() && l.to.x() == frame.XR())
+                    (l.width == opts.FThinLine ? rowEnds : closing).push_back(l.from.y());
+            if (rowEnds.empty())
+                continue;
+            ++pagesSeen;
+            const int last = *std::max_element(rowEnds.begin(), rowEnds.end());
+            std::vector<int> closingAtRowEnds;
+            for (int y : closing)
+                if (std::find(rowEnds.begin(), rowEnds.end(), y) != rowEnds.end())
+                    closingAtRowEnds.push_back(y);
+            ASSERT_EQ(closingAtRowEnds.size(), 1u) << "one closing rule per page";
+            EXPECT_EQ(closingAtRowEnds[0], last) << "rows continue below the closing rule";
+            EXPECT_LE(last, frame.B());
+        }
+    }
+    EXPECT_GT(pagesSeen, 120);
 }
 
 TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)

@@ -14,7 +14,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrinterInfo>
+#include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, SummaryBeforeAnyComputationIsAllZero)
 
 namespace vm::test {
 
-TEST_F(MainWindowTest, PrintPreviewShowsTheLastComputationAndPrinterSetupNeedsAPrinter)
+TEST_F(MainWindowTest, PrintPreviewShowsTheLastComputationAndPrinterSetupOpens)
 {
     window->show();
     window->mnuFilePrintPreviewClick(); // nothing computed yet: nothing happens
@@ -139,11 +139,14 @@ TEST_F(MainWindowTest, PrintPreviewShowsTheLastComputationAndPrinterSetupNeedsAP
                                  });
     EXPECT_EQ(shown, 1);
 
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        window->Action("tbtPrinterSetup")->trigger();
-        ASSERT_FALSE(prompts.asked.empty());
-        EXPECT_EQ(prompts.asked.back().text, "Not found printer.");
-    }
+    // With or without a system printer the setup opens: printing to a PDF file always works.
+    const std::size_t asked = prompts.asked.size();
+    WithModal<QPrintDialog>([&] { window->Action("tbtPrinterSetup")->trigger(); },
+                            [](QPrintDialog& d) {
+                                EXPECT_EQ(d.windowTitle(), "Print Setup");
+                                d.reject();
+                            });
+    EXPECT_EQ(prompts.asked.size(), asked) << "no \"Not found printer.\" while a PDF printer can be used";
 }
 
 } // namespace vm::test
