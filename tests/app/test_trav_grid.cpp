@@ -72,9 +72,8 @@ TEST_F(TravGridTest, FreshLayout)
         for (int col = 1; col < kGridColCount; ++col)
             ASSERT_EQ(Cell(col, row) == kM, IsBlockedCell(col, row)) << col << "," << row;
     }
-    EXPECT_EQ(s.CellFormat(2, 5).NumberFormat, "#0.000000");
-    EXPECT_EQ(s.CellFormat(4, 6).NumberFormat, "#0.0000");
-    EXPECT_EQ(s.CellFormat(6, 9).NumberFormat, "#0.000");
+    for (int col = 2; col <= 6; ++col)
+        EXPECT_EQ(s.CellFormat(col, 9).NumberFormat, "General") << col;
     EXPECT_EQ(s.CellFormat(5, 9).Font.Color, scPurple);
     EXPECT_EQ(grid.columnWidth(1), static_cast<int>(std::lround(140 * grid.Ratio())));
     EXPECT_EQ(grid.rowHeight(0), static_cast<int>(std::lround(35 * grid.Ratio())));
