@@ -306,6 +306,24 @@ TEST_F(SelectionSheet, EmptyCellsEmptiesOnlyUnblockedDataCells)
     EXPECT_FALSE(EmptyCells(sheet, {{0, 0, 5, 3}})) << "nothing left to empty";
 }
 
+// A line break stored inside a field (written by another program) must not split the row when
+// the grid is copied and pasted: every later station would move down and blank the ones below.
+TEST_F(InputSheet, LoadedLineBreakKeepsRowsThroughCopyAndPaste)
+{
+    LoadGridTextLines(sheet,
+                      {"A\t" + kM + "\t" + kM + "\t" + kM + "\t1000\t1000\t",
+                       kM + "\t" + kM + "\t\t100.01\t" + kM + "\t" + kM + "\t",
+                       "B\nX\t270\n\t" + kM + "\t" + kM + "\t\t\tnote\r\n",
+                       kM + "\t" + kM + "\t\t99.99\t" + kM + "\t" + kM + "\t", "C\t90\t" + kM + "\t" + kM + "\t\t\t"});
+    EXPECT_EQ(Cell(1, 3), "B X");
+    EXPECT_EQ(Cell(2, 3), "270");
+    EXPECT_EQ(Cell(7, 3), "note");
+    const auto before = GridTextLines(sheet, {});
+    PasteClipboardText(sheet, ClipboardText(sheet, {}));
+    EXPECT_EQ(GridTextLines(sheet, {}), before);
+    EXPECT_EQ(Cell(1, 5), "C");
+}
+
 TEST_F(InputSheet, PasteBeyondLastRowIsIgnored)
 {
     std::string text;
