@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,11 +77,14 @@ struct Popup {
     int index; ///< an item of the grid's popup menu
 };
 struct ScrollToEnd {}; ///< the scroll bars dragged to their ends
+struct MenuClick {
+    const char *menu, *item; ///< a menu of the menu bar opened with the mouse, then an item clicked
+};
 struct ClickResult {
     int col, row; ///< a left click on a cell of the computation table
 };
 using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent,
-                          UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult>;
+                          UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -198,6 +202,22 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
         } else if (std::holds_alternative<ScrollToEnd>(step)) {
             Grid().verticalScrollBar()->setValue(Grid().verticalScrollBar()->maximum());
             Grid().horizontalScrollBar()->setValue(Grid().horizontalScrollBar()->maximum());
+        } else if (const auto* s = std::get_if<MenuClick>(&step)) {
+            QMenuBar* bar = window->menuBar();
+            QAction* menu = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == QString::fromLatin1(s->menu))
+                    menu = a;
+            ASSERT_NE(menu, nullptr);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+            QMenu* popup = menu->menu();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+            QAction* item = nullptr;
+            for (QAction* a : popup->actions())
+                if (a->text() == QString::fromLatin1(s->item))
+                    item = a;
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
         } else if (const auto* s = std::get_if<ClickResult>(&step)) {
             TPrintOutSpreadSheet* table = window->PrintOutGrid();
             const QRect r = table->CellRect(s->col, s->row);
@@ -624,6 +644,14 @@ const Scenario kScenarios[] = {
      {},
      {},
      {{1, 11, "NX Y"}, {2, 11, ""}, {1, 1, "A"}},
+     nullptr},
+    {"EditMenuClickedWhileEditingActsOnTheEditorText",
+     Start::Typed,
+     {Clipboard{"X"}, Click{1, 11}, Keys{"N"}, MenuClick{"&Edit", "Paste"}, Keys{"\n"}},
+     {},
+     {},
+     {},
+     {{1, 11, "NX"}, {2, 11, ""}, {1, 1, "A"}},
      nullptr},
     {"FieldBookTextWithAnEmptyLegLineKeepsItsRows",
      Start::Empty,
