@@ -222,12 +222,20 @@ void TfrmMain::BuildMenusAndToolbar()
     file->addSeparator();
     addAction(file, "mnuFileExit", "E&xit", {}, [this] { close(); });
 
-    // The grid has its own cut, copy and paste on its popup menu; these forward to it while its
-    // tab is shown and are disabled on the computation table.
+    // Cut, copy and paste act on the grid's selection as in a spreadsheet, or on the text of an
+    // open cell editor, which therefore is not committed first; disabled on the computation table.
+    // The grid's popup menu keeps its own whole-grid cut, copy and paste.
     QMenu* edit = menuBar()->addMenu("&Edit");
-    addAction(edit, "mnuEditCut", "Cut", QKeySequence("Ctrl+X"), [this] { FTravGrid->CutTextToClipboard(); });
-    addAction(edit, "mnuEditCopy", "Copy", QKeySequence("Ctrl+C"), [this] { FTravGrid->CopyTextToClipboard(); });
-    addAction(edit, "mnuEditPaste", "Paste", QKeySequence("Ctrl+V"), [this] { FTravGrid->PasteTextFromClipboard(); });
+    const auto addEditAction = [this, edit](const char* name, const char* caption, const char* key,
+                                            void (TTravGrid::*command)()) {
+        QAction* a = edit->addAction(caption);
+        a->setObjectName(name);
+        a->setShortcut(QKeySequence(key));
+        connect(a, &QAction::triggered, this, [this, command] { (FTravGrid->*command)(); });
+    };
+    addEditAction("mnuEditCut", "Cut", "Ctrl+X", &TTravGrid::CutSelection);
+    addEditAction("mnuEditCopy", "Copy", "Ctrl+C", &TTravGrid::CopySelection);
+    addEditAction("mnuEditPaste", "Paste", "Ctrl+V", &TTravGrid::PasteAtSelection);
 
     QMenu* project = menuBar()->addMenu("&Traverse");
     addAction(project, "mnuProjectInfo", "Project Information ...", {}, [this] { tbtMainInfoClick(); });
@@ -345,6 +353,15 @@ void TfrmMain::ReportCellError(const ECellConvertError& e)
     Prompts().Message(this, QApplication::applicationName(),
                       QString::fromStdString(e.EConvertError::what()) + " (" +
                           FTravGrid->CellDescription(e.Col(), e.Row()) + ").",
+                      TPromptIcon::Error);
+}
+
+void TfrmMain::ReportCellError(const ECellValueError& e)
+{
+    ShowInputTab();
+    FTravGrid->MoveToCell(e.Col(), e.Row());
+    Prompts().Message(this, QApplication::applicationName(),
+                      QString::fromStdString(e.Text()) + " (" + FTravGrid->CellDescription(e.Col(), e.Row()) + ").",
                       TPromptIcon::Error);
 }
 

@@ -25,6 +25,7 @@ class TfrmPlotTraverse;
 }
 
 class ECellConvertError;
+class ECellValueError;
 class TCalcMemoBox;
 class TExcelAutomation;
 class TMRUMenuManager;
@@ -145,6 +146,7 @@ class TfrmMain : public QMainWindow {
     /// A cell of the grid that is no number: its cell becomes current and the user is told
     /// where it is in the words of the table.
     void ReportCellError(const ECellConvertError& e);
+    void ReportCellError(const ECellValueError& e);
     void SetCaption(const QString& suffix = {});
     QString CurrentVersionText() const;
     /// Runs a command; any error is shown in a message box and the program goes on.

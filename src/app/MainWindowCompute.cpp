@@ -65,6 +65,9 @@ void TfrmMain::tbtMainCalcClick()
     } catch (const ECellConvertError& e) {
         ReportCellError(e);
         return;
+    } catch (const ECellValueError& e) {
+        ReportCellError(e);
+        return;
     }
     if (!computed) {
         Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,

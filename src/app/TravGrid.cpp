@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -157,25 +158,108 @@ void TTravGrid::CutTextToClipboard()
     RaiseChange();
 }
 
-void TTravGrid::PasteTextFromClipboard()
+namespace {
+
+/// The clipboard's plain text; empty when it holds none.
+std::string ClipboardPlainText()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasText())
+    return mime && mime->hasText() ? mime->text().toStdString() : std::string();
+}
+
+} // namespace
+
+void TTravGrid::PasteTextFromClipboard()
+{
+    std::string text = ClipboardPlainText();
+    if (text.empty())
         return;
-    const QString text = mime->text();
-    if (text.isEmpty())
-        return;
-    FaszFills = text.toStdString();
+    FaszFills = std::move(text);
     ScanClipboardText();
-    RaiseChange();
 }
 
 void TTravGrid::ScanClipboardText()
 {
     CommitEditor();
     BeginUpdate();
-    PasteClipboardText(Worksheet(), FaszFills);
+    const bool changed = PasteClipboardText(Worksheet(), FaszFills);
     EndUpdate();
+    if (changed)
+        RaiseChange();
+}
+
+// --- Edit commands ---------------------------------------------------------------------------
+
+std::vector<TsCellRange> TTravGrid::SelectedRanges() const
+{
+    const TsCellRange data{gcStation, 1, kLastDataCol, FRowCount - 1};
+    std::vector<TsCellRange> out;
+    const auto add = [&](TsCellRange r) {
+        if (r.Intersects(data))
+            out.push_back({std::max(r.Col1, data.Col1), std::max(r.Row1, data.Row1), std::min(r.Col2, data.Col2),
+                           std::min(r.Row2, data.Row2)});
+    };
+    if (selectionModel())
+        for (const QItemSelectionRange& r : selectionModel()->selection())
+            add({r.left(), r.top(), r.right(), r.bottom()});
+    if (out.empty() && Col() >= 0 && Row() >= 0)
+        add({Col(), Row(), Col(), Row()});
+    return out;
+}
+
+void TTravGrid::CopySelection()
+{
+    if (auto* line = IsEditing() ? qobject_cast<QLineEdit*>(EditorWidget()) : nullptr) {
+        line->copy();
+        return;
+    }
+    const std::string text = ClipboardText(Worksheet(), NumberFormat(), SelectedRanges());
+    if (!text.empty())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TTravGrid::CutSelection()
+{
+    if (auto* line = IsEditing() ? qobject_cast<QLineEdit*>(EditorWidget()) : nullptr) {
+        line->cut();
+        return;
+    }
+    if (!Editing())
+        return;
+    CopySelection();
+    DeleteSelection();
+}
+
+void TTravGrid::PasteAtSelection()
+{
+    if (auto* line = IsEditing() ? qobject_cast<QLineEdit*>(EditorWidget()) : nullptr) {
+        line->paste();
+        return;
+    }
+    const auto ranges = SelectedRanges();
+    const std::string text = ClipboardPlainText();
+    if (!Editing() || ranges.empty() || text.empty())
+        return;
+    int col = ranges.front().Col1, row = ranges.front().Row1;
+    for (const TsCellRange& r : ranges)
+        if (r.Row1 < row || (r.Row1 == row && r.Col1 < col))
+            col = r.Col1, row = r.Row1;
+    BeginUpdate();
+    const bool changed = PasteClipboardText(Worksheet(), text, col, row);
+    EndUpdate();
+    if (changed)
+        RaiseChange();
+}
+
+void TTravGrid::DeleteSelection()
+{
+    if (!Editing() || IsEditing())
+        return;
+    BeginUpdate();
+    const bool changed = EmptyCells(Worksheet(), SelectedRanges());
+    EndUpdate();
+    if (changed)
+        RaiseChange();
 }
 
 // --- selection and movement ------------------------------------------------------------------
@@ -297,6 +381,9 @@ void TTravGrid::KeyDown(QKeyEvent* e)
         break;
     case Qt::Key_End:
         WalkEnd();
+        break;
+    case Qt::Key_Delete:
+        DeleteSelection();
         break;
     default:
         TsTravWorkSheetGrid::KeyDown(e);

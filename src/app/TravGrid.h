@@ -54,6 +54,21 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void ScanClipboardText();
     const std::string& ClipboardBuffer() const { return FaszFills; }
 
+    // --- Edit commands: the selection as in a spreadsheet, or the text of an open editor ----
+    /// The selected cells within columns 1 to 7 and rows 1 to 1999; the current cell when none
+    /// is selected.
+    std::vector<TsCellRange> SelectedRanges() const;
+    /// The selection as clipboard text (blocked and unselected cells of its rectangle empty).
+    void CopySelection();
+    /// CopySelection, then empties the selection's unblocked cells; nothing while editing is off.
+    void CutSelection();
+    /// Writes the clipboard text from the selection's top-left cell rightwards and downwards,
+    /// leaving blocked cells alone and stopping at column 7 and the last row; nothing while
+    /// editing is off or the clipboard holds no text.
+    void PasteAtSelection();
+    /// Empties the selection's unblocked cells (the Delete key); nothing while editing is off.
+    void DeleteSelection();
+
     // --- movement ---------------------------------------------------------------------
     void WalkPrevRow();
     void WalkNextRow();

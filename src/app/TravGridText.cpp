@@ -1,13 +1,15 @@
-// The grid's text forms. Three rules keep pasted and loaded text where the user expects it:
+// The grid's text forms. Four rules keep pasted and loaded text where the user expects it:
 // - every field named by the text writes its cell, also an empty one at the end of a row, so
 //   no stale value (an old easting) survives a paste;
 // - rows end at CR, LF or CR LF, so text from other programs lands row by row with no line
 //   feed left in column 1;
-// - loading drops only a leading line break of a field, never text before a line feed.
+// - an empty line is an empty row: editors drop the TABs of an empty leg line, and the lines
+//   after it must keep their rows;
+// - no cell keeps a line break or a TAB, so the clipboard text of a cell is always one field of
+//   one row; loading drops only a leading line break of a field, never text before a line feed.
 
 #include "TravGridText.h"
 
-#include "GetTokens.h"
 #include "TsTravWorkSheetGrid.h"
 
 #include <algorithm>
@@ -109,9 +111,9 @@ void LayoutInputSheet(TsWorksheet& sheet)
     sheet.WriteHorAlignment({gcNo, 1, gcStation, kLastRow}, TsHorAlignment::haCenter);
     sheet.WriteHorAlignment({gcHozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::haRight);
 
-    sheet.WriteNumberFormat({gcHozAngle, 1, gcControlAzi, kLastRow}, "#0.000000");
-    sheet.WriteNumberFormat({gcHozDist, 1, gcHozDist, kLastRow}, "#0.0000");
-    sheet.WriteNumberFormat({gcNorthing, 1, gcEasting, kLastRow}, "#0.000");
+    // Typed numbers become number cells shown in their shortest general form: the form a
+    // project file stores them in, so a number reads the same after reopening.
+    sheet.WriteNumberFormat({gcHozAngle, 1, gcEasting, kLastRow}, "General");
 
     for (int row = 2; row < kLastRow; ++row)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col)
@@ -168,20 +170,35 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
                 field = kBlockedCellMarker;
             while (!field.empty() && (field.front() == '\n' || field.front() == '\r'))
                 field.remove_prefix(1);
-            WriteField(sheet, col, row, field);
+            WriteField(sheet, col, row, SingleLineText(field));
         }
     }
 }
 
-std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt)
+std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, const std::vector<TsCellRange>& ranges)
 {
+    const TsCellRange data{kFirstDataCol, 1, kLastDataCol, kLastRow};
+    std::vector<TsCellRange> inside;
+    for (const TsCellRange& r : ranges)
+        if (r.Intersects(data))
+            inside.push_back({std::max(r.Col1, data.Col1), std::max(r.Row1, data.Row1), std::min(r.Col2, data.Col2),
+                              std::min(r.Row2, data.Row2)});
+    if (inside.empty())
+        return {};
+    TsCellRange box = inside.front();
+    for (const TsCellRange& r : inside)
+        box = {std::min(box.Col1, r.Col1), std::min(box.Row1, r.Row1), std::max(box.Col2, r.Col2),
+               std::max(box.Row2, r.Row2)};
+    const auto selected = [&](int col, int row) {
+        return std::any_of(inside.begin(), inside.end(), [&](const TsCellRange& r) { return r.Contains(col, row); });
+    };
     std::string out;
-    out.reserve(static_cast<std::size_t>(kLastRow) * 24);
-    for (int row = 1; row <= kLastRow; ++row) {
-        for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
-            if (col > kFirstDataCol)
+    out.reserve(static_cast<std::size_t>(box.RowCount()) * static_cast<std::size_t>(box.ColCount()) * 4);
+    for (int row = box.Row1; row <= box.Row2; ++row) {
+        for (int col = box.Col1; col <= box.Col2; ++col) {
+            if (col > box.Col1)
                 out += kTab;
-            if (!IsMarker(sheet, col, row))
+            if (!IsMarker(sheet, col, row) && (inside.size() == 1 || selected(col, row)))
                 out += sheet.ReadAsText(col, row, fmt);
         }
         out += '\r';
@@ -189,32 +206,68 @@ std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt)
     return out;
 }
 
-void PasteClipboardText(TsWorksheet& sheet, std::string_view text)
+std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt)
 {
-    // One row end for the tokenizer: CR LF and LF become CR.
-    std::string normalized;
-    normalized.reserve(text.size());
+    return ClipboardText(sheet, fmt, {{kFirstDataCol, 1, kLastDataCol, kLastRow}});
+}
+
+std::vector<std::string_view> ClipboardRows(std::string_view text)
+{
+    std::vector<std::string_view> rows;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        if (text[i] != '\r' && text[i] != '\n')
             continue;
-        normalized += text[i] == '\n' ? '\r' : text[i];
+        rows.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
-    TGetTokens tokens;
-    tokens.FcMaxTokens = kGridRowCount;
-    tokens.FszSep = "\r";
-    tokens.FszTarget = std::move(normalized);
-    const auto& pieces = tokens.GetAllTokens();
-    const std::size_t rows = std::min<std::size_t>(pieces.size(), kLastRow);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const int row = static_cast<int>(i) + 1;
-        const auto fields = SplitFields(pieces[i], kTab);
-        const std::size_t n = std::min<std::size_t>(fields.size(), kLastDataCol);
+    if (start < text.size())
+        rows.push_back(text.substr(start));
+    return rows;
+}
+
+bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row)
+{
+    if (col < kFirstDataCol || col > kLastDataCol || row < 1 || row > kLastRow)
+        return false;
+    bool changed = false;
+    const auto rows = ClipboardRows(text);
+    const std::size_t rowCount = std::min<std::size_t>(rows.size(), static_cast<std::size_t>(kLastRow - row + 1));
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        const int r = row + static_cast<int>(i);
+        const auto fields = SplitFields(rows[i], kTab);
+        const std::size_t n = std::min<std::size_t>(fields.size(), static_cast<std::size_t>(kLastDataCol - col + 1));
         for (std::size_t j = 0; j < n; ++j) {
-            const int col = static_cast<int>(j) + kFirstDataCol;
-            if (!IsMarker(sheet, col, row))
-                WriteField(sheet, col, row, fields[j]);
+            const int c = col + static_cast<int>(j);
+            if (IsMarker(sheet, c, r))
+                continue;
+            const TsCell* cell = sheet.FindCell(c, r);
+            const std::string* old = cell ? cell->Text() : nullptr;
+            const bool same = old ? *old == fields[j] : fields[j].empty() && !(cell && cell->Number());
+            if (!same) {
+                WriteField(sheet, c, r, fields[j]);
+                changed = true;
+            }
         }
     }
+    return changed;
+}
+
+bool EmptyCells(TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
+{
+    bool changed = false;
+    for (const TsCellRange& r : ranges)
+        for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
+            for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
+                const TsCell* cell = sheet.FindCell(col, row);
+                if (!cell || cell->ContentType() == TsCellContentType::cctEmpty || IsMarker(sheet, col, row))
+                    continue;
+                sheet.WriteBlank(col, row);
+                changed = true;
+            }
+    return changed;
 }
 
 TCellTable SnapshotCells(const TsWorksheet& sheet, const TNumberFormat& fmt)

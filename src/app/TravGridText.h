@@ -34,17 +34,32 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet, const TNumberFo
 /// Writes stored lines into rows 1, 2, ...: field j into column j + 1, at most seven fields;
 /// lines past row 1999 are ignored. A blocked cell is never overwritten; an empty field empties
 /// its cell. The older marker becomes the current one; a leading line feed or carriage return
-/// of a field is dropped; the last field of a line is trimmed.
+/// of a field is dropped, later ones and TABs become spaces (SingleLineText); the last field of
+/// a line is trimmed.
 void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines);
 
-/// Rows 1 to 1999, columns 1 to 7 joined by TAB, each row ended by a carriage return;
-/// blocked cells travel empty, other texts untrimmed.
+/// The clipboard text of the cells in `ranges` (the grid's selection): the rectangle around them
+/// within columns 1 to 7 and rows 1 to 1999, TAB between cells and a carriage return after each
+/// row. Blocked cells, and cells of the rectangle outside every range, travel empty; other texts
+/// untrimmed. Empty when no range reaches a data cell.
+std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, const std::vector<TsCellRange>& ranges);
+
+/// The clipboard text of the whole grid: rows 1 to 1999, columns 1 to 7.
 std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt);
 
-/// Pastes text from (1, 1) on: rows end at CR LF, CR or LF, blank rows are skipped, fields
-/// split at TAB and are written untrimmed, at most seven per row and 1999 rows. A blocked cell
-/// is never overwritten; an empty field empties its cell.
-void PasteClipboardText(TsWorksheet& sheet, std::string_view text);
+/// The rows of a clipboard text: a row ends at CR LF, CR or LF; an empty line is an empty row;
+/// a line break at the very end only ends the last row.
+std::vector<std::string_view> ClipboardRows(std::string_view text);
+
+/// Pastes text from (col, row) rightwards and downwards: rows as ClipboardRows gives them, fields
+/// split at TAB and written untrimmed, so an empty line empties the cell it lands on. Stops at
+/// column 7 and row 1999; a blocked cell is never overwritten; an empty field empties its cell.
+/// Returns whether any cell changed.
+bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1);
+
+/// Empties the cells of `ranges` within columns 1 to 7 and rows 1 to 1999, blocked cells
+/// excepted. Returns whether any of them held something.
+bool EmptyCells(TsWorksheet& sheet, const std::vector<TsCellRange>& ranges);
 
 /// All cell texts, [column][row], numbers in their shortest general form.
 TCellTable SnapshotCells(const TsWorksheet& sheet, const TNumberFormat& fmt);

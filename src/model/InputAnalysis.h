@@ -31,14 +31,17 @@ class ECellValueError : public std::runtime_error {
   public:
     ECellValueError(const std::string& message, int col, int row)
         : std::runtime_error(message + " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")"),
-          FCol(col), FRow(row)
+          FCol(col), FRow(row), FText(message)
     {
     }
     int Col() const { return FCol; }
     int Row() const { return FRow; }
+    /// The message without the grid coordinates.
+    const std::string& Text() const { return FText; }
 
   private:
     int FCol, FRow;
+    std::string FText;
 };
 
 class TInputAnalysis {

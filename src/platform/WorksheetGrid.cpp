@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -88,7 +89,39 @@ void DrawEdge(QPainter& p, const QRect& r, TsCellBorder side, const TsCellBorder
     p.restore();
 }
 
+/// Keeps a cell editor's text on one line whatever is pasted into it.
+class TSingleLineValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        if (!input.contains(QLatin1Char('\n')) && !input.contains(QLatin1Char('\r')) &&
+            !input.contains(QLatin1Char('\t')))
+            return Acceptable;
+        const QString before = QString::fromStdString(SingleLineText(input.left(pos).toStdString(), false));
+        input = QString::fromStdString(SingleLineText(input.toStdString()));
+        pos = std::min(static_cast<int>(before.size()), static_cast<int>(input.size()));
+        return Acceptable;
+    }
+};
+
 } // namespace
+
+std::string SingleLineText(std::string_view text, bool dropTrailing)
+{
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n' || c == '\t'; };
+    std::size_t end = text.size();
+    while (dropTrailing && end > 0 && isBreak(text[end - 1]))
+        --end;
+    std::string out;
+    out.reserve(end);
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n')
+            continue; // CR LF is one line break
+        out += isBreak(text[i]) ? ' ' : text[i];
+    }
+    return out;
+}
 
 // --- delegate ---------------------------------------------------------------------------
 
@@ -109,6 +142,7 @@ QWidget* TsWorksheetGridDelegate::createEditor(QWidget* parent, const QStyleOpti
         const auto& style = FGrid->FModel->StyleOf(cell ? cell->FormatIndex : 0);
         line->setFont(style.Font);
         line->setAlignment(style.Alignment);
+        line->setValidator(new TSingleLineValidator(line));
     }
     FGrid->FEditor = editor;
     return editor;
@@ -259,8 +293,9 @@ bool TsWorksheetGrid::DoMouseWheelUp(QWheelEvent*)
     return false;
 }
 
-void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& text)
+void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& typed)
 {
+    const std::string text = SingleLineText(typed);
     if (text.empty()) {
         FSheet.WriteBlank(col, row);
         return;

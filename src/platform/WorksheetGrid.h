@@ -15,6 +15,11 @@ namespace vm {
 
 class TsWorksheetGrid;
 
+/// A cell's text on one line: each line break (CR LF, CR or LF) and each TAB becomes one space,
+/// but those at the end are dropped (kept as spaces when `dropTrailing` is false). A cell
+/// holding a line break would split its row when copied as clipboard text.
+std::string SingleLineText(std::string_view text, bool dropTrailing = true);
+
 /// Hands painting to the grid's DrawCell and remembers the open editor.
 class TsWorksheetGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -95,8 +100,9 @@ class TsWorksheetGrid : public QTableView {
     virtual bool DoMouseWheelUp(QWheelEvent* e);
     /// Paints one cell (for a merged range: its top-left cell and the span's rect).
     virtual void DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt);
-    /// Writes text the user typed. Default: a number when the cell has a number format and the
-    /// text reads as a number in the user's format; text otherwise; empty text empties the cell.
+    /// Writes text the user typed, made SingleLineText. Default: a number when the cell has a
+    /// number format and the text reads as a number in the user's format; text otherwise; empty
+    /// text empties the cell.
     virtual void WriteCellText(int col, int row, const std::string& text);
 
     // --- drawing pieces for DrawCell -----------------------------------------------------

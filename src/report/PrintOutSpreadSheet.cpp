@@ -64,6 +64,9 @@ TPrintOutSpreadSheet::TPrintOutSpreadSheet(QWidget* parent) : TsTravWorkSheetGri
 {
     Worksheet().SetDimensions(kPrintOutColCount, kPrintOutRowCount);
     ClearContents();
+    // The table shows a computed result; an edit here would reach the spreadsheet files but not
+    // the printed report.
+    SetEditing(false);
 }
 
 void TPrintOutSpreadSheet::ClearContents()

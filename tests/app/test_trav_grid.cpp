@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QItemSelection>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -72,9 +73,8 @@ TEST_F(TravGridTest, FreshLayout)
         for (int col = 1; col < kGridColCount; ++col)
             ASSERT_EQ(Cell(col, row) == kM, IsBlockedCell(col, row)) << col << "," << row;
     }
-    EXPECT_EQ(s.CellFormat(2, 5).NumberFormat, "#0.000000");
-    EXPECT_EQ(s.CellFormat(4, 6).NumberFormat, "#0.0000");
-    EXPECT_EQ(s.CellFormat(6, 9).NumberFormat, "#0.000");
+    for (int col = 2; col <= 6; ++col)
+        EXPECT_EQ(s.CellFormat(col, 9).NumberFormat, "General") << col;
     EXPECT_EQ(s.CellFormat(5, 9).Font.Color, scPurple);
     EXPECT_EQ(grid.columnWidth(1), static_cast<int>(std::lround(140 * grid.Ratio())));
     EXPECT_EQ(grid.rowHeight(0), static_cast<int>(std::lround(35 * grid.Ratio())));
@@ -220,6 +220,69 @@ TEST_F(TravGridTest, CopyCommitsTheOpenEditor)
     ASSERT_TRUE(grid.IsEditing());
     grid.PopupItem(3)->trigger();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Q\t"));
+}
+
+// The Edit commands work on the selected cells only, whatever ranges the selection holds.
+TEST_F(TravGridTest, EditCommandsTouchOnlySelectedCells)
+{
+    TypeWorkedExample();
+    const auto lines = grid.GetRowStrings();
+    QItemSelection two;
+    two.select(grid.model()->index(1, 1), grid.model()->index(1, 1)); // A
+    two.select(grid.model()->index(7, 5), grid.model()->index(9, 6)); // D's and E's coordinates
+    grid.selectionModel()->select(two, QItemSelectionModel::ClearAndSelect);
+    changes = 0;
+
+    grid.CopySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "A\t\t\t\t\t\r\t\t\t\t\t\r\t\t\t\t\t\r\t\t\t\t\t\r\t\t\t\t\t\r\t\t\t\t\t\r\t\t\t\t900\t1200\r\t\t\t\t\t\r"
+              "\t\t\t\t1000\t1200\r");
+    EXPECT_EQ(changes, 0);
+
+    grid.SetEditing(false);
+    grid.CutSelection();
+    grid.DeleteSelection();
+    QGuiApplication::clipboard()->setText("Z");
+    grid.PasteAtSelection();
+    EXPECT_EQ(grid.GetRowStrings(), lines) << "editing off: nothing changes";
+    EXPECT_EQ(changes, 0);
+
+    grid.SetEditing(true);
+    grid.CutSelection();
+    EXPECT_EQ(changes, 1) << "one change";
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(Cell(5, 7), "");
+    EXPECT_EQ(Cell(6, 9), "");
+    EXPECT_EQ(Cell(5, 8), kM);
+    EXPECT_EQ(Cell(1, 3), "B") << "between the ranges, not selected";
+    EXPECT_EQ(Cell(1, 7), "D");
+    EXPECT_EQ(Cell(5, 1), "1000");
+    QGuiApplication::clipboard()->setText("Z");
+    grid.PasteAtSelection();
+    EXPECT_EQ(Cell(1, 1), "Z") << "at the top-left selected cell";
+    EXPECT_EQ(changes, 2);
+}
+
+// A number reads the same typed and after the project was saved and reopened.
+TEST_F(TravGridTest, TypedNumbersShowAsTheyDoAfterReopening)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"134.41080", "134.4108"}, {"100.010", "100.01"}, {"1524191.5114", "1524191.5114"}, {"1000", "1000"}};
+    const int cols[] = {2, 4, 5, 6};
+    const int rows[] = {3, 4, 3, 3};
+    for (int i = 0; i < 4; ++i)
+        Type(cols[i], rows[i], cases[i].first);
+    const auto shown = [&](int i) { return grid.ShownText(cols[i], rows[i], grid.CellRect(cols[i], rows[i])); };
+    std::vector<QString> typed;
+    for (int i = 0; i < 4; ++i) {
+        typed.push_back(shown(i));
+        EXPECT_EQ(typed.back(), cases[i].second) << cases[i].first;
+    }
+    const auto lines = grid.GetRowStrings();
+    grid.ClearContents();
+    grid.AssignLineStrings(lines);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shown(i), typed[static_cast<std::size_t>(i)]) << cases[i].first;
 }
 
 TEST_F(TravGridTest, ClearTwiceLeavesAnEmptyList)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <tuple>
 
 namespace vm {
 namespace {
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, LoadLineTest, ::testing::Values(
              {kM, kM, "", "12.5", kM, kM, ""}},
     LoadCase{"OlderMarkerBlocksAFreeCell", 3, "B\t" + kOldM + "\t" + kOldM + "\t" + kOldM + "\t\t\t " + kOldM + " ",
              {"B", kM, kM, kM, "", "", kM}},
-    LoadCase{"LineFeedInsideFieldKept", 3, "abc\ndef\t\t\t\t\t\t", {"abc\ndef", "", kM, kM, "", "", ""}},
+    LoadCase{"LineBreaksInsideAFieldBecomeSpaces", 3, "abc\ndef\r\nghi\rjk\n\t\t\t\t\t\t",
+             {"abc def ghi jk", "", kM, kM, "", "", ""}},
     LoadCase{"LeadingLineBreakDropped", 3, "\r\nname\t\t\t\t\t\t", {"name", "", kM, kM, "", "", ""}}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
@@ -206,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Paste, PasteTest, ::testing::Values(
     PasteCase{"LineFeedRows", "A\n" + kLeg + "\n" + kStation + "\n", 3, {"B", "270", kM, kM, "1000", "1100", "note"}},
     PasteCase{"CrLfRowsLeaveNoLineFeed", "A\r\n" + kLeg + "\r\n" + kStation + "\r\n", 3,
               {"B", "270", kM, kM, "1000", "1100", "note"}},
-    PasteCase{"BlankLineSkipped", "A\r\n\r\n" + kLeg + "\r\n", 2, {kM, kM, "45.3", "100.01", kM, kM, ""}},
+    PasteCase{"EmptyLegLineKeepsTheNextStationInItsRow", "A\n\n" + kStation + "\n", 3,
+              {"B", "270", kM, kM, "1000", "1100", "note"}},
+    PasteCase{"EmptyStationLineEmptiesItsName", "A\r\n\r\n\r\n" + kLeg + "\r\n", 3, {"", "old", kM, kM, "old", "old", "old"}},
     PasteCase{"MoreThanSevenFields", "a\tb\tc\td\te\tf\tg\th\ti\tj", 1, {"a", kM, kM, kM, "e", "f", "g"}},
     PasteCase{"StationOverLegRow", "A\r" + kStation, 2, {kM, kM, "", "", kM, kM, "note"}},
     PasteCase{"TrailingEmptyFieldsClear", "A\t\t\t\t\t\t", 1, {"A", kM, kM, kM, "", "", ""}},
@@ -214,6 +218,111 @@ INSTANTIATE_TEST_SUITE_P(Paste, PasteTest, ::testing::Values(
     PasteCase{"FieldsUntrimmed", " A \t\t\t\t 5 ", 1, {" A ", kM, kM, kM, " 5 ", "old", "old"}}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
+
+TEST(ClipboardRows, EmptyLinesAreRowsAndAFinalBreakEndsTheLast)
+{
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(ClipboardRows("a\r\n\r\nb\r\n"), (V{"a", "", "b"}));
+    EXPECT_EQ(ClipboardRows("a\n\nb"), (V{"a", "", "b"}));
+    EXPECT_EQ(ClipboardRows("a\r\rb\r"), (V{"a", "", "b"}));
+    EXPECT_EQ(ClipboardRows("\n"), (V{""}));
+    EXPECT_EQ(ClipboardRows(""), (V{}));
+}
+
+// --- the Edit commands: selection copy, paste at a cell, emptying ------------------------------
+
+struct SelectionSheet : InputSheet {
+    SelectionSheet()
+    {
+        sheet.WriteText(1, 1, "A");
+        sheet.WriteNumber(5, 1, 1000.5);
+        sheet.WriteText(2, 3, "270");
+        sheet.WriteText(5, 3, "1000");
+        sheet.WriteText(4, 4, "100.01");
+        sheet.WriteText(7, 4, "note");
+    }
+};
+
+TEST_F(SelectionSheet, CopyGivesTheSelectedRectangle)
+{
+    const TNumberFormat comma{","};
+    // Blocked cells travel empty; a number in the user's format.
+    EXPECT_EQ(ClipboardText(sheet, comma, {{2, 3, 5, 4}}), "270\t\t\t1000\r\t\t100.01\t\r");
+    EXPECT_EQ(ClipboardText(sheet, comma, {{5, 1, 5, 1}}), "1000,5\r");
+    // Headings and station numbers are not data: a drag over them copies the data part only.
+    EXPECT_EQ(ClipboardText(sheet, comma, {{0, 0, 1, 1}}), "A\r");
+    EXPECT_EQ(ClipboardText(sheet, comma, {{0, 0, 0, 9}}), "");
+    // Two ranges: their rectangle, unselected cells empty.
+    EXPECT_EQ(ClipboardText(sheet, comma, {{1, 1, 1, 1}, {5, 3, 5, 3}}), "A\t\t\t\t\r\t\t\t\t\r\t\t\t\t1000\r");
+}
+
+struct PasteAtCase {
+    const char* name;
+    std::string text;
+    int col, row;
+    std::vector<std::tuple<int, int, std::string>> cells; ///< expected afterwards
+};
+class PasteAtTest : public SelectionSheet, public ::testing::WithParamInterface<PasteAtCase> {};
+TEST_P(PasteAtTest, WritesFromTheCellOnwards)
+{
+    const auto& c = GetParam();
+    EXPECT_TRUE(PasteClipboardText(sheet, c.text, c.col, c.row));
+    for (const auto& [col, row, text] : c.cells)
+        EXPECT_EQ(Cell(col, row), text) << col << "," << row;
+    EXPECT_EQ(sheet.ColCount(), kGridColCount);
+    EXPECT_EQ(sheet.RowCount(), kGridRowCount);
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(PasteAt, PasteAtTest, ::testing::Values(
+    PasteAtCase{"OneCellLeavesTheOthers", "1500\r", 5, 3, {{5, 3, "1500"}, {5, 1, "1000.5"}, {1, 1, "A"}, {2, 3, "270"}}},
+    PasteAtCase{"StopsAtTheLastColumn", "a\tb\tc\td", 6, 3, {{6, 3, "a"}, {7, 3, "b"}, {5, 3, "1000"}}},
+    PasteAtCase{"StopsAtTheLastRow", "x\ny\nz\n", 7, 1998, {{7, 1998, "x"}, {7, 1999, "y"}}},
+    PasteAtCase{"BlockedCellsLeftAlone", "T2\t90\tq\tq\t5\r\nq\tq\t45\t99\tq\r\n", 1, 3,
+                {{1, 3, "T2"}, {2, 3, "90"}, {3, 3, kM}, {4, 3, kM}, {5, 3, "5"},
+                 {1, 4, kM}, {2, 4, kM}, {3, 4, "45"}, {4, 4, "99"}, {5, 4, kM}}},
+    PasteAtCase{"EmptyLineEmptiesItsCellAndKeepsTheRows", "n1\n\nn3\n", 7, 2, {{7, 2, "n1"}, {7, 3, ""}, {7, 4, "n3"}}},
+    PasteAtCase{"ARowOfThreeFromColumnFive", "1\t2\t3", 5, 1, {{5, 1, "1"}, {6, 1, "2"}, {7, 1, "3"}, {1, 1, "A"}}}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
+
+TEST_F(SelectionSheet, PasteOfWhatIsThereChangesNothing)
+{
+    EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3));
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2)) << "a blocked cell";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1)) << "station numbers are not data";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0)) << "the heading row";
+    EXPECT_EQ(Cell(0, 1), "1");
+    EXPECT_EQ(Cell(1, 0), "Station");
+}
+
+TEST_F(SelectionSheet, EmptyCellsEmptiesOnlyUnblockedDataCells)
+{
+    EXPECT_TRUE(EmptyCells(sheet, {{0, 0, 5, 3}}));
+    EXPECT_EQ(Row(1), (std::array<std::string, 7>{"", kM, kM, kM, "", "", ""}));
+    EXPECT_EQ(Row(3), (std::array<std::string, 7>{"", "", kM, kM, "", "", ""}));
+    EXPECT_EQ(Cell(4, 4), "100.01") << "outside the range";
+    EXPECT_EQ(Cell(0, 3), "2");
+    EXPECT_EQ(Cell(1, 0), "Station");
+    EXPECT_FALSE(EmptyCells(sheet, {{0, 0, 5, 3}})) << "nothing left to empty";
+}
+
+// A line break stored inside a field (written by another program) must not split the row when
+// the grid is copied and pasted: every later station would move down and blank the ones below.
+TEST_F(InputSheet, LoadedLineBreakKeepsRowsThroughCopyAndPaste)
+{
+    LoadGridTextLines(sheet,
+                      {"A\t" + kM + "\t" + kM + "\t" + kM + "\t1000\t1000\t",
+                       kM + "\t" + kM + "\t\t100.01\t" + kM + "\t" + kM + "\t",
+                       "B\nX\t270\n\t" + kM + "\t" + kM + "\t\t\tnote\r\n",
+                       kM + "\t" + kM + "\t\t99.99\t" + kM + "\t" + kM + "\t", "C\t90\t" + kM + "\t" + kM + "\t\t\t"});
+    EXPECT_EQ(Cell(1, 3), "B X");
+    EXPECT_EQ(Cell(2, 3), "270");
+    EXPECT_EQ(Cell(7, 3), "note");
+    const auto before = GridTextLines(sheet, {});
+    PasteClipboardText(sheet, ClipboardText(sheet, {}));
+    EXPECT_EQ(GridTextLines(sheet, {}), before);
+    EXPECT_EQ(Cell(1, 5), "C");
+}
 
 TEST_F(InputSheet, PasteBeyondLastRowIsIgnored)
 {

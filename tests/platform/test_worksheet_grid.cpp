@@ -1,6 +1,8 @@
 #include "WorksheetGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -161,6 +163,43 @@ TEST_F(WorksheetGridTest, TypedTextBecomesNumberOnlyUnderANumberFormat)
     QTest::keyClick(&grid, 'x');
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(s.ReadAsText(4, 6), "");
+}
+
+TEST(SingleLineText, LineBreaksAndTabsBecomeSpacesAndGoAtTheEnd)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"BX\n", "BX"}, Case{"BX\r\n", "BX"}, Case{"B\nX", "B X"}, Case{"a\r\nb", "a b"},
+                         Case{"a\rb\tc\t\t\n", "a b c"}, Case{"\nBX", " BX"}, Case{"\r\n\t", ""}, Case{"", ""},
+                         Case{"ทด\nสอบ", "ทด สอบ"}})
+        EXPECT_EQ(SingleLineText(c.in), c.out) << c.in;
+    EXPECT_EQ(SingleLineText("a\r\n", false), "a ") << "the part before a cursor";
+}
+
+// A name copied with its line break from another program must not carry the break into the cell:
+// copied again as clipboard text it would split its row.
+TEST_F(WorksheetGridTest, TextPastedIntoTheEditorStaysOnOneLine)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto pasteInto = [&](int col, int row, const QString& clip) {
+        QGuiApplication::clipboard()->setText(clip);
+        ASSERT_TRUE(grid.MoveToCell(col, row));
+        TypeIntoCell(grid, "T");
+        auto* line = qobject_cast<QLineEdit*>(grid.EditorWidget());
+        ASSERT_NE(line, nullptr);
+        QTest::keySequence(line, QKeySequence::Paste);
+        EXPECT_FALSE(line->text().contains('\n')) << line->text().toStdString();
+        QTest::keyClicks(line, "!");
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    pasteInto(1, 1, "BX\n");
+    EXPECT_EQ(grid.Worksheet().ReadAsText(1, 1), "TBX!") << "the cursor stays after the pasted text";
+    pasteInto(1, 2, "B\r\nX\tY\r\n");
+    EXPECT_EQ(grid.Worksheet().ReadAsText(1, 2), "TB X Y!");
 }
 
 TEST_F(WorksheetGridTest, DelegatePaintsBackgroundTextAndBorders)

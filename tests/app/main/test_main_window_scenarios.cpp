@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "PrintOutSpreadSheet.h"
 #include "ProjectFile.h"
 #include "UtmDialog.h"
 
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,8 +64,27 @@ struct Recent {
 struct UtmSettings {
     bool tickUtmWithMeanElevation; ///< else OK as the dialog opens
 };
-using Step =
-    std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent, UtmSettings>;
+struct ShiftClick {
+    int col, row; ///< extends the selection to the cell
+};
+struct Press {
+    const char* keys; ///< to the widget with the focus (an open cell editor), e.g. "Ctrl+V", "Delete"
+};
+struct Clipboard {
+    const char* text; ///< put on the clipboard by another program
+};
+struct Popup {
+    int index; ///< an item of the grid's popup menu
+};
+struct ScrollToEnd {}; ///< the scroll bars dragged to their ends
+struct MenuClick {
+    const char *menu, *item; ///< a menu of the menu bar opened with the mouse, then an item clicked
+};
+struct ClickResult {
+    int col, row; ///< a left click on a cell of the computation table
+};
+using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent,
+                          UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -166,6 +187,42 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
         } else if (const auto* s = std::get_if<UtmSettings>(&step)) {
             utmTick = s->tickUtmWithMeanElevation;
             RunModal([&] { window->Action("mnuProjectUTM")->trigger(); });
+        } else if (const auto* s = std::get_if<ShiftClick>(&step)) {
+            const QRect r = Grid().CellRect(s->col, s->row);
+            ASSERT_TRUE(Grid().viewport()->rect().contains(r.center())) << "cell in view";
+            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::ShiftModifier, r.center());
+        } else if (const auto* s = std::get_if<Press>(&step)) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            RunModal([&] { QTest::keySequence(focus, QKeySequence(QString::fromLatin1(s->keys))); });
+        } else if (const auto* s = std::get_if<Clipboard>(&step)) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(s->text));
+        } else if (const auto* s = std::get_if<Popup>(&step)) {
+            Grid().PopupItem(s->index)->trigger();
+        } else if (std::holds_alternative<ScrollToEnd>(step)) {
+            Grid().verticalScrollBar()->setValue(Grid().verticalScrollBar()->maximum());
+            Grid().horizontalScrollBar()->setValue(Grid().horizontalScrollBar()->maximum());
+        } else if (const auto* s = std::get_if<MenuClick>(&step)) {
+            QMenuBar* bar = window->menuBar();
+            QAction* menu = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == QString::fromLatin1(s->menu))
+                    menu = a;
+            ASSERT_NE(menu, nullptr);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+            QMenu* popup = menu->menu();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+            QAction* item = nullptr;
+            for (QAction* a : popup->actions())
+                if (a->text() == QString::fromLatin1(s->item))
+                    item = a;
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        } else if (const auto* s = std::get_if<ClickResult>(&step)) {
+            TPrintOutSpreadSheet* table = window->PrintOutGrid();
+            const QRect r = table->CellRect(s->col, s->row);
+            ASSERT_TRUE(table->viewport()->rect().contains(r.center())) << "cell in view";
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
         }
         QCoreApplication::processEvents();
     }
@@ -176,6 +233,7 @@ Scenarios& S(MainWindowTest& t)
     return static_cast<Scenarios&>(t);
 }
 
+const char* const kM = "#**=#=*=#=**=#*="; ///< the blocked-cell marker
 const QString kChanged = "The data has been changed. Do you want to save before exiting?";
 const QString kCompute = "Please confirm to compute traverse?";
 
@@ -194,17 +252,16 @@ const Scenario kScenarios[] = {
          EXPECT_FALSE(s.window->Action("mnuEditCopy")->isEnabled());
          EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "nothing was cut, the result still holds";
      }},
-    {"CopyOnTheInputTabCopiesTheGrid",
+    {"CopyOnTheInputTabCopiesTheCurrentCell",
      Start::Computed,
-     {Tab{0}, Shortcut{"Ctrl+C"}},
+     {Tab{0}, Click{1, 3}, Shortcut{"Ctrl+C"}},
      {},
      {},
      {},
      {{1, 1, "A"}},
      [](MainWindowTest& t) {
          EXPECT_TRUE(S(t).window->Action("mnuEditCut")->isEnabled());
-         EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("A\t\t\t\t1000\t1000\t\r"))
-             << QGuiApplication::clipboard()->text().left(40).toStdString();
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "B\r");
      }},
     // 2: the suffix is known before the question about an existing file.
     {"SaveAsWithoutSuffixWritesTheTrvFile",
@@ -415,6 +472,241 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(S(t).Grid().Col(), 2);
          EXPECT_EQ(S(t).Grid().Row(), 5);
          EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+     }},
+
+    // Editing keys and the clipboard: a key changes only the cells it is used on.
+    {"CopyOneCellAndPasteItAtAnother",
+     Start::Typed,
+     {Click{5, 3}, Shortcut{"Ctrl+C"}, Click{5, 5}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{5, 5, "1000"}, {5, 3, "1000"}, {6, 5, ""}, {1, 1, "A"}, {5, 1, "1000"}, {6, 1, "1000"}, {1, 5, "C"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000\r");
+         EXPECT_TRUE(s.window->FNeedSave);
+         EXPECT_EQ(s.Grid().Col(), 5);
+         EXPECT_EQ(s.Grid().Row(), 5);
+         s.Grid().grab().save(QDir::tempPath() + "/vm_copy_paste_" + QGuiApplication::platformName() + ".png");
+     }},
+    {"NorthingPastedAtStationTwoLeavesStationOne",
+     Start::Typed,
+     {Clipboard{"1524191.511\n"}, Click{5, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{5, 3, "1524191.511"}, {1, 1, "A"}, {5, 1, "1000"}, {6, 1, "1000"}, {1, 3, "B"}, {6, 3, "1100"}},
+     nullptr},
+    {"CutEmptiesOnlyTheSelection",
+     Start::Typed,
+     {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
+     {},
+     {},
+     {},
+     {{1, 5, ""},
+      {2, 5, ""},
+      {4, 6, ""},
+      {1, 7, ""},
+      {5, 7, ""},
+      {6, 7, ""},
+      {3, 5, kM},
+      {1, 6, kM},
+      {1, 3, "B"},
+      {4, 4, "100.01"},
+      {1, 9, "E"},
+      {5, 9, "1000"},
+      {0, 5, "3"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "C\t90.001\t\t\t\t\r\t\t\t99.99\t\t\rD\t90\t\t\t900\t1200\r");
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
+    {"CutThenPasteMovesTheCellsAndBlocksStay",
+     Start::Typed,
+     {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}, Click{1, 11}, Command{"mnuEditPaste"}},
+     {},
+     {},
+     {},
+     {{1, 11, "C"},
+      {2, 11, "90.001"},
+      {3, 11, kM},
+      {4, 12, "99.99"},
+      {1, 12, kM},
+      {1, 13, "D"},
+      {5, 13, "900"},
+      {6, 13, "1200"},
+      {1, 5, ""},
+      {1, 9, "E"}},
+     nullptr},
+    {"DeleteEmptiesTheSelectedCells",
+     Start::Typed,
+     {Click{4, 4}, ShiftClick{4, 6}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {{4, 4, ""}, {4, 6, ""}, {4, 5, kM}, {1, 5, "C"}, {2, 5, "90.001"}, {1, 3, "B"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"DeleteOfEmptyCellsChangesNothing",
+     Start::Saved,
+     {Click{7, 11}, ShiftClick{7, 15}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"SelectAllCutKeepsHeadingsAndStationNumbers",
+     Start::Typed,
+     {Press{"Ctrl+A"}, Shortcut{"Ctrl+X"}},
+     {},
+     {},
+     {},
+     {{1, 1, ""},
+      {5, 1, ""},
+      {4, 4, ""},
+      {1, 9, ""},
+      {2, 1, kM},
+      {1, 2, kM},
+      {1, 0, "Station"},
+      {0, 1, "1"},
+      {0, 9, "5"}},
+     [](MainWindowTest& t) {
+         const QString clip = QGuiApplication::clipboard()->text();
+         EXPECT_TRUE(clip.startsWith("A\t\t\t\t1000\t1000\t\r\t\t\t\t\t\t\rB\t270")) << clip.left(40).toStdString();
+         EXPECT_EQ(clip.count('\r'), 1999) << "rows 1 to 1999, no heading";
+     }},
+    {"PasteStopsAtTheLastRowAndColumn",
+     Start::Empty,
+     {Clipboard{"x1\tx2\tx3\ny1\ty2\ty3\nz1\tz2\tz3\nw1\n"}, ScrollToEnd{}, Click{6, 1997}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{6, 1997, "x1"}, {7, 1997, "x2"}, {6, 1998, kM}, {7, 1998, "y2"}, {6, 1999, "z1"}, {7, 1999, "z2"}, {1, 1, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().RowCount(), 2000);
+         EXPECT_EQ(S(t).Grid().ColCount(), 8);
+     }},
+    {"PasteOverBlockedCellsLeavesThem",
+     Start::Empty,
+     {Clipboard{"T2\t90.1530\tq\tq\t1500\t2500\r\nq\tq\t45.3\t99.5\tq\tq\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 3, "T2"},
+      {2, 3, "90.1530"},
+      {3, 3, kM},
+      {4, 3, kM},
+      {5, 3, "1500"},
+      {6, 3, "2500"},
+      {1, 4, kM},
+      {2, 4, kM},
+      {3, 4, "45.3"},
+      {4, 4, "99.5"},
+      {5, 4, kM}},
+     nullptr},
+    {"PasteOfAnEmptyClipboardChangesNothing",
+     Start::Saved,
+     {Clipboard{""}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 3, "B"}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"PasteOnTheComputationTableLeavesTheInputAlone",
+     Start::Computed,
+     {Clipboard{"Z"}, Shortcut{"Ctrl+V"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {1, 3, "B"}},
+     [](MainWindowTest& t) {
+         EXPECT_TRUE(S(t).window->ResultButtonsEnabled());
+         EXPECT_FALSE(S(t).window->Action("mnuEditPaste")->isEnabled());
+     }},
+    {"ALineBreakPastedIntoTheEditorIsNotKept",
+     Start::Saved,
+     {Clipboard{"BX\n"}, Click{1, 11}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}, Press{"Ctrl+C"}, Click{1, 13},
+      Press{"Ctrl+V"}, Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {},
+     {{1, 11, "NBX"}, {1, 13, "NBX"}, {1, 9, "E"}, {5, 9, "1000"}, {1, 15, ""}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "NBX\r");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 4), "NBX\t");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 13).substr(0, 4), "NBX\t");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 9).substr(0, 2), "E\t");
+     }},
+    {"EditMenuWhileEditingActsOnTheEditorText",
+     Start::Typed,
+     {Clipboard{"X\tY"}, Click{1, 11}, Keys{"N"}, Command{"mnuEditPaste"}, Keys{"\n"}},
+     {},
+     {},
+     {},
+     {{1, 11, "NX Y"}, {2, 11, ""}, {1, 1, "A"}},
+     nullptr},
+    {"EditMenuClickedWhileEditingActsOnTheEditorText",
+     Start::Typed,
+     {Clipboard{"X"}, Click{1, 11}, Keys{"N"}, MenuClick{"&Edit", "Paste"}, Keys{"\n"}},
+     {},
+     {},
+     {},
+     {{1, 11, "NX"}, {2, 11, ""}, {1, 1, "A"}},
+     nullptr},
+    {"FieldBookTextWithAnEmptyLegLineKeepsItsRows",
+     Start::Empty,
+     {Clipboard{"A\t\t\t\t1000\t1000\n\nB\t270.0000\t\t\t1000\t1100\n\t\t\t100.010\nC\t90.0010\n"}, Click{1, 1},
+      Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"},
+      {6, 1, "1000"},
+      {1, 3, "B"},
+      {2, 3, "270.0000"},
+      {6, 3, "1100"},
+      {4, 4, "100.010"},
+      {1, 5, "C"},
+      {2, 5, "90.0010"}},
+     nullptr},
+    {"PopupPasteOfAFieldBookTextKeepsItsRows",
+     Start::Empty,
+     {Clipboard{"A\t\t\t\t1000\t1000\r\n\r\nB\t270.0000\t\t\t1000\t1100\r\n\t\t\t100.010\r\nC\t90.0010\r\n"},
+      Click{2, 5}, Popup{4}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {1, 3, "B"}, {6, 3, "1100"}, {4, 4, "100.010"}, {1, 5, "C"}, {2, 5, "90.0010"}},
+     nullptr},
+    {"ComputationTableTakesNoTyping",
+     Start::Computed,
+     {ClickResult{2, 14}, Press{"9"}, Press{"Return"}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         TPrintOutSpreadSheet* table = s.window->PrintOutGrid();
+         EXPECT_FALSE(table->IsEditing());
+         EXPECT_NE(table->Worksheet().ReadAsText(2, 14), "9");
+         EXPECT_FALSE(table->Worksheet().ReadAsText(2, 14).empty());
+         EXPECT_FALSE(table->Editing());
+         EXPECT_TRUE(s.window->ResultButtonsEnabled());
+     }},
+    {"NegativeDistanceNamedAsTheOtherInputErrors",
+     Start::Typed,
+     {Click{4, 6}, Keys{"-5\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The horizontal distance -5 is negative: a distance must be 0 or more (leg between stations No. 3 "
+                "and 4, Horizontal Distance)."},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.back().caption, QApplication::applicationName());
+         EXPECT_EQ(s.Grid().Col(), 4);
+         EXPECT_EQ(s.Grid().Row(), 6);
      }},
 };
 
