@@ -85,8 +85,9 @@ struct TFileVersion {
 
     /// V + R / 100: "2.75" is 2.75, "2.5" is 2.05, "1.20" is 1.2.
     double AsDouble() const { return Version + Release / 100.0; }
-    /// Below 2.0, compared on the integers: older headers, grid lines at 2642.
-    bool IsOlderFormat() const { return Version < 2; }
+    /// Below 2.0 as V + R / 100: older headers, grid lines at 2642. "1.100" is 2.0, the
+    /// current format.
+    bool IsOlderFormat() const { return AsDouble() < 2.0; }
 };
 
 /// Reads "V.R.P": each part decimal digits, up to the first non-digit; a part holding no digit,
