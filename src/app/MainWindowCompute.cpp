@@ -65,6 +65,15 @@ void TfrmMain::tbtMainCalcClick()
     } catch (const ECellConvertError& e) {
         ReportCellError(e);
         return;
+    } catch (const ECellValueError& e) {
+        // A value that cannot be used as typed: named like a conversion error, its cell current.
+        ShowInputTab();
+        FTravGrid->MoveToCell(e.Col(), e.Row());
+        Prompts().Message(this, QApplication::applicationName(),
+                          QString::fromStdString(e.Message()) + " (" + FTravGrid->CellDescription(e.Col(), e.Row()) +
+                              ").",
+                          TPromptIcon::Error);
+        return;
     }
     if (!computed) {
         Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
