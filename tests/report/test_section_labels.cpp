@@ -301,5 +301,60 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
     }
 }
 
+// The printed pages (PDF, read back by pdftotext) and the computation table on screen of a
+// side-shot traverse: the closure is not computed, and no correction column shows a 0.
+TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
+{
+    const auto run = test::Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90",
+                                    "\t\t\t50", "D\t270", "\t\t\t25.5", "E"},
+                                   {}, false);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("side_shot.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    TPrintPreviewForm form(nullptr, dir.path());
+    form.SetPrinter(&printer);
+    form.FSummary = run->calc.FSummary;
+    form.FUTMProj = run->calc.FUTMProj;
+    form.FRowStrs = &run->calc.FCalcStrs;
+    form.FTravFile = QStringLiteral("side_shot.trv");
+    form.Preview();
+    ASSERT_TRUE(form.DoPrint().ok);
+    QFile::remove(QStringLiteral("/tmp/vm_report_side_shot.pdf"));
+    QFile::copy(pdf, QStringLiteral("/tmp/vm_report_side_shot.pdf")); // to look at
+
+    TPrintOutSpreadSheet g(nullptr);
+    g.resize(1500, 700);
+    g.ClearContents();
+    g.BeginUpdate();
+    g.SetUTMProjection(run->calc.FUTMProj);
+    g.SetInfoHeader({});
+    g.SetSummaryResult(run->calc.FSummary);
+    g.SetRowStrings(&run->calc.FCalcStrs);
+    g.FillAndFormatHeaders();
+    g.EndUpdate();
+    g.grab().save(QStringLiteral("/tmp/vm_table_side_shot.png")); // to look at
+    // Rows 12 on: no correction cell (D, K, L) holds anything.
+    for (int row = 11; row < g.Worksheet().RowCount(); ++row)
+        for (const int col : {3, 10, 11})
+            EXPECT_EQ(g.Worksheet().ReadAsText(col, row), "") << "row " << row + 1 << " column " << col;
+
+    bool missing = false;
+    const QString text = PdfText(pdf, missing);
+    if (missing) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "pdftotext is missing";
+        GTEST_SKIP() << "pdftotext is missing";
+    }
+    for (const char* line : {"Error in Northing = not computed", "Error in Easting = not computed",
+                             "Linear Closure = not computed (no closing control)", "Closing Ratio = not computed"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1 : 0"))) << text.toStdString();
+}
+
 } // namespace
 } // namespace vm
