@@ -26,6 +26,14 @@ class Cells {
         return TrimText(column[static_cast<std::size_t>(row)]);
     }
 
+    /// Rows present in column `col` (missing ones read as empty), at most the grid's.
+    int Rows(int col) const
+    {
+        if (col < 0 || static_cast<std::size_t>(col) >= table.size())
+            return 0;
+        return static_cast<int>(std::min<std::size_t>(table[static_cast<std::size_t>(col)].size(), kGridRowCount));
+    }
+
     /// Neither empty nor the lone "." that leaves a number cell visibly blank.
     bool Given(int col, int row) const
     {
@@ -84,8 +92,8 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     // Anything typed below the extent would be dropped without a word (a closing station whose
     // name was forgotten closes the traverse one station early): the unnamed station is named.
     const int unnamed = last + 2;
-    for (int r = std::max(1, last + 1); r < kGridRowCount; ++r)
-        for (int col = gcStation; col <= gcEasting; ++col)
+    for (int col = gcStation; col <= gcEasting; ++col)
+        for (int r = std::max(1, last + 1); r < c.Rows(col); ++r)
             if (!IsBlockedCell(col, r) && c.Given(col, r))
                 throw ECellValueError("Station No. " + std::to_string((unnamed + 1) / 2) +
                                           " has no name, but values are typed below it: name the station, or "
