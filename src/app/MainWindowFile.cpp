@@ -39,22 +39,10 @@ QString OlderVersionText(const TVornakelMaxAppHeaderPacked& header)
            QString::fromUtf8(" การจัดเก็บครั้งต่อไปจะถูกปรับเป็นรุ่นปัจจุบัน");
 }
 
-/// A fault in what the file holds, rather than in the system's reading of it.
+/// A file that is no project of ours; a project that is cut short or damaged is not one of them.
 bool IsNotProjectFile(TProjectError e)
 {
-    switch (e) {
-    case TProjectError::NotProjectFile:
-    case TProjectError::TooShort:
-    case TProjectError::OldReaderRefused:
-    case TProjectError::BadRecordValue:
-    case TProjectError::BadGridLines:
-        return true;
-    case TProjectError::None:
-    case TProjectError::Io:
-    case TProjectError::LineTooLong:
-        return false;
-    }
-    return false;
+    return e == TProjectError::NotProjectFile || e == TProjectError::OldReaderRefused;
 }
 
 } // namespace
@@ -121,6 +109,15 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     if (!status.Ok()) {
         if (IsNotProjectFile(status.error))
             Prompts().Message(this, QApplication::applicationName(), fileName + " is not format of Vornakel Max.");
+        else if (status.error == TProjectError::TooShort)
+            Prompts().Message(this, QApplication::applicationName(),
+                              "Cannot open " + fileName + ": the project file is cut short (" +
+                                  QString::fromStdString(status.detail) + ").",
+                              TPromptIcon::Error);
+        else if (status.error == TProjectError::BadRecordValue)
+            Prompts().Message(this, QApplication::applicationName(),
+                              "Cannot open " + fileName + ": " + QString::fromStdString(status.detail) + ".",
+                              TPromptIcon::Error);
         else
             Prompts().Message(this, QApplication::applicationName(),
                               "Cannot read " + fileName + ".\n" + QString::fromStdString(status.detail),
@@ -152,6 +149,15 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
         Prompts().Message(this, QApplication::applicationName(),
                           "Some grid lines of " + fileName +
                               " are missing: the file ends inside them. Check the traverse before you save it.",
+                          TPromptIcon::Warning);
+    }
+    if (!file.FRecordStatus.Ok()) {
+        // The defaults are not what the file holds: saving them is a change.
+        FNeedSave = true;
+        Prompts().Message(this, QApplication::applicationName(),
+                          "The project file " + fileName +
+                              " holds damaged values: " + QString::fromStdString(file.FRecordStatus.detail) +
+                              ". Check the UTM settings before you compute or save.",
                           TPromptIcon::Warning);
     }
     return true;

@@ -101,6 +101,8 @@ void TComputation::Compute()
         Refuse("    An angle, distance or coordinate is not a finite number.");
         return;
     }
+    if (!SettingsAreUsable() || !ControlLinesHaveLength())
+        return;
     AssignFixedCoordinatesPos();
     if (FTraverseType == ttSideShot) {
         ComputeAzimuth();
@@ -493,6 +495,47 @@ void TComputation::Update4FixedCoorUTMTraverse()
         moveToGrid(Lnk(1));
     if (Sta(last - 2)->FFFixedCoordinate && Sta(last)->FFFixedCoordinate)
         moveToGrid(Lnk(last - 1));
+}
+
+bool TComputation::SettingsAreUsable()
+{
+    if (!FUTMProj.ApplyUTM())
+        return true;
+    if (!FUTMProj.UseMeanElev() && !(FUTMProj.ConstantScaleFactor() > 0)) {
+        Refuse("    The constant scale factor " + FormatGeneral(FUTMProj.ConstantScaleFactor(), FFormat) +
+               " is not greater than 0: grid distances cannot be computed.");
+        return false;
+    }
+    // R is never below the semi-minor axis, so below it the elevation factor 1 - h/R is
+    // positive wherever the traverse lies; at or above it, the factor fails somewhere.
+    const double limit = ElevationLimit(FDatum.dUserSemi(), FDatum.dUserFlat());
+    if (FUTMProj.UseMeanElev() && std::isfinite(limit) && limit > 0 && !(FUTMProj.MeanElevation() < limit)) {
+        Refuse("    The mean elevation " + FormatGeneral(FUTMProj.MeanElevation(), FFormat) +
+               " m is not below the semi-minor axis of the ellipsoid (" + FormatFixed(limit, 3, FFormat) +
+               " m): the elevation factor 1 - h/R would not be positive.");
+        return false;
+    }
+    return true;
+}
+
+bool TComputation::ControlLinesHaveLength()
+{
+    const std::int32_t count = FCalcList->Count();
+    for (std::int32_t i = 1; i + 1 < count; i += 2) {
+        const TCalcStation* p = Sta(i - 1);
+        const TCalcStation* q = Sta(i + 1);
+        if (Lnk(i)->FFFixedAzimuth && p->FFFixedCoordinate && q->FFFixedCoordinate &&
+            p->FFixedCoord.North == q->FFixedCoord.North && p->FFixedCoord.East == q->FFixedCoord.East) {
+            Refuse("    " + ZeroControlLineText(p->FszStationName, q->FszStationName) + ".");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TComputation::InSection(std::int32_t station) const
+{
+    return FACStaSecs.size() >= 2 && station > FACStaSecs.front() && station < FACStaSecs.back();
 }
 
 bool TComputation::InputIsFinite() const

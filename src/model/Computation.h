@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -30,7 +31,19 @@ struct TSummaryResult {
     double ClosingRatio = 0; ///< N of 1 : N
     bool UsedMeanElev = false;
     bool UTMTraverse = false;
+    /// A section lay between two control azimuths: ErrorAngles and the angle corrections are
+    /// results. Without it (a side-shot traverse, one control azimuth) no angle was adjusted.
+    bool AngularCheck = false;
+    /// Both ends carried a control coordinate: the errors in northing and easting, the
+    /// misclosure and the closing ratio are results. Without it they are 0 and mean nothing.
+    bool LinearCheck = false;
 };
+
+/// The words every output (computation table, summary dialog, report, exports) writes in place
+/// of a value whose check was not made, after its own label ("Linear Closure = ", "Misclosure :").
+/// Checked values keep each output's own number layout.
+inline constexpr std::string_view kLinearClosureNotComputed = "not computed (no closing control)";
+inline constexpr std::string_view kNotComputed = "not computed";
 
 class TComputation;
 /// Progress line callback: (sender, message).
@@ -81,6 +94,9 @@ class TComputation {
     void BuildCalcStrings();
     void BuildSummaryResult();
     bool InputIsFinite() const;
+    bool SettingsAreUsable();
+    bool ControlLinesHaveLength();
+    bool InSection(std::int32_t station) const;
     bool ResultsAreFinite() const;
 
     TCalcStation* Sta(std::int32_t i) const { return FCalcList->Station(i); }

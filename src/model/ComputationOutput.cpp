@@ -60,7 +60,8 @@ void TComputation::BuildCalcStrings()
             *p++ = '\t';
             if (s->FFShowHozAng) {
                 number(TResultField::ObservedAngle, s->FdObsHozAngle, 5);
-                if (closed)
+                // Only an angle between two control azimuths has a correction.
+                if (closed && InSection(i))
                     number(TResultField::CorrectionSeconds, s->FdCorrAng * 3600, 5);
                 number(TResultField::AdjustedAngle, s->FdAdjHozAng, 5);
             }
@@ -78,7 +79,8 @@ void TComputation::BuildCalcStrings()
             if (l->FFShowLatDep) {
                 number(TResultField::Latitude, l->FdLat, 8);
                 number(TResultField::Departure, l->FdDep, 8);
-                if (closed) {
+                // Without control at both ends there is no misclosure to distribute.
+                if (closed && FEndsHaveControl) {
                     number(TResultField::LatitudeCorrection, l->FdCorrLat, 8);
                     number(TResultField::DepartureCorrection, l->FdCorrDep, 8);
                 }
@@ -107,6 +109,8 @@ void TComputation::BuildSummaryResult()
     FSummary.ClosingRatio = FdClosRatio;
     FSummary.UsedMeanElev = FUTMProj.UseMeanElev();
     FSummary.UTMTraverse = FUTMProj.ApplyUTM();
+    FSummary.AngularCheck = FTraverseType == ttClosed && !FADErrAngs.empty();
+    FSummary.LinearCheck = FTraverseType == ttClosed && FEndsHaveControl;
 }
 
 } // namespace vm

@@ -6,6 +6,8 @@
 
 #include "SurveyTools.h"
 
+#include <algorithm>
+
 namespace vm {
 
 namespace {
@@ -22,6 +24,14 @@ class Cells {
         if (row < 0 || static_cast<std::size_t>(row) >= column.size())
             return {};
         return TrimText(column[static_cast<std::size_t>(row)]);
+    }
+
+    /// Rows present in column `col` (missing ones read as empty), at most the grid's.
+    int Rows(int col) const
+    {
+        if (col < 0 || static_cast<std::size_t>(col) >= table.size())
+            return 0;
+        return static_cast<int>(std::min<std::size_t>(table[static_cast<std::size_t>(col)].size(), kGridRowCount));
     }
 
     /// Neither empty nor the lone "." that leaves a number cell visibly blank.
@@ -79,6 +89,16 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     while (stop < kGridRowCount - 1 && !c.Trimmed(gcStation, stop).empty())
         ++stop;
     const int last = stop % 2 == 1 ? stop - 2 : stop - 1; // L, the last station row in use
+    // Anything typed below the extent would be dropped without a word (a closing station whose
+    // name was forgotten closes the traverse one station early): the unnamed station is named.
+    const int unnamed = last + 2;
+    for (int col = gcStation; col <= gcEasting; ++col)
+        for (int r = std::max(1, last + 1); r < c.Rows(col); ++r)
+            if (!IsBlockedCell(col, r) && c.Given(col, r))
+                throw ECellValueError("Station No. " + std::to_string((unnamed + 1) / 2) +
+                                          " has no name, but values are typed below it: name the station, or "
+                                          "clear what is typed from there on",
+                                      gcStation, unnamed);
     // Two or three stations would make the end pairs share rows: at least four are needed.
     FCanCompute = last >= 7;
     if (!FCanCompute)
@@ -143,6 +163,8 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         const TInputStation& q = stations[static_cast<std::size_t>(k)];
         l.FFShowAzimuth = true;
         if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
+            if (p.FFixedCoord.North == q.FFixedCoord.North && p.FFixedCoord.East == q.FFixedCoord.East)
+                throw ECellValueError(ZeroControlLineText(p.FszStationName, q.FszStationName), gcNorthing, 2 * k + 1);
             l.FdFixedAzimuth =
                 FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
             l.FFFixedAzimuth = true;

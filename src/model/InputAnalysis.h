@@ -26,7 +26,8 @@ class ECellConvertError : public EConvertError {
     std::string FMessage;
 };
 
-/// A given cell whose number cannot be used (a negative distance); the message names the cell.
+/// A given cell that cannot be used as it stands (a negative distance, a control line of zero
+/// length, typed values below an unnamed station); what() adds the grid coordinates.
 class ECellValueError : public std::runtime_error {
   public:
     ECellValueError(const std::string& message, int col, int row)
@@ -50,9 +51,11 @@ class TInputAnalysis {
 
     /// Fills the empty `list` from `fills` ([column][row], at least 8 x 2000 is not required:
     /// missing cells read as empty). Returns false, leaving the list empty, when fewer than four
-    /// station rows are named. Throws ECellConvertError for a given cell that is no number and
-    /// ECellValueError for a negative distance; the list is then left empty. Control azimuths are
-    /// brought into [0, 360).
+    /// station rows are named. Throws ECellConvertError for a given cell that is no number, and
+    /// ECellValueError for a negative distance, for two control stations on the same coordinates
+    /// (at the second one's Northing) and for a value typed below the first unnamed station row
+    /// (at that row's name cell); the list is then left empty. Control azimuths are brought into
+    /// [0, 360).
     bool DataColumnAnalization(const TCellTable& fills, TInputList& list);
 
     bool FCanCompute = false;               ///< outcome of the last analysis

@@ -5,6 +5,12 @@
 
 namespace vm {
 
+std::string ZeroControlLineText(const std::string& from, const std::string& to)
+{
+    return "Control stations " + from + " and " + to +
+           " have the same coordinates: a control line of zero length has no azimuth";
+}
+
 std::int32_t TTraverseList::Append(std::unique_ptr<TTraverseItem> item)
 {
     FItems.push_back(item.get());

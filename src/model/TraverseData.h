@@ -102,6 +102,10 @@ class TCalcLink : public TInputLink {
 
 enum TTraverseType : std::int32_t { ttClosed = 0, ttSideShot = 1 };
 
+/// Why two control stations on the same coordinates are refused: the line between them has no
+/// azimuth. Worded once for the input analysis and the computation.
+std::string ZeroControlLineText(const std::string& from, const std::string& to);
+
 using TLongintArray = std::vector<std::int32_t>;
 using TDoubleArray = std::vector<double>;
 

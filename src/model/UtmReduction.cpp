@@ -39,6 +39,11 @@ bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
     return true;
 }
 
+double ElevationLimit(double semiMajor, double invFlattening)
+{
+    return semiMajor * (1 - 1 / invFlattening);
+}
+
 double EstimateLatitude(const TEllipsoid& ellip, TProjection& p, double dNorth)
 {
     const double n = ellip.NN;

@@ -29,6 +29,11 @@ struct TProjection {
 /// they make no ellipsoid (a <= 0, 1/f <= 0 or not finite).
 bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip);
 
+/// The mean elevation (metres) below which the elevation factor 1 - h/R is positive at every
+/// latitude: the semi-minor axis a (1 - f), the smallest radius R takes. Not finite or 0 and
+/// below when `semiMajor` and `invFlattening` make no ellipsoid.
+double ElevationLimit(double semiMajor, double invFlattening);
+
 /// Footpoint latitude (radians) of `dNorth` metres by the meridian-arc series in n.
 double EstimateLatitude(const TEllipsoid& ellip, TProjection& projection, double dNorth);
 

@@ -319,11 +319,19 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
     SetCell(CurRow, 2, StrToWideStr("Sum observed distance = " + num(s.SumOfObservedDist, 7, 3, true) + " m."));
     SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Sum Grid distance =  " + num(s.SumOfGridDist, 7, 3, true) + " m."));
     NextRow(CurRow);
-    SetCell(CurRow, 2, StrToWideStr("Error in Northing = " + num(s.ErrorNorthing, 7, 3, false) + " m."));
-    SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Error in Easting =  " + num(s.ErrorEasting, 7, 3, false) + " m."));
+    const std::string no(kNotComputed);
+    SetCell(CurRow, 2,
+            StrToWideStr("Error in Northing = " + (s.LinearCheck ? num(s.ErrorNorthing, 7, 3, false) + " m." : no)));
+    SetCell(CurRow, FHalfMaxCol + 2,
+            StrToWideStr(s.LinearCheck ? "Error in Easting =  " + num(s.ErrorEasting, 7, 3, false) + " m."
+                                       : "Error in Easting = " + no));
     NextRow(CurRow);
-    SetCell(CurRow, 2, StrToWideStr("Linear Closure = " + num(s.Misclosure, 7, 3, false) + " m."));
-    SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Closing Ratio = 1 :  " + num(s.ClosingRatio, 7, 0, true)));
+    SetCell(CurRow, 2,
+            StrToWideStr("Linear Closure = " + (s.LinearCheck ? num(s.Misclosure, 7, 3, false) + " m."
+                                                              : std::string(kLinearClosureNotComputed))));
+    SetCell(CurRow, FHalfMaxCol + 2,
+            StrToWideStr(s.LinearCheck ? "Closing Ratio = 1 :  " + num(s.ClosingRatio, 7, 0, true)
+                                       : "Closing Ratio = " + no));
     const TAutoObjectRef block = Range(first, 1, CurRow, FMaxCol);
     SetStyle(block, "TraverseSummary");
     WriteBigBorderStyle(block);

@@ -228,10 +228,18 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
     infoRow(mean + 1,
             "Sum Observed Distance = " + FormatReportNumber(FSummary.SumOfObservedDist, 8, 3, true, fmt) + " m.",
             "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m.", kBlue, font);
-    infoRow(mean + 2, "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
-            "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.", kBlue, font);
-    infoRow(mean + 3, "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
-            "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy, font);
+    if (FSummary.LinearCheck) {
+        infoRow(mean + 2, "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
+                "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.", kBlue,
+                font);
+        infoRow(mean + 3, "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
+                "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy, font);
+    } else {
+        const std::string no(kNotComputed);
+        infoRow(mean + 2, "Error in Northing = " + no, "Error in Easting = " + no, kBlue, font);
+        infoRow(mean + 3, "Linear Closure = " + std::string(kLinearClosureNotComputed), "Closing Ratio = " + no, kNavy,
+                font);
+    }
 
     // 7: the rule along the right edge of the title and summary block.
     const TsCellRange ruleO{kColO, 0, kColO, rows.Heading2()};

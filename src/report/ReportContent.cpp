@@ -180,10 +180,17 @@ void TReportLayout::DrawSummaryInfo()
         line(QStringLiteral("Mean Latitude =  -"), QStringLiteral("Mean Elevation =  -"));
     line(QStringLiteral("Sum observed distance = ") + num(s.SumOfObservedDist, 7, 3, true) + QStringLiteral(" m."),
          QStringLiteral("Sum Grid distance = ") + num(s.SumOfGridDist, 7, 3, true) + QStringLiteral(" m."));
-    line(QStringLiteral("Error in Northing = ") + num(s.ErrorNorthing, 7, 3, false) + QStringLiteral(" m."),
-         QStringLiteral("Error in Easting = ") + num(s.ErrorEasting, 7, 3, false) + QStringLiteral(" m."));
-    line(QStringLiteral("Linear Closure = ") + num(s.Misclosure, 7, 3, false) + QStringLiteral(" m."),
-         QStringLiteral("Closing Ratio = 1  :  ") + num(s.ClosingRatio, 7, 0, true));
+    if (s.LinearCheck) {
+        line(QStringLiteral("Error in Northing = ") + num(s.ErrorNorthing, 7, 3, false) + QStringLiteral(" m."),
+             QStringLiteral("Error in Easting = ") + num(s.ErrorEasting, 7, 3, false) + QStringLiteral(" m."));
+        line(QStringLiteral("Linear Closure = ") + num(s.Misclosure, 7, 3, false) + QStringLiteral(" m."),
+             QStringLiteral("Closing Ratio = 1  :  ") + num(s.ClosingRatio, 7, 0, true));
+    } else {
+        const QString no = U(std::string(kNotComputed));
+        line(QStringLiteral("Error in Northing = ") + no, QStringLiteral("Error in Easting = ") + no);
+        line(QStringLiteral("Linear Closure = ") + U(std::string(kLinearClosureNotComputed)),
+             QStringLiteral("Closing Ratio = ") + no);
+    }
     Sides(ystart, FY);
     DrawHozLine(XL(), XR(), FY, FOpts.FThickLine);
 }

@@ -61,9 +61,43 @@ check "a setting of nan is bad input" "[ $? -eq 2 ]"
 printf '\x00\x00\x00\x00\x00\x00\xf8\x7f' | dd of="$tmp/record.trv" bs=1 seek=10283 conv=notrunc 2>/dev/null
 out=$("$tool" "$tmp/record.trv" 2>&1)
 rc=$?
-check "NaN record refused with exit 2" "[ $rc -eq 2 ]"
-check "NaN record named" "[[ \"\$out\" == *'scale factor of the UTM record is not a finite number'* ]]"
+# The typed work still computes; the damaged value is set to its default and named.
+check "NaN record computed with exit 0" "[ $rc -eq 0 ]"
+check "NaN record named" "[[ \"\$out\" == *'warning: '*'scale factor of the UTM record is not a finite number and was set to 1'* ]]"
 out=${out//$tmp/} # the random folder name is no number
 check "NaN record prints no nan" "! grep -qi 'nan' <<<\"\$out\""
+
+# Refusals that name their cause.
+refused() { # name, expected exit, text on stderr, options..., then the grid on stdin
+  local name=$1 code=$2 text=$3
+  shift 3
+  err=$("$tool" "$@" - 2>&1 >/dev/null)
+  rc=$?
+  check "$name exit $code" "[ $rc -eq $code ]"
+  check "$name names the cause" "[[ \"\$err\" == *\"\$text\"* ]]"
+}
+worked=$(cat "$fixtures/worked_example.txt")
+# The closing station's name left empty while its coordinates are typed.
+refused "unnamed closing station" 2 "Station No. 5 has no name" < <(sed '9s/^E//' <<<"$worked")
+refused "backsight on the start station" 2 "Control stations A and B have the same coordinates" \
+  < <(sed '1s/1000\t1000/1000\t1100/' <<<"$worked")
+refused "scale factor 0" 1 "The constant scale factor 0 is not greater than 0" --utm --scale 0 <<<"$worked"
+refused "elevation at the minor axis" 1 "is not below the semi-minor axis of the ellipsoid" \
+  --utm --mean-elev 6356752.4 --datum 1 <<<"$worked"
+# A side-shot traverse claims no closure.
+out=$(printf 'A\t\t\t\t1000\t1000\n\nB\t270\t\t\t1000\t1100\n\t\t\t100\nC\t90\n\t\t\t50\nD\n' | "$tool" -)
+check "side shot has no checks" "grep -q '^AngularCheck=0' <<<\"\$out\" && grep -q '^LinearCheck=0' <<<\"\$out\""
+out=$("$tool" "$fixtures/worked_example.txt")
+check "worked example has both checks" "grep -q '^AngularCheck=1' <<<\"\$out\" && grep -q '^LinearCheck=1' <<<\"\$out\""
+# A project whose version text is "1.100" is version 2.0: the current layout, with its lines.
+"$tool" --save-trv "$tmp/v1100.trv" "$fixtures/worked_example.txt" >/dev/null
+/usr/bin/python3 - "$tmp/v1100.trv" <<'PY'
+import sys
+p = sys.argv[1]
+b = open(p, 'rb').read()
+open(p, 'wb').write(b.replace(b'\x042.75\x00', b'\x051.100'))  # every short string "2.75", same length
+PY
+out=$("$tool" --file-name worked_example.trv "$tmp/v1100.trv")
+check "version 1.100 reads the current layout" "grep -q '^C	90.00278' <<<\"\$out\""
 rm -rf "$tmp"
 exit $fail

@@ -150,11 +150,11 @@ TEST(Analysis, ExtentAndRefusal)
 {
     // Two or three named station rows would share the end pairs: refused with an empty list.
     EXPECT_FALSE(Analyse({"A", "", "B"}).ok);
-    const auto three = Analyse({"A", "", "B", "", "C", "", "", "", "X"});
+    const auto three = Analyse({"A", "", "B", "", "C"});
     EXPECT_FALSE(three.ok);
     EXPECT_EQ(three.list->Count(), 0);
-    // Rows after the first unnamed station row are not read, whatever they hold.
-    const auto r = Analyse({"A", "", "B", "", "C", "", "D", "", "", "", "X\tgarbage\t\t\tgarbage"});
+    // Below the extent only the free column and lone dots may hold anything.
+    const auto r = Analyse({"A", "", "B", "", "C", "", "D", "", "", "\t.", "\t\t\t\t\t\tnote"});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.list->Count(), 7);
     // Inner stations' coordinate cells are never read.
@@ -184,3 +184,70 @@ TEST(Analysis, UsersDecimalComma)
     EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
     EXPECT_NEAR(r.Lnk(3).FdObsHozDist, 12.25, kLenTolM);
 }
+
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> lines;
+    int col, row;         ///< the cell made current
+    const char* contains; ///< in the sentence
+};
+
+class Refused : public ::testing::TestWithParam<RefusalCase> {};
+
+} // namespace
+
+// Typed values that would silently drop out of the traverse, and control lines without an
+// azimuth, are refused naming the cell; the list stays empty.
+TEST_P(Refused, NamesTheCellAndLeavesTheListEmpty)
+{
+    const RefusalCase& c = GetParam();
+    TInputAnalysis a;
+    TInputList list;
+    try {
+        a.DataColumnAnalization(LayoutTableFromLines(c.lines), list);
+        FAIL() << "not refused";
+    } catch (const ECellValueError& e) {
+        EXPECT_EQ(e.Col(), c.col);
+        EXPECT_EQ(e.Row(), c.row);
+        EXPECT_NE(e.Text().find(c.contains), std::string::npos) << e.Text();
+    }
+    EXPECT_EQ(list.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refused,
+    ::testing::Values(
+        // The closing station's name forgotten while its coordinates are typed: it would close
+        // one station early, on C, with a plausible ratio.
+        RefusalCase{"UnnamedClosingStation",
+                    {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                     "D\t90\t\t\t900\t1200", "", "\t\t\t\t1000\t1200"},
+                    gcStation,
+                    9,
+                    "Station No. 5 has no name"},
+        RefusalCase{
+            "DistanceOnTheLegBelow", {"A", "", "B", "", "C", "", "D", "\t\t\t12.5"}, gcStation, 9, "Station No. 5"},
+        RefusalCase{"StationFarBelow",
+                    {"A", "", "B", "", "C", "", "D", "", "", "", "", "", "F"},
+                    gcStation,
+                    9,
+                    "Station No. 5"},
+        // Fewer than four named stations is no excuse for dropping what follows.
+        RefusalCase{"ThirdStationUnnamed", {"A", "", "B", "", "", "", "D", "", "E"}, gcStation, 5, "Station No. 3"},
+        RefusalCase{"AngleOfAnUnnamedRow", {"A", "", "B", "", "C", "", "D", "", "\t90"}, gcStation, 9, "Station No. 5"},
+        // Two control stations typed on the same point: the line between them has no azimuth.
+        RefusalCase{"BacksightOnTheStartStation",
+                    {"A\t\t\t\t1000\t1100", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                     "D\t90\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200"},
+                    gcNorthing,
+                    3,
+                    "Control stations A and B have the same coordinates"},
+        RefusalCase{"ForesightOnTheClosingStation",
+                    {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                     "D\t90\t\t\t900\t1200", "", "E\t\t\t\t900\t1200"},
+                    gcNorthing,
+                    9,
+                    "Control stations D and E"}),
+    [](const auto& info) { return std::string(info.param.name); });

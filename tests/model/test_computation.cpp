@@ -707,3 +707,144 @@ TEST(ResultRow, ParseCutsAtTabsAndTheKindsMatchTheBuilder)
     EXPECT_EQ(KindOf(TResultField::Latitude), TResultFieldKind::Distance);
     EXPECT_EQ(KindOf(TResultField::North), TResultFieldKind::Coordinate);
 }
+
+namespace {
+
+/// The worked example's input list with station `moved` put on station `onto`'s control point:
+/// a list the input analysis would refuse, as another caller might build it.
+std::unique_ptr<TInputList> WorkedExampleWithCoincidentStations(int moved, int onto)
+{
+    TInputList analysed;
+    TInputAnalysis analysis;
+    EXPECT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(kWorkedExample), analysed));
+    std::vector<TInputStation> stations;
+    std::vector<TInputLink> links;
+    for (int i = 0; i < analysed.Count(); ++i) {
+        if (i % 2 == 0)
+            stations.push_back(*analysed.As<TInputStation>(i));
+        else
+            links.push_back(*analysed.As<TInputLink>(i));
+    }
+    stations[static_cast<std::size_t>(moved)].FFixedCoord = stations[static_cast<std::size_t>(onto)].FFixedCoord;
+    auto list = std::make_unique<TInputList>();
+    list->AddAlternating(std::move(stations), std::move(links));
+    return list;
+}
+
+struct SettingRefusal {
+    const char* name;
+    UtmOptions utm;
+    const char* logged; ///< the refusal's log line starts with it
+};
+
+class RefusedSetting : public ::testing::TestWithParam<SettingRefusal> {};
+
+} // namespace
+
+// A control line of zero length has no azimuth (the azimuth of two equal points is 0, which
+// gave corrections of -216000 sec and "Success..." in every line): refused naming both stations.
+TEST(Refusal, CoincidentControlStationsAreNamed)
+{
+    for (auto [moved, onto, names] : {std::tuple{0, 1, "A and B"}, std::tuple{4, 3, "D and E"}}) {
+        const auto list = WorkedExampleWithCoincidentStations(moved, onto);
+        TComputation c;
+        std::vector<std::string> log;
+        c.FOnProgress = [&log](TComputation&, std::string& msg) { log.push_back(msg); };
+        c.FInputList = list.get();
+        c.Compute();
+        EXPECT_FALSE(c.FCanCompute) << names;
+        EXPECT_TRUE(c.FCalcStrs.empty());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "    Control stations " + std::string(names) +
+                                  " have the same coordinates: a control line of zero length has no azimuth.");
+    }
+}
+
+// Settings that make grid distances nothing or negative are refused naming the setting, on every
+// ellipsoid and wherever the traverse lies.
+TEST_P(RefusedSetting, NamesTheSetting)
+{
+    const SettingRefusal& c = GetParam();
+    const auto r = Compute(kWorkedExample, c.utm);
+    EXPECT_FALSE(r->calc.FCanCompute);
+    EXPECT_TRUE(r->calc.FCalcStrs.empty());
+    ASSERT_FALSE(r->log.empty());
+    EXPECT_EQ(r->log.back().rfind(c.logged, 0), 0u) << r->log.back();
+    EXPECT_FALSE(r->Logged("    The total distance is 0: the compass rule cannot distribute the misclosure."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedSetting,
+    ::testing::Values(
+        SettingRefusal{"ScaleFactorZero", UtmOptions{true, false, 0, 0},
+                       "    The constant scale factor 0 is not greater"},
+        SettingRefusal{"ScaleFactorNegative", UtmOptions{true, false, 0, -0.9996},
+                       "    The constant scale factor -0.9996 is not greater"},
+        // b of WGS 1984 is 6356752.314 m; R grows towards the poles, so at the worked example's
+        // northing (near the equator) this already fails and elsewhere it would pass.
+        SettingRefusal{"ElevationAtTheMinorAxisWgs84", UtmOptions{true, true, 6356752.3142452, 1, 1},
+                       "    The mean elevation 6356752.3142452 m is not below the semi-minor axis of the ellipsoid "
+                       "(6356752.314 m)"},
+        SettingRefusal{"ElevationBetweenTheAxesEverest", UtmOptions{true, true, 6370000, 1, 0},
+                       "    The mean elevation 6370000 m is not below the semi-minor axis"},
+        SettingRefusal{"ElevationAboveUserEllipsoid", UtmOptions{true, true, 1000.5, 1, kUserDefinedDatum, 1000, 300},
+                       "    The mean elevation 1000.5 m is not below the semi-minor axis"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Refusal, ElevationJustBelowTheMinorAxisIsComputed)
+{
+    const auto r = Compute(kWorkedExample, UtmOptions{true, true, 8848, 1, 1});
+    EXPECT_TRUE(r->calc.FCanCompute);
+    // A user ellipsoid of a = 1000 m, 1/f = 300: b = 996.667 m.
+    EXPECT_TRUE(
+        Compute(kWorkedExample, UtmOptions{true, true, 996, 1, kUserDefinedDatum, 1000, 300})->calc.FCanCompute);
+}
+
+namespace {
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::string> lines;
+    bool angular, linear;
+};
+
+class ChecksMade : public ::testing::TestWithParam<CheckCase> {};
+
+} // namespace
+
+// The summary says which checks were made; a correction the run never computed is an empty field,
+// never a 0 that reads as a perfect closure.
+TEST_P(ChecksMade, SummaryFlagsAndCorrectionFieldsAgree)
+{
+    const CheckCase& c = GetParam();
+    const auto r = Compute(c.lines);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    const TSummaryResult& s = r->calc.FSummary;
+    EXPECT_EQ(s.AngularCheck, c.angular);
+    EXPECT_EQ(s.LinearCheck, c.linear);
+    bool anyAngleCorr = false, anyLatDepCorr = false;
+    for (int i = 0; i < r->calc.FCalcList->Count(); ++i) {
+        const auto f = RowFields(r->Row(i));
+        anyAngleCorr |= !f[TResultField::CorrectionSeconds].empty();
+        anyLatDepCorr |= !f[TResultField::LatitudeCorrection].empty() || !f[TResultField::DepartureCorrection].empty();
+    }
+    EXPECT_EQ(anyAngleCorr, c.angular);
+    EXPECT_EQ(anyLatDepCorr, c.linear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChecksMade,
+                         ::testing::Values(CheckCase{"ClosedOnBothEnds", kWorkedExample, true, true},
+                                           CheckCase{"SideShot",
+                                                     {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100",
+                                                      "C\t90", "\t\t\t50", "D"},
+                                                     false,
+                                                     false},
+                                           // Closed on an azimuth alone: the angles are checked, the position is not.
+                                           CheckCase{"ClosedWithoutEndCoordinates", kAcrossNorth, true, false},
+                                           // One control azimuth: the position is checked, the angles are not.
+                                           CheckCase{"OneControlAzimuth",
+                                                     {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100",
+                                                      "C\t90", "\t\t\t100", "D\t\t\t\t900\t1200", "", "E"},
+                                                     false,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });

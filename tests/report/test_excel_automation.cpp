@@ -293,6 +293,8 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
     s.MeanLatitude = 13.5;
     s.MeanElevation = 125.25;
     s.ClosingRatio = 13961.4;
+    s.AngularCheck = S > 0;
+    s.LinearCheck = true;
     FExport.FSummary = s;
     FExport.FUTMProj.SetApplyUTM(GetParam().utmMeanElev);
     FExport.FRowStrs = &rows;

@@ -58,6 +58,8 @@ TSummaryResult MakeSummary(int S)
     s.SumOfGridDist = 12345.6789;
     s.ErrorNorthing = 0.0123;
     s.ErrorEasting = -0.008;
+    s.AngularCheck = S > 0;
+    s.LinearCheck = true;
     s.Misclosure = 0.0144;
     s.ClosingRatio = 13961.4;
     return s;
@@ -335,8 +337,10 @@ TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary)
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.RowCount(), 12);
     EXPECT_EQ(sh.ReadAsText(0, 5), "Mean Latitude = N/A");
-    EXPECT_EQ(sh.ReadAsText(0, 8), "Linear Closure = 0.000 m.");
-    EXPECT_EQ(sh.ReadAsText(7, 8), "Closing Ratio = 1 :       0");
+    // No result checked nothing.
+    EXPECT_EQ(sh.ReadAsText(0, 7), "Error in Northing = not computed");
+    EXPECT_EQ(sh.ReadAsText(0, 8), "Linear Closure = not computed (no closing control)");
+    EXPECT_EQ(sh.ReadAsText(7, 8), "Closing Ratio = not computed");
     EXPECT_EQ(sh.ReadAsText(1, 9), "Station");
     EXPECT_EQ(sh.PageLayout.PrintRange, (TsCellRange{0, 0, 14, 11}));
 }

@@ -248,6 +248,8 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
         in.FSummary.ErrorAngles = c.errors;
         in.FSummary.CorrAngles = {0.0005}; // shorter than the errors on purpose
         in.FSummary.ClosingRatio = c.ratio;
+        in.FSummary.AngularCheck = !c.errors.empty();
+        in.FSummary.LinearCheck = true;
         TDrawOptions opts;
         const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
         ASSERT_TRUE(r.error.isEmpty());

@@ -1,6 +1,7 @@
 // The error-angle lines of the summary in the three outputs that show it, over one, two and
 // three angle sections: the printed report and the Excel export number them only from three
-// sections on; the computation table numbers them from two sections on.
+// sections on; the computation table numbers them from two sections on. And the closure lines of
+// a traverse that was not closed onto control, which every output words the same way.
 
 #include "ExcelAutomation.h"
 #include "ExcelStandIn.h"
@@ -29,6 +30,8 @@ TSummaryResult Summary(int sections)
         s.ErrorAngles.push_back((i + 1) * 0.00125); // 4.50, 9.00, 13.50 seconds
         s.CorrAngles.push_back(-(i + 1) * 0.00025); // -0.90, -1.80, -2.70 seconds
     }
+    s.AngularCheck = sections > 0;
+    s.LinearCheck = true;
     return s;
 }
 
@@ -87,6 +90,116 @@ std::vector<std::string> ExcelLines(const TSummaryResult& s)
         out.push_back(sheet.ReadAsText(1, row));
     std::filesystem::remove_all(root);
     return out;
+}
+
+bool IsClosureText(const std::string& t)
+{
+    return t.starts_with("Error in") || t.starts_with("Linear Closure") || t.starts_with("Closing Ratio");
+}
+
+std::vector<std::string> ClosureTexts(const TsWorksheet& sheet)
+{
+    std::vector<std::string> out;
+    for (int row = 0; row < std::min(sheet.RowCount(), 20); ++row)
+        for (int col = 0; col < sheet.ColCount(); ++col)
+            if (const std::string t = sheet.ReadAsText(col, row); IsClosureText(t))
+                out.push_back(t);
+    return out;
+}
+
+std::vector<std::string> PrintedClosure(const TSummaryResult& s)
+{
+    TReportInputs in;
+    in.FSummary = s;
+    TDrawOptions opts;
+    const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
+    EXPECT_TRUE(r.error.isEmpty());
+    std::vector<std::string> out;
+    for (const auto& t : r.pages.at(0)->Texts())
+        if (IsClosureText(t.text.toStdString()))
+            out.push_back(t.text.toStdString());
+    return out;
+}
+
+std::vector<std::string> WorksheetClosure(const TSummaryResult& s, const std::vector<std::string>* rows)
+{
+    TPrintOutSpreadSheet g(nullptr);
+    g.ClearContents();
+    g.BeginUpdate();
+    g.SetUTMProjection({});
+    g.SetInfoHeader({});
+    g.SetSummaryResult(s);
+    g.SetRowStrings(rows);
+    g.FillAndFormatHeaders();
+    g.EndUpdate();
+    return ClosureTexts(g.Worksheet());
+}
+
+std::vector<std::string> ExcelClosure(const TSummaryResult& s, const std::vector<std::string>& rows)
+{
+    using namespace automation;
+    const auto root = std::filesystem::temp_directory_path() / ("vm-closure-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    TAutomationRegistry registry;
+    TExcelStandInOptions o;
+    o.TempRoot = root;
+    o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+    RegisterExcelStandIn(registry, o);
+    TExcelAutomation ex(registry);
+    ex.FFileName = "CLOSURE.XLS";
+    ex.FSummary = s;
+    ex.FRowStrs = &rows;
+    const TExcelResult r = ex.Execute();
+    EXPECT_TRUE(r.Ok()) << r.Detail;
+    auto& app = dynamic_cast<TExcelApplication&>(*registry.GetActiveOleObject(kExcelProgId));
+    std::vector<std::string> out = ClosureTexts(*app.Book(app.BookCount() - 1).ActiveSheet);
+    std::filesystem::remove_all(root);
+    return out;
+}
+
+// A side-shot traverse, a closed traverse closed on an azimuth alone and one with a single
+// control azimuth: where the position was not checked, no output may read as an exact closure
+// ("Linear Closure = 0.000 m.", "Closing Ratio = 1 : 0"); where it was, the texts stay as they were.
+TEST(UncheckedClosure, EveryOutputSaysNotComputed)
+{
+    using L = std::vector<std::string>;
+    const L notChecked = {"Error in Northing = not computed", "Error in Easting = not computed",
+                          "Linear Closure = not computed (no closing control)", "Closing Ratio = not computed"};
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        bool checked;
+    } cases[] = {
+        {"side shot",
+         {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"},
+         false},
+        {"closed on an azimuth",
+         {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t359.5959", "\t\t\t100", "D\t180",
+          "\t\t0.0001", "E"},
+         false},
+        {"one control azimuth",
+         {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D\t\t\t\t900\t1200",
+          "", "E"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = test::Compute(c.lines, {}, false);
+        ASSERT_TRUE(run->calc.FCanCompute);
+        const TSummaryResult& s = run->calc.FSummary;
+        const std::vector<std::string>& rows = run->calc.FCalcStrs;
+        if (c.checked) {
+            for (const L& texts : {PrintedClosure(s), WorksheetClosure(s, &rows), ExcelClosure(s, rows)}) {
+                ASSERT_EQ(texts.size(), 4u);
+                EXPECT_TRUE(texts[2].ends_with(" m.") && texts[2].find("not computed") == std::string::npos)
+                    << texts[2];
+            }
+            continue;
+        }
+        EXPECT_EQ(PrintedClosure(s), notChecked);
+        EXPECT_EQ(WorksheetClosure(s, &rows), notChecked);
+        EXPECT_EQ(ExcelClosure(s, rows), notChecked);
+    }
 }
 
 TEST(SectionLabels, AllThreeOutputsOverOneTwoAndThreeSections)
@@ -186,6 +299,61 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         EXPECT_EQ(WorksheetLines(s).back(), "Error angle section " + std::to_string(sections) + " = " +
                                                 (sections == 2 ? "9.00" : "13.50") + " second");
     }
+}
+
+// The printed pages (PDF, read back by pdftotext) and the computation table on screen of a
+// side-shot traverse: the closure is not computed, and no correction column shows a 0.
+TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
+{
+    const auto run = test::Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90",
+                                    "\t\t\t50", "D\t270", "\t\t\t25.5", "E"},
+                                   {}, false);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("side_shot.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    TPrintPreviewForm form(nullptr, dir.path());
+    form.SetPrinter(&printer);
+    form.FSummary = run->calc.FSummary;
+    form.FUTMProj = run->calc.FUTMProj;
+    form.FRowStrs = &run->calc.FCalcStrs;
+    form.FTravFile = QStringLiteral("side_shot.trv");
+    form.Preview();
+    ASSERT_TRUE(form.DoPrint().ok);
+    QFile::remove(QStringLiteral("/tmp/vm_report_side_shot.pdf"));
+    QFile::copy(pdf, QStringLiteral("/tmp/vm_report_side_shot.pdf")); // to look at
+
+    TPrintOutSpreadSheet g(nullptr);
+    g.resize(1500, 700);
+    g.ClearContents();
+    g.BeginUpdate();
+    g.SetUTMProjection(run->calc.FUTMProj);
+    g.SetInfoHeader({});
+    g.SetSummaryResult(run->calc.FSummary);
+    g.SetRowStrings(&run->calc.FCalcStrs);
+    g.FillAndFormatHeaders();
+    g.EndUpdate();
+    g.grab().save(QStringLiteral("/tmp/vm_table_side_shot.png")); // to look at
+    // Rows 12 on: no correction cell (D, K, L) holds anything.
+    for (int row = 11; row < g.Worksheet().RowCount(); ++row)
+        for (const int col : {3, 10, 11})
+            EXPECT_EQ(g.Worksheet().ReadAsText(col, row), "") << "row " << row + 1 << " column " << col;
+
+    bool missing = false;
+    const QString text = PdfText(pdf, missing);
+    if (missing) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "pdftotext is missing";
+        GTEST_SKIP() << "pdftotext is missing";
+    }
+    for (const char* line : {"Error in Northing = not computed", "Error in Easting = not computed",
+                             "Linear Closure = not computed (no closing control)", "Closing Ratio = not computed"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1 : 0"))) << text.toStdString();
 }
 
 } // namespace

@@ -166,6 +166,8 @@ int main(int argc, char** argv)
         }
         if (!r.lineStatus.Ok())
             std::cerr << "vm-compute: warning: grid lines cut short: " << r.lineStatus.detail << "\n";
+        if (!r.recordStatus.Ok())
+            std::cerr << "vm-compute: warning: " << o.input << ": " << r.recordStatus.detail << "\n";
         cells = LayoutTableFromLines(r.lines);
         utm = r.records.Utm;
         datum = r.records.Datum;
@@ -264,6 +266,8 @@ int main(int argc, char** argv)
               << "Misclosure=" << Num17(s.Misclosure) << "\n"
               << "ClosingRatio=" << Num17(s.ClosingRatio) << "\n"
               << "UsedMeanElev=" << (s.UsedMeanElev ? 1 : 0) << "\n"
-              << "UTMTraverse=" << (s.UTMTraverse ? 1 : 0) << "\n";
+              << "UTMTraverse=" << (s.UTMTraverse ? 1 : 0) << "\n"
+              << "AngularCheck=" << (s.AngularCheck ? 1 : 0) << "\n"
+              << "LinearCheck=" << (s.LinearCheck ? 1 : 0) << "\n";
     return 0;
 }

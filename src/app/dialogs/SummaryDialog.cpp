@@ -2,6 +2,8 @@
 
 #include "SummaryDialog.h"
 
+#include <algorithm>
+
 #include "DialogCommon.h"
 #include "SummaryText.h"
 
@@ -74,6 +76,11 @@ TfrmSummary::TfrmSummary(QWidget* owner) : QDialog(owner, FixedDialogFlags()), F
     lblErrNorth = NewValue(this, "lblErrNorth");
     lblErrEast = NewValue(this, "lblErrEast");
     lblMisclosure = NewValue(this, "lblMisclosure");
+    // Room for the longest text it shows, the misclosure that was not computed.
+    lblMisclosure->setMinimumWidth(
+        std::max(lblMisclosure->minimumWidth(),
+                 lblMisclosure->fontMetrics().horizontalAdvance(QString::fromLatin1(kLinearClosureNotComputed)) +
+                     2 * lblMisclosure->frameWidth() + 2 * lblMisclosure->margin() + DesignPx(8)));
     lblClosRatio = NewValue(this, "lblClosRatio");
 
     auto* grid = new QGridLayout;

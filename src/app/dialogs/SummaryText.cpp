@@ -37,10 +37,15 @@ TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt
     t.CorrLines = SectionLines("Correction angle", s.CorrAngles, fmt);
     t.SumObsDist = Metres(s.SumOfObservedDist, fmt);
     t.SumGridDist = Metres(s.SumOfGridDist, fmt);
-    t.ErrNorth = Metres(s.ErrorNorthing, fmt);
-    t.ErrEast = Metres(s.ErrorEasting, fmt);
-    t.Misclosure = Metres(s.Misclosure, fmt);
-    t.ClosRatio = " 1 : " + FormatFixed(s.ClosingRatio, 0, fmt);
+    if (s.LinearCheck) {
+        t.ErrNorth = Metres(s.ErrorNorthing, fmt);
+        t.ErrEast = Metres(s.ErrorEasting, fmt);
+        t.Misclosure = Metres(s.Misclosure, fmt);
+        t.ClosRatio = " 1 : " + FormatFixed(s.ClosingRatio, 0, fmt);
+    } else {
+        t.ErrNorth = t.ErrEast = t.ClosRatio = kNotComputed;
+        t.Misclosure = kLinearClosureNotComputed;
+    }
     return t;
 }
 

@@ -15,8 +15,10 @@ struct TSummaryTexts {
     std::string MeanElev;                ///< "123.456 m." or " -    m."
     std::vector<std::string> ErrorLines; ///< "Error angle section  1 = 3.60  second."
     std::vector<std::string> CorrLines;  ///< "Correction angle section  1 = -0.90  second."
-    std::string SumObsDist, SumGridDist, ErrNorth, ErrEast, Misclosure; ///< "12.345 m."
-    std::string ClosRatio;                                              ///< " 1 : 12346"
+    /// "12.345 m."; the errors and the misclosure say "not computed" when the summary has no
+    /// linear check.
+    std::string SumObsDist, SumGridDist, ErrNorth, ErrEast, Misclosure;
+    std::string ClosRatio; ///< " 1 : 12346", or "not computed"
 };
 
 /// The summary dialog's texts for `summary`. The mean latitude is always shown with the

@@ -8,6 +8,7 @@
 #include "Datums.h"
 #include "DialogCommon.h"
 #include "UserPrompts.h"
+#include "UtmReduction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -233,7 +234,7 @@ void TfrmUTM::SetData(const TUTMProjectionPacked& utm)
     }
 }
 
-std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
+std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser, std::optional<double> elevationLimit)
 {
     TUTMProjectionPacked utm = FUTMProj;
     const bool applied = chkUTM->isChecked();
@@ -257,6 +258,15 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser)
     if (!meanElev && *v <= 0) {
         if (tellUser)
             Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
+        return std::nullopt;
+    }
+    // At or above the minor axis the elevation factor 1 - h/R is not positive somewhere on the
+    // ellipsoid: grid distances would vanish or turn negative.
+    if (meanElev && elevationLimit && !(*v < *elevationLimit)) {
+        if (tellUser)
+            Refuse(QStringLiteral("%1 must be below %2 m, the semi-minor axis of the ellipsoid: %3.")
+                       .arg(kMeanElevName, QString::fromStdString(FormatFixed(*elevationLimit, 3, FFormat)),
+                            Quoted(text)));
         return std::nullopt;
     }
     if (meanElev)
@@ -354,7 +364,8 @@ void TfrmUTM::cmdApplyClick()
 void TfrmUTM::cmdOKClick()
 {
     // Every field first: the datum and the scale factor are taken together or not at all.
-    if (!CheckDatumFields() || !ReadUtmFields(true))
+    const auto datum = CheckDatumFields();
+    if (!datum || !ReadUtmFields(true, ElevationLimit(datum->Semi, datum->Flat)))
         return;
     Apply();
     FUpdate = true;

@@ -84,7 +84,9 @@ class TfrmUTM : public QDialog {
         double Semi, Flat;
     };
     std::optional<TDatumFields> CheckDatumFields();
-    std::optional<TUTMProjectionPacked> ReadUtmFields(bool tellUser);
+    /// The UTM record as the fields give it; a mean elevation must lie below `elevationLimit`
+    /// metres (the chosen ellipsoid's semi-minor axis) when one is given.
+    std::optional<TUTMProjectionPacked> ReadUtmFields(bool tellUser, std::optional<double> elevationLimit = {});
     bool Refuse(const QString& text);
 
     void FormCreate();

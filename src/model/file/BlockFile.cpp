@@ -18,6 +18,7 @@ TProjectStatus TBlockFileReadWrite::ReadTraverseFile()
     FUTMProj = r.records.Utm;
     FGridCells = std::move(r.lines);
     FLineStatus = std::move(r.lineStatus);
+    FRecordStatus = std::move(r.recordStatus);
     return {};
 }
 

@@ -4,7 +4,8 @@
 //
 // Open:  TBlockFileReadWrite f; f.FFileName = path; if (f.ReadTraverseFile().Ok()) take
 //        GetFileAppHeader(), FProjInfoHeadEx, FUTMProj, FDatumInfo, FGridCells, FVersion, and
-//        warn when !FLineStatus.Ok() (lines cut; FGridCells holds those before the cut).
+//        warn when !FLineStatus.Ok() (lines cut; FGridCells holds those before the cut) and
+//        when !FRecordStatus.Ok() (damaged values reset to their defaults).
 // Save:  f.FFileName = path; SetCurAppHeader(own header); set FDatumInfo, FUTMProj,
 //        FProjInfoHeadEx; AssignLineStrings(grid lines); check WriteTraverseFile().
 
@@ -45,9 +46,10 @@ class TBlockFileReadWrite {
     TDatumInfo FDatumInfo{};
     TUTMProjectionPacked FUTMProj{};
     std::filesystem::path FFileName;
-    double FVersion = 0;        ///< V + R / 100 of the file's version text; 0 until a signature passed
-    TFileVersion FVersionParts; ///< the same as integers, for comparisons
-    TProjectStatus FLineStatus; ///< not Ok when the last read's grid lines were cut
+    double FVersion = 0;          ///< V + R / 100 of the file's version text; 0 until a signature passed
+    TFileVersion FVersionParts;   ///< the same as integers, for comparisons
+    TProjectStatus FLineStatus;   ///< not Ok when the last read's grid lines were cut
+    TProjectStatus FRecordStatus; ///< not Ok when record values were not finite and were reset
 
   private:
     const std::vector<std::string>* FBorrowedLines = nullptr; ///< non-owning

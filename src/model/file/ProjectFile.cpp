@@ -5,7 +5,9 @@
 //   says so (lineStatus), so that a later Save does not silently drop the rest.
 // - Counts and lengths are checked against the bytes present before anything is allocated, and
 //   no more lines are kept than the grid can hold.
-// - Floating-point values of the UTM and datum records must be finite, in both formats.
+// - A floating-point value of the UTM or datum record that is not finite is set to its default
+//   (the grid lines, the typed work, still open) and the result names it, so the caller can warn
+//   and count the project as changed.
 // - A file that arrives as descriptor 0 is moved off it: the older reader reads nothing from
 //   handle 0 and would hand back the previous file's headers.
 #include "ProjectFile.h"
@@ -13,7 +15,9 @@
 #include "AtomicFile.h"
 #include "ByteOrder.h"
 #include "Cp874.h"
+#include "Datums.h"
 #include "GridLayout.h"
+#include "NumberFormat.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -61,23 +65,42 @@ TProjectStatus IoFail(TFileError e, std::string detail)
     return TProjectStatus(TFileStatus{e, std::move(detail), 0});
 }
 
-/// The first floating-point value of the UTM and datum records that is not finite, or Ok.
-TProjectStatus CheckRecordValues(const TProjectRecords& r)
+/// Sets every floating-point value of the UTM and datum records that is not finite to its
+/// default: elevation and latitude 0, scale factor 1, the ellipsoid of the record's datum (0 for
+/// the user's own, which the user must give again). Ok when none was; else the values named.
+TProjectStatus RepairRecordValues(TProjectRecords& r)
 {
+    const auto index = static_cast<std::size_t>(r.Datum.cDatumIndex());
+    const bool tableRow = index < kDatumTable.size() && index != kUserDefinedDatum;
+    const double semi = tableRow ? kDatumTable[index].SemiMajor : 0.0;
+    const double flat = tableRow ? kDatumTable[index].InvFlat : 0.0;
     const struct {
         const char* name;
         double value;
+        double fallback;
+        void (*set)(TProjectRecords&, double);
     } values[] = {
-        {"the mean elevation of the UTM record", r.Utm.MeanElevation()},
-        {"the scale factor of the UTM record", r.Utm.ConstantScaleFactor()},
-        {"the mean latitude of the UTM record", r.Utm.MeanLatitude()},
-        {"the semi-major axis of the datum record", r.Datum.dUserSemi()},
-        {"the inverse flattening of the datum record", r.Datum.dUserFlat()},
+        {"the mean elevation of the UTM record", r.Utm.MeanElevation(), 0.0,
+         [](TProjectRecords& p, double v) { p.Utm.SetMeanElevation(v); }},
+        {"the scale factor of the UTM record", r.Utm.ConstantScaleFactor(), 1.0,
+         [](TProjectRecords& p, double v) { p.Utm.SetConstantScaleFactor(v); }},
+        {"the mean latitude of the UTM record", r.Utm.MeanLatitude(), 0.0,
+         [](TProjectRecords& p, double v) { p.Utm.SetMeanLatitude(v); }},
+        {"the semi-major axis of the datum record", r.Datum.dUserSemi(), semi,
+         [](TProjectRecords& p, double v) { p.Datum.SetdUserSemi(v); }},
+        {"the inverse flattening of the datum record", r.Datum.dUserFlat(), flat,
+         [](TProjectRecords& p, double v) { p.Datum.SetdUserFlat(v); }},
     };
+    std::string detail;
     for (const auto& v : values)
-        if (!std::isfinite(v.value))
-            return Fail(TProjectError::BadRecordValue, std::string(v.name) + " is not a finite number");
-    return {};
+        if (!std::isfinite(v.value)) {
+            v.set(r, v.fallback);
+            detail += (detail.empty() ? "" : "; ") + std::string(v.name) + " is not a finite number and was set to " +
+                      FormatGeneral(v.fallback);
+        }
+    if (detail.empty())
+        return {};
+    return Fail(TProjectError::BadRecordValue, detail);
 }
 
 /// Grid lines of an older file that are not UTF-8 were written in code page 874, as its project
@@ -220,10 +243,7 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
     CopyRecord(r.records.ProjInfo, file, kProjInfoOffset);
     CopyRecord(r.records.Datum, file, kDatumOffset);
     CopyRecord(r.records.Utm, file, kUtmOffset);
-    if (TProjectStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
-        r.status = std::move(bad);
-        return;
-    }
+    r.recordStatus = RepairRecordValues(r.records);
     TGridLines g = ReadGridStrings(file, kNewStartByteNo);
     r.lines = std::move(g.lines);
     r.lineStatus = std::move(g.status);
@@ -267,17 +287,12 @@ void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadRes
     old.GetProjInfoHeader(oldInfo);
     old.GetUTMProjection(r.records.Utm);
     TransferOld2NewType(oldHeader, oldInfo, r.records);
-    if (TProjectStatus bad = CheckRecordValues(r.records); !bad.Ok()) {
-        r.status = std::move(bad);
-        return;
-    }
+    r.recordStatus = RepairRecordValues(r.records);
     TGridLines g = ReadGridStrings(file, kOldStartByteNo);
     r.lines = std::move(g.lines);
     OlderLinesToUtf8(r.lines);
-    // An older file with a broken line block is refused: since it never opens, no later Save can
-    // replace it with the lines before the break.
-    if (!g.status.Ok())
-        r.status = std::move(g.status);
+    // Cut inside its lines, an older file opens with the complete ones, as a current file does.
+    r.lineStatus = std::move(g.status);
 }
 
 } // namespace

@@ -49,6 +49,7 @@ enum class TProjectError {
     TooShort,         ///< signature present, but shorter than the layout needs
     OldReaderRefused, ///< the older-version reader refused the headers
     BadRecordValue,   ///< a stored floating-point value (UTM, datum, older 80-bit) is not finite
+                      ///< (a refusal only for the older 80-bit values; see recordStatus)
     BadGridLines,     ///< the grid lines are cut or malformed
     LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
 };
@@ -85,8 +86,9 @@ struct TFileVersion {
 
     /// V + R / 100: "2.75" is 2.75, "2.5" is 2.05, "1.20" is 1.2.
     double AsDouble() const { return Version + Release / 100.0; }
-    /// Below 2.0, compared on the integers: older headers, grid lines at 2642.
-    bool IsOlderFormat() const { return Version < 2; }
+    /// Below 2.0 as V + R / 100: older headers, grid lines at 2642. "1.100" is 2.0, the
+    /// current format.
+    bool IsOlderFormat() const { return AsDouble() < 2.0; }
 };
 
 /// Reads "V.R.P": each part decimal digits, up to the first non-digit; a part holding no digit,
@@ -122,14 +124,19 @@ struct TProjectReadResult {
     bool signaturePassed = false;
     TProjectRecords records;
     std::vector<std::string> lines;
-    /// Not Ok when a current-format file was cut inside its grid lines: it still opens, with the
-    /// complete lines before the cut, and the caller should warn that lines are missing.
+    /// Not Ok when the file was cut inside its grid lines: it still opens, with the complete
+    /// lines before the cut, and the caller should warn that lines are missing.
     TProjectStatus lineStatus;
+    /// BadRecordValue when a value of the UTM or datum record was not a finite number: `records`
+    /// hold its default instead, `detail` names each value and its default, and the caller should
+    /// warn and count the project as changed.
+    TProjectStatus recordStatus;
 };
 
 /// Reads a project file of the current or the older format. A non-finite value in the UTM or
-/// datum record refuses the file (BadRecordValue). Grid lines of an older file that are not UTF-8
-/// are converted from code page 874.
+/// datum record is set to its default and reported in recordStatus; one the older-version reader
+/// cannot convert refuses the file (BadRecordValue). Grid lines of an older file that are not
+/// UTF-8 are converted from code page 874.
 TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
 /// Same, from an open regular file (read from its start; the caller keeps the descriptor).
 /// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).

@@ -32,6 +32,8 @@ TSummaryResult Summary(TDoubleArray errors, TDoubleArray corrections, bool utm, 
     s.ErrorEasting = 0.0004;
     s.Misclosure = 0.0123065;
     s.ClosingRatio = 12345.6;
+    s.AngularCheck = !s.ErrorAngles.empty();
+    s.LinearCheck = true;
     return s;
 }
 
@@ -140,7 +142,25 @@ TEST_F(SummaryDialog, ANewSummaryReplacesEveryLineAndValue)
         EXPECT_EQ(dlg.lblMeanLat->text(), " -    ");
         EXPECT_EQ(dlg.lblMeanElev->text(), " -    m.");
         EXPECT_EQ(dlg.lblSumObsDist->text(), "0.000 m.");
-        EXPECT_EQ(dlg.lblClosRatio->text(), " 1 : 0");
+        EXPECT_EQ(dlg.lblClosRatio->text(), "not computed");
+    });
+}
+
+// A traverse that was not closed onto control (a side-shot traverse) must not read as one that
+// closed exactly: the errors, the misclosure and the ratio say they were not computed.
+TEST_F(SummaryDialog, UncheckedClosureSaysNotComputed)
+{
+    TSummaryResult s = Summary({}, {}, false, false);
+    s.LinearCheck = false;
+    s.ErrorNorthing = s.ErrorEasting = s.Misclosure = s.ClosingRatio = 0;
+    Execute(TVornakelMaxInfoHeaderPackedEx{}, s, [&] {
+        EXPECT_EQ(dlg.lblErrNorth->text(), "not computed");
+        EXPECT_EQ(dlg.lblErrEast->text(), "not computed");
+        EXPECT_EQ(dlg.lblMisclosure->text(), "not computed (no closing control)");
+        EXPECT_EQ(dlg.lblClosRatio->text(), "not computed");
+        EXPECT_EQ(dlg.lblSumObsDist->text(), "1234.568 m.");
+        test::ExpectNoClippedCaptions(dlg);
+        EXPECT_TRUE(dlg.grab().save(test::ShotDir() + "/summary_not_computed.png"));
     });
 }
 

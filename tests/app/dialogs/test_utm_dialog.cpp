@@ -241,7 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFieldCase{"MeanElevationText", 1, nullptr, nullptr, false, "abc", "Mean Elevation"},
         BadFieldCase{"ConstantZero", 1, nullptr, nullptr, true, "0", "Constant scale factor"},
         BadFieldCase{"ConstantNegative", 0, nullptr, nullptr, true, "-0.9996", "Constant scale factor"},
-        BadFieldCase{"ConstantThousands", 0, nullptr, nullptr, true, "1,000.5", "Constant scale factor"}),
+        BadFieldCase{"ConstantThousands", 0, nullptr, nullptr, true, "1,000.5", "Constant scale factor"},
+        // At or above the semi-minor axis the elevation factor 1 - h/R is not positive somewhere:
+        // refused on every ellipsoid, the field and the limit named.
+        BadFieldCase{"MeanElevationAtTheMinorAxisWgs84", 1, nullptr, nullptr, false, "6356752.3142452",
+                     "Mean Elevation (MSL.) must be below 6356752.314 m"},
+        BadFieldCase{"MeanElevationBetweenTheAxesEverest", 0, nullptr, nullptr, false, "6370000",
+                     "Mean Elevation (MSL.) must be below 6356075.415 m"},
+        BadFieldCase{"MeanElevationAboveAUserEllipsoid", 2, "1000", "300", false, "997",
+                     "Mean Elevation (MSL.) must be below 996.667 m"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UtmDialog, ApplyRefusesABadEllipsoidAndKeepsTheDatum)

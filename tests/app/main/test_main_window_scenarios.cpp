@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <cmath>
 #include <variant>
 
 namespace vm::test {
@@ -83,8 +84,14 @@ struct MenuClick {
 struct ClickResult {
     int col, row; ///< a left click on a cell of the computation table
 };
-using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent,
-                          UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick>;
+struct Damage {
+    const char* file; ///< in the test folder
+    std::size_t at;   ///< byte offset
+    bool cut;         ///< cut the file there; else write a NaN double there
+};
+using Step =
+    std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent, UtmSettings,
+                 ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -223,6 +230,16 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             const QRect r = table->CellRect(s->col, s->row);
             ASSERT_TRUE(table->viewport()->rect().contains(r.center())) << "cell in view";
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
+        } else if (const auto* s = std::get_if<Damage>(&step)) {
+            QFile f(Path(s->file));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            if (s->cut) {
+                ASSERT_TRUE(f.resize(static_cast<qint64>(s->at)));
+            } else {
+                const double nan = std::nan("");
+                ASSERT_TRUE(f.seek(static_cast<qint64>(s->at)));
+                ASSERT_EQ(f.write(reinterpret_cast<const char*>(&nan), sizeof nan), 8); // little-endian host
+            }
         }
         QCoreApplication::processEvents();
     }
@@ -707,6 +724,58 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(s.prompts.asked.back().caption, QApplication::applicationName());
          EXPECT_EQ(s.Grid().Col(), 4);
          EXPECT_EQ(s.Grid().Row(), 6);
+     }},
+
+    // Refusals and damaged projects
+    // The closing station's name forgotten, its coordinates typed: refused, the unnamed station
+    // named and made current, instead of closing one station early without a word.
+    {"UnnamedStationWithValuesBelowIsRefused",
+     Start::Empty,
+     {Click{1, 1}, Keys{"A\n"}, Click{1, 3}, Keys{"B\n"}, Click{1, 5}, Keys{"C\n"}, Click{1, 7}, Keys{"D\n"},
+      Click{5, 9}, Keys{"900\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "Station No. 5 has no name, but values are typed below it: name the station, or clear what is "
+                "typed from there on (station No. 5, Station)."},
+     {{5, 9, "900"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 1);
+         EXPECT_EQ(S(t).Grid().Row(), 9);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // A NaN in a record the computation does not even use: the project opens with its lines, the
+    // value at its default, a warning naming the file and the record, and it counts as changed.
+    {"DamagedRecordOpensWithAWarning",
+     Start::Saved,
+     {Damage{"a.trv", kUtmOffset + 18, false}, Recent{"a.trv"}},
+     {},
+     {},
+     {"The project file *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString warning = s.prompts.asked.at(0).text;
+         EXPECT_TRUE(warning.contains(s.Path("a.trv"))) << warning.toStdString();
+         EXPECT_TRUE(warning.contains("the mean latitude of the UTM record is not a finite number and was set to 0"))
+             << warning.toStdString();
+         EXPECT_EQ(s.window->FFileName, s.Path("a.trv"));
+         EXPECT_EQ(s.window->FUTMProj.MeanLatitude(), 0);
+         EXPECT_TRUE(s.window->FNeedSave) << "the defaults are not what the file holds";
+     }},
+    // A project cut inside its records is named as such, never "not format of".
+    {"CutProjectIsNotCalledNotAProject",
+     Start::Saved,
+     {Damage{"a.trv", 5000, true}, Recent{"a.trv"}},
+     {},
+     {},
+     {"Cannot open *"},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         const QString text = S(t).prompts.asked.at(0).text;
+         EXPECT_TRUE(text.contains("the project file is cut short (5000 bytes")) << text.toStdString();
+         EXPECT_FALSE(text.contains("not format of"));
+         EXPECT_FALSE(S(t).window->FNeedSave);
      }},
 };
 

@@ -1,6 +1,7 @@
 // Reading and writing project files: round trips, the layout's edge cases as hex-built fixtures,
 // and saves that fail without touching the previous file.
 #include "BlockFile.h"
+#include "Datums.h"
 #include "GridLayout.h"
 #include "ProjectFile.h"
 #include "ProjectFixtures.h"
@@ -164,8 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TVersionCase{"data_format", "2.50", 2, 50, 0, false, 2.5, false},
                     TVersionCase{"older", "1.20", 1, 20, 0, false, 1.2, true},
                     TVersionCase{"older_1_9", "1.9", 1, 9, 0, false, 1.09, true},
-                    // 1 + 150/100 is 2.5 as a double; the integers keep it an older file.
-                    TVersionCase{"release_above_99_stays_older", "1.150", 1, 150, 0, false, 2.5, true},
+                    // V + R / 100 decides: 1 + 100/100 is 2.0, the current format.
+                    TVersionCase{"release_100_is_two_point_zero", "1.100", 1, 100, 0, false, 2.0, false},
+                    TVersionCase{"release_150_is_current", "1.150", 1, 150, 0, false, 2.5, false},
+                    TVersionCase{"release_99_is_older", "1.99", 1, 99, 0, false, 1.99, true},
                     TVersionCase{"three_parts", "2.75.3", 2, 75, 3, true, 2.75, false},
                     TVersionCase{"empty", "", 0, 0, 0, false, 0, true},
                     TVersionCase{"no_digits", "v2.75", 0, 0, 0, false, 0, true},
@@ -252,12 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {"old line"},
                   1.09},
-        TReadCase{"version_1_150_is_older",
-                  [] { return OldWithVersion("1.150"); },
+        // "1.100" is version 2.0: the current layout, not an older file that opens empty.
+        TReadCase{"version_1_100_takes_current_layout",
+                  [] { return test::CurrentFile("1.100", kTwoLines); },
                   TProjectError::None,
                   true,
-                  {"old line"},
-                  2.5},
+                  {"first", "second"},
+                  2.0},
         TReadCase{"empty_list",
                   [] { return test::CurrentFile("2.75", WithCount(-1, {})); },
                   TProjectError::None,
@@ -336,20 +340,20 @@ INSTANTIATE_TEST_SUITE_P(
                       test::PutDouble(&b[kUtmOffset + 10], std::nan(""));
                       return b;
                   },
-                  TProjectError::BadRecordValue,
+                  TProjectError::None, // opens; the value is reset (RecordRepair below)
                   true,
-                  {},
-                  0},
+                  {"first", "second"},
+                  2.75},
         TReadCase{"infinite_semi_major_axis",
                   [] {
                       Bytes b = test::CurrentFile("2.75", kTwoLines);
                       test::PutDouble(&b[kDatumOffset + 8], HUGE_VAL);
                       return b;
                   },
-                  TProjectError::BadRecordValue,
+                  TProjectError::None,
                   true,
-                  {},
-                  0},
+                  {"first", "second"},
+                  2.75},
         TReadCase{"older_file_with_nan_inverse_flattening",
                   [] {
                       test::TOldFileSpec s;
@@ -357,10 +361,10 @@ INSTANTIATE_TEST_SUITE_P(
                       s.lines = {"x"};
                       return test::OldFile(s);
                   },
-                  TProjectError::BadRecordValue,
+                  TProjectError::None,
                   true,
-                  {},
-                  0},
+                  {"x"},
+                  1.2},
         // Grid lines of an older file in code page 874 become UTF-8; UTF-8 lines stay as they are.
         TReadCase{"older_thai_lines_from_code_page_874",
                   [] {
@@ -428,16 +432,91 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {},
                   0},
-        TReadCase{"older_file_with_cut_lines_is_refused",
+        // Cut inside its lines, an older file opens like a current one, with what is complete.
+        TReadCase{"older_file_with_cut_lines_opens",
                   [] {
                       Bytes b = OldWithVersion("1.20");
                       b.pop_back();
                       return b;
                   },
-                  TProjectError::BadGridLines,
-                  true,
+                  TProjectError::None,
+                  false,
                   {},
-                  0}),
+                  1.2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct RepairCase {
+    const char* name;
+    std::function<Bytes()> make;
+    std::function<bool(const TProjectRecords&)> repaired;
+    const char* detail;
+};
+
+Bytes CurrentWith(std::size_t offset, double value, std::int32_t datum = 1)
+{
+    Bytes b = test::CurrentFile("2.75", kTwoLines);
+    test::PutDouble(&b[offset], value);
+    b[kDatumOffset] = static_cast<std::uint8_t>(datum);
+    return b;
+}
+
+class RecordRepair : public testing::TestWithParam<RepairCase> {};
+
+} // namespace
+
+// A value that is not a finite number (one the computation may not even use) no longer keeps the
+// typed work from opening: it is set to its default and named, and the lines are all there.
+TEST_P(RecordRepair, DamagedValueIsResetAndNamed)
+{
+    const RepairCase& c = GetParam();
+    TTempDir dir;
+    test::WriteBytes(dir / "f.trv", c.make());
+    const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
+    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
+    EXPECT_TRUE(r.lineStatus.Ok());
+    EXPECT_EQ(r.recordStatus.error, TProjectError::BadRecordValue);
+    EXPECT_EQ(r.recordStatus.detail, c.detail);
+    EXPECT_TRUE(c.repaired(r.records));
+    EXPECT_FALSE(r.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordRepair,
+    testing::Values(
+        RepairCase{"nan_mean_latitude", [] { return CurrentWith(kUtmOffset + 18, std::nan("")); },
+                   [](const TProjectRecords& p) { return p.Utm.MeanLatitude() == 0; },
+                   "the mean latitude of the UTM record is not a finite number and was set to 0"},
+        RepairCase{"infinite_scale_factor", [] { return CurrentWith(kUtmOffset + 10, -HUGE_VAL); },
+                   [](const TProjectRecords& p) { return p.Utm.ConstantScaleFactor() == 1; },
+                   "the scale factor of the UTM record is not a finite number and was set to 1"},
+        RepairCase{"nan_semi_major_axis_of_wgs84", [] { return CurrentWith(kDatumOffset + 8, std::nan("")); },
+                   [](const TProjectRecords& p) { return p.Datum.dUserSemi() == 6378137.0; },
+                   "the semi-major axis of the datum record is not a finite number and was set to 6378137"},
+        RepairCase{"nan_semi_major_axis_of_the_users_ellipsoid",
+                   [] { return CurrentWith(kDatumOffset + 8, std::nan(""), kUserDefinedDatum); },
+                   [](const TProjectRecords& p) { return p.Datum.dUserSemi() == 0; },
+                   "the semi-major axis of the datum record is not a finite number and was set to 0"},
+        RepairCase{
+            "two_values",
+            [] {
+                Bytes b = CurrentWith(kUtmOffset + 2, std::nan(""));
+                test::PutDouble(&b[kDatumOffset + 16], HUGE_VAL);
+                return b;
+            },
+            [](const TProjectRecords& p) { return p.Utm.MeanElevation() == 0 && p.Datum.dUserFlat() == 298.25722; },
+            "the mean elevation of the UTM record is not a finite number and was set to 0; the inverse "
+            "flattening of the datum record is not a finite number and was set to 298.25722"},
+        RepairCase{"older_file",
+                   [] {
+                       test::TOldFileSpec s;
+                       s.userSemi = HUGE_VAL;
+                       s.lines = {"x"};
+                       return test::OldFile(s);
+                   },
+                   [](const TProjectRecords& p) { return p.Datum.dUserSemi() == 6377276.34518; },
+                   "the semi-major axis of the datum record is not a finite number and was set to 6377276.34518"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Guards: 64 MiB of empty grid lines peaking at about 600 MB. No more lines are kept than the grid
