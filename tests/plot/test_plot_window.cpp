@@ -321,6 +321,35 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
 }
 
+// A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the
+// traverse drawn, the base drawing up to the canvas's limit, and the user told once.
+TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessage)
+{
+    QFile::remove(user.BasePath());
+    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_inserts.dxf", user.BasePath()));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too large to show whole: drawing stopped after "
+                                                 "about 500000 entities."))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    // The traverse's layers come first and are drawn whole; zooming and copying repaint
+    // without a second message.
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+    window->CadWin()->Zoom(0.5);
+    window->CadWin()->ClientArea()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    // The next showing tells again, once.
+    window->hide();
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
 TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
 {
     const auto run = test::ComputeProject(VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
