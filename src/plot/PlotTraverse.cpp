@@ -178,7 +178,7 @@ void TfrmPlotTraverse::FailAndClose(const QString& text)
 {
     // Closing from inside the showing would leave a modal event loop with no window to end it.
     QTimer::singleShot(0, this, [this, text] {
-        Prompts().Message(this, kCaption, text);
+        Prompts().Message(this, QApplication::applicationName(), text);
         reject();
     });
 }
@@ -192,9 +192,12 @@ void TfrmPlotTraverse::InitialDXF()
         FDXF = NewPlotDrawing();
         const QString base = FindBaseDrawing(FUserFolder);
         if (base.isEmpty()) {
-            FailAndClose(
-                QStringLiteral("Cannot find base file \"%1\" for plot traverse \nin %2.")
-                    .arg(QString::fromLatin1(kBaseDrawingName), QDir::toNativeSeparators(FUserFolder + "Resources/")));
+            // Every folder searched is named, the user's own first.
+            QStringList folders;
+            for (const QString& folder : BaseDrawingFolders(FUserFolder))
+                folders << QDir::toNativeSeparators(QDir::cleanPath(folder) + "/");
+            FailAndClose(QStringLiteral("Cannot find base file \"%1\" for plot traverse \nin %2.")
+                             .arg(QString::fromLatin1(kBaseDrawingName), folders.join(QStringLiteral("\nor "))));
             return;
         }
         if (!FThinkBox)

@@ -266,8 +266,17 @@ TEST_F(PlotWindow, MissingBaseDrawingShowsTheMessageAndCloses)
     guard.start(kExecGuardMs);
     EXPECT_EQ(window->exec(), QDialog::Rejected);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "Cannot find base file \"Drawing_bm_tbm.dxf\" for plot traverse \nin " +
-                                         QDir::toNativeSeparators(user.Path() + "Resources/") + ".");
+    // A plain message, titled as every plain message, naming every folder searched.
+    EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
+    const QStringList folders = BaseDrawingFolders(user.Path());
+    ASSERT_GE(folders.size(), 3);
+    QString expected = "Cannot find base file \"Drawing_bm_tbm.dxf\" for plot traverse \nin " +
+                       QDir::toNativeSeparators(user.Path() + "Resources/");
+    for (qsizetype i = 1; i < folders.size(); ++i)
+        expected += "\nor " + QDir::toNativeSeparators(QDir::cleanPath(folders[i]) + "/");
+    EXPECT_EQ(prompts.asked[0].text, expected + ".");
+    EXPECT_TRUE(
+        prompts.asked[0].text.endsWith(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/.")));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->EntList().empty());
     // Nothing to save or copy.
