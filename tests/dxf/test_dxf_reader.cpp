@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <span>
+
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -422,11 +424,17 @@ struct Recording_UI : DXF_Reader_UI {
     std::vector<std::string> asked;  ///< OK/Cancel questions
     std::vector<std::string> told;   ///< plain messages
     std::vector<std::string> errors; ///< errors that ended the read
-    void Thinking(std::string_view m) override { messages.emplace_back(m); }
+    std::vector<std::string> events; ///< busy-box texts and questions, in the order shown
+    void Thinking(std::string_view m) override
+    {
+        messages.emplace_back(m);
+        events.emplace_back(m);
+    }
     void Message_Delay(int ms) override { delays += ms; }
     bool Continue_After_Entity_Error(std::string_view t) override
     {
         asked.emplace_back(t);
+        events.emplace_back("asked: " + std::string(t.substr(0, t.find('\r'))));
         return answer;
     }
     void Entity_Message(std::string_view t) override { told.emplace_back(t); }
@@ -435,14 +443,23 @@ struct Recording_UI : DXF_Reader_UI {
 
 TEST(Reader_UI, MissingSectionsAndScannedExtents)
 {
+    // The missing sections are named first, then the damaged entity is asked about, then the
+    // extents are scanned.
     Recording_UI ui;
-    auto load = test::load_text(dxf(entities({{0, "POINT"}, {10, "5"}, {20, "7"}})), &ui);
+    auto load = test::load_text(dxf(entities({{0, "POINT"}, {62, "x"}, {0, "POINT"}, {10, "5"}, {20, "7"}})), &ui);
     ASSERT_TRUE(load.ok());
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
-                                                     "No Layers or invalid Tables section in DXF file",
-                                                     "No Blocks or invalid Blocks section in DXF file",
-                                                     "File contained no Max/Min extents. Scanning..."}));
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
+                                                   "No Layers or invalid Tables section in DXF file",
+                                                   "No Blocks or invalid Blocks section in DXF file",
+                                                   "asked: Invalid Integer conversion",
+                                                   "File contained no Max/Min extents. Scanning..."}));
     EXPECT_EQ(ui.delays, 4 * 1500);
+    // Without an ENTITIES section the three texts come before its error, each once.
+    Recording_UI none;
+    auto empty = test::load_text(dxf({{0, "SECTION"}, {2, "CLASSES"}, {0, "ENDSEC"}, {0, "EOF"}}), &none);
+    EXPECT_EQ(empty.ERROR.STATUS, DXF_Read_Status::No_Entities);
+    EXPECT_EQ(none.messages.size(), 3u);
+    EXPECT_EQ(none.errors.size(), 1u);
     EXPECT_EQ(load.DRAWING->EMIN.X, 0); // the scan starts from the origin
     EXPECT_EQ(load.DRAWING->EMAX.Y, 7);
 }
@@ -638,11 +655,18 @@ TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
     EXPECT_EQ(test::load_text(nested_blocks(MAX_INSERT_NESTING + 1, 1)).ERROR.STATUS, DXF_Read_Status::Undefined_Block);
 }
 
-TEST(Reader_Files, MissingFileIsAnErrorNotADrawing)
+// A pipe would block the read for good and a device never end it: only regular files are read.
+TEST(Reader_Files, MissingFilePipeAndDeviceAreErrorsNotDrawings)
 {
-    auto load = Create_From_File("/nonexistent/folder/x.dxf");
-    EXPECT_EQ(load.ERROR.STATUS, DXF_Read_Status::Cannot_Open);
-    EXPECT_EQ(load.DRAWING, nullptr);
+    const auto fifo = test::scratch_dir("reader_fifo") / "pipe.dxf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& name :
+         {std::filesystem::path("/nonexistent/folder/x.dxf"), fifo, std::filesystem::path("/dev/zero")}) {
+        auto load = Create_From_File(name);
+        EXPECT_EQ(load.ERROR.STATUS, DXF_Read_Status::Cannot_Open) << name;
+        EXPECT_EQ(load.ERROR.MESSAGE.rfind("Cannot open " + name.string(), 0), 0u) << load.ERROR.MESSAGE;
+        EXPECT_EQ(load.DRAWING, nullptr);
+    }
 }
 
 } // namespace
