@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRawFont>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace vm::plot {
 namespace {
@@ -68,7 +70,15 @@ class PlotWindow : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
-    void Grab(const QString& name) const { window->grab().save(QDir::tempPath() + "/" + name); }
+    // Saved to VM_SHOT_DIR when set, else the temporary folder; on X11 the pixels come from
+    // the X server, as the user sees them.
+    void Grab(const QString& name) const
+    {
+        const QString dir = qEnvironmentVariable("VM_SHOT_DIR", QDir::tempPath());
+        const bool x11 = QGuiApplication::platformName() == "xcb";
+        const QPixmap shot = x11 ? window->screen()->grabWindow(window->winId()) : window->grab();
+        shot.save(dir + "/" + name);
+    }
 
     vm::test::ScriptedPrompts prompts;
     UserFolder user;
@@ -348,6 +358,7 @@ TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessag
     // The traverse's layers come first and are drawn whole; zooming and copying repaint
     // without a second message.
     EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+    Grab("plot_nested_blocks_drawn_to_the_limit.png");
     window->CadWin()->Zoom(0.5);
     window->CadWin()->ClientArea()->repaint();
     QCoreApplication::processEvents();
@@ -357,6 +368,68 @@ TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessag
     ShowWith(run->List());
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+// A base drawing with a closed polyline, a 3DFACE and a SOLID beside the traverse: the first two
+// are outlines, only the solid is filled. Two lines 16 m apart mark the height of the label of
+// the fixed station A, which reads east, centred on A: the label fills that band, no more.
+TEST_F(PlotWindow, BaseDrawingPolygonsAreOutlinesAndLabelsHaveTheirHeight)
+{
+    std::ifstream in(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", std::ios::binary);
+    std::string base((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = base.rfind("ENDSEC");
+    ASSERT_NE(end, std::string::npos);
+    const std::size_t at = base.rfind('\n', end - 3) + 1; // the code line before ENDSEC
+    const std::string shapes = "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n"
+                               "0\nVERTEX\n8\n0\n10\n1040\n20\n900\n0\nVERTEX\n8\n0\n10\n1060\n20\n900\n"
+                               "0\nVERTEX\n8\n0\n10\n1060\n20\n920\n0\nVERTEX\n8\n0\n10\n1040\n20\n920\n0\nSEQEND\n"
+                               "0\n3DFACE\n8\n0\n10\n1070\n20\n900\n11\n1090\n21\n900\n12\n1070\n22\n920\n"
+                               "13\n1070\n23\n920\n"
+                               "0\nSOLID\n8\n0\n10\n1100\n20\n900\n11\n1120\n21\n900\n12\n1100\n22\n920\n"
+                               "13\n1120\n23\n920\n"
+                               "0\nLINE\n8\n0\n10\n1004\n20\n992\n11\n1060\n21\n992\n"
+                               "0\nLINE\n8\n0\n10\n1004\n20\n1008\n11\n1060\n21\n1008\n";
+    base.insert(at, shapes);
+    user.WriteBase(base);
+    // A (fixed) at N 1000 E 1000, B below it, C (fixed) to the east of B; no angles shown, so
+    // every label reads east.
+    const auto list = test::HandList({{"Agj", 1000, 1000, true, true, false},
+                                      {"B", 850, 1000, false, true, false},
+                                      {"C", 850, 1150, true, true, false}});
+    ShowWith(*list);
+    EXPECT_TRUE(prompts.asked.empty());
+    Zoom_panel* cad = window->CadWin();
+    const auto px = [&](double east, double north) { return cad->Real_To_Screen({east, north, 0}, nullptr).P; };
+    QImage image = window->PlotImage();
+    const QColor white(Qt::white), black(Qt::black);
+    EXPECT_EQ(image.pixelColor(px(1050, 910).X, px(1050, 910).Y), white) << "inside the closed polyline";
+    EXPECT_EQ(image.pixelColor(px(1040, 910).X, px(1040, 910).Y), black) << "its edge";
+    EXPECT_EQ(image.pixelColor(px(1074, 905).X, px(1074, 905).Y), white) << "inside the 3DFACE";
+    EXPECT_EQ(image.pixelColor(px(1110, 910).X, px(1110, 910).Y), black) << "inside the SOLID";
+    Grab("plot_polygons_outlined_solid_filled.png");
+
+    // Close up on A's label: its blue ink lies within the 16 m band and fills most of it.
+    for (int step = 0; step < 40 && cad->Current_Params().XScale < 8; ++step) {
+        const dxf::ScreenPoint c = px(1030, 1000);
+        cad->Recentre(c.X, c.Y);
+        cad->Zoom(1 / 1.25);
+    }
+    cad->ClientArea()->repaint();
+    image = window->PlotImage();
+    const int top = px(1030, 1008).Y, bottom = px(1030, 992).Y;
+    int inkTop = image.height(), inkBottom = -1;
+    for (int y = px(1030, 1030).Y; y <= px(1030, 970).Y; ++y)
+        for (int x = px(1009, 0).X; x <= px(1040, 0).X; ++x)
+            if (y >= 0 && y < image.height() && x >= 0 && x < image.width() &&
+                image.pixelColor(x, y) == QColor(0, 0, 255)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, 0) << "no label ink";
+    EXPECT_GE(inkTop, top - 1);
+    EXPECT_LE(inkBottom, bottom + 1);
+    EXPECT_GT(inkBottom - inkTop, (bottom - top) * 6 / 10);
+    Grab("plot_label_beside_its_height.png");
 }
 
 TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
