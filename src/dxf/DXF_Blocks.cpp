@@ -1,11 +1,15 @@
 // Blocks and inserts. The insert's placement follows the DXF reference: block points are
 // rotated, scaled, moved to the insertion point and carried from the OCS into the world.
 // Nesting is bounded: a block that inserts itself, directly or through others, stops drawing
-// at MAX_INSERT_NESTING levels and fails linking, instead of recursing without end.
+// at MAX_INSERT_NESTING levels and fails linking, instead of recursing without end. Linking
+// visits each block once per block list: walking every path through nested blocks instead
+// takes as many steps as the drawing has placed entities, 4^24 for a 4 KB file whose blocks
+// each insert the one before four times. Drawing such a file stops at the canvas's limit.
 #include "DXF_Containers.h"
 #include "DXF_Entity_Helpers.h"
 #include "DXF_Structs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,9 +42,23 @@ Block_::Block_(std::string BNAME, const Point3D& REFPOINT) : NAME(std::move(BNAM
 
 void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
 {
+    if (linking_)
+        throw DXF_exception("Block " + NAME + " inserts itself");
+    if (BLIST && linked_to_ == BLIST)
+        return;
+    linking_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{linking_};
+    int levels = 0;
     for (auto& e : ENTITIES)
-        if (auto* ins = dynamic_cast<Insert_*>(e.get()))
+        if (auto* ins = dynamic_cast<Insert_*>(e.get())) {
             ins->UPDATE_BLOCK_LINKS(BLIST);
+            levels = std::max(levels, 1 + (ins->BLOCKNAME.empty() ? 0 : ins->BLOCK().INSERT_LEVELS()));
+        }
+    insert_levels_ = levels;
+    linked_to_ = BLIST;
 }
 
 void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
@@ -48,6 +66,8 @@ void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matri
     Matrix m;
     const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
     for (auto& e : ENTITIES) {
+        if (!ACANVAS.Count_Drawn(e->DRAW_COST()))
+            return;
         if (auto* c = dynamic_cast<Circle_*>(e.get()))
             c->SCALEFACTOR = SCALEFACTOR;
         e->DRAW(ACANVAS, MAP_FN, t);
@@ -116,13 +136,14 @@ void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
 
 void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
 {
-    Nesting_Guard guard;
-    if (guard.too_deep())
+    BLOCKLIST = BLIST;
+    if (BLOCKNAME.empty())
+        return;
+    Block_& block = BLOCK();
+    block.UPDATE_BLOCK_LINKS(BLIST);
+    if (1 + block.INSERT_LEVELS() > MAX_INSERT_NESTING)
         throw DXF_exception("Block " + BLOCKNAME + " is nested more than " + std::to_string(MAX_INSERT_NESTING) +
                             " levels deep");
-    BLOCKLIST = BLIST;
-    if (!BLOCKNAME.empty())
-        BLOCK().UPDATE_BLOCK_LINKS(BLIST);
 }
 
 Block_& Insert_::BLOCK() const

@@ -25,8 +25,11 @@ bool Entity_List::Add_Entity_To_List(std::unique_ptr<DXF_Entity> ENTITY)
 
 void Entity_List::Draw_Primitives(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
 {
-    for (auto& e : ENTITIES)
+    for (auto& e : ENTITIES) {
+        if (!ACANVAS.Count_Drawn(e->DRAW_COST()))
+            return;
         e->DRAW(ACANVAS, MAP_FN, OCS);
+    }
 }
 
 void Entity_List::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const

@@ -213,7 +213,7 @@ void Solid_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matri
     // The DXF order of a four-corner solid: the third and fourth corners swap places around it.
     if (pts.size() == 4)
         std::swap(pts[2], pts[3]);
-    ACANVAS.Polygon(pts);
+    ACANVAS.Filled_Polygon(pts);
 }
 
 void Solid_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL&)

@@ -12,7 +12,7 @@ namespace vm::dxf {
 /// point) is half the font height wide, and the text is one font height high.
 class DXF_Recording_Canvas : public DXF_Canvas {
   public:
-    enum class Op { Move_To, Line_To, Polyline, Polygon, Arc, Set_Pixel, Text_Out };
+    enum class Op { Move_To, Line_To, Polyline, Polygon, Filled_Polygon, Arc, Set_Pixel, Text_Out };
     struct Call {
         Op OP;
         std::vector<ScreenPoint> PTS; ///< points, or Arc's C1, C2, START, END
@@ -30,6 +30,10 @@ class DXF_Recording_Canvas : public DXF_Canvas {
     void Line_To(ScreenPoint P) override { add(Op::Line_To, {P}); }
     void Polyline(std::span<const ScreenPoint> PTS) override { add(Op::Polyline, {PTS.begin(), PTS.end()}); }
     void Polygon(std::span<const ScreenPoint> PTS) override { add(Op::Polygon, {PTS.begin(), PTS.end()}); }
+    void Filled_Polygon(std::span<const ScreenPoint> PTS) override
+    {
+        add(Op::Filled_Polygon, {PTS.begin(), PTS.end()});
+    }
     void Arc(ScreenPoint C1, ScreenPoint C2, ScreenPoint START, ScreenPoint END) override
     {
         add(Op::Arc, {C1, C2, START, END});

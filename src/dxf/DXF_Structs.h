@@ -5,6 +5,7 @@
 #include "DXF_Text.h"
 #include "DXF_Utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,9 @@ inline constexpr int MAX_VERTICES_PER_POLYLINE = 8192; ///< vertices of one poly
 inline constexpr int MAX_ATTRIBS = 16;                 ///< attributes of one insert
 inline constexpr int MAX_POLYFACE_FACES = 4096;        ///< faces of one polyface mesh
 inline constexpr int MAX_INSERT_NESTING = 32;          ///< deepest insert-in-block drawn
+inline constexpr long DRAW_COST_OF_CURVE = 8;          ///< a circle or arc, in lines drawn
+inline constexpr long DRAW_COST_OF_TEXT = 4;           ///< a text, in lines drawn
+inline constexpr long DRAW_COST_OF_FILL = 16;          ///< a filled solid, in lines drawn
 inline constexpr std::int32_t BYLAYER = 256;           ///< colour number "colour of the layer"
 inline constexpr int DEF_COLS = 12;                    ///< highest index of DXF_LAYER_COLOURS
 inline constexpr double DEGREETORADIANS = 0.0174532925199433;
@@ -67,6 +71,10 @@ class DXF_Entity {
     virtual void UPDATE_BLOCK_LINKS(const Entity_List* BLIST);
     virtual void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS);
     virtual void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS);
+    /// What drawing it costs against the canvas's limit (MAX_DRAWN_ENTITIES), about in the
+    /// time of drawing a line: 1 here; vertices, faces and attributes, circles, texts and
+    /// filled solids more. The members of an inserted block count on their own.
+    virtual long DRAW_COST() const { return 1; }
     /// COLINX := COL; COLOUR from the colour table.
     void SETCOLOUR_INDEX(std::int32_t COL);
     /// COLOUR := COL; COLINX := the highest table index of that colour, else 0.
@@ -153,6 +161,7 @@ class Circle_ : public Point_ {
     Point3D SCALEFACTOR{1, 1, 1}; ///< set by an enclosing block; never written
 
     const char* CLASS_NAME() const override { return "Circle_"; }
+    long DRAW_COST() const override { return DRAW_COST_OF_CURVE; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     /// Arc of a whole-pixel circle; angles in degrees counter-clockwise, screen Y down.
     static void DrawArc(DXF_Canvas& ACANVAS, ScreenPoint CENTER, int CRADIUS, double DSTARTDEGREES,
@@ -195,6 +204,7 @@ class Text_ : public Point_ {
     TVERALIGNMENT VER_ALIGN = VA_TOP;
 
     const char* CLASS_NAME() const override { return "Text_"; }
+    long DRAW_COST() const override { return DRAW_COST_OF_TEXT; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     /// Draws T placed through PLACEMENT (null: plain drawing coordinates).
     void DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* PLACEMENT,
@@ -238,6 +248,7 @@ class Attdef_ : public Attrib_ {
     std::string PROMPTSTR; ///< group 3
 
     const char* CLASS_NAME() const override { return "Attdef_"; }
+    long DRAW_COST() const override { return 1; }
     void DRAW(DXF_Canvas&, const REAL_TO_SCREEN&, const Matrix*) override {}
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
 };
@@ -252,7 +263,11 @@ class Block_ : public DXF_Entity {
     Point3D SCALEFACTOR{1, 1, 1};                      ///< handed to member circles; drawing takes the insert's scale
 
     const char* CLASS_NAME() const override { return "Block_"; }
+    /// Links the member inserts once per block list, however many inserts place the block;
+    /// DXF_exception when the block inserts itself or nests more than MAX_INSERT_NESTING levels.
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
+    /// Levels of inserts within the block (0 without inserts), found by linking.
+    int INSERT_LEVELS() const { return insert_levels_; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
@@ -260,6 +275,11 @@ class Block_ : public DXF_Entity {
     void MAX_MIN_EXTENTS(Point3D&, Point3D&) const override {}
     double CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D&) const override { return 1e9; }
     Point3D CLOSEST_VERTEX(const Point3D&) const override { return {1e9, 1e9, 1e9}; }
+
+  private:
+    const Entity_List* linked_to_ = nullptr; ///< the block list its inserts are linked against
+    bool linking_ = false;                   ///< its inserts are being linked (a cycle if met again)
+    int insert_levels_ = 0;
 };
 
 /// DXF INSERT: a block placed at P1, scaled and rotated, with up to 16 attributes.
@@ -283,6 +303,7 @@ class Insert_ : public Point_ {
     void INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) override;
     Point3D OCS_AXIS() const override { return AXIS; }
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
+    long DRAW_COST() const override { return 1 + DRAW_COST_OF_TEXT * NUM_ATTRIBS(); }
     /// The block placed; DXF_exception "Block reference NAME not found" when there is none.
     Block_& BLOCK() const;
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
@@ -307,6 +328,7 @@ class Polyline_ : public DXF_Entity {
     void QUANTIZE_COORDS(double EPSILON, std::uint8_t MASK) override;
     int COUNT_POINTS() const override { return NUMVERTICES(); }
     int COUNT_LINES() const override { return NUMVERTICES(); }
+    long DRAW_COST() const override { return std::max(1, NUMVERTICES()); }
     int COUNT_POLYS_OPEN() const override { return CLOSED ? 0 : 1; }
     int COUNT_POLYS_CLOSED() const override { return CLOSED ? 1 : 0; }
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
@@ -345,6 +367,7 @@ class Solid_ : public Face3D_ {
     double THICKNESS; ///< group 39
 
     const char* CLASS_NAME() const override { return "Solid_"; }
+    long DRAW_COST() const override { return DRAW_COST_OF_FILL; }
     /// Filled through the corners 1, 2, 4, 3 (1, 2, 3 for three corners).
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     std::string PROPER_NAME() const override { return "SOLID"; }
@@ -383,6 +406,7 @@ class Polyface_mesh_ : public Polyline_ {
     std::vector<POLYFACE> FACELIST;
 
     int NUMFACES() const { return static_cast<int>(FACELIST.size()); }
+    long DRAW_COST() const override { return static_cast<long>(NUMVERTICES()) + NUMFACES(); }
     const char* CLASS_NAME() const override { return "Polyface_mesh_"; }
     std::string PROPER_NAME() const override { return "POLYLINE"; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;

@@ -15,6 +15,7 @@
 // asking to go on with nothing left.
 #include "DXF_read.h"
 
+#include "AtomicFile.h"
 #include "DXF_Group_Source.h"
 #include "DXF_write.h"
 
@@ -23,6 +24,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#include <sys/stat.h>
+#include <utility>
 
 namespace vm::dxf {
 
@@ -693,14 +697,19 @@ std::vector<std::unique_ptr<DXF_Layer>> DXF_Reader::Release_Control_Of_Layers()
 bool DXF_Reader::Read_File(const std::filesystem::path& NAME)
 {
     error_ = {};
-    std::FILE* f = std::fopen(NAME.string().c_str(), "rb");
+    // Regular files only: a pipe would block the read and a device never end it.
+    TOpenResult opened = OpenForReading(NAME);
+    struct stat st {};
+    std::FILE* f = nullptr;
+    if (opened.status.Ok() && ::fstat(opened.fd.Get(), &st) == 0)
+        f = ::fdopen(opened.fd.Get(), "rb");
     if (!f) {
-        error_ = {DXF_Read_Status::Cannot_Open, "Cannot open " + NAME.string(), -1};
+        error_ = {DXF_Read_Status::Cannot_Open,
+                  "Cannot open " + (opened.status.Ok() ? NAME.string() : opened.status.detail), -1};
         return false;
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(NAME, ec);
-    const bool ok = run(f, {}, ec ? 0 : size);
+    opened.fd.Release(); // the stream closes it
+    const bool ok = run(f, {}, static_cast<std::uint64_t>(st.st_size));
     std::fclose(f);
     return ok;
 }
@@ -739,6 +748,19 @@ bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
                                      -1);
         Impl impl(in, *this);
         bool header = false, tables = false, blocks = false, entities = false;
+        // The sections missing before the entities are named before any entity is reported,
+        // in the order the sections stand in a file; each once.
+        bool told_missing = false;
+        auto say_missing = [&] {
+            if (std::exchange(told_missing, true))
+                return;
+            if (!header)
+                say("No Header or invalid Header section in DXF file");
+            if (!tables)
+                say("No Layers or invalid Tables section in DXF file");
+            if (!blocks)
+                say("No Blocks or invalid Blocks section in DXF file");
+        };
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c != 0 || in.Value() != "SECTION")
                 continue;
@@ -753,19 +775,17 @@ bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
                 tables = impl.Read_Tables();
             else if (name == "BLOCKS")
                 blocks = impl.Read_Blocks();
-            else if (name == "ENTITIES")
+            else if (name == "ENTITIES") {
+                say_missing();
+                if (ui_)
+                    ui_->Thinking_Bar(kReading);
                 entities = impl.Read_Entities();
-            else {
+            } else {
                 impl.skip(name);
                 impl.skip_section();
             }
         }
-        if (!header)
-            say("No Header or invalid Header section in DXF file");
-        if (!tables)
-            say("No Layers or invalid Tables section in DXF file");
-        if (!blocks)
-            say("No Blocks or invalid Blocks section in DXF file");
+        say_missing();
         if (!entities)
             throw DXF_read_exception(DXF_Read_Status::No_Entities,
                                      "No Entities or invalid Entities section in DXF file", -1);

@@ -54,6 +54,10 @@ const QString kSaveHint = QStringLiteral("Save to Autocad DXF file format.");
 const QString kCopyHint = QStringLiteral("Copy image to clipboard.");
 const QString kExitHint = QStringLiteral("Exit traverse plotting.");
 const QString kPlotHint = QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
+const QString kDrawingStopped = QStringLiteral("The drawing is too large to show whole: drawing stopped after "
+                                               "about %1 entities.\nBlocks inserted within blocks of the base drawing "
+                                               "multiply its entities.")
+                                    .arg(dxf::MAX_DRAWN_ENTITIES);
 
 std::filesystem::path NativePath(const QString& name)
 {
@@ -174,7 +178,7 @@ void TfrmPlotTraverse::FailAndClose(const QString& text)
 {
     // Closing from inside the showing would leave a modal event loop with no window to end it.
     QTimer::singleShot(0, this, [this, text] {
-        Prompts().Message(this, kCaption, text);
+        Prompts().Message(this, QApplication::applicationName(), text);
         reject();
     });
 }
@@ -183,13 +187,17 @@ void TfrmPlotTraverse::InitialDXF()
 {
     FDXF.reset();
     FEntList.clear();
+    FToldDrawingStopped = false;
     try {
         FDXF = NewPlotDrawing();
         const QString base = FindBaseDrawing(FUserFolder);
         if (base.isEmpty()) {
-            FailAndClose(
-                QStringLiteral("Cannot find base file \"%1\" for plot traverse \nin %2.")
-                    .arg(QString::fromLatin1(kBaseDrawingName), QDir::toNativeSeparators(FUserFolder + "Resources/")));
+            // Every folder searched is named, the user's own first.
+            QStringList folders;
+            for (const QString& folder : BaseDrawingFolders(FUserFolder))
+                folders << QDir::toNativeSeparators(QDir::cleanPath(folder) + "/");
+            FailAndClose(QStringLiteral("Cannot find base file \"%1\" for plot traverse \nin %2.")
+                             .arg(QString::fromLatin1(kBaseDrawingName), folders.join(QStringLiteral("\nor "))));
             return;
         }
         if (!FThinkBox)
@@ -251,6 +259,13 @@ void TfrmPlotTraverse::CadWinPaint(QPainter& painter) const
         // Block definitions are drawn where they are inserted, not at the origin.
         if (line.LIST && line.LIST->LIST_NAME != "Block_")
             line.LIST->Draw_Primitives(canvas, map, nullptr);
+    if (canvas.Drawing_Stopped() && !FToldDrawingStopped) {
+        FToldDrawingStopped = true;
+        // Told once per showing, after the paint: a box opened inside it would paint again.
+        auto* self = const_cast<TfrmPlotTraverse*>(this);
+        QTimer::singleShot(0, self,
+                           [self] { Prompts().Message(self, QApplication::applicationName(), kDrawingStopped); });
+    }
 }
 
 QImage TfrmPlotTraverse::PlotImage() const

@@ -95,6 +95,7 @@ class TfrmPlotTraverse : public QDialog {
     const TCalcList* FCalcList = nullptr;
     QString FUserFolder;
     dxf::Point3D EMax, EMin;
+    mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit and the user was told
 };
 
 } // namespace vm::plot

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,6 +39,14 @@ TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
     QFont f = painter_.font();
     f.setHintingPreference(QFont::PreferNoHinting);
     painter_.setFont(f);
+    // A font height is the whole cell, ascent and descent; Qt sizes fonts by their em, which
+    // is about a sixth smaller in the usual faces.
+    constexpr int kProbePx = 1000;
+    f.setPixelSize(kProbePx);
+    const QFontMetricsF probe(f);
+    const double cell = probe.ascent() + probe.descent();
+    if (cell > 0)
+        em_per_cell_ = kProbePx / cell;
 }
 
 QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C)
@@ -67,7 +76,11 @@ void TQPainterCanvas::Polyline(std::span<const vm::dxf::ScreenPoint> PTS)
 
 void TQPainterCanvas::Polygon(std::span<const vm::dxf::ScreenPoint> PTS)
 {
-    // Filled in the pen's colour, as solids and faces are drawn in the plot.
+    painter_.drawPolygon(qpolygon(PTS));
+}
+
+void TQPainterCanvas::Filled_Polygon(std::span<const vm::dxf::ScreenPoint> PTS)
+{
     const QBrush old = painter_.brush();
     painter_.setBrush(painter_.pen().color());
     painter_.drawPolygon(qpolygon(PTS));
@@ -100,7 +113,7 @@ void TQPainterCanvas::Set_Font_Height(int H)
 {
     font_height_ = H;
     QFont f = painter_.font();
-    f.setPixelSize(H > 0 ? H : 1);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(H * em_per_cell_))));
     painter_.setFont(f);
 }
 

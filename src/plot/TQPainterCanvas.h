@@ -21,11 +21,15 @@ class TQPainterCanvas : public vm::dxf::DXF_Canvas {
     void Move_To(vm::dxf::ScreenPoint P) override { pos_ = QPoint(P.X, P.Y); }
     void Line_To(vm::dxf::ScreenPoint P) override;
     void Polyline(std::span<const vm::dxf::ScreenPoint> PTS) override;
+    /// Closed, filled with the painter's brush (none unless the caller set one).
     void Polygon(std::span<const vm::dxf::ScreenPoint> PTS) override;
+    /// Closed and filled in the pen's colour (solids).
+    void Filled_Polygon(std::span<const vm::dxf::ScreenPoint> PTS) override;
     void Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2, vm::dxf::ScreenPoint START,
              vm::dxf::ScreenPoint END) override;
     void Set_Pixel(vm::dxf::ScreenPoint P, vm::dxf::Colour C) override;
     int Font_Height() const override { return font_height_; }
+    /// H is the height of the font's cell (ascent and descent), as a drawing gives it.
     void Set_Font_Height(int H) override;
     vm::dxf::Colour Font_Colour() const override { return font_colour_; }
     void Set_Font_Colour(vm::dxf::Colour C) override { font_colour_ = C; }
@@ -41,4 +45,5 @@ class TQPainterCanvas : public vm::dxf::DXF_Canvas {
     vm::dxf::Colour font_colour_ = 0;
     int font_height_ = 0;
     int orientation_ = 0;
+    double em_per_cell_ = 1; ///< the font's em size over its cell height
 };

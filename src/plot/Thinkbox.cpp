@@ -131,7 +131,7 @@ void TThinking_Reader_UI::Thinking(std::string_view MSG)
 void TThinking_Reader_UI::Thinking_Bar(std::string_view MSG)
 {
     box_.Thinking_bar(parent_, Text(MSG));
-    box_.bar->setValue(0);
+    box_.bar->setValue(percent_);
 }
 
 void TThinking_Reader_UI::Progress(std::uint64_t DONE, std::uint64_t TOTAL)
@@ -139,6 +139,7 @@ void TThinking_Reader_UI::Progress(std::uint64_t DONE, std::uint64_t TOTAL)
     if (TOTAL == 0)
         return;
     const int percent = static_cast<int>(std::min<std::uint64_t>(100, DONE * 100 / TOTAL));
+    percent_ = percent;
     if (percent != box_.bar->value()) {
         box_.bar->setValue(percent);
         box_.Let_Window_System_Show();

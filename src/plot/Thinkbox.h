@@ -75,4 +75,5 @@ class TThinking_Reader_UI : public vm::dxf::DXF_Reader_UI {
     TThinking_box& box_;
     QWidget* parent_;
     bool waits_;
+    int percent_ = 0; ///< of the file read so far: the bar shows it again after a message
 };

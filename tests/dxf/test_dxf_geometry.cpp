@@ -446,6 +446,25 @@ TEST(Drawing, TextSizeNeedsNoPointFarAway)
         EXPECT_LT(dist2D(p, at), 1.0);
 }
 
+// Only a solid is filled: a closed polyline, a 3DFACE, polyface faces and closed mesh rows are
+// drawn as polygons with the canvas's brush, which the plot keeps clear.
+TEST(Drawing, OnlySolidsAreFilled)
+{
+    const std::vector<Point3D> tri{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    const std::vector<Point3D> quad{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    std::vector<std::unique_ptr<DXF_Entity>> outlined;
+    outlined.push_back(std::make_unique<Polyline_>(WCS_Z, quad, 1, true));
+    outlined.push_back(std::make_unique<Face3D_>(tri, 1, true));
+    outlined.push_back(std::make_unique<Polyface_mesh_>(quad, std::vector<POLYFACE>{{{0, 1, 2, 3}}}, 1));
+    outlined.push_back(std::make_unique<Polygon_mesh_>(quad, 2, 2, 32, 1));
+    for (const auto& e : outlined) {
+        DXF_Recording_Canvas c;
+        e->DRAW(c, mapping(1), nullptr);
+        EXPECT_FALSE(c.Of(Op::Polygon).empty()) << e->CLASS_NAME();
+        EXPECT_TRUE(c.Of(Op::Filled_Polygon).empty()) << e->CLASS_NAME();
+    }
+}
+
 TEST(Drawing, SolidIsFilledAroundItsCorners)
 {
     // DXF gives a four-corner solid's corners as 1, 2, 4, 3 around the shape.
@@ -453,13 +472,14 @@ TEST(Drawing, SolidIsFilledAroundItsCorners)
     Solid_ four(WCS_Z, square, 5, 0);
     DXF_Recording_Canvas c;
     four.DRAW(c, mapping(1), nullptr);
-    auto polys = c.Of(Op::Polygon);
+    auto polys = c.Of(Op::Filled_Polygon);
     ASSERT_EQ(polys.size(), 1u);
+    EXPECT_TRUE(c.Of(Op::Polygon).empty());
     EXPECT_EQ(polys[0].PTS, (std::vector<ScreenPoint>{{100, 100}, {110, 100}, {110, 90}, {100, 90}}));
     Solid_ three(WCS_Z, std::vector<Point3D>{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, 5, 0);
     DXF_Recording_Canvas c3;
     three.DRAW(c3, mapping(1), nullptr);
-    EXPECT_EQ(c3.Of(Op::Polygon)[0].PTS, (std::vector<ScreenPoint>{{100, 100}, {110, 100}, {100, 90}}));
+    EXPECT_EQ(c3.Of(Op::Filled_Polygon)[0].PTS, (std::vector<ScreenPoint>{{100, 100}, {110, 100}, {100, 90}}));
     // The file keeps the DXF order.
     DXF_Out out;
     four.WRITE_TO_DXF(out, "0", {});

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <span>
+
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -420,11 +424,17 @@ struct Recording_UI : DXF_Reader_UI {
     std::vector<std::string> asked;  ///< OK/Cancel questions
     std::vector<std::string> told;   ///< plain messages
     std::vector<std::string> errors; ///< errors that ended the read
-    void Thinking(std::string_view m) override { messages.emplace_back(m); }
+    std::vector<std::string> events; ///< busy-box texts and questions, in the order shown
+    void Thinking(std::string_view m) override
+    {
+        messages.emplace_back(m);
+        events.emplace_back(m);
+    }
     void Message_Delay(int ms) override { delays += ms; }
     bool Continue_After_Entity_Error(std::string_view t) override
     {
         asked.emplace_back(t);
+        events.emplace_back("asked: " + std::string(t.substr(0, t.find('\r'))));
         return answer;
     }
     void Entity_Message(std::string_view t) override { told.emplace_back(t); }
@@ -433,14 +443,23 @@ struct Recording_UI : DXF_Reader_UI {
 
 TEST(Reader_UI, MissingSectionsAndScannedExtents)
 {
+    // The missing sections are named first, then the damaged entity is asked about, then the
+    // extents are scanned.
     Recording_UI ui;
-    auto load = test::load_text(dxf(entities({{0, "POINT"}, {10, "5"}, {20, "7"}})), &ui);
+    auto load = test::load_text(dxf(entities({{0, "POINT"}, {62, "x"}, {0, "POINT"}, {10, "5"}, {20, "7"}})), &ui);
     ASSERT_TRUE(load.ok());
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
-                                                     "No Layers or invalid Tables section in DXF file",
-                                                     "No Blocks or invalid Blocks section in DXF file",
-                                                     "File contained no Max/Min extents. Scanning..."}));
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
+                                                   "No Layers or invalid Tables section in DXF file",
+                                                   "No Blocks or invalid Blocks section in DXF file",
+                                                   "asked: Invalid Integer conversion",
+                                                   "File contained no Max/Min extents. Scanning..."}));
     EXPECT_EQ(ui.delays, 4 * 1500);
+    // Without an ENTITIES section the three texts come before its error, each once.
+    Recording_UI none;
+    auto empty = test::load_text(dxf({{0, "SECTION"}, {2, "CLASSES"}, {0, "ENDSEC"}, {0, "EOF"}}), &none);
+    EXPECT_EQ(empty.ERROR.STATUS, DXF_Read_Status::No_Entities);
+    EXPECT_EQ(none.messages.size(), 3u);
+    EXPECT_EQ(none.errors.size(), 1u);
     EXPECT_EQ(load.DRAWING->EMIN.X, 0); // the scan starts from the origin
     EXPECT_EQ(load.DRAWING->EMAX.Y, 7);
 }
@@ -530,11 +549,124 @@ INSTANTIATE_TEST_SUITE_P(Table, Reader_Faults,
                                         0, 1, 0, "No Entities or invalid Entities section in DXF file"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Reader_Files, MissingFileIsAnErrorNotADrawing)
+// ---- blocks inserted within blocks ----------------------------------------------------------
+
+// Counts what is drawn without keeping it: millions of calls.
+struct Counting_Canvas : DXF_Canvas {
+    long lines = 0;
+    Colour Pen_Colour() const override { return 0; }
+    void Set_Pen_Colour(Colour) override {}
+    void Move_To(ScreenPoint) override {}
+    void Line_To(ScreenPoint) override { ++lines; }
+    void Polyline(std::span<const ScreenPoint>) override {}
+    void Polygon(std::span<const ScreenPoint>) override {}
+    void Filled_Polygon(std::span<const ScreenPoint>) override {}
+    void Arc(ScreenPoint, ScreenPoint, ScreenPoint, ScreenPoint) override {}
+    void Set_Pixel(ScreenPoint, Colour) override {}
+    int Font_Height() const override { return 0; }
+    void Set_Font_Height(int) override {}
+    Colour Font_Colour() const override { return 0; }
+    void Set_Font_Colour(Colour) override {}
+    void Set_Font_Orientation(int) override {}
+    int Text_Width(std::string_view) override { return 0; }
+    int Text_Height() override { return 0; }
+    void Text_Out(ScreenPoint, std::string_view) override {}
+};
+
+void draw_model(DXF_Object& d, DXF_Canvas& c)
 {
-    auto load = Create_From_File("/nonexistent/folder/x.dxf");
-    EXPECT_EQ(load.ERROR.STATUS, DXF_Read_Status::Cannot_Open);
-    EXPECT_EQ(load.DRAWING, nullptr);
+    const REAL_TO_SCREEN map = [](const Point3D& p, const Matrix* ocs) {
+        const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
+        return Mapped_Point{{static_cast<int>(w.X), static_cast<int>(-w.Y)}, 1.0};
+    };
+    for (auto& l : d.LAYER_LISTS)
+        for (auto& list : l->ENTITY_LISTS)
+            if (list->LIST_NAME != "Block_")
+                list->Draw_Primitives(c, map, nullptr);
+}
+
+// Blocks L0 (one line) to L<levels - 1>, each inserting the one before COPIES times, and one
+// insert of the last in the model.
+std::string nested_blocks(int levels, int copies)
+{
+    Groups g{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "L0"}, {10, "0"}, {20, "0"}};
+    g = g + line_on("0") + Groups{{0, "ENDBLK"}};
+    for (int k = 1; k < levels; ++k) {
+        g = g + Groups{{0, "BLOCK"}, {8, "0"}, {2, "L" + std::to_string(k)}, {10, "0"}, {20, "0"}};
+        for (int i = 0; i < copies; ++i)
+            g = g + Groups{{0, "INSERT"}, {8, "0"}, {2, "L" + std::to_string(k - 1)}, {10, std::to_string(i)}};
+        g = g + Groups{{0, "ENDBLK"}};
+    }
+    g = g + Groups{{0, "ENDSEC"}};
+    return dxf(g) + dxf(entities({{0, "INSERT"}, {8, "0"}, {2, "L" + std::to_string(levels - 1)}}));
+}
+
+// The fixture (also a fuzzer seed): 24 blocks, each inserting the one before four times, 4 KB
+// that place 4^23 lines. Linking each block once reads it at once; walking every path through
+// the nesting never finished. Drawing stops at the canvas's limit.
+TEST(Reader_Nested_Inserts, ReadOnceMergedWrittenAndDrawnUpToTheLimit)
+{
+    auto load = Create_From_File(std::filesystem::path(VM_SOURCE_DIR) / "tests/dxf/fixtures/nested_inserts.dxf");
+    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    const Entity_List& blocks = load.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
+    ASSERT_EQ(blocks.ENTITIES.size(), 24u);
+    EXPECT_EQ(dynamic_cast<const Block_&>(*blocks.ENTITIES.back()).INSERT_LEVELS(), 23);
+    ASSERT_EQ(model(*load.DRAWING).size(), 1u);
+
+    // Each block is written once and reads back the same.
+    auto again = test::load_text(write_dxf_to_string(*load.DRAWING));
+    ASSERT_TRUE(again.ok()) << again.ERROR.MESSAGE;
+    EXPECT_EQ(again.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_").ENTITIES.size(), 24u);
+
+    // Merging links every insert again, against the plot drawing's blocks.
+    DXF_Object plot("plot");
+    plot.Merge_Files(*load.DRAWING);
+    Counting_Canvas canvas;
+    draw_model(plot, canvas);
+    EXPECT_TRUE(canvas.Drawing_Stopped());
+    // Inserts count too: about three lines in four entities drawn.
+    EXPECT_GT(canvas.lines, MAX_DRAWN_ENTITIES / 3);
+    EXPECT_LE(canvas.lines, MAX_DRAWN_ENTITIES);
+}
+
+TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
+{
+    auto small = test::load_text(nested_blocks(6, 4));
+    ASSERT_TRUE(small.ok()) << small.ERROR.MESSAGE;
+    Counting_Canvas canvas;
+    draw_model(*small.DRAWING, canvas);
+    EXPECT_FALSE(canvas.Drawing_Stopped());
+    EXPECT_EQ(canvas.lines, 4 * 4 * 4 * 4 * 4); // each line draws one Line_To
+
+    // A lower limit stops the same drawing, and nothing is drawn after it.
+    Counting_Canvas limited;
+    limited.Set_Drawing_Limit(100);
+    draw_model(*small.DRAWING, limited);
+    EXPECT_TRUE(limited.Drawing_Stopped());
+    EXPECT_LT(limited.lines, 100);
+
+    // Inserts nested MAX_INSERT_NESTING deep (the model's insert and the blocks' below it) are
+    // read and drawn to the bottom; one level more is refused.
+    auto deepest = test::load_text(nested_blocks(MAX_INSERT_NESTING, 1));
+    ASSERT_TRUE(deepest.ok()) << deepest.ERROR.MESSAGE;
+    Counting_Canvas bottom;
+    draw_model(*deepest.DRAWING, bottom);
+    EXPECT_EQ(bottom.lines, 1);
+    EXPECT_EQ(test::load_text(nested_blocks(MAX_INSERT_NESTING + 1, 1)).ERROR.STATUS, DXF_Read_Status::Undefined_Block);
+}
+
+// A pipe would block the read for good and a device never end it: only regular files are read.
+TEST(Reader_Files, MissingFilePipeAndDeviceAreErrorsNotDrawings)
+{
+    const auto fifo = test::scratch_dir("reader_fifo") / "pipe.dxf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& name :
+         {std::filesystem::path("/nonexistent/folder/x.dxf"), fifo, std::filesystem::path("/dev/zero")}) {
+        auto load = Create_From_File(name);
+        EXPECT_EQ(load.ERROR.STATUS, DXF_Read_Status::Cannot_Open) << name;
+        EXPECT_EQ(load.ERROR.MESSAGE.rfind("Cannot open " + name.string(), 0), 0u) << load.ERROR.MESSAGE;
+        EXPECT_EQ(load.DRAWING, nullptr);
+    }
 }
 
 } // namespace

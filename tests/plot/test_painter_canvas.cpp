@@ -62,6 +62,47 @@ TEST(Painter_Canvas, SymbolSolidsAreFilledSquareAndRectangle)
     }
 }
 
+// Only a solid is filled; a closed polyline and a 3DFACE are outlines, as the plot's canvas
+// has no brush.
+TEST(Painter_Canvas, ClosedPolylineAndFaceAreOutlinesSolidFilled)
+{
+    const std::vector<Point3D> square{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    Polyline_ closed(WCS_Z, square, 1, true);
+    Face3D_ face(std::vector<Point3D>{{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}, 3, true);
+    Solid_ solid(WCS_Z, std::vector<Point3D>{{40, 0, 0}, {50, 0, 0}, {40, 10, 0}, {50, 10, 0}}, 5, 0);
+    QImage image(260, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TQPainterCanvas canvas(painter);
+        const REAL_TO_SCREEN map = ScaledMap(5, 55, 5);
+        for (DXF_Entity* e : std::initializer_list<DXF_Entity*>{&closed, &face, &solid})
+            e->DRAW(canvas, map, nullptr);
+    }
+    image.save(QDir::tempPath() + "/vm_canvas_polygons.png");
+    const QColor white(Qt::white);
+    EXPECT_EQ(image.pixelColor(30, 30), white) << "inside the polyline";
+    EXPECT_EQ(image.pixelColor(5, 30), QColor(255, 0, 0)) << "its left edge";
+    EXPECT_EQ(image.pixelColor(115, 45), white) << "inside the face";
+    EXPECT_EQ(image.pixelColor(105, 30), QColor(0, 255, 0)) << "its left edge";
+    EXPECT_EQ(image.pixelColor(230, 30), QColor(0, 0, 255)) << "inside the solid";
+}
+
+// A drawing's text height is the font's cell, ascent and descent, not its em.
+TEST(Painter_Canvas, FontHeightIsTheCellHeight)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (const char* family : {"serif", "sans-serif"}) {
+        painter.setFont(QFont(QString::fromLatin1(family)));
+        TQPainterCanvas canvas(painter);
+        for (const int h : {8, 16, 33, 100, 240}) {
+            canvas.Set_Font_Height(h);
+            EXPECT_NEAR(canvas.Text_Height(), h, 1) << family << " " << h;
+        }
+    }
+}
+
 TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks)
 {
     auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");

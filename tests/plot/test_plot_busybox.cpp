@@ -3,8 +3,10 @@
 #include "Thinkbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -77,6 +79,17 @@ TEST(Thinking_box, ReaderShowsItAndHidesItAgain)
     auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", &skipped, &ui);
     ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
     EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.bar->value(), 100);
+
+    // The bar shown again after the texts of missing sections keeps what was read.
+    QTemporaryDir dir;
+    const QString only = dir.filePath("entities_only.dxf");
+    QFile f(only);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n");
+    f.close();
+    TThinking_Reader_UI again(box, nullptr, /*WAITS=*/false);
+    ASSERT_TRUE(Create_From_File(only.toStdString(), nullptr, &again).ok());
     EXPECT_EQ(box.bar->value(), 100);
 }
 

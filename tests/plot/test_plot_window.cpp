@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRawFont>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace vm::plot {
 namespace {
@@ -68,7 +70,15 @@ class PlotWindow : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
-    void Grab(const QString& name) const { window->grab().save(QDir::tempPath() + "/" + name); }
+    // Saved to VM_SHOT_DIR when set, else the temporary folder; on X11 the pixels come from
+    // the X server, as the user sees them.
+    void Grab(const QString& name) const
+    {
+        const QString dir = qEnvironmentVariable("VM_SHOT_DIR", QDir::tempPath());
+        const bool x11 = QGuiApplication::platformName() == "xcb";
+        const QPixmap shot = x11 ? window->screen()->grabWindow(window->winId()) : window->grab();
+        shot.save(dir + "/" + name);
+    }
 
     vm::test::ScriptedPrompts prompts;
     UserFolder user;
@@ -266,8 +276,17 @@ TEST_F(PlotWindow, MissingBaseDrawingShowsTheMessageAndCloses)
     guard.start(kExecGuardMs);
     EXPECT_EQ(window->exec(), QDialog::Rejected);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "Cannot find base file \"Drawing_bm_tbm.dxf\" for plot traverse \nin " +
-                                         QDir::toNativeSeparators(user.Path() + "Resources/") + ".");
+    // A plain message, titled as every plain message, naming every folder searched.
+    EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
+    const QStringList folders = BaseDrawingFolders(user.Path());
+    ASSERT_GE(folders.size(), 3);
+    QString expected = "Cannot find base file \"Drawing_bm_tbm.dxf\" for plot traverse \nin " +
+                       QDir::toNativeSeparators(user.Path() + "Resources/");
+    for (qsizetype i = 1; i < folders.size(); ++i)
+        expected += "\nor " + QDir::toNativeSeparators(QDir::cleanPath(folders[i]) + "/");
+    EXPECT_EQ(prompts.asked[0].text, expected + ".");
+    EXPECT_TRUE(
+        prompts.asked[0].text.endsWith(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/.")));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->EntList().empty());
     // Nothing to save or copy.
@@ -319,6 +338,98 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
     EXPECT_EQ(prompts.asked[0].text, "This version only handles 16 ATTRIBs");
     EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
+}
+
+// A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the
+// traverse drawn, the base drawing up to the canvas's limit, and the user told once.
+TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessage)
+{
+    QFile::remove(user.BasePath());
+    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_inserts.dxf", user.BasePath()));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too large to show whole: drawing stopped after "
+                                                 "about 500000 entities."))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    // The traverse's layers come first and are drawn whole; zooming and copying repaint
+    // without a second message.
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+    Grab("plot_nested_blocks_drawn_to_the_limit.png");
+    window->CadWin()->Zoom(0.5);
+    window->CadWin()->ClientArea()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    // The next showing tells again, once.
+    window->hide();
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+// A base drawing with a closed polyline, a 3DFACE and a SOLID beside the traverse: the first two
+// are outlines, only the solid is filled. Two lines 16 m apart mark the height of the label of
+// the fixed station A, which reads east, centred on A: the label fills that band, no more.
+TEST_F(PlotWindow, BaseDrawingPolygonsAreOutlinesAndLabelsHaveTheirHeight)
+{
+    std::ifstream in(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", std::ios::binary);
+    std::string base((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = base.rfind("ENDSEC");
+    ASSERT_NE(end, std::string::npos);
+    const std::size_t at = base.rfind('\n', end - 3) + 1; // the code line before ENDSEC
+    const std::string shapes = "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n"
+                               "0\nVERTEX\n8\n0\n10\n1040\n20\n900\n0\nVERTEX\n8\n0\n10\n1060\n20\n900\n"
+                               "0\nVERTEX\n8\n0\n10\n1060\n20\n920\n0\nVERTEX\n8\n0\n10\n1040\n20\n920\n0\nSEQEND\n"
+                               "0\n3DFACE\n8\n0\n10\n1070\n20\n900\n11\n1090\n21\n900\n12\n1070\n22\n920\n"
+                               "13\n1070\n23\n920\n"
+                               "0\nSOLID\n8\n0\n10\n1100\n20\n900\n11\n1120\n21\n900\n12\n1100\n22\n920\n"
+                               "13\n1120\n23\n920\n"
+                               "0\nLINE\n8\n0\n10\n1004\n20\n992\n11\n1060\n21\n992\n"
+                               "0\nLINE\n8\n0\n10\n1004\n20\n1008\n11\n1060\n21\n1008\n";
+    base.insert(at, shapes);
+    user.WriteBase(base);
+    // A (fixed) at N 1000 E 1000, B below it, C (fixed) to the east of B; no angles shown, so
+    // every label reads east.
+    const auto list = test::HandList({{"Agj", 1000, 1000, true, true, false},
+                                      {"B", 850, 1000, false, true, false},
+                                      {"C", 850, 1150, true, true, false}});
+    ShowWith(*list);
+    EXPECT_TRUE(prompts.asked.empty());
+    Zoom_panel* cad = window->CadWin();
+    const auto px = [&](double east, double north) { return cad->Real_To_Screen({east, north, 0}, nullptr).P; };
+    QImage image = window->PlotImage();
+    const QColor white(Qt::white), black(Qt::black);
+    EXPECT_EQ(image.pixelColor(px(1050, 910).X, px(1050, 910).Y), white) << "inside the closed polyline";
+    EXPECT_EQ(image.pixelColor(px(1040, 910).X, px(1040, 910).Y), black) << "its edge";
+    EXPECT_EQ(image.pixelColor(px(1074, 905).X, px(1074, 905).Y), white) << "inside the 3DFACE";
+    EXPECT_EQ(image.pixelColor(px(1110, 910).X, px(1110, 910).Y), black) << "inside the SOLID";
+    Grab("plot_polygons_outlined_solid_filled.png");
+
+    // Close up on A's label: its blue ink lies within the 16 m band and fills most of it.
+    for (int step = 0; step < 40 && cad->Current_Params().XScale < 8; ++step) {
+        const dxf::ScreenPoint c = px(1030, 1000);
+        cad->Recentre(c.X, c.Y);
+        cad->Zoom(1 / 1.25);
+    }
+    cad->ClientArea()->repaint();
+    image = window->PlotImage();
+    const int top = px(1030, 1008).Y, bottom = px(1030, 992).Y;
+    int inkTop = image.height(), inkBottom = -1;
+    for (int y = px(1030, 1030).Y; y <= px(1030, 970).Y; ++y)
+        for (int x = px(1009, 0).X; x <= px(1040, 0).X; ++x)
+            if (y >= 0 && y < image.height() && x >= 0 && x < image.width() &&
+                image.pixelColor(x, y) == QColor(0, 0, 255)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, 0) << "no label ink";
+    EXPECT_GE(inkTop, top - 1);
+    EXPECT_LE(inkBottom, bottom + 1);
+    EXPECT_GT(inkBottom - inkTop, (bottom - top) * 6 / 10);
+    Grab("plot_label_beside_its_height.png");
 }
 
 TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)

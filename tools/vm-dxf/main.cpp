@@ -1,6 +1,7 @@
 // vm-dxf FILE [--write OUT]: reads FILE with the drawing library (no busy box, no waits) and
 // prints the DXF records it read, "SCOPE TYPE COUNT" per line and then "total N", so that
-// other readers can be compared with ours on the same file.
+// other readers can be compared with ours on the same file. Like the program it reads regular
+// files only: a pipe or a device is refused (exit 1) instead of blocking or reading without end.
 #include "DXF_read.h"
 #include "DXF_write.h"
 

@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     try {
         DXF_Recording_Canvas canvas;
+        // Nested blocks can ask for far more entities than the program's limit; a lower one
+        // keeps each input quick, so the per-input timeout catches a slow read or link.
+        canvas.Set_Drawing_Limit(100'000);
         for (auto& layer : drawing.LAYER_LISTS)
             for (auto& list : layer->ENTITY_LISTS)
                 if (list->LIST_NAME != "Block_")
