@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,20 @@ class TfrmUTM;
 
 /// What a save achieved; anything but Saved keeps the window open when closing.
 enum class TSaveOutcome { Saved, Cancelled, Failed };
+
+/// What tells whether a file on disk is still the one the window read or wrote, without reading
+/// it. Every save (ours and another instance's) replaces the file by a rename, so a new inode
+/// shows a replacement even when size and modification time agree.
+struct TFileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0; ///< modification time, nanoseconds since the epoch
+    /// The stamp of `path` now; `exists` false when it cannot be looked at.
+    static TFileStamp Of(const QString& path);
+    bool operator==(const TFileStamp&) const = default;
+};
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -84,10 +99,11 @@ class TfrmMain : public QMainWindow {
     void DoMessageProgress(TComputation& sender, std::string& message);
     void GridContentChange();
 
-    /// Before a command that replaces the project: commits an open cell editor and, when the
-    /// project has unsaved changes, asks whether to save it first. True when the command may go on
-    /// (saved, or the user chose No); false on Cancel or when the save did not happen.
-    bool AskSaveChanges();
+    /// Before a command that replaces the project or closes the window: commits an open cell
+    /// editor and, when the project has unsaved changes, asks `question` (Yes, No, Cancel). True
+    /// when the command may go on (saved, or the user chose No); false on Cancel or when the save
+    /// did not happen.
+    bool AskSaveChanges(const QString& question);
 
     /// The file named on the command line, opened on the first activation.
     void SetCommandLineFile(const QString& path) { FCommandLineFile = path; }
@@ -150,6 +166,9 @@ class TfrmMain : public QMainWindow {
     /// Runs a command; any error is shown in a message box and the program goes on.
     void RunCommand(const std::function<void()>& command);
     TSaveOutcome WriteProject(const QString& path);
+    /// Save over a file that changed on disk since it was opened or last saved here (another
+    /// program or instance saved it) only when the user says so. False: the user cancelled.
+    bool ConfirmOverwriteChangedFile();
     std::unique_ptr<TComputation> NewComputation();
     TfrmAboutBox* AboutBox();
 
@@ -173,6 +192,7 @@ class TfrmMain : public QMainWindow {
     plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made on first use, child
     TfrmAboutBox* frmAboutBox = nullptr;               // made on first use, child
     QString FCommandLineFile;
+    TFileStamp FFileStamp;                            ///< of FFileName when it was opened or last saved here
     std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
     std::vector<QAction*> FResultActions;
 };
