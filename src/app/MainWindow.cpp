@@ -247,6 +247,26 @@ void TfrmMain::BuildMenusAndToolbar()
     QMenu* help = menuBar()->addMenu("&Help");
     addAction(help, "mnuHelpAbout", "About ...", {}, [this] { mnuHelpAboutClick(); });
 
+    // Ctrl+Tab and Ctrl+Shift+Tab switch between the two tables from the keyboard, wherever the
+    // focus is in the window; X delivers Shift+Tab as Backtab.
+    auto addTabKeys = [this](const char* name, const QList<QKeySequence>& keys, int step) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcuts(keys);
+        this->QWidget::addAction(a);
+        connect(a, &QAction::triggered, this, [this, step] {
+            RunCommand([this, step] {
+                const int n = FPageControl->count();
+                FPageControl->setCurrentIndex((FPageControl->currentIndex() + step + n) % n);
+            });
+        });
+    };
+    addTabKeys("actNextTab", {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1);
+    addTabKeys("actPreviousTab",
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                QKeySequence(Qt::CTRL | Qt::Key_Backtab)},
+               -1);
+
     FToolBar = addToolBar("Main");
     FToolBar->setObjectName("tlbMain");
     FToolBar->setMovable(false);

@@ -600,6 +600,53 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(s.window->RecentFiles()->Recent(),
                    QStringList({s.Path("c.trv"), s.Path("a.trv"), s.Path("other.trv")}));
      }},
+    // Ctrl+Tab and Ctrl+Shift+Tab switch between the input and the computation table.
+    {"CtrlTabShowsTheComputationTable",
+     Start::Empty,
+     {Shortcut{"Ctrl+Tab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
+    {"CtrlTabTwiceComesBackToTheGrid",
+     Start::Empty,
+     {Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}, Keys{"P1\n"}},
+     {},
+     {},
+     {},
+     {{1, 1, "P1"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0); }},
+    {"CtrlShiftTabAsTheKeyboardSendsIt",
+     Start::Computed,
+     {Shortcut{"Ctrl+Shift+Backtab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_EQ(QApplication::focusWidget(), &S(t).Grid()) << "keys go to the grid";
+     }},
+    {"CtrlShiftTabWithTab",
+     Start::Empty,
+     {Shortcut{"Ctrl+Shift+Tab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
+    {"CtrlTabWhileEditingKeepsTheTypedText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}},
+     {},
+     {},
+     {},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
 };
 
 TEST_P(Scenarios, Run)
@@ -635,6 +682,10 @@ TEST_P(Scenarios, Run)
         prompts.answers = {TPromptResult::Ok};
         RunModal([&] { window->tbtMainCalcClick(); });
         ASSERT_TRUE(window->ResultButtonsEnabled());
+        // The log box has closed: keys go to the main window again.
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         break;
     }
     prompts.asked.clear();
