@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -73,7 +74,20 @@ const TToolDef kTools[] = {
      "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", true},
 };
 
+/// A window manager's frame as most desktops draw it (title bar and borders), logical pixels.
+const QMargins kFrameGuess(4, 36, 4, 4);
+
 } // namespace
+
+QRect FitWindowToScreen(QSize design, QRect available, QMargins frame)
+{
+    const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    const QSize size = design.boundedTo(room);
+    const QSize outer = size.grownBy(frame);
+    const QPoint corner = available.topLeft() +
+                          QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
+    return {corner + QPoint(frame.left(), frame.top()), size};
+}
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -85,8 +99,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     FCurAppHeader = MakeProgramAppHeader();
 
-    // Designed 2650 x 1642 at 240 dpi.
-    resize(static_cast<int>(DesignToLogical(2650)), static_cast<int>(DesignToLogical(1642)));
+    // Designed 2650 x 1642 at 240 dpi, centred on the screen and never larger than it: on a small
+    // or strongly scaled screen the status bar would be cut. The frame is not known before the
+    // window is shown; KeepOnScreen corrects the guess then.
+    const QSize design(static_cast<int>(DesignToLogical(2650)), static_cast<int>(DesignToLogical(1642)));
+    setGeometry(FitWindowToScreen(design, screen()->availableGeometry(), kFrameGuess));
 
     FPageControl = new QTabWidget(this);
     QFont tabFont = FPageControl->font();
@@ -405,12 +422,30 @@ void TfrmMain::DoMessageProgress(TComputation&, std::string& message)
     FCalcInfo.append(QString::fromStdString(message));
 }
 
+void TfrmMain::KeepOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (available.contains(outer))
+        return;
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    // A frame within the guess was allowed for when the window was made.
+    if (frame.left() <= kFrameGuess.left() && frame.top() <= kFrameGuess.top() &&
+        frame.right() <= kFrameGuess.right() && frame.bottom() <= kFrameGuess.bottom())
+        return;
+    setGeometry(FitWindowToScreen(size(), available, frame));
+}
+
 void TfrmMain::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     // The command-line file opens on the first showing of the window.
     if (FStartup) {
         FStartup = false;
+        // The window manager's frame is known once the window is mapped.
+        QMetaObject::invokeMethod(this, &TfrmMain::KeepOnScreen, Qt::QueuedConnection);
         if (!FCommandLineFile.isEmpty() && QFileInfo(FCommandLineFile).isFile()) {
             const QString file = FCommandLineFile;
             QMetaObject::invokeMethod(

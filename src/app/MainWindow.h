@@ -56,6 +56,11 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
+/// The main window's first geometry (logical pixels, without the frame): the design size, made
+/// smaller where it and the window manager's `frame` would not fit in `available` (the screen
+/// without its panels), and centred there.
+QRect FitWindowToScreen(QSize design, QRect available, QMargins frame);
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
@@ -157,6 +162,8 @@ class TfrmMain : public QMainWindow {
     void SetComputed(bool computed);
     /// The input tab with the grid focused, so keys land in its current cell.
     void ShowInputTab();
+    /// Moves and shrinks the shown window so that it and its frame lie on its screen's available area.
+    void KeepOnScreen();
     void PageChanged(int index);
     /// A cell of the grid that is no number: its cell becomes current and the user is told
     /// where it is in the words of the table.
