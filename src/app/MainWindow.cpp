@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -126,6 +127,17 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FTravGrid->EndUpdate();
     FTravGrid->FOnChange = [this](QObject*) { GridContentChange(); };
     tab1->layout()->addWidget(FTravGrid);
+
+    // The table keeps the last result until the next Compute; after a change it says so.
+    FOutOfDateNote = new QLabel("Out of date: the traverse or its settings have changed since this table was computed. "
+                                "Compute again to bring it up to date.",
+                                FResultTab);
+    FOutOfDateNote->setObjectName("lblOutOfDate");
+    FOutOfDateNote->setWordWrap(true);
+    FOutOfDateNote->setStyleSheet("QLabel { background: #fff3b0; color: #5a3c00; border: 1px solid #d9a400; "
+                                  "padding: 4px 8px; font-weight: bold; }");
+    FOutOfDateNote->hide();
+    FResultTab->layout()->addWidget(FOutOfDateNote);
 
     FPageControl->setCurrentIndex(0);
     connect(FPageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
@@ -355,6 +367,8 @@ void TfrmMain::SetComputed(bool computed)
     FComputed = computed;
     for (QAction* a : FResultActions)
         a->setEnabled(computed);
+    FTableFilled = FTableFilled || computed;
+    FOutOfDateNote->setVisible(FTableFilled && !computed);
 }
 
 void TfrmMain::ShowInputTab()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QTabWidget;
@@ -143,6 +144,8 @@ class TfrmMain : public QMainWindow {
     TMRUMenuManager* RecentFiles() const { return FMRU; }
     QProgressBar* ExcelProgressBar() const { return ProgressBar1; }
     QTabWidget* PageControl() const { return FPageControl; }
+    /// The note above the computation table that says it no longer belongs to the input.
+    QLabel* OutOfDateNote() const { return FOutOfDateNote; }
     QToolBar* ToolBar() const { return FToolBar; }
     QAction* Action(const char* name) const;
     /// The print preview and the plot window, made on first use and kept.
@@ -182,6 +185,8 @@ class TfrmMain : public QMainWindow {
     TTravGrid* FTravGrid = nullptr;                // child of the first tab
     QWidget* FResultTab = nullptr;                 // the second tab
     TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // made on first use, child of the second tab
+    QLabel* FOutOfDateNote = nullptr;              // child of the second tab, above the table
+    bool FTableFilled = false;                     ///< the table shows a computation's result
     std::unique_ptr<TComputation> FCalc;
     std::unique_ptr<TCalcMemoBox> FMemoBox1; // made on first use
     std::unique_ptr<TExcelAutomation> ExcelAutomation1;

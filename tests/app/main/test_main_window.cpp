@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -345,6 +346,43 @@ TEST_F(MainWindowTest, OpensWithinTheScreen)
     const QString name = QString("vm24_screen_scale%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
     window->screen()->grabWindow(0).save(ShotPath(name));
     SaveScreenshot(*window, "vm24_window_" + name.mid(12));
+}
+
+// After a change the computation table still shows the last result until the next Compute, and
+// says that it is out of date.
+TEST_F(MainWindowTest, ComputationTableSaysWhenItIsOutOfDate)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* note = window->OutOfDateNote();
+    const auto shown = [&] { return !note->isHidden(); }; // also while the input tab is in front
+    const auto compute = [&] {
+        prompts.answers = {TPromptResult::Ok};
+        RunClosingModals([&] { window->tbtMainCalcClick(); });
+        ASSERT_TRUE(window->FComputed);
+    };
+    EXPECT_FALSE(shown()) << "an empty table is not out of date";
+    const QString file = SaveWorkedExample("w.trv");
+    compute();
+    EXPECT_FALSE(shown());
+
+    Type(4, 4, "100.5");
+    window->PageControl()->setCurrentIndex(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(note->text().startsWith("Out of date:"));
+    EXPECT_LE(note->geometry().bottom(), window->PrintOutGrid()->geometry().top()) << "above the table";
+    EXPECT_NE(window->PrintOutGrid()->Worksheet().ReadAsText(1, 10), "") << "the last result stays";
+    SaveScreenshot(*window, "vm24_table_out_of_date.png");
+
+    compute();
+    EXPECT_FALSE(shown()) << "the next Compute brings it up to date";
+    ASSERT_TRUE(window->ProcessOpenTravFile(file));
+    EXPECT_TRUE(shown()) << "the table belongs to the project before the open";
+    compute();
+    prompts.answers = {TPromptResult::No};
+    window->InitializeNewInstance();
+    EXPECT_TRUE(shown()) << "and before New";
 }
 
 } // namespace vm::test
