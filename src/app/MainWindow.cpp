@@ -277,11 +277,12 @@ void TfrmMain::BuildMenusAndToolbar()
     addAction(help, "mnuHelpAbout", "About ...", {}, [this] { mnuHelpAboutClick(); });
 
     // Ctrl+Tab and Ctrl+Shift+Tab switch between the two tables from the keyboard, wherever the
-    // focus is in the window; X delivers Shift+Tab as Backtab.
-    auto addTabKeys = [this](const char* name, const QList<QKeySequence>& keys, int step) {
+    // focus is in the window. One key sequence each: X delivers Ctrl+Shift+Tab as Backtab and
+    // matches it against several forms, so a second form of the same keys would make it ambiguous.
+    auto addTabKeys = [this](const char* name, const QKeySequence& keys, int step) {
         auto* a = new QAction(this);
         a->setObjectName(name);
-        a->setShortcuts(keys);
+        a->setShortcut(keys);
         this->QWidget::addAction(a);
         connect(a, &QAction::triggered, this, [this, step] {
             RunCommand([this, step] {
@@ -290,11 +291,8 @@ void TfrmMain::BuildMenusAndToolbar()
             });
         });
     };
-    addTabKeys("actNextTab", {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, 1);
-    addTabKeys("actPreviousTab",
-               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                QKeySequence(Qt::CTRL | Qt::Key_Backtab)},
-               -1);
+    addTabKeys("actNextTab", QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    addTabKeys("actPreviousTab", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
 
     FToolBar = addToolBar("Main");
     FToolBar->setObjectName("tlbMain");
