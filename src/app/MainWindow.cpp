@@ -24,9 +24,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -73,7 +75,20 @@ const TToolDef kTools[] = {
      "เชื่อมต่อ Microsoft Excel เพื่อจัดส่งผลลัพธ์รายการคำนวณออกไปแสดงผล", true},
 };
 
+/// A window manager's frame as most desktops draw it (title bar and borders), logical pixels.
+const QMargins kFrameGuess(4, 36, 4, 4);
+
 } // namespace
+
+QRect FitWindowToScreen(QSize design, QRect available, QMargins frame)
+{
+    const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    const QSize size = design.boundedTo(room);
+    const QSize outer = size.grownBy(frame);
+    const QPoint corner = available.topLeft() +
+                          QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2);
+    return {corner + QPoint(frame.left(), frame.top()), size};
+}
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -85,8 +100,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     FCurAppHeader = MakeProgramAppHeader();
 
-    // Designed 2650 x 1642 at 240 dpi.
-    resize(static_cast<int>(DesignToLogical(2650)), static_cast<int>(DesignToLogical(1642)));
+    // Designed 2650 x 1642 at 240 dpi, centred on the screen and never larger than it: on a small
+    // or strongly scaled screen the status bar would be cut. The frame is not known before the
+    // window is shown; KeepOnScreen corrects the guess then.
+    const QSize design(static_cast<int>(DesignToLogical(2650)), static_cast<int>(DesignToLogical(1642)));
+    setGeometry(FitWindowToScreen(design, screen()->availableGeometry(), kFrameGuess));
 
     FPageControl = new QTabWidget(this);
     QFont tabFont = FPageControl->font();
@@ -109,6 +127,17 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     FTravGrid->EndUpdate();
     FTravGrid->FOnChange = [this](QObject*) { GridContentChange(); };
     tab1->layout()->addWidget(FTravGrid);
+
+    // The table keeps the last result until the next Compute; after a change it says so.
+    FOutOfDateNote = new QLabel("Out of date: the traverse or its settings have changed since this table was computed. "
+                                "Compute again to bring it up to date.",
+                                FResultTab);
+    FOutOfDateNote->setObjectName("lblOutOfDate");
+    FOutOfDateNote->setWordWrap(true);
+    FOutOfDateNote->setStyleSheet("QLabel { background: #fff3b0; color: #5a3c00; border: 1px solid #d9a400; "
+                                  "padding: 4px 8px; font-weight: bold; }");
+    FOutOfDateNote->hide();
+    FResultTab->layout()->addWidget(FOutOfDateNote);
 
     FPageControl->setCurrentIndex(0);
     connect(FPageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
@@ -255,6 +284,24 @@ void TfrmMain::BuildMenusAndToolbar()
     QMenu* help = menuBar()->addMenu("&Help");
     addAction(help, "mnuHelpAbout", "About ...", {}, [this] { mnuHelpAboutClick(); });
 
+    // Ctrl+Tab and Ctrl+Shift+Tab switch between the two tables from the keyboard, wherever the
+    // focus is in the window. One key sequence each: X delivers Ctrl+Shift+Tab as Backtab and
+    // matches it against several forms, so a second form of the same keys would make it ambiguous.
+    auto addTabKeys = [this](const char* name, const QKeySequence& keys, int step) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcut(keys);
+        this->QWidget::addAction(a);
+        connect(a, &QAction::triggered, this, [this, step] {
+            RunCommand([this, step] {
+                const int n = FPageControl->count();
+                FPageControl->setCurrentIndex((FPageControl->currentIndex() + step + n) % n);
+            });
+        });
+    };
+    addTabKeys("actNextTab", QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    addTabKeys("actPreviousTab", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+
     FToolBar = addToolBar("Main");
     FToolBar->setObjectName("tlbMain");
     FToolBar->setMovable(false);
@@ -326,6 +373,8 @@ void TfrmMain::SetComputed(bool computed)
     FComputed = computed;
     for (QAction* a : FResultActions)
         a->setEnabled(computed);
+    FTableFilled = FTableFilled || computed;
+    FOutOfDateNote->setVisible(FTableFilled && !computed);
 }
 
 void TfrmMain::ShowInputTab()
@@ -402,12 +451,30 @@ void TfrmMain::DoMessageProgress(TComputation&, std::string& message)
     FCalcInfo.append(QString::fromStdString(message));
 }
 
+void TfrmMain::KeepOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (available.contains(outer))
+        return;
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    // A frame within the guess was allowed for when the window was made.
+    if (frame.left() <= kFrameGuess.left() && frame.top() <= kFrameGuess.top() &&
+        frame.right() <= kFrameGuess.right() && frame.bottom() <= kFrameGuess.bottom())
+        return;
+    setGeometry(FitWindowToScreen(size(), available, frame));
+}
+
 void TfrmMain::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     // The command-line file opens on the first showing of the window.
     if (FStartup) {
         FStartup = false;
+        // The window manager's frame is known once the window is mapped.
+        QMetaObject::invokeMethod(this, &TfrmMain::KeepOnScreen, Qt::QueuedConnection);
         if (!FCommandLineFile.isEmpty() && QFileInfo(FCommandLineFile).isFile()) {
             const QString file = FCommandLineFile;
             QMetaObject::invokeMethod(

@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QTabWidget;
@@ -41,6 +43,25 @@ class TfrmUTM;
 
 /// What a save achieved; anything but Saved keeps the window open when closing.
 enum class TSaveOutcome { Saved, Cancelled, Failed };
+
+/// What tells whether a file on disk is still the one the window read or wrote, without reading
+/// it. Every save (ours and another instance's) replaces the file by a rename, so a new inode
+/// shows a replacement even when size and modification time agree.
+struct TFileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0; ///< modification time, nanoseconds since the epoch
+    /// The stamp of `path` now; `exists` false when it cannot be looked at.
+    static TFileStamp Of(const QString& path);
+    bool operator==(const TFileStamp&) const = default;
+};
+
+/// The main window's first geometry (logical pixels, without the frame): the design size, made
+/// smaller where it and the window manager's `frame` would not fit in `available` (the screen
+/// without its panels), and centred there.
+QRect FitWindowToScreen(QSize design, QRect available, QMargins frame);
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -85,10 +106,11 @@ class TfrmMain : public QMainWindow {
     void DoMessageProgress(TComputation& sender, std::string& message);
     void GridContentChange();
 
-    /// Before a command that replaces the project: commits an open cell editor and, when the
-    /// project has unsaved changes, asks whether to save it first. True when the command may go on
-    /// (saved, or the user chose No); false on Cancel or when the save did not happen.
-    bool AskSaveChanges();
+    /// Before a command that replaces the project or closes the window: commits an open cell
+    /// editor and, when the project has unsaved changes, asks `question` (Yes, No, Cancel). True
+    /// when the command may go on (saved, or the user chose No); false on Cancel or when the save
+    /// did not happen.
+    bool AskSaveChanges(const QString& question);
 
     /// The file named on the command line, opened on the first activation.
     void SetCommandLineFile(const QString& path) { FCommandLineFile = path; }
@@ -123,6 +145,8 @@ class TfrmMain : public QMainWindow {
     TMRUMenuManager* RecentFiles() const { return FMRU; }
     QProgressBar* ExcelProgressBar() const { return ProgressBar1; }
     QTabWidget* PageControl() const { return FPageControl; }
+    /// The note above the computation table that says it no longer belongs to the input.
+    QLabel* OutOfDateNote() const { return FOutOfDateNote; }
     QToolBar* ToolBar() const { return FToolBar; }
     QAction* Action(const char* name) const;
     /// The print preview and the plot window, made on first use and kept.
@@ -142,6 +166,8 @@ class TfrmMain : public QMainWindow {
     void SetComputed(bool computed);
     /// The input tab with the grid focused, so keys land in its current cell.
     void ShowInputTab();
+    /// Moves and shrinks the shown window so that it and its frame lie on its screen's available area.
+    void KeepOnScreen();
     void PageChanged(int index);
     /// A cell of the grid that is no number: its cell becomes current and the user is told
     /// where it is in the words of the table.
@@ -152,12 +178,17 @@ class TfrmMain : public QMainWindow {
     /// Runs a command; any error is shown in a message box and the program goes on.
     void RunCommand(const std::function<void()>& command);
     TSaveOutcome WriteProject(const QString& path);
+    /// Save over a file that changed on disk since it was opened or last saved here (another
+    /// program or instance saved it) only when the user says so. False: the user cancelled.
+    bool ConfirmOverwriteChangedFile();
     std::unique_ptr<TComputation> NewComputation();
     TfrmAboutBox* AboutBox();
 
     TTravGrid* FTravGrid = nullptr;                // child of the first tab
     QWidget* FResultTab = nullptr;                 // the second tab
     TPrintOutSpreadSheet* FPrintOutGrid = nullptr; // made on first use, child of the second tab
+    QLabel* FOutOfDateNote = nullptr;              // child of the second tab, above the table
+    bool FTableFilled = false;                     ///< the table shows a computation's result
     std::unique_ptr<TComputation> FCalc;
     std::unique_ptr<TCalcMemoBox> FMemoBox1; // made on first use
     std::unique_ptr<TExcelAutomation> ExcelAutomation1;
@@ -175,6 +206,7 @@ class TfrmMain : public QMainWindow {
     plot::TfrmPlotTraverse* frmPlotTraverse = nullptr; // made on first use, child
     TfrmAboutBox* frmAboutBox = nullptr;               // made on first use, child
     QString FCommandLineFile;
+    TFileStamp FFileStamp;                            ///< of FFileName when it was opened or last saved here
     std::vector<std::pair<QAction*, QString>> FHints; ///< tool button action -> status hint
     std::vector<QAction*> FResultActions;
 };

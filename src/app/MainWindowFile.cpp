@@ -3,7 +3,8 @@
 // a failed write is reported and keeps the unsaved-changes flag; Save of a file that has
 // vanished becomes Save As; a save that fails or is cancelled keeps the window open when
 // closing; a project file whose grid lines were cut opens with a warning. New, Open and a
-// recent file ask about unsaved changes as closing does, and an open project is unchanged.
+// recent file ask about unsaved changes as closing does, and an open project is unchanged. Save
+// asks before it replaces a file that another program or instance saved since.
 
 #include "MainWindow.h"
 
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+
+#include <sys/stat.h>
 
 namespace vm {
 
@@ -53,14 +56,27 @@ QString TfrmMain::CurrentVersionText() const
            QString::asprintf("%4.2f", FFileDataVersion) + QString::fromUtf8("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
 }
 
-bool TfrmMain::AskSaveChanges()
+TFileStamp TFileStamp::Of(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    TFileStamp s;
+    s.exists = true;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::int64_t>(st.st_size);
+    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+bool TfrmMain::AskSaveChanges(const QString& question)
 {
     FTravGrid->CommitEditor();
     if (!FNeedSave)
         return true;
-    switch (Prompts().Message(this, QApplication::applicationName(),
-                              "The data has been changed. Do you want to save before exiting?",
-                              TPromptIcon::Information, TPromptButtons::YesNoCancel)) {
+    switch (Prompts().Message(this, QApplication::applicationName(), question, TPromptIcon::Information,
+                              TPromptButtons::YesNoCancel)) {
     case TPromptResult::Yes:
         return tbtMainSaveClick() == TSaveOutcome::Saved;
     case TPromptResult::No:
@@ -72,7 +88,7 @@ bool TfrmMain::AskSaveChanges()
 
 void TfrmMain::InitializeNewInstance()
 {
-    if (!AskSaveChanges())
+    if (!AskSaveChanges("The data has been changed. Do you want to save before starting a new project?"))
         return;
     FMemoBox1.reset();
     FCalcInfo.clear();
@@ -84,13 +100,14 @@ void TfrmMain::InitializeNewInstance()
     FTravGrid->WalkHomeOrigin();
     ShowInputTab();
     FFileName.clear();
+    FFileStamp = {};
     FNeedSave = false; // the user saved or chose to leave the changes
     SetComputed(false);
 }
 
 void TfrmMain::tbtMainOpenClick()
 {
-    if (!AskSaveChanges())
+    if (!AskSaveChanges("The data has been changed. Do you want to save before opening another project?"))
         return;
     const QString path = Prompts().OpenFileName(this, "Open Vornakel Max file...", QFileInfo(FFileName).path(),
                                                 "Vornakel Max  (*.trv *.TRV);;All files (*)");
@@ -104,6 +121,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
 {
     // The caption, the recent list and later saves need the file wherever the program runs.
     const QString fileName = QFileInfo(name).absoluteFilePath();
+    const TFileStamp stamp = TFileStamp::Of(fileName); // before the read: a change during it counts
     TBlockFileReadWrite file(ToPath(fileName));
     const TProjectStatus status = file.ReadTraverseFile();
     if (!status.Ok()) {
@@ -127,6 +145,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
 
     const QString shortName = QFileInfo(fileName).fileName();
     FFileName = fileName;
+    FFileStamp = stamp;
     FVerInfo = file.GetFileAppHeader();
     FProjInfoHeader = file.FProjInfoHeadEx;
     FUTMProj = file.FUTMProj;
@@ -165,7 +184,8 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
 
 void TfrmMain::MnuOpenRecent(const QString& fileName)
 {
-    if (!QFileInfo(fileName).isFile() || !AskSaveChanges())
+    if (!QFileInfo(fileName).isFile() ||
+        !AskSaveChanges("The data has been changed. Do you want to save before opening another project?"))
         return;
     ProcessOpenTravFile(fileName); // sets the caption itself, only when it succeeds
 }
@@ -198,7 +218,20 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
         Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Error);
         return TSaveOutcome::Failed;
     }
+    FFileStamp = TFileStamp::Of(path);
     return TSaveOutcome::Saved;
+}
+
+bool TfrmMain::ConfirmOverwriteChangedFile()
+{
+    if (!FFileStamp.exists || TFileStamp::Of(FFileName) == FFileStamp)
+        return true;
+    const QString text = "\"" + FFileName +
+                         "\" has been changed on disk since it was opened or last saved here, by another program "
+                         "or another Vornakel Max window.\nDo you want to replace it with this project? (Cancel keeps "
+                         "it; Save As... saves this project under another name.)";
+    return Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Warning,
+                             TPromptButtons::YesCancel) == TPromptResult::Yes;
 }
 
 TSaveOutcome TfrmMain::tbtMainSaveClick()
@@ -207,6 +240,10 @@ TSaveOutcome TfrmMain::tbtMainSaveClick()
     // Without a file, or when the file has gone since it was opened, the user picks a place.
     if (FFileName.isEmpty() || !QFileInfo::exists(FFileName))
         return mnuFileSaveAsClick();
+    if (!ConfirmOverwriteChangedFile()) {
+        FSaveCancel = true;
+        return TSaveOutcome::Cancelled;
+    }
 
     const bool ask = FFileDataVersion > FTrvFileVersion;
     if (ask) {
@@ -246,6 +283,7 @@ TSaveOutcome TfrmMain::mnuFileSaveAsClick()
         return outcome;
     FStatus->SetText(2, CurrentVersionText());
     FStatus->SetText(0, QString::fromUtf8("จัดเก็บไฟล์  : ") + path + QString::fromUtf8(" เรียบร้อยแล้ว"));
+    FMRU->AddToRecent(path); // a new project is found again from its first save
     FNeedSave = false;
     FFileName = path;
     FVerInfo = FCurAppHeader;
@@ -258,7 +296,7 @@ TSaveOutcome TfrmMain::mnuFileSaveAsClick()
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
     bool close = false;
-    RunCommand([&] { close = AskSaveChanges(); });
+    RunCommand([&] { close = AskSaveChanges("The data has been changed. Do you want to save before exiting?"); });
     if (close)
         e->accept();
     else

@@ -40,6 +40,9 @@ class MainWindowTest : public testing::Test {
         QApplication::setApplicationName("Vornakel Max");
         SetUserFolderOverride(dir.path() + "/user");
         window = std::make_unique<TfrmMain>();
+        // The window as designed, as on the xcb lane's 1600 x 1000 display: the offscreen screen is
+        // only 800 x 600, and the window never opens larger than its screen.
+        window->resize(1060, 656);
     }
     ~MainWindowTest() override
     {

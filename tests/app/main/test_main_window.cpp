@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -299,6 +301,88 @@ TEST_F(MainWindowTest, WindowsLookRight)
     EXPECT_TRUE(prompts.asked.empty() ||
                 prompts.asked.back().text != "Constant scale factor must be greater than 0: \"0\".")
         << "OK on a new project is not refused";
+}
+
+// The window opens within the screen's available area whatever its size and scaling (a window
+// taller than the screen cut off the status bar at a scale factor of 1.5).
+TEST(WindowGeometry, FitsTheAvailableAreaAndIsCentred)
+{
+    const QSize design(1060, 656);
+    const QMargins frame(4, 36, 4, 4);
+    struct Case {
+        const char* name;
+        QRect available;
+        QRect expected; ///< without the frame
+    } const cases[] = {
+        {"room to spare", {0, 0, 1600, 1000}, {270, 188, 1060, 656}},
+        {"1600x1000 at 1.5", {0, 0, 1066, 666}, {4, 36, 1058, 626}},
+        {"1366x768 at 1.5, panel on top", {0, 27, 910, 485}, {4, 63, 902, 445}},
+        {"second screen to the right", {1920, 0, 1280, 1024}, {2030, 200, 1060, 656}},
+        {"narrower only", {0, 0, 1000, 900}, {4, 138, 992, 656}},
+        {"smaller than the frame", {0, 0, 6, 30}, {3, 31, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const QRect r = FitWindowToScreen(design, c.available, frame);
+        EXPECT_EQ(r, c.expected) << c.name;
+        if (c.available.width() > 8 && c.available.height() > 40)
+            EXPECT_TRUE(c.available.contains(r.marginsAdded(frame))) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, OpensWithinTheScreen)
+{
+    window = std::make_unique<TfrmMain>(); // without the fixture's design size
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(50); // the queued check after the frame is known
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << "frame " << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on "
+        << available.width() << "x" << available.height();
+    const QWidget* status = window->statusBar();
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_LE(status->mapTo(window.get(), QPoint(0, status->height())).y(), window->height()) << "status bar whole";
+    EXPECT_GE(window->TravGrid1()->viewport()->height(), 100) << "rows of the grid in view";
+    const QString name = QString("vm24_screen_scale%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+    window->screen()->grabWindow(0).save(ShotPath(name));
+    SaveScreenshot(*window, "vm24_window_" + name.mid(12));
+}
+
+// After a change the computation table still shows the last result until the next Compute, and
+// says that it is out of date.
+TEST_F(MainWindowTest, ComputationTableSaysWhenItIsOutOfDate)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* note = window->OutOfDateNote();
+    const auto shown = [&] { return !note->isHidden(); }; // also while the input tab is in front
+    const auto compute = [&] {
+        prompts.answers = {TPromptResult::Ok};
+        RunClosingModals([&] { window->tbtMainCalcClick(); });
+        ASSERT_TRUE(window->FComputed);
+    };
+    EXPECT_FALSE(shown()) << "an empty table is not out of date";
+    const QString file = SaveWorkedExample("w.trv");
+    compute();
+    EXPECT_FALSE(shown());
+
+    Type(4, 4, "100.5");
+    window->PageControl()->setCurrentIndex(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(note->text().startsWith("Out of date:"));
+    EXPECT_LE(note->geometry().bottom(), window->PrintOutGrid()->geometry().top()) << "above the table";
+    EXPECT_NE(window->PrintOutGrid()->Worksheet().ReadAsText(1, 10), "") << "the last result stays";
+    SaveScreenshot(*window, "vm24_table_out_of_date.png");
+
+    compute();
+    EXPECT_FALSE(shown()) << "the next Compute brings it up to date";
+    ASSERT_TRUE(window->ProcessOpenTravFile(file));
+    EXPECT_TRUE(shown()) << "the table belongs to the project before the open";
+    compute();
+    prompts.answers = {TPromptResult::No};
+    window->InitializeNewInstance();
+    EXPECT_TRUE(shown()) << "and before New";
 }
 
 } // namespace vm::test

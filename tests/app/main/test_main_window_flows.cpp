@@ -132,11 +132,11 @@ const FlowCase kFlows[] = {
          const QString file = f.SaveWorkedExample("b");
          EXPECT_EQ(file + ".trv", f.window->FFileName) << "the extension is added";
          EXPECT_FALSE(f.window->FNeedSave);
-         EXPECT_FALSE(f.window->RecentFiles()->Recent().contains(f.window->FFileName)) << "Save As adds nothing";
+         EXPECT_EQ(f.window->RecentFiles()->Recent().value(0), f.window->FFileName) << "Save As adds it";
          f.Type(1, 11, "X");
          EXPECT_EQ(f.window->tbtMainSaveClick(), TSaveOutcome::Saved);
          EXPECT_TRUE(f.prompts.asked.empty());
-         EXPECT_EQ(f.window->RecentFiles()->Recent().value(0), f.window->FFileName) << "the next Save does";
+         EXPECT_EQ(f.window->RecentFiles()->Recent().size(), 1) << "the next Save keeps it once";
          EXPECT_EQ(ReadProjectFile(f.window->FFileName.toStdString()).lines.at(10).substr(0, 1), "X");
      }},
     {"VersionQuestionCancelWritesNothingYesUpgrades",

@@ -25,7 +25,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <variant>
 
 namespace vm::test {
@@ -89,9 +91,20 @@ struct Damage {
     std::size_t at;   ///< byte offset
     bool cut;         ///< cut the file there; else write a NaN double there
 };
+/// What another program does to a file in the test folder while the window has it open.
+struct OnDisk {
+    enum Change {
+        OtherSave,    ///< another instance saves it with "Z" as the name of station row 11
+        SameSizeTime, ///< replaced by a rename with the same bytes and modification time
+        Touched,      ///< the same file, its modification time a second later
+        Deleted,
+    };
+    const char* file;
+    Change change;
+};
 using Step =
     std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent, UtmSettings,
-                 ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage>;
+                 ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage, OnDisk>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -160,6 +173,35 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             else
                 QTest::keyClick(target, c.toLatin1());
             QCoreApplication::processEvents();
+        }
+    }
+
+    static void ChangeOnDisk(const QString& file, OnDisk::Change change)
+    {
+        namespace fs = std::filesystem;
+        const fs::path path = file.toStdString();
+        switch (change) {
+        case OnDisk::OtherSave: {
+            TProjectReadResult r = ReadProjectFile(path);
+            ASSERT_TRUE(r.status.Ok());
+            r.lines.at(10) = "Z" + r.lines.at(10).substr(r.lines.at(10).find('\t'));
+            ASSERT_TRUE(WriteProjectFile(path, r.records, r.lines).Ok());
+            break;
+        }
+        case OnDisk::SameSizeTime: {
+            const fs::path copy = path.string() + ".tmp";
+            const fs::file_time_type time = fs::last_write_time(path);
+            fs::copy_file(path, copy);
+            fs::last_write_time(copy, time);
+            fs::rename(copy, path);
+            break;
+        }
+        case OnDisk::Touched:
+            fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
+            break;
+        case OnDisk::Deleted:
+            fs::remove(path);
+            break;
         }
     }
 
@@ -240,6 +282,8 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
                 ASSERT_TRUE(f.seek(static_cast<qint64>(s->at)));
                 ASSERT_EQ(f.write(reinterpret_cast<const char*>(&nan), sizeof nan), 8); // little-endian host
             }
+        } else if (const auto* s = std::get_if<OnDisk>(&step)) {
+            ChangeOnDisk(Path(s->file), s->change);
         }
         QCoreApplication::processEvents();
     }
@@ -252,7 +296,23 @@ Scenarios& S(MainWindowTest& t)
 
 const char* const kM = "#**=#=*=#=**=#*="; ///< the blocked-cell marker
 const QString kChanged = "The data has been changed. Do you want to save before exiting?";
+const QString kNewQuestion = "The data has been changed. Do you want to save before starting a new project?";
+const QString kOpenQuestion = "The data has been changed. Do you want to save before opening another project?";
 const QString kCompute = "Please confirm to compute traverse?";
+/// The question of a Save over a file saved elsewhere; it names the file (checked in the rows).
+const QString kChangedOnDisk = "\"*";
+
+/// The Save question asked about `file` of the test folder, in full.
+void ExpectChangedOnDiskQuestion(Scenarios& s, std::size_t index, const QString& file)
+{
+    ASSERT_LT(index, s.prompts.asked.size());
+    const auto& q = s.prompts.asked[index];
+    EXPECT_EQ(q.text, "\"" + s.Path(file) +
+                          "\" has been changed on disk since it was opened or last saved here, by another program or "
+                          "another Vornakel Max window.\nDo you want to replace it with this project? (Cancel keeps "
+                          "it; Save As... saves this project under another name.)");
+    EXPECT_EQ(q.buttons, TPromptButtons::YesCancel);
+}
 
 const Scenario kScenarios[] = {
     // 1: the Edit commands belong to the input tab.
@@ -336,7 +396,7 @@ const Scenario kScenarios[] = {
      {Command{"mnuFileNew"}},
      {TPromptResult::Cancel},
      {},
-     {kChanged},
+     {kNewQuestion},
      {{1, 1, "A"}},
      nullptr},
     {"NewAnsweredNoStartsAfresh",
@@ -344,7 +404,7 @@ const Scenario kScenarios[] = {
      {Command{"mnuFileNew"}, CloseWindow{}},
      {TPromptResult::No},
      {},
-     {kChanged},
+     {kNewQuestion},
      {{1, 1, ""}},
      [](MainWindowTest& t) { EXPECT_TRUE(S(t).closed) << "nothing left to ask about"; }},
     {"OpenAnsweredYesSavesFirst",
@@ -352,7 +412,7 @@ const Scenario kScenarios[] = {
      {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}, CloseWindow{}},
      {TPromptResult::Yes},
      {"other.trv"},
-     {kChanged},
+     {kOpenQuestion},
      {{1, 11, ""}, {1, 1, "O"}},
      [](MainWindowTest& t) {
          auto& s = S(t);
@@ -365,7 +425,7 @@ const Scenario kScenarios[] = {
      {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}},
      {TPromptResult::Cancel},
      {"other.trv"},
-     {kChanged},
+     {kOpenQuestion},
      {{1, 11, "F9"}},
      [](MainWindowTest& t) { EXPECT_EQ(S(t).prompts.fileCaptions.size(), 1u) << "only the Save As of the start"; }},
     {"RecentAnsweredCancelKeepsTheWork",
@@ -373,7 +433,7 @@ const Scenario kScenarios[] = {
      {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
      {TPromptResult::Cancel},
      {},
-     {kChanged},
+     {kOpenQuestion},
      {{1, 11, "F9"}, {1, 1, "A"}},
      [](MainWindowTest& t) { EXPECT_EQ(S(t).window->FFileName, S(t).Path("a.trv")); }},
     {"RecentAnsweredNoOpensUnchanged",
@@ -381,7 +441,7 @@ const Scenario kScenarios[] = {
      {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
      {TPromptResult::No},
      {},
-     {kChanged},
+     {kOpenQuestion},
      {{1, 11, ""}, {1, 1, "O"}},
      [](MainWindowTest& t) {
          auto& s = S(t);
@@ -777,6 +837,179 @@ const Scenario kScenarios[] = {
          EXPECT_FALSE(text.contains("not format of"));
          EXPECT_FALSE(S(t).window->FNeedSave);
      }},
+
+    // File commands and tabs
+    // Save over a file that another program or instance saved since it was opened asks first.
+    {"SaveOverAnotherSaveCancelledKeepsTheirFile",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChangedOnDisk},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         ExpectChangedOnDiskQuestion(s, 0, "a.trv");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t") << "the other save is kept";
+         EXPECT_TRUE(s.window->FNeedSave);
+     }},
+    {"SaveOverAnotherSaveAnsweredYesWritesOursOnce",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, Shortcut{"Ctrl+S"}, Keys{"F8\n"},
+      Shortcut{"Ctrl+S"}},
+     {TPromptResult::Yes},
+     {},
+     {kChangedOnDisk},
+     {{1, 11, "F8"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F8") << "our own save is not asked about";
+         EXPECT_FALSE(s.window->FNeedSave);
+     }},
+    {"CloseAfterAnotherSaveYesThenCancelStaysOpen",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, CloseWindow{}},
+     {TPromptResult::Yes, TPromptResult::Cancel},
+     {},
+     {kChanged, kChangedOnDisk},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         ExpectChangedOnDiskQuestion(s, 1, "a.trv");
+         EXPECT_FALSE(s.closed);
+         EXPECT_TRUE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t");
+     }},
+    {"CloseAfterAnotherSaveYesYesSavesAndCloses",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, CloseWindow{}},
+     {TPromptResult::Yes, TPromptResult::Yes},
+     {},
+     {kChanged, kChangedOnDisk},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.closed);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+     }},
+    // A replacement by rename with the same size and time is still another file.
+    {"SaveOverAFileReplacedWithSameSizeAndTimeAsks",
+     Start::Saved,
+     {OnDisk{"a.trv", OnDisk::SameSizeTime}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChangedOnDisk},
+     {},
+     [](MainWindowTest& t) { ExpectChangedOnDiskQuestion(S(t), 0, "a.trv"); }},
+    {"SaveOverAFileWrittenInPlaceAsks",
+     Start::Saved,
+     {OnDisk{"a.trv", OnDisk::Touched}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChangedOnDisk},
+     {},
+     nullptr},
+    {"SaveOfADeletedFileAsksWhereToSave",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::Deleted}, Shortcut{"Ctrl+S"}},
+     {},
+     {"a.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.fileCaptions.back(), "Save as Vornakel Max.");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+     }},
+    {"SaveAsAwayFromAChangedFileThenSaveAsksNothing",
+     Start::Saved,
+     {OnDisk{"a.trv", OnDisk::OtherSave}, Command{"mnuFiveSaveAs"}, Click{1, 11}, Keys{"F9\n"}, Shortcut{"Ctrl+S"}},
+     {},
+     {"b.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("b.trv"), 11).substr(0, 2), "F9");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t") << "the other save is left alone";
+     }},
+    // A project is in the Recent list from its first save, and still there after a restart.
+    {
+        "FirstSaveOfANewProjectIsRecent",
+        Start::Typed,
+        {Shortcut{"Ctrl+S"}},
+        {},
+        {"new"},
+        {},
+        {},
+        [](MainWindowTest& t) {
+            auto& s = S(t);
+            auto* menu = s.window->findChild<QMenu*>("mnuFileRecent");
+            ASSERT_FALSE(menu->actions().isEmpty());
+            EXPECT_EQ(menu->actions().first()->text(), "(1) " + s.Path("new.trv"));
+            s.window.reset(); // the list is written when the window goes
+            s.window = std::make_unique<TfrmMain>();
+            EXPECT_EQ(s.window->RecentFiles()->Recent().value(0).toStdString(), s.Path("new.trv").toStdString());
+        }},
+    {"SaveAsPutsTheFileAtTheTopOfRecent",
+     Start::Saved,
+     {Command{"mnuFiveSaveAs"}},
+     {},
+     {"c.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.window->RecentFiles()->Recent(),
+                   QStringList({s.Path("c.trv"), s.Path("a.trv"), s.Path("other.trv")}));
+     }},
+    // Ctrl+Tab and Ctrl+Shift+Tab switch between the input and the computation table.
+    {"CtrlTabShowsTheComputationTable",
+     Start::Empty,
+     {Shortcut{"Ctrl+Tab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
+    {"CtrlTabTwiceComesBackToTheGrid",
+     Start::Empty,
+     {Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}, Keys{"P1\n"}},
+     {},
+     {},
+     {},
+     {{1, 1, "P1"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0); }},
+    {"CtrlShiftTabAsTheKeyboardSendsIt",
+     Start::Computed,
+     {Shortcut{"Ctrl+Shift+Backtab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_EQ(QApplication::focusWidget(), &S(t).Grid()) << "keys go to the grid";
+     }},
+    {"CtrlShiftTabWithTab",
+     Start::Empty,
+     {Shortcut{"Ctrl+Shift+Tab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
+    {"CtrlTabWhileEditingKeepsTheTypedText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}},
+     {},
+     {},
+     {},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
 };
 
 TEST_P(Scenarios, Run)
@@ -812,6 +1045,10 @@ TEST_P(Scenarios, Run)
         prompts.answers = {TPromptResult::Ok};
         RunModal([&] { window->tbtMainCalcClick(); });
         ASSERT_TRUE(window->ResultButtonsEnabled());
+        // The log box has closed: keys go to the main window again.
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         break;
     }
     prompts.asked.clear();
