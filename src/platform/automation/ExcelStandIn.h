@@ -25,9 +25,11 @@
 // of it reads as one in the given number format (no grouping, dates or percentages).
 //
 // As Excel does, a row whose height was never set grows to its largest font when the workbook
-// is handed over. All hand-overs of one run go into one folder; folders of earlier runs are
-// removed by the first hand-over of the next run, unless their process still runs or a
-// spreadsheet program still holds one of their files (its lock file is there).
+// is handed over. All hand-overs of one run go into one folder, which lists what it wrote
+// there. The first hand-over of the next run clears earlier runs' folders whose process has
+// ended and whose files no spreadsheet program holds (no lock file): only the workbooks listed
+// and unchanged since (size and modification time) are removed, and a folder only when nothing
+// else is left in it; what the user saved there stays.
 
 #include "Automation.h"
 #include "NumberFormat.h"
@@ -94,8 +96,9 @@ std::string HandOverFileName(std::string_view caption, std::string_view bookName
 /// when its height was never set.
 double RowHeightForFontPx(double points);
 
-/// Removes the hand-over folders under `root` that no running process of the program owns and
-/// that hold no spreadsheet program's lock file; answers how many went.
+/// Clears the hand-over folders under `root` that no running process of the program owns and
+/// that hold no spreadsheet program's lock file (see above; links are never followed);
+/// answers how many folders went.
 int RemoveStaleHandOverFolders(const std::filesystem::path& root);
 
 } // namespace vm::automation
