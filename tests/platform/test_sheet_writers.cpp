@@ -182,6 +182,46 @@ TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
     EXPECT_EQ(ReadFile(path), "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
 }
 
+TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
+{
+    struct TCase {
+        const char* text;
+        const char* field;
+    };
+    const TCase cases[] = {
+        {"=HYPERLINK(\"http://x\",\"A1\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"A1\"\")\""},
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"BM-1 = 100", "BM-1 = 100"},
+        {"'quoted", "'quoted"},
+    };
+    TTempDir dir;
+    TsWorksheet sheet(2, static_cast<int>(std::size(cases)) + 1);
+    std::string expected;
+    int row = 0;
+    for (const TCase& c : cases) {
+        sheet.WriteText(0, row++, c.text);
+        expected += std::string(c.field) + ",\r\n";
+    }
+    sheet.WriteNumber(1, row, -12.5); // a number stays a number
+    expected += ",-12.5\r\n";
+    const auto path = dir.Path() / "t.csv";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
+    EXPECT_EQ(ReadFile(path), expected);
+
+    // Python's csv module reads the fields back as written.
+    const TDump dump = RunSheetDump("csv", path);
+    if (dump.Missing)
+        GTEST_SKIP() << "no python";
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"V\tA1\tt\t'=HYPERLINK(\"http://x\",\"A1\")", "V\tA2\tt\t'=cmd|' /C calc'!A0",
+                                          "V\tA7\tt\t'\\n=1", "V\tB10\tt\t-12.5"}));
+}
+
 TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)
 {
     TTempDir dir;
