@@ -245,9 +245,23 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
     EXPECT_TRUE(std::get<bool>(block->Get("MergeCells")));
 
     range(1, 13, 9, 14)->Put("ColumnWidth", 12.2);
-    EXPECT_NEAR(Sheet().ColWidthPx(12) / kDigitWidthPx, 12.2, kWidthTolChars);
-    EXPECT_NEAR(Sheet().ColWidthPx(13) / kDigitWidthPx, 12.2, kWidthTolChars);
+    EXPECT_EQ(Sheet().ColWidthPx(12), 90.0) << "12.2 digits of 7 pixels and the padding";
+    EXPECT_EQ(Sheet().ColWidthPx(13), 90.0);
     EXPECT_FALSE(Sheet().HasCustomColWidth(11));
+    EXPECT_NEAR(std::get<double>(range(1, 13, 1, 13)->Get("ColumnWidth")), 12.14, kWidthTolChars)
+        << "what Excel answers for a width it keeps in whole pixels";
+}
+
+TEST(ExcelStandIn, ColumnWidthsInDigitsBecomePixelsWithExcelsPadding)
+{
+    // Excel's own pairs for a 7-pixel digit (Arial 10, Calibri 11, Tahoma 10).
+    const std::pair<double, double> cases[] = {{0, 0},   {0.5, 6},  {1, 12},  {6, 47},
+                                               {8.43, 64}, {10, 75}, {11, 82}, {12.2, 90}};
+    for (const auto& [chars, px] : cases) {
+        EXPECT_EQ(ExcelColumnWidthPx(chars), px) << chars;
+        if (chars == std::round(chars * 100) / 100 && chars != 8.43 && chars != 12.2)
+            EXPECT_NEAR(ExcelColumnWidthOfPx(px), chars, kWidthTolChars) << px;
+    }
 }
 
 TEST_F(StandInTest, VisibleHandsTheChangedWorkbookToTheDesktopOnce)

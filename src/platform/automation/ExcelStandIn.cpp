@@ -410,6 +410,22 @@ std::string HandOverFileName(std::string_view caption, std::string_view bookName
     return name + ".xlsx";
 }
 
+double ExcelColumnWidthPx(double chars)
+{
+    // A width counts digits of the default font; the cell adds 5 pixels of padding (2 each side
+    // and the grid line), or its share of them below one digit.
+    if (chars < 1)
+        return std::floor(chars * (kDigitWidthPx + 5) + 0.5);
+    return std::floor(chars * kDigitWidthPx + 5);
+}
+
+double ExcelColumnWidthOfPx(double px)
+{
+    if (px < kDigitWidthPx + 5)
+        return std::round(px / (kDigitWidthPx + 5) * 100) / 100;
+    return std::round((px - 5) / kDigitWidthPx * 100) / 100;
+}
+
 double RowHeightForFontPx(double points)
 {
     // A line of a font is about 1.25 of its size; 10-point Arial gives Excel's 17 pixels.

@@ -92,6 +92,12 @@ void RegisterExcelStandIn(TAutomationRegistry& registry, TExcelStandInOptions op
 /// removed, cut to 200 bytes; `bookName` when nothing is left.
 std::string HandOverFileName(std::string_view caption, std::string_view bookName);
 
+/// Pixels of a column `chars` digits of the default font wide (Excel's ColumnWidth): the digits
+/// plus Excel's cell padding, in whole pixels as Excel shows them. Files store the whole width.
+double ExcelColumnWidthPx(double chars);
+/// Excel's ColumnWidth of a column `px` pixels wide, in hundredths.
+double ExcelColumnWidthOfPx(double px);
+
 /// Row height in pixels that a row needs for a font of `points`: what Excel gives such a row
 /// when its height was never set.
 double RowHeightForFontPx(double points);
