@@ -139,6 +139,10 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
     if (fc.format != TsSpreadsheetFormat::sfCSV && fc.format != TsSpreadsheetFormat::sfExcel2) {
         EXPECT_TRUE(has("INFO\tsheet\tTraverse"));
     }
+    if (fc.format == TsSpreadsheetFormat::sfOOXML || fc.format == TsSpreadsheetFormat::sfExcel8 ||
+        fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
+        EXPECT_TRUE(has("INFO\tdefaultfont\tTahoma\t10")) << "the sheet's default font, not the program's";
+    }
     if (fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
         EXPECT_TRUE(has(std::string("INFO\tcodepage\t") + (thai ? "874" : "1252")));
     }

@@ -190,10 +190,11 @@ class TPool {
 };
 
 /// The style table: fonts, fills, borders and number formats each once, and one cell format
-/// per worksheet format that a cell uses. Cell format 0 is the file's default (Calibri 11).
+/// per worksheet format that a cell uses. Cell format 0 is the file's default, with the
+/// sheet's default font: empty cells, row heights and the width of a digit follow it.
 class TStyleTable {
   public:
-    explicit TStyleTable(const TsWorksheet& sheet) : FSheet(sheet) {}
+    explicit TStyleTable(const TsWorksheet& sheet) : FSheet(sheet), FFonts{FontXml(sheet.DefaultFormat().Font)} {}
 
     /// The cell format of worksheet format `index`; 0 for the worksheet's default.
     int CellFormatOf(std::uint32_t index)
@@ -260,7 +261,7 @@ class TStyleTable {
 
     const TsWorksheet& FSheet;
     TPool FNumberFormats{};
-    TPool FFonts{"<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"};
+    TPool FFonts;
     TPool FFills{"<fill><patternFill patternType=\"none\"/></fill>",
                  "<fill><patternFill patternType=\"gray125\"/></fill>"};
     TPool FBorders{"<border><left/><right/><top/><bottom/><diagonal/></border>"};

@@ -16,7 +16,7 @@ Lines (rows and columns one-based in cell names, as the files show them):
   COLW <letter> <characters>       ROWH <row> <points>
   PAGE orientation portrait|landscape; PAGE fit <w> <h>; PAGE margins <l r t b header footer, inches>;
   PAGE printarea <A1:O20>; PAGE titlerows <first:last>; PAGE footer <code>
-  INFO <key> <value>               reader-specific facts (BIFF version, code page)
+  INFO <key> <value>               reader-specific facts (BIFF version, code page, default font)
 Exit 3 when the reader module is missing, 1 when the file does not read.
 """
 import io
@@ -53,6 +53,7 @@ def dump_xlsx(path):
     wb = openpyxl.load_workbook(path)
     ws = wb.worksheets[0]
     out("INFO", "sheet", ws.title)
+    out("INFO", "defaultfont", wb._fonts[0].name, num(wb._fonts[0].sz))
     hidden = set()
     for m in ws.merged_cells.ranges:
         out("M", m.coord)
@@ -152,6 +153,7 @@ def dump_xls(path):
     if book.biff_version >= 50:
         out("INFO", "sheet", sh.name)
     out("INFO", "fonts", len(book.font_list))
+    out("INFO", "defaultfont", book.font_list[0].name, num(book.font_list[0].height / 20.0))
     hidden = set()
     for (rlo, rhi, clo, chi) in sh.merged_cells:
         out("M", "%s:%s" % (cell(clo, rlo), cell(chi - 1, rhi - 1)))
