@@ -568,11 +568,69 @@ TEST(SheetWriters, EightBitFormatsCountTheCharactersTheyReplace)
         EXPECT_EQ(r.ReplacedChars, c.replaced) << SpreadsheetFormatName(c.format);
         if (c.replaced > 0) {
             EXPECT_EQ(r.Warning, std::string("2 characters that the ") + SpreadsheetFormatName(c.format) +
-                                     " format cannot hold in the code page of this sheet were written as \"?\". "
-                                     "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.");
+                                     " format cannot hold in the code page of this sheet (\xC2\xB0) were written "
+                                     "as \"?\". Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.");
         } else {
             EXPECT_TRUE(r.Warning.empty()) << r.Warning;
         }
+    }
+}
+
+TEST(SheetWriters, TextsCutAtTheFormatsLimitAreReported)
+{
+    TTempDir dir;
+    TsWorksheet sheet(3, 1);
+    sheet.WriteText(0, 0, std::string(254, 'a') + "\xE2\x82\xAC\xE2\x82\xAC"); // 256 characters, the euro in cp1252
+    sheet.WriteText(1, 0, std::string(255, 'b'));                            // fits everywhere
+    sheet.WriteText(2, 0, std::string(40000, 'c'));
+    const struct {
+        TsSpreadsheetFormat format;
+        std::size_t cut, limit, lengthA1, lengthC1;
+        const char* warning;
+    } cases[] = {
+        {TsSpreadsheetFormat::sfExcel5, 2, 255, 255, 255,
+         "2 texts longer than the 255 characters a cell of the Excel 5 (.xls) format holds were cut there. "
+         "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character."},
+        {TsSpreadsheetFormat::sfExcel2, 2, 255, 255, 255,
+         "2 texts longer than the 255 characters a cell of the Excel 2.1 (.xls) format holds were cut there. "
+         "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character."},
+        {TsSpreadsheetFormat::sfExcel8, 1, 32767, 256, 32767,
+         "1 text longer than the 32767 characters a cell of the Excel 97-2003 (.xls) format holds was cut there. "
+         "Save as .ods to keep every text whole."},
+        {TsSpreadsheetFormat::sfOOXML, 1, 32767, 256, 32767,
+         "1 text longer than the 32767 characters a cell of the Excel XML (.xlsx) format holds was cut there. "
+         "Save as .ods to keep every text whole."},
+        {TsSpreadsheetFormat::sfOpenDocument, 0, 0, 256, 40000, ""},
+    };
+    for (const auto& c : cases) {
+        const TFormatCase& fc = *std::find_if(std::begin(kFormatCases), std::end(kFormatCases),
+                                              [&](const TFormatCase& f) { return f.format == c.format; });
+        const auto path = dir.Path() / (std::string("cut") + std::to_string(static_cast<int>(c.format)) +
+                                        SpreadsheetFileExtension(c.format));
+        const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, c.format);
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.CutTexts, c.cut) << fc.name;
+        EXPECT_EQ(r.Warning, c.warning) << fc.name;
+        EXPECT_EQ(r.ReplacedChars, 0u) << fc.name;
+        // The reader finds the texts cut where the warning says.
+        const TDump dump = RunSheetDump(fc.checker, path);
+        if (dump.Missing) {
+            if (InCI())
+                FAIL() << "reader for " << fc.checker << " missing under CI";
+            continue;
+        }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        const auto length = [&](const std::string& ref) -> std::size_t {
+            for (const auto& l : dump.Lines)
+                if (const auto p = SplitTabs(l); p.size() == 4 && p[0] == "V" && p[1] == ref)
+                    return static_cast<std::size_t>(std::count_if(p[3].begin(), p[3].end(), [](char ch) {
+                        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+                    }));
+            return 0;
+        };
+        EXPECT_EQ(length("A1"), c.lengthA1) << fc.name;
+        EXPECT_EQ(length("B1"), 255u) << fc.name;
+        EXPECT_EQ(length("C1"), c.lengthC1) << fc.name;
     }
 }
 

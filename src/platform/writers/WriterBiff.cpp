@@ -93,7 +93,7 @@ class TBiffBook {
     /// 8-bit text in the book's code page, at most `maxBytes`.
     std::string Narrow(std::string_view utf8, std::size_t maxBytes) const
     {
-        std::string s = EncodeCodePage(ValidText(utf8, false), FCp, &FReplaced);
+        std::string s = EncodeCodePage(ValidText(utf8, false), FCp, &FReplaced, &FReplacedWhich);
         if (s.size() > maxBytes)
             s.resize(maxBytes);
         return s;
@@ -416,7 +416,10 @@ class TBiffBook {
         } else if (t && FV == 8) {
             Rec(s, rtLABELSST, d.U32(SstIndex(*t)));
         } else if (t) {
-            const std::string b = Narrow(LfLineBreaks(*t), kMaxLabelBytes);
+            const std::string lf = LfLineBreaks(*t);
+            const std::string b = Narrow(lf, kMaxLabelBytes);
+            if (lf.size() > kMaxLabelBytes && Utf8Length(ValidText(lf, false)) > kMaxLabelBytes)
+                ++FCutTexts;
             Rec(s, rtLABEL, d.U16(static_cast<unsigned>(b.size())).Bytes(b));
         } else if (c->FormatIndex != 0) {
             Rec(s, rtBLANK, d);
@@ -436,6 +439,8 @@ class TBiffBook {
 
   public:
     mutable std::size_t FReplaced = 0; ///< characters the 8-bit code page lacked
+    mutable std::string FReplacedWhich;
+    std::size_t FCutTexts = 0;
 };
 
 class TBiffWriter final : public TsSpreadsheetWriter {
@@ -454,6 +459,9 @@ class TBiffWriter final : public TsSpreadsheetWriter {
             return {TsSaveError::seEncode, path.string() + ": the workbook is too large for the file container"};
         TsSaveResult r = WriteWholeFile(path, *file);
         r.ReplacedChars = book.FReplaced;
+        r.ReplacedWhich = book.FReplacedWhich;
+        r.CutLimit = FVersion == 8 ? kMaxSstChars : kMaxLabelBytes;
+        r.CutTexts = FVersion == 8 ? CountLongTexts(sheet, kMaxSstChars, false) : book.FCutTexts;
         return r;
     }
 

@@ -461,7 +461,10 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
             {"[Content_Types].xml", kContentTypes}, {"_rels/.rels", kPackageRelationships},
             {"xl/workbook.xml", workbookXml},       {"xl/_rels/workbook.xml.rels", kWorkbookRelationships},
             {"xl/styles.xml", stylesXml},           {"xl/worksheets/sheet1.xml", sheetXml}};
-        return WriteZipPackage(path, parts);
+        TsSaveResult r = WriteZipPackage(path, parts);
+        r.CutTexts = CountLongTexts(sheet, kMaxCellChars, true);
+        r.CutLimit = kMaxCellChars;
+        return r;
     }
 };
 
