@@ -200,7 +200,9 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     }
     facts.insert(facts.end(), {"V\tA1\ts\tTRAVERSE COMPUTATION", "M\tA11:A12", "M\tK11:L11", "COLW\tA\t6.714",
                                "COLW\tM\t12.857", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
-                               "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1"});
+                               "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1",
+                               // widths count digits of the Normal font: the table's Tahoma 10
+                               "INFO\tdefaultfont\tTahoma\t10"});
     EXPECT_TRUE(testing::DumpHasFacts(dump.Lines, facts));
 }
 

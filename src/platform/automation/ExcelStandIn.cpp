@@ -41,11 +41,17 @@ namespace {
 
 using TState = TExcelApplication::TState;
 
+/// The workbook's Normal font. Tahoma 10 has the 7-pixel digit of Excel's usual Normal fonts, so
+/// Excel shows the same widths; a program that lacks Tahoma measures widths with the font it
+/// takes instead, as it draws the table's Tahoma cells, and the columns still fit them.
+const TsFont kNormalFont{"Tahoma", 10, fssNone, scBlack};
+
 TSheet& AddSheet(TBook& book)
 {
     auto sheet = std::make_unique<TSheet>();
     sheet->Name = "Sheet" + std::to_string(book.NextSheetNumber++);
     sheet->Sheet.Name = sheet->Name;
+    sheet->Sheet.SetDefaultFont(kNormalFont);
     sheet->Book = &book;
     TSheet* made = sheet.get();
     auto pos = book.Sheets.end();
@@ -130,6 +136,7 @@ class TWorkbooksObject : public TAutoObject {
             book->Name = "Book" + std::to_string(FState->NextBookNumber++);
             auto normal = std::make_shared<TStyle>();
             normal->Name = "Normal";
+            normal->Format.Font = kNormalFont;
             book->Styles.push_back(normal);
             AddSheet(*book);
             FState->Books.push_back(book);
