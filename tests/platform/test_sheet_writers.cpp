@@ -153,6 +153,10 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
     }
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         EXPECT_TRUE(has("M\tA8:E8")) << "the centre-across run is merged";
+        // Gnumeric takes the page layout only through the table's master page, and reads a
+        // height of 0 pages as one page for the whole length.
+        EXPECT_TRUE(has("INFO\tods-master-page\tDefault"));
+        EXPECT_TRUE(has("INFO\tods-scale-to-Y\tnone"));
     }
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         // Left and right as set; the bottom runs to the footer; without a header the top is the

@@ -299,6 +299,8 @@ def dump_ods(path):
         return "\n".join(parts)
 
     t = doc.spreadsheet.getElementsByType(table.Table)[0]
+    table_style = styles.get(attr(t, TABLENS, "style-name"))
+    out("INFO", "ods-master-page", (table_style and attr(table_style, STYLENS, "master-page-name")) or "none")
     out("INFO", "sheet", attr(t, TABLENS, "name"))
     pr = attr(t, TABLENS, "print-ranges")
     if pr:
@@ -385,6 +387,7 @@ def dump_ods(path):
             out("PAGE", "orientation", a.get("print-orientation", "portrait"))
             if "scale-to-X" in a:
                 out("PAGE", "fit", a["scale-to-X"], a.get("scale-to-Y", "0"))
+            out("INFO", "ods-scale-to-Y", a.get("scale-to-Y", "none"))
             mm = lambda k: float(a.get(k, "0mm")[:-2]) / 25.4  # noqa: E731
             out("INFO", "ods-margins", *("%.4f" % mm(k) for k in ("margin-left", "margin-right", "margin-top",
                                                                   "margin-bottom")))
