@@ -175,6 +175,45 @@ std::string CaseName(const ::testing::TestParamInfo<TRoundTrip::ParamType>& info
 INSTANTIATE_TEST_SUITE_P(Formats, TRoundTrip, ::testing::Combine(::testing::ValuesIn(kFormatCases), ::testing::Bool()),
                          CaseName);
 
+TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
+{
+    // The sample's title A1:E1 (centred, outlined) and the heading A3:A4 "Observed / Angle".
+    TTempDir dir;
+    TsWorksheet sheet;
+    FillSample(sheet, false);
+    const std::string green = "235637", white = "FFFFFF";
+    const struct {
+        const TFormatCase* fc;
+        std::vector<std::string> facts;
+    } cases[] = {
+        {&kFormatCases[2],
+         {"V\tA1\ts\tTRAVERSE COMPUTATION", "HA\tA1\tcenterContinuous", "HA\tC1\tcenterContinuous",
+          "HA\tE1\tcenterContinuous", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB", "V\tA3\ts\tObserved",
+          "V\tA4\ts\tAngle", "VA\tA4\ttop", "FILL\tA4\t" + green, "FONT\tA4\tTahoma\t10\t0\t" + white}},
+        // No centre across selection: the title stands centred in the middle column.
+        {&kFormatCases[3],
+         {"V\tC1\ts\tTRAVERSE COMPUTATION", "HA\tC1\tcenter", "BORDER\tA1\tTLB", "BORDER\tC1\tTB",
+          "BORDER\tE1\tTRB", "V\tA3\ts\tObserved", "V\tA4\ts\tAngle"}},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.Path() / (std::string(c.fc->name) + ".xls");
+        ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, c.fc->format).Ok());
+        const TDump dump = RunSheetDump(c.fc->checker, path);
+        if (dump.Missing) {
+            if (InCI())
+                FAIL() << "xlrd missing under CI";
+            GTEST_SKIP() << "xlrd not installed";
+        }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        EXPECT_TRUE(DumpHasFacts(dump.Lines, c.facts)) << c.fc->name;
+        for (const auto& line : dump.Lines) {
+            EXPECT_NE(line.rfind("V\tA1\ts\tObserved", 0), 0u);
+            if (c.fc->format == TsSpreadsheetFormat::sfExcel2)
+                EXPECT_NE(line.rfind("V\tA1\t", 0), 0u) << "the title left column A";
+        }
+    }
+}
+
 TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
 {
     TTempDir dir;
@@ -447,6 +486,8 @@ TEST_P(TFreexl, ValuesAndVersion)
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v{};
             ASSERT_EQ(freexl_get_cell_value(handle, r, c, &v), FREEXL_OK);
+            if (fc.format != TsSpreadsheetFormat::sfExcel8 && sheet.FindMergedRange(c, static_cast<int>(r)))
+                continue; // laid out without merges: BiffWriters.WithoutMergesTitleAndTwoLineHeadingsStillShow
             const TsCell* cell = sheet.FindCell(c, static_cast<int>(r));
             if (const double* n = cell->Number()) {
                 ASSERT_EQ(v.type, FREEXL_CELL_DOUBLE) << Cell(c, static_cast<int>(r));

@@ -2,7 +2,8 @@
 // Record layouts follow the published Excel binary file format. BIFF8 texts are UTF-16 in the
 // shared string table (SST, split over CONTINUE records at character boundaries); BIFF5 texts
 // are 8-bit in one code page (1252, or 874 when a text holds Thai) in LABEL records of at most
-// 255 characters. BIFF5 has no merged cells. Both keep centre across selection (alignment 6),
+// 255 characters. BIFF5 has no merged cells (FlattenMerges lays the sheet out without them).
+// Both keep centre across selection (alignment 6),
 // the print range and the repeated rows (the built-in names Print_Area and Print_Titles).
 
 #include "BiffCommon.h"
@@ -446,8 +447,14 @@ class TBiffBook {
 class TBiffWriter final : public TsSpreadsheetWriter {
   public:
     explicit TBiffWriter(int version) : FVersion(version) {}
-    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& given, const std::filesystem::path& path) const override
     {
+        // BIFF5 and BIFF2 have no merged cells: they get the sheet laid out without them.
+        TsWorksheet flat;
+        const bool flatten = FVersion != 8 && !given.MergedRanges().empty();
+        if (flatten)
+            FlattenMerges(given, flat, FVersion == 5);
+        const TsWorksheet& sheet = flatten ? flat : given;
         if (FVersion == 2)
             return WriteBiff2File(sheet, path);
         const TUsedRange used = UsedRange(sheet);
