@@ -202,7 +202,17 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
                                "COLW\tM\t12.857", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
                                "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1",
                                // widths count digits of the Normal font: the table's Tahoma 10
-                               "INFO\tdefaultfont\tTahoma\t10"});
+                               "INFO\tdefaultfont\tTahoma\t10",
+                               // the nine named styles are the workbook's own
+                               "STYLE\tTableHeader\tCordia New\t14\t1\tcenter\tGeneral",
+                               "STYLE\tProjectHeader\tCordia New\t20\t1\tcenterContinuous\tGeneral",
+                               "STYLE\tProjectInformation\tCordia New\t18\t1\tleft\tGeneral",
+                               "STYLE\tTraverseSummary\tArial\t10\t1\tleft\tGeneral",
+                               "STYLE\tTableColDecimal3\tTahoma\t10\t0\tright\t#0.000",
+                               "STYLE\tTableColNEDecimal3\tTahoma\t10\t0\tright\t#,###,##0.000",
+                               "STYLE\tTableColDecimal6\tTahoma\t10\t0\tright\t#0.000000",
+                               "STYLE\tTableColDecimal2\tTahoma\t10\t0\tright\t#0.00",
+                               "STYLE\tTableColStation\tCordia New\t14\t0\tcenter\tGeneral"});
     EXPECT_TRUE(testing::DumpHasFacts(dump.Lines, facts));
 }
 

@@ -296,6 +296,14 @@ void HandOver(TState& s, TBook& book)
     if (!book.Active)
         return;
     GrowRowsToFonts(book.Active->Sheet);
+    // The workbook's styles go into the file with it.
+    book.Active->Sheet.NamedStyles.clear();
+    for (const auto& style : book.Styles) {
+        TsCellFormat f = style->Format;
+        if (style->HorAlignXl == xlCenterAcrossSelection)
+            f.HorAlignment = TsHorAlignment::haCenterAcross;
+        book.Active->Sheet.NamedStyles.push_back({style->Name, f});
+    }
     const std::filesystem::path file =
         FreeFileName(HandOverFolder(s.Options.TempRoot), HandOverFileName(Utf16ToUtf8(s.Caption), book.Name));
     if (const TsSaveResult saved = SaveToSpreadsheetFile(book.Active->Sheet, file, TsSpreadsheetFormat::sfOOXML);

@@ -16,6 +16,7 @@ Lines (rows and columns one-based in cell names, as the files show them):
   COLW <letter> <characters>       ROWH <row> <points>
   PAGE orientation portrait|landscape; PAGE fit <w> <h>; PAGE margins <l r t b header footer, inches>;
   PAGE printarea <A1:O20>; PAGE titlerows <first:last>; PAGE footer <code>
+  STYLE <name> <font> <size> <bold 0|1> <horizontal> <number format>   named cell style (xlsx)
   INFO <key> <value>               reader-specific facts (BIFF version, code page, default font)
 Exit 3 when the reader module is missing, 1 when the file does not read.
 """
@@ -54,6 +55,10 @@ def dump_xlsx(path):
     ws = wb.worksheets[0]
     out("INFO", "sheet", ws.title)
     out("INFO", "defaultfont", wb._fonts[0].name, num(wb._fonts[0].sz))
+    for ns in wb._named_styles:
+        if ns.name != "Normal":
+            out("STYLE", ns.name, ns.font.name, num(ns.font.sz), 1 if ns.font.b else 0,
+                ns.alignment.horizontal or "general", ns.number_format)
     hidden = set()
     for m in ws.merged_cells.ranges:
         out("M", m.coord)
