@@ -259,8 +259,9 @@ TEST(ExcelStandIn, ColumnWidthsInDigitsBecomePixelsWithExcelsPadding)
                                                {8.43, 64}, {10, 75}, {11, 82}, {12.2, 90}};
     for (const auto& [chars, px] : cases) {
         EXPECT_EQ(ExcelColumnWidthPx(chars), px) << chars;
-        if (chars == std::round(chars * 100) / 100 && chars != 8.43 && chars != 12.2)
+        if (chars != 8.43 && chars != 12.2) { // these two are not whole pixels
             EXPECT_NEAR(ExcelColumnWidthOfPx(px), chars, kWidthTolChars) << px;
+        }
     }
 }
 

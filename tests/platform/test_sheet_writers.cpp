@@ -208,8 +208,9 @@ TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
         EXPECT_TRUE(DumpHasFacts(dump.Lines, c.facts)) << c.fc->name;
         for (const auto& line : dump.Lines) {
             EXPECT_NE(line.rfind("V\tA1\ts\tObserved", 0), 0u);
-            if (c.fc->format == TsSpreadsheetFormat::sfExcel2)
+            if (c.fc->format == TsSpreadsheetFormat::sfExcel2) {
                 EXPECT_NE(line.rfind("V\tA1\t", 0), 0u) << "the title left column A";
+            }
         }
     }
 }
