@@ -255,7 +255,7 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
 TEST(ExcelStandIn, ColumnWidthsInDigitsBecomePixelsWithExcelsPadding)
 {
     // Excel's own pairs for a 7-pixel digit (Arial 10, Calibri 11, Tahoma 10).
-    const std::pair<double, double> cases[] = {{0, 0},   {0.5, 6},  {1, 12},  {6, 47},
+    const std::pair<double, double> cases[] = {{0, 0},     {0.5, 6}, {1, 12},  {6, 47},
                                                {8.43, 64}, {10, 75}, {11, 82}, {12.2, 90}};
     for (const auto& [chars, px] : cases) {
         EXPECT_EQ(ExcelColumnWidthPx(chars), px) << chars;
@@ -344,8 +344,10 @@ std::filesystem::path EarlierRun(const std::filesystem::path& root, const std::v
             for (const auto& caption : captions) {
                 const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
                 app->GetObject("Workbooks")->Invoke("Add");
-                app->GetObject("Sheets")->GetObject("Item", Args({1}))->GetObject("Cells")->Put(
-                    "Item", caption, Args({1, 1}));
+                app->GetObject("Sheets")
+                    ->GetObject("Item", Args({1}))
+                    ->GetObject("Cells")
+                    ->Put("Item", caption, Args({1, 1}));
                 app->Put("Caption", u"Microsoft Excel - " + caption);
                 app->Put("Visible", true);
             }
@@ -370,11 +372,11 @@ TEST_F(StandInTest, EarlierRunsLoseOnlyTheirUnchangedWorkbooksNeverTheUsersFiles
     // Run 1 exported five workbooks; then the user worked in its folder.
     const std::filesystem::path run1 = EarlierRun(FRoot, {u"A", u"B", u"C", u"D", u"E"});
     ASSERT_TRUE(std::filesystem::is_regular_file(run1 / "B.xlsx"));
-    std::ofstream(run1 / "mine.ods") << "the user's own workbook";       // saved into the folder
-    std::ofstream(run1 / "B.xlsx", std::ios::app) << "saved again";       // re-saved: other size
+    std::ofstream(run1 / "mine.ods") << "the user's own workbook";         // saved into the folder
+    std::ofstream(run1 / "B.xlsx", std::ios::app) << "saved again";        // re-saved: other size
     const auto mtimeC = std::filesystem::last_write_time(run1 / "C.xlsx"); // re-saved, same size
     std::filesystem::last_write_time(run1 / "C.xlsx", mtimeC + std::chrono::seconds(5));
-    const std::filesystem::path outside = FRoot / "outside.xlsx";         // D replaced by a link
+    const std::filesystem::path outside = FRoot / "outside.xlsx"; // D replaced by a link
     std::filesystem::copy_file(run1 / "D.xlsx", outside);
     std::filesystem::last_write_time(outside, std::filesystem::last_write_time(run1 / "D.xlsx"));
     std::filesystem::remove(run1 / "D.xlsx");
@@ -388,8 +390,7 @@ TEST_F(StandInTest, EarlierRunsLoseOnlyTheirUnchangedWorkbooksNeverTheUsersFiles
     {
         std::ofstream m(run3 / ".vornakel-handed-over", std::ios::app);
         const auto size = std::filesystem::file_size(outside);
-        m << "garbage\n\t\t\t\n-1\t0\t0\tH.xlsx\n" << size << "\t0\t0\t../outside.xlsx\n"
-          << size << "\tx\t0\tD.xlsx";
+        m << "garbage\n\t\t\t\n-1\t0\t0\tH.xlsx\n" << size << "\t0\t0\t../outside.xlsx\n" << size << "\tx\t0\tD.xlsx";
     }
     std::ofstream(run3 / "later.txt") << "x";
 

@@ -192,8 +192,8 @@ TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
           "V\tA4\ts\tAngle", "VA\tA4\ttop", "FILL\tA4\t" + green, "FONT\tA4\tTahoma\t10\t0\t" + white}},
         // No centre across selection: the title stands centred in the middle column.
         {&kFormatCases[3],
-         {"V\tC1\ts\tTRAVERSE COMPUTATION", "HA\tC1\tcenter", "BORDER\tA1\tTLB", "BORDER\tC1\tTB",
-          "BORDER\tE1\tTRB", "V\tA3\ts\tObserved", "V\tA4\ts\tAngle"}},
+         {"V\tC1\ts\tTRAVERSE COMPUTATION", "HA\tC1\tcenter", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB",
+          "V\tA3\ts\tObserved", "V\tA4\ts\tAngle"}},
     };
     for (const auto& c : cases) {
         const auto path = dir.Path() / (std::string(c.fc->name) + ".xls");
@@ -627,7 +627,7 @@ TEST(SheetWriters, TextsCutAtTheFormatsLimitAreReported)
     TTempDir dir;
     TsWorksheet sheet(3, 1);
     sheet.WriteText(0, 0, std::string(254, 'a') + "\xE2\x82\xAC\xE2\x82\xAC"); // 256 characters, the euro in cp1252
-    sheet.WriteText(1, 0, std::string(255, 'b'));                            // fits everywhere
+    sheet.WriteText(1, 0, std::string(255, 'b'));                              // fits everywhere
     sheet.WriteText(2, 0, std::string(40000, 'c'));
     const struct {
         TsSpreadsheetFormat format;

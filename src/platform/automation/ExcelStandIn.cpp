@@ -14,9 +14,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h> // mkdtemp
 #include <sys/stat.h>
@@ -189,7 +189,7 @@ constexpr std::string_view kManifestName = ".vornakel-handed-over";
 /// stays behind, so it does not fail the hand-over.
 void RecordHandedOver(const std::filesystem::path& file)
 {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     const std::string line = std::to_string(st.st_size) + '\t' + std::to_string(st.st_mtim.tv_sec) + '\t' +
@@ -209,7 +209,7 @@ void RecordHandedOver(const std::filesystem::path& file)
 bool ClearHandOverFolder(const std::filesystem::path& folder)
 {
     const std::filesystem::path manifest = folder / kManifestName;
-    struct stat ms{};
+    struct stat ms {};
     if (::lstat(manifest.c_str(), &ms) == 0 && S_ISREG(ms.st_mode) && ms.st_size <= (1 << 20)) {
         std::ifstream in(manifest, std::ios::binary);
         std::string line;
@@ -230,7 +230,7 @@ bool ClearHandOverFolder(const std::filesystem::path& folder)
                             [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; }))
                 continue;
             const std::filesystem::path file = folder / name;
-            struct stat st{};
+            struct stat st {};
             if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size &&
                 st.st_mtim.tv_sec == sec && st.st_mtim.tv_nsec == nsec)
                 ::unlink(file.c_str());

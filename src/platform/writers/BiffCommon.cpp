@@ -288,7 +288,8 @@ void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross
                 out.WriteVertAlignment({m.Col1, lastRow, m.Col2, lastRow}, TsVertAlignment::vaTop);
         }
         const TsHorAlignment ha = anchor.HorAlignment;
-        const bool centred = m.ColCount() > 1 && (ha == TsHorAlignment::haCenter || ha == TsHorAlignment::haCenterAcross);
+        const bool centred =
+            m.ColCount() > 1 && (ha == TsHorAlignment::haCenter || ha == TsHorAlignment::haCenterAcross);
         const int textCol = centred && !centreAcross ? m.Col1 + (m.ColCount() - 1) / 2 : m.Col1;
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             if (textCol != m.Col1 || i > 0 || lines.size() > 1)

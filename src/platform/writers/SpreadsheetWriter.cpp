@@ -106,11 +106,10 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
                           written.ReplacedWhich + ") " + (written.ReplacedChars == 1 ? "was" : "were") +
                           " written as \"?\".";
     if (written.CutTexts > 0)
-        written.Warning += std::string(written.Warning.empty() ? "" : " ") +
-                           count(written.CutTexts, " text", " texts") + " longer than the " +
-                           count(written.CutLimit, " character", " characters") + " a cell of the " +
-                           SpreadsheetFormatName(format) + " format holds " +
-                           (written.CutTexts == 1 ? "was" : "were") + " cut there.";
+        written.Warning +=
+            std::string(written.Warning.empty() ? "" : " ") + count(written.CutTexts, " text", " texts") +
+            " longer than the " + count(written.CutLimit, " character", " characters") + " a cell of the " +
+            SpreadsheetFormatName(format) + " format holds " + (written.CutTexts == 1 ? "was" : "were") + " cut there.";
     if (!written.Warning.empty())
         written.Warning += written.CutTexts > 0 && written.CutLimit > 255
                                ? " Save as .ods to keep every text whole."

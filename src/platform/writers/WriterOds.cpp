@@ -316,8 +316,7 @@ std::string ContentXml(const TsWorksheet& sheet)
                     // The table names its master page: Gnumeric takes the page layout only so.
                     "<style:style style:name=\"ta1\" style:family=\"table\" style:master-page-name=\"Default\">"
                     "<style:table-properties table:display=\"true\"/></style:style>" +
-                    styles +
-                    "</office:automatic-styles><office:body><office:spreadsheet>";
+                    styles + "</office:automatic-styles><office:body><office:spreadsheet>";
     // About 100 bytes a cell: one buffer for the whole table.
     s.reserve(s.size() + 100 * static_cast<std::size_t>(u.LastRow + 1) * static_cast<std::size_t>(u.LastCol + 2));
     s += "<table:table table:name=\"" + XmlText(table) + "\" table:style-name=\"ta1\"";
