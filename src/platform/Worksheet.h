@@ -121,6 +121,13 @@ class TsWorksheet {
     // --- print layout ------------------------------------------------------------------
     TsPageLayout PageLayout;
 
+    /// Named cell styles the workbook offers besides "Normal" (the .xlsx file keeps them).
+    struct TNamedStyle {
+        std::string Name;
+        TsCellFormat Format;
+    };
+    std::vector<TNamedStyle> NamedStyles;
+
     // --- observer ----------------------------------------------------------------------
     /// One observer, not owned; nullptr to detach.
     void SetObserver(TsWorksheetObserver* observer) { FObserver = observer; }

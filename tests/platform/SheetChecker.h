@@ -209,6 +209,9 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
             if (((k & kMerges) && hidden(c, r)) ||
                 (cell->ContentType() == TsCellContentType::cctEmpty && cell->FormatIndex == 0))
                 continue;
+            // A format without merges lays merged ranges out in its own way: checked apart.
+            if (!(k & kMerges) && sheet.FindMergedRange(c, r))
+                continue;
             const std::string name = Cell(c, r);
             if ((k & kValues) && fc.valueStyle == 'd') {
                 if (const std::string v = CollapseBlanks(sheet.ReadAsDisplayText(c, r)); !v.empty())

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vm::automation {
@@ -244,9 +245,24 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
     EXPECT_TRUE(std::get<bool>(block->Get("MergeCells")));
 
     range(1, 13, 9, 14)->Put("ColumnWidth", 12.2);
-    EXPECT_NEAR(Sheet().ColWidthPx(12) / kDigitWidthPx, 12.2, kWidthTolChars);
-    EXPECT_NEAR(Sheet().ColWidthPx(13) / kDigitWidthPx, 12.2, kWidthTolChars);
+    EXPECT_EQ(Sheet().ColWidthPx(12), 90.0) << "12.2 digits of 7 pixels and the padding";
+    EXPECT_EQ(Sheet().ColWidthPx(13), 90.0);
     EXPECT_FALSE(Sheet().HasCustomColWidth(11));
+    EXPECT_NEAR(std::get<double>(range(1, 13, 1, 13)->Get("ColumnWidth")), 12.14, kWidthTolChars)
+        << "what Excel answers for a width it keeps in whole pixels";
+}
+
+TEST(ExcelStandIn, ColumnWidthsInDigitsBecomePixelsWithExcelsPadding)
+{
+    // Excel's own pairs for a 7-pixel digit (Arial 10, Calibri 11, Tahoma 10).
+    const std::pair<double, double> cases[] = {{0, 0},     {0.5, 6}, {1, 12},  {6, 47},
+                                               {8.43, 64}, {10, 75}, {11, 82}, {12.2, 90}};
+    for (const auto& [chars, px] : cases) {
+        EXPECT_EQ(ExcelColumnWidthPx(chars), px) << chars;
+        if (chars != 8.43 && chars != 12.2) { // these two are not whole pixels
+            EXPECT_NEAR(ExcelColumnWidthOfPx(px), chars, kWidthTolChars) << px;
+        }
+    }
 }
 
 TEST_F(StandInTest, VisibleHandsTheChangedWorkbookToTheDesktopOnce)
@@ -278,8 +294,11 @@ TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
         std::ofstream(FRoot / name / file) << "x";
         return FRoot / name;
     };
+    // A file that no hand-over listed is not known to be ours: it stays, and so does its folder.
     const auto ownerless = leftOver("vornakel-excel-Ab12Cd", "old.xlsx");
     const auto finished = leftOver("vornakel-excel-4194309-Ab12Cd", "old.xlsx");
+    const auto empty = FRoot / "vornakel-excel-4194307-Ab12Cd";
+    std::filesystem::create_directories(empty);
     const auto held = leftOver("vornakel-excel-4194308-Ab12Cd", ".~lock.old.xlsx#");
     const auto running = leftOver("vornakel-excel-" + std::to_string(::getppid()) + "-Ab12Cd", "old.xlsx");
     const auto unrelated = leftOver("other-program", "keep.txt");
@@ -288,8 +307,9 @@ TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
     sheet->GetObject("Cells")->Put("Item", std::u16string(u"first"), Args({1, 1}));
     FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
     FApp->Put("Visible", true);
-    EXPECT_FALSE(std::filesystem::exists(ownerless));
-    EXPECT_FALSE(std::filesystem::exists(finished));
+    EXPECT_TRUE(std::filesystem::exists(ownerless / "old.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(finished / "old.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(empty));
     EXPECT_TRUE(std::filesystem::exists(held));
     EXPECT_TRUE(std::filesystem::exists(running));
     EXPECT_TRUE(std::filesystem::exists(unrelated));
@@ -306,6 +326,97 @@ TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
     EXPECT_EQ(FLog->Opened[0].parent_path().filename().string().rfind(
                   "vornakel-excel-" + std::to_string(::getpid()) + "-", 0),
               0u);
+}
+
+/// An earlier run of the program in a child process: it hands over one workbook per caption
+/// into its own folder under `root`, then ends. Answers that folder.
+std::filesystem::path EarlierRun(const std::filesystem::path& root, const std::vector<std::u16string>& captions)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int rc = 0;
+        try {
+            TAutomationRegistry reg;
+            TExcelStandInOptions o;
+            o.TempRoot = root;
+            o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+            RegisterExcelStandIn(reg, o);
+            for (const auto& caption : captions) {
+                const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
+                app->GetObject("Workbooks")->Invoke("Add");
+                app->GetObject("Sheets")
+                    ->GetObject("Item", Args({1}))
+                    ->GetObject("Cells")
+                    ->Put("Item", caption, Args({1, 1}));
+                app->Put("Caption", u"Microsoft Excel - " + caption);
+                app->Put("Visible", true);
+            }
+        } catch (...) {
+            rc = 1;
+        }
+        ::_exit(rc);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::path folder;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        if (e.path().filename().string().rfind("vornakel-excel-" + std::to_string(child) + "-", 0) == 0)
+            folder = e.path();
+    EXPECT_FALSE(folder.empty());
+    return folder;
+}
+
+TEST_F(StandInTest, EarlierRunsLoseOnlyTheirUnchangedWorkbooksNeverTheUsersFiles)
+{
+    // Run 1 exported five workbooks; then the user worked in its folder.
+    const std::filesystem::path run1 = EarlierRun(FRoot, {u"A", u"B", u"C", u"D", u"E"});
+    ASSERT_TRUE(std::filesystem::is_regular_file(run1 / "B.xlsx"));
+    std::ofstream(run1 / "mine.ods") << "the user's own workbook";         // saved into the folder
+    std::ofstream(run1 / "B.xlsx", std::ios::app) << "saved again";        // re-saved: other size
+    const auto mtimeC = std::filesystem::last_write_time(run1 / "C.xlsx"); // re-saved, same size
+    std::filesystem::last_write_time(run1 / "C.xlsx", mtimeC + std::chrono::seconds(5));
+    const std::filesystem::path outside = FRoot / "outside.xlsx"; // D replaced by a link
+    std::filesystem::copy_file(run1 / "D.xlsx", outside);
+    std::filesystem::last_write_time(outside, std::filesystem::last_write_time(run1 / "D.xlsx"));
+    std::filesystem::remove(run1 / "D.xlsx");
+    std::filesystem::create_symlink(outside, run1 / "D.xlsx");
+    std::filesystem::create_directory(run1 / "sub");
+    std::ofstream(run1 / "sub" / "E.xlsx") << "x";
+
+    // Run 2 only exported, and a damaged list in run 3 names files outside its folder.
+    const std::filesystem::path run2 = EarlierRun(FRoot, {u"F", u"G"});
+    const std::filesystem::path run3 = EarlierRun(FRoot, {u"H"});
+    {
+        std::ofstream m(run3 / ".vornakel-handed-over", std::ios::app);
+        const auto size = std::filesystem::file_size(outside);
+        m << "garbage\n\t\t\t\n-1\t0\t0\tH.xlsx\n" << size << "\t0\t0\t../outside.xlsx\n" << size << "\tx\t0\tD.xlsx";
+    }
+    std::ofstream(run3 / "later.txt") << "x";
+
+    // This run's first export clears what it can.
+    const TAutoObjectRef sheet = NewSheet();
+    FApp->Put("Visible", true);
+
+    EXPECT_FALSE(std::filesystem::exists(run1 / "A.xlsx")) << "unchanged since written";
+    EXPECT_FALSE(std::filesystem::exists(run1 / "E.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "mine.ods"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "B.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "C.xlsx"));
+    EXPECT_TRUE(std::filesystem::is_symlink(run1 / "D.xlsx")) << "a link is never followed nor removed";
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "sub" / "E.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(run1 / ".vornakel-handed-over"));
+    EXPECT_FALSE(std::filesystem::exists(run2)) << "nothing else was in it";
+    EXPECT_FALSE(std::filesystem::exists(run3 / "H.xlsx")) << "its own line still counts";
+    EXPECT_TRUE(std::filesystem::exists(run3 / "later.txt"));
+
+    // A second run later finds the user's file still there.
+    FApp = nullptr;
+    const std::filesystem::path run4 = EarlierRun(FRoot, {u"I"});
+    EXPECT_TRUE(std::filesystem::exists(run1 / "mine.ods"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "B.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(run4 / "I.xlsx"));
 }
 
 TEST_F(StandInTest, RowsGrowToTheirLargestFontUnlessTheirHeightWasSet)

@@ -139,6 +139,10 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
     if (fc.format != TsSpreadsheetFormat::sfCSV && fc.format != TsSpreadsheetFormat::sfExcel2) {
         EXPECT_TRUE(has("INFO\tsheet\tTraverse"));
     }
+    if (fc.format == TsSpreadsheetFormat::sfOOXML || fc.format == TsSpreadsheetFormat::sfExcel8 ||
+        fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
+        EXPECT_TRUE(has("INFO\tdefaultfont\tTahoma\t10")) << "the sheet's default font, not the program's";
+    }
     if (fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
         EXPECT_TRUE(has(std::string("INFO\tcodepage\t") + (thai ? "874" : "1252")));
     }
@@ -149,6 +153,10 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
     }
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         EXPECT_TRUE(has("M\tA8:E8")) << "the centre-across run is merged";
+        // Gnumeric takes the page layout only through the table's master page, and reads a
+        // height of 0 pages as one page for the whole length.
+        EXPECT_TRUE(has("INFO\tods-master-page\tDefault"));
+        EXPECT_TRUE(has("INFO\tods-scale-to-Y\tnone"));
     }
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         // Left and right as set; the bottom runs to the footer; without a header the top is the
@@ -167,6 +175,46 @@ std::string CaseName(const ::testing::TestParamInfo<TRoundTrip::ParamType>& info
 INSTANTIATE_TEST_SUITE_P(Formats, TRoundTrip, ::testing::Combine(::testing::ValuesIn(kFormatCases), ::testing::Bool()),
                          CaseName);
 
+TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
+{
+    // The sample's title A1:E1 (centred, outlined) and the heading A3:A4 "Observed / Angle".
+    TTempDir dir;
+    TsWorksheet sheet;
+    FillSample(sheet, false);
+    const std::string green = "235637", white = "FFFFFF";
+    const struct {
+        const TFormatCase* fc;
+        std::vector<std::string> facts;
+    } cases[] = {
+        {&kFormatCases[2],
+         {"V\tA1\ts\tTRAVERSE COMPUTATION", "HA\tA1\tcenterContinuous", "HA\tC1\tcenterContinuous",
+          "HA\tE1\tcenterContinuous", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB", "V\tA3\ts\tObserved",
+          "V\tA4\ts\tAngle", "VA\tA4\ttop", "FILL\tA4\t" + green, "FONT\tA4\tTahoma\t10\t0\t" + white}},
+        // No centre across selection: the title stands centred in the middle column.
+        {&kFormatCases[3],
+         {"V\tC1\ts\tTRAVERSE COMPUTATION", "HA\tC1\tcenter", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB",
+          "V\tA3\ts\tObserved", "V\tA4\ts\tAngle"}},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.Path() / (std::string(c.fc->name) + ".xls");
+        ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, c.fc->format).Ok());
+        const TDump dump = RunSheetDump(c.fc->checker, path);
+        if (dump.Missing) {
+            if (InCI())
+                FAIL() << "xlrd missing under CI";
+            GTEST_SKIP() << "xlrd not installed";
+        }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        EXPECT_TRUE(DumpHasFacts(dump.Lines, c.facts)) << c.fc->name;
+        for (const auto& line : dump.Lines) {
+            EXPECT_NE(line.rfind("V\tA1\ts\tObserved", 0), 0u);
+            if (c.fc->format == TsSpreadsheetFormat::sfExcel2) {
+                EXPECT_NE(line.rfind("V\tA1\t", 0), 0u) << "the title left column A";
+            }
+        }
+    }
+}
+
 TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
 {
     TTempDir dir;
@@ -180,6 +228,46 @@ TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
     const auto path = dir.Path() / "t.csv";
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
     EXPECT_EQ(ReadFile(path), "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
+}
+
+TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
+{
+    struct TCase {
+        const char* text;
+        const char* field;
+    };
+    const TCase cases[] = {
+        {"=HYPERLINK(\"http://x\",\"A1\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"A1\"\")\""},
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"BM-1 = 100", "BM-1 = 100"},
+        {"'quoted", "'quoted"},
+    };
+    TTempDir dir;
+    TsWorksheet sheet(2, static_cast<int>(std::size(cases)) + 1);
+    std::string expected;
+    int row = 0;
+    for (const TCase& c : cases) {
+        sheet.WriteText(0, row++, c.text);
+        expected += std::string(c.field) + ",\r\n";
+    }
+    sheet.WriteNumber(1, row, -12.5); // a number stays a number
+    expected += ",-12.5\r\n";
+    const auto path = dir.Path() / "t.csv";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
+    EXPECT_EQ(ReadFile(path), expected);
+
+    // Python's csv module reads the fields back as written.
+    const TDump dump = RunSheetDump("csv", path);
+    if (dump.Missing)
+        GTEST_SKIP() << "no python";
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"V\tA1\tt\t'=HYPERLINK(\"http://x\",\"A1\")", "V\tA2\tt\t'=cmd|' /C calc'!A0",
+                                          "V\tA7\tt\t'\\n=1", "V\tB10\tt\t-12.5"}));
 }
 
 TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)
@@ -399,6 +487,8 @@ TEST_P(TFreexl, ValuesAndVersion)
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v{};
             ASSERT_EQ(freexl_get_cell_value(handle, r, c, &v), FREEXL_OK);
+            if (fc.format != TsSpreadsheetFormat::sfExcel8 && sheet.FindMergedRange(c, static_cast<int>(r)))
+                continue; // laid out without merges: BiffWriters.WithoutMergesTitleAndTwoLineHeadingsStillShow
             const TsCell* cell = sheet.FindCell(c, static_cast<int>(r));
             if (const double* n = cell->Number()) {
                 ASSERT_EQ(v.type, FREEXL_CELL_DOUBLE) << Cell(c, static_cast<int>(r));
@@ -524,11 +614,69 @@ TEST(SheetWriters, EightBitFormatsCountTheCharactersTheyReplace)
         EXPECT_EQ(r.ReplacedChars, c.replaced) << SpreadsheetFormatName(c.format);
         if (c.replaced > 0) {
             EXPECT_EQ(r.Warning, std::string("2 characters that the ") + SpreadsheetFormatName(c.format) +
-                                     " format cannot hold in the code page of this sheet were written as \"?\". "
-                                     "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.");
+                                     " format cannot hold in the code page of this sheet (\xC2\xB0) were written "
+                                     "as \"?\". Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.");
         } else {
             EXPECT_TRUE(r.Warning.empty()) << r.Warning;
         }
+    }
+}
+
+TEST(SheetWriters, TextsCutAtTheFormatsLimitAreReported)
+{
+    TTempDir dir;
+    TsWorksheet sheet(3, 1);
+    sheet.WriteText(0, 0, std::string(254, 'a') + "\xE2\x82\xAC\xE2\x82\xAC"); // 256 characters, the euro in cp1252
+    sheet.WriteText(1, 0, std::string(255, 'b'));                              // fits everywhere
+    sheet.WriteText(2, 0, std::string(40000, 'c'));
+    const struct {
+        TsSpreadsheetFormat format;
+        std::size_t cut, limit, lengthA1, lengthC1;
+        const char* warning;
+    } cases[] = {
+        {TsSpreadsheetFormat::sfExcel5, 2, 255, 255, 255,
+         "2 texts longer than the 255 characters a cell of the Excel 5 (.xls) format holds were cut there. "
+         "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character."},
+        {TsSpreadsheetFormat::sfExcel2, 2, 255, 255, 255,
+         "2 texts longer than the 255 characters a cell of the Excel 2.1 (.xls) format holds were cut there. "
+         "Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character."},
+        {TsSpreadsheetFormat::sfExcel8, 1, 32767, 256, 32767,
+         "1 text longer than the 32767 characters a cell of the Excel 97-2003 (.xls) format holds was cut there. "
+         "Save as .ods to keep every text whole."},
+        {TsSpreadsheetFormat::sfOOXML, 1, 32767, 256, 32767,
+         "1 text longer than the 32767 characters a cell of the Excel XML (.xlsx) format holds was cut there. "
+         "Save as .ods to keep every text whole."},
+        {TsSpreadsheetFormat::sfOpenDocument, 0, 0, 256, 40000, ""},
+    };
+    for (const auto& c : cases) {
+        const TFormatCase& fc = *std::find_if(std::begin(kFormatCases), std::end(kFormatCases),
+                                              [&](const TFormatCase& f) { return f.format == c.format; });
+        const auto path = dir.Path() / (std::string("cut") + std::to_string(static_cast<int>(c.format)) +
+                                        SpreadsheetFileExtension(c.format));
+        const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, c.format);
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.CutTexts, c.cut) << fc.name;
+        EXPECT_EQ(r.Warning, c.warning) << fc.name;
+        EXPECT_EQ(r.ReplacedChars, 0u) << fc.name;
+        // The reader finds the texts cut where the warning says.
+        const TDump dump = RunSheetDump(fc.checker, path);
+        if (dump.Missing) {
+            if (InCI())
+                FAIL() << "reader for " << fc.checker << " missing under CI";
+            continue;
+        }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        const auto length = [&](const std::string& ref) -> std::size_t {
+            for (const auto& l : dump.Lines)
+                if (const auto p = SplitTabs(l); p.size() == 4 && p[0] == "V" && p[1] == ref)
+                    return static_cast<std::size_t>(std::count_if(p[3].begin(), p[3].end(), [](char ch) {
+                        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+                    }));
+            return 0;
+        };
+        EXPECT_EQ(length("A1"), c.lengthA1) << fc.name;
+        EXPECT_EQ(length("B1"), 255u) << fc.name;
+        EXPECT_EQ(length("C1"), c.lengthC1) << fc.name;
     }
 }
 

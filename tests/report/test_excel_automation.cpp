@@ -167,7 +167,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
         double chars;
     } widths[] = {{0, 6}, {1, 10}, {2, 11}, {4, 11}, {5, 11}, {12, 12.2}, {13, 12.2}};
     for (const auto& w : widths)
-        EXPECT_NEAR(Sheet().ColWidthPx(w.col) / kDigitWidthPx, w.chars, testing::kWidthTolChars) << "column " << w.col;
+        EXPECT_EQ(Sheet().ColWidthPx(w.col), automation::ExcelColumnWidthPx(w.chars)) << "column " << w.col;
+    EXPECT_EQ(Sheet().ColWidthPx(12), 90.0) << "room for 12.2 digits and the cell's padding";
     EXPECT_FALSE(Sheet().HasCustomColWidth(3));
 
     // Progress: rising, every written row but the mean-latitude row, ending at 100.
@@ -186,20 +187,32 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
         GTEST_SKIP() << "openpyxl is missing";
     }
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-    // Two things the .xlsx writer decides for itself are left to its own tests: a merged range
-    // shows the outline of the whole range at its first cell, and widths snap to whole pixels
-    // (12.2 characters are 85 pixels, read back as 12.14).
+    // The .xlsx writer's own tests check that a merged range shows the outline of the whole
+    // range at its first cell. Widths are whole pixels: 12.2 digits and the padding are 90,
+    // stored as 12.857 with the padding.
     std::vector<std::string> facts;
     for (const std::string& f : testing::ExpectedFacts(Sheet(), testing::kFormatCases[0], false)) {
         const auto p = testing::SplitTabs(f);
         const bool mergeAnchor = p[0] == "BORDER" && (p[1] == "A11" || p[1] == "B11" || p[1] == "I11" ||
                                                       p[1] == "J11" || p[1] == "K11" || p[1] == "M11");
-        if (!mergeAnchor && !(p[0] == "COLW" && (p[1] == "M" || p[1] == "N")))
+        if (!mergeAnchor)
             facts.push_back(f);
     }
-    facts.insert(facts.end(), {"V\tA1\ts\tTRAVERSE COMPUTATION", "M\tA11:A12", "M\tK11:L11", "COLW\tA\t6.000",
-                               "COLW\tM\t12.141", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
-                               "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1"});
+    facts.insert(facts.end(), {"V\tA1\ts\tTRAVERSE COMPUTATION", "M\tA11:A12", "M\tK11:L11", "COLW\tA\t6.714",
+                               "COLW\tM\t12.857", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
+                               "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1",
+                               // widths count digits of the Normal font: the table's Tahoma 10
+                               "INFO\tdefaultfont\tTahoma\t10",
+                               // the nine named styles are the workbook's own
+                               "STYLE\tTableHeader\tCordia New\t14\t1\tcenter\tGeneral",
+                               "STYLE\tProjectHeader\tCordia New\t20\t1\tcenterContinuous\tGeneral",
+                               "STYLE\tProjectInformation\tCordia New\t18\t1\tleft\tGeneral",
+                               "STYLE\tTraverseSummary\tArial\t10\t1\tleft\tGeneral",
+                               "STYLE\tTableColDecimal3\tTahoma\t10\t0\tright\t#0.000",
+                               "STYLE\tTableColNEDecimal3\tTahoma\t10\t0\tright\t#,###,##0.000",
+                               "STYLE\tTableColDecimal6\tTahoma\t10\t0\tright\t#0.000000",
+                               "STYLE\tTableColDecimal2\tTahoma\t10\t0\tright\t#0.00",
+                               "STYLE\tTableColStation\tCordia New\t14\t0\tcenter\tGeneral"});
     EXPECT_TRUE(testing::DumpHasFacts(dump.Lines, facts));
 }
 

@@ -250,13 +250,13 @@ class TRangeObject : public TFormatObject {
             "Font", [this](TAutoArgs) -> TAutoValue { return MakeFont(FT); }, nullptr);
         DefineProperty(
             "ColumnWidth",
-            [this](TAutoArgs) -> TAutoValue { return FSheet->Sheet.ColWidthPx(FR.Col1) / kDigitWidthPx; },
+            [this](TAutoArgs) -> TAutoValue { return ExcelColumnWidthOfPx(FSheet->Sheet.ColWidthPx(FR.Col1)); },
             [this](TAutoArgs, const TAutoValue& v) {
                 const double chars = ArgDouble("ColumnWidth", v);
                 if (!(chars >= 0 && chars <= 255))
                     Fail(TAutoErrorKind::aeInvalidArgument, "ColumnWidth", DescribeValue(v) + " is not in [0, 255]");
                 for (int col = FR.Col1; col <= FR.Col2; ++col)
-                    FSheet->Sheet.SetColWidthPx(col, chars * kDigitWidthPx);
+                    FSheet->Sheet.SetColWidthPx(col, ExcelColumnWidthPx(chars));
                 FBook->Dirty = true;
             });
         DefineProperty(

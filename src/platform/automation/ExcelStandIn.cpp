@@ -14,9 +14,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <signal.h>
 #include <stdlib.h> // mkdtemp
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vm::automation {
@@ -38,11 +41,17 @@ namespace {
 
 using TState = TExcelApplication::TState;
 
+/// The workbook's Normal font. Tahoma 10 has the 7-pixel digit of Excel's usual Normal fonts, so
+/// Excel shows the same widths; a program that lacks Tahoma measures widths with the font it
+/// takes instead, as it draws the table's Tahoma cells, and the columns still fit them.
+const TsFont kNormalFont{"Tahoma", 10, fssNone, scBlack};
+
 TSheet& AddSheet(TBook& book)
 {
     auto sheet = std::make_unique<TSheet>();
     sheet->Name = "Sheet" + std::to_string(book.NextSheetNumber++);
     sheet->Sheet.Name = sheet->Name;
+    sheet->Sheet.SetDefaultFont(kNormalFont);
     sheet->Book = &book;
     TSheet* made = sheet.get();
     auto pos = book.Sheets.end();
@@ -127,6 +136,7 @@ class TWorkbooksObject : public TAutoObject {
             book->Name = "Book" + std::to_string(FState->NextBookNumber++);
             auto normal = std::make_shared<TStyle>();
             normal->Name = "Normal";
+            normal->Format.Font = kNormalFont;
             book->Styles.push_back(normal);
             AddSheet(*book);
             FState->Books.push_back(book);
@@ -169,23 +179,86 @@ std::shared_ptr<TBook> ActiveBook(const TState& s)
 }
 
 constexpr std::string_view kFolderPrefix = "vornakel-excel-";
+/// Inside a hand-over folder: one line per workbook written there, "size<TAB>seconds<TAB>
+/// nanoseconds<TAB>name" with the file's size and modification time right after the save.
+/// Only files that still match their line are ever removed.
+constexpr std::string_view kManifestName = ".vornakel-handed-over";
+
+/// Adds `file` to its folder's manifest. Appending keeps the lines of earlier hand-overs even
+/// when this write is cut short; a manifest that cannot be written only means the workbook
+/// stays behind, so it does not fail the hand-over.
+void RecordHandedOver(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const std::string line = std::to_string(st.st_size) + '\t' + std::to_string(st.st_mtim.tv_sec) + '\t' +
+                             std::to_string(st.st_mtim.tv_nsec) + '\t' + file.filename().string() + '\n';
+    const std::filesystem::path manifest = file.parent_path() / kManifestName;
+    const int fd = ::open(manifest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t n = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
+
+/// Removes from `folder` the workbooks its manifest names that are still plain files of the
+/// size and modification time they were written with, then the manifest, then the folder when
+/// nothing else is left in it. Anything else (a file the user saved there, a workbook saved
+/// again, a link, a subfolder) stays, and so does the folder. Answers whether the folder went.
+bool ClearHandOverFolder(const std::filesystem::path& folder)
+{
+    const std::filesystem::path manifest = folder / kManifestName;
+    struct stat ms {};
+    if (::lstat(manifest.c_str(), &ms) == 0 && S_ISREG(ms.st_mode) && ms.st_size <= (1 << 20)) {
+        std::ifstream in(manifest, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            // Damaged lines are skipped: a name must be a plain file name of this folder.
+            long long size = -1, sec = -1, nsec = -1;
+            const char* p = line.data();
+            const char* const end = p + line.size();
+            bool ok = true;
+            for (long long* v : {&size, &sec, &nsec}) {
+                const auto [next, err] = std::from_chars(p, end, *v);
+                ok = ok && err == std::errc() && next != p && next < end && *next == '\t' && *v >= 0;
+                p = ok ? next + 1 : end;
+            }
+            const std::string name(p, end);
+            if (!ok || name.empty() || name == "." || name == ".." || name == kManifestName ||
+                std::any_of(name.begin(), name.end(),
+                            [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; }))
+                continue;
+            const std::filesystem::path file = folder / name;
+            struct stat st {};
+            if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size &&
+                st.st_mtim.tv_sec == sec && st.st_mtim.tv_nsec == nsec)
+                ::unlink(file.c_str());
+        }
+    }
+    if (::lstat(manifest.c_str(), &ms) == 0 && S_ISREG(ms.st_mode))
+        ::unlink(manifest.c_str());
+    return ::rmdir(folder.c_str()) == 0; // only an empty folder goes
+}
 
 /// This run's hand-over folder under `root`, made by the first hand-over (which first clears
 /// away what earlier runs left behind).
 std::filesystem::path HandOverFolder(const std::filesystem::path& root)
 {
-    static std::map<std::filesystem::path, std::filesystem::path> made; // GUI thread only
+    // GUI thread only; keyed by process too, since a forked child is a run of its own.
+    static std::map<std::pair<std::filesystem::path, pid_t>, std::filesystem::path> made;
     std::error_code ec;
     const std::filesystem::path parent = root.empty() ? std::filesystem::temp_directory_path(ec) : root;
     if (ec)
         HandOverFailed("no temporary folder: " + ec.message());
-    if (const auto it = made.find(parent); it != made.end() && std::filesystem::is_directory(it->second, ec))
+    const auto key = std::make_pair(parent, ::getpid());
+    if (const auto it = made.find(key); it != made.end() && std::filesystem::is_directory(it->second, ec))
         return it->second;
     RemoveStaleHandOverFolders(parent);
     std::string pattern = (parent / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         HandOverFailed("no folder could be made in " + parent.string() + ": " + std::strerror(errno));
-    return made[parent] = pattern;
+    return made[key] = pattern;
 }
 
 /// `name` in `folder`, or "name (2).xlsx" and so on when a file of that name is there already:
@@ -223,11 +296,20 @@ void HandOver(TState& s, TBook& book)
     if (!book.Active)
         return;
     GrowRowsToFonts(book.Active->Sheet);
+    // The workbook's styles go into the file with it.
+    book.Active->Sheet.NamedStyles.clear();
+    for (const auto& style : book.Styles) {
+        TsCellFormat f = style->Format;
+        if (style->HorAlignXl == xlCenterAcrossSelection)
+            f.HorAlignment = TsHorAlignment::haCenterAcross;
+        book.Active->Sheet.NamedStyles.push_back({style->Name, f});
+    }
     const std::filesystem::path file =
         FreeFileName(HandOverFolder(s.Options.TempRoot), HandOverFileName(Utf16ToUtf8(s.Caption), book.Name));
     if (const TsSaveResult saved = SaveToSpreadsheetFile(book.Active->Sheet, file, TsSpreadsheetFormat::sfOOXML);
         !saved.Ok())
         HandOverFailed(saved.Detail); // a sentence that names the file and the reason
+    RecordHandedOver(file);
     if (!s.Options.OpenFile)
         HandOverFailed("no program is set to open " + file.string());
     const TOpenFileResult opened = s.Options.OpenFile(file);
@@ -343,6 +425,22 @@ std::string HandOverFileName(std::string_view caption, std::string_view bookName
     return name + ".xlsx";
 }
 
+double ExcelColumnWidthPx(double chars)
+{
+    // A width counts digits of the default font; the cell adds 5 pixels of padding (2 each side
+    // and the grid line), or its share of them below one digit.
+    if (chars < 1)
+        return std::floor(chars * (kDigitWidthPx + 5) + 0.5);
+    return std::floor(chars * kDigitWidthPx + 5);
+}
+
+double ExcelColumnWidthOfPx(double px)
+{
+    if (px < kDigitWidthPx + 5)
+        return std::round(px / (kDigitWidthPx + 5) * 100) / 100;
+    return std::round((px - 5) / kDigitWidthPx * 100) / 100;
+}
+
 double RowHeightForFontPx(double points)
 {
     // A line of a font is about 1.25 of its size; 10-point Arial gives Excel's 17 pixels.
@@ -371,8 +469,7 @@ int RemoveStaleHandOverFolders(const std::filesystem::path& root)
                 held = held || f.path().filename().string().rfind(".~lock.", 0) == 0;
             if (held)
                 continue;
-            if (std::filesystem::remove_all(entry.path(), ec) != static_cast<std::uintmax_t>(-1) && !ec)
-                ++removed;
+            removed += ClearHandOverFolder(entry.path()) ? 1 : 0;
         }
     } catch (const std::filesystem::filesystem_error&) {
     }

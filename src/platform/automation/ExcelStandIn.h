@@ -25,9 +25,11 @@
 // of it reads as one in the given number format (no grouping, dates or percentages).
 //
 // As Excel does, a row whose height was never set grows to its largest font when the workbook
-// is handed over. All hand-overs of one run go into one folder; folders of earlier runs are
-// removed by the first hand-over of the next run, unless their process still runs or a
-// spreadsheet program still holds one of their files (its lock file is there).
+// is handed over. All hand-overs of one run go into one folder, which lists what it wrote
+// there. The first hand-over of the next run clears earlier runs' folders whose process has
+// ended and whose files no spreadsheet program holds (no lock file): only the workbooks listed
+// and unchanged since (size and modification time) are removed, and a folder only when nothing
+// else is left in it; what the user saved there stays.
 
 #include "Automation.h"
 #include "NumberFormat.h"
@@ -90,12 +92,19 @@ void RegisterExcelStandIn(TAutomationRegistry& registry, TExcelStandInOptions op
 /// removed, cut to 200 bytes; `bookName` when nothing is left.
 std::string HandOverFileName(std::string_view caption, std::string_view bookName);
 
+/// Pixels of a column `chars` digits of the default font wide (Excel's ColumnWidth): the digits
+/// plus Excel's cell padding, in whole pixels as Excel shows them. Files store the whole width.
+double ExcelColumnWidthPx(double chars);
+/// Excel's ColumnWidth of a column `px` pixels wide, in hundredths.
+double ExcelColumnWidthOfPx(double px);
+
 /// Row height in pixels that a row needs for a font of `points`: what Excel gives such a row
 /// when its height was never set.
 double RowHeightForFontPx(double points);
 
-/// Removes the hand-over folders under `root` that no running process of the program owns and
-/// that hold no spreadsheet program's lock file; answers how many went.
+/// Clears the hand-over folders under `root` that no running process of the program owns and
+/// that hold no spreadsheet program's lock file (see above; links are never followed);
+/// answers how many folders went.
 int RemoveStaleHandOverFolders(const std::filesystem::path& root);
 
 } // namespace vm::automation

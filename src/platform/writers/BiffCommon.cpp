@@ -208,4 +208,97 @@ std::uint16_t BiffRowHeight(double px)
     return static_cast<std::uint16_t>(std::clamp(std::lround(RowHeightPt(px) * 20), 0L, 0x7FFFL));
 }
 
+void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross)
+{
+    out.Name = sheet.Name;
+    out.SetDimensions(sheet.ColCount(), sheet.RowCount());
+    out.SetDefaultFont(sheet.DefaultFormat().Font);
+    out.SetDefaultColWidthPx(sheet.DefaultColWidthPx());
+    out.SetDefaultRowHeightPx(sheet.DefaultRowHeightPx());
+    out.PageLayout = sheet.PageLayout;
+    for (int col = 0; col < sheet.ColCount(); ++col)
+        if (sheet.HasCustomColWidth(col))
+            out.SetColWidthPx(col, sheet.ColWidthPx(col));
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+        if (sheet.HasCustomRowHeight(row))
+            out.SetRowHeightPx(row, sheet.RowHeightPx(row));
+        for (int col = 0; col < sheet.ColCount();) {
+            // Formats by runs of one format: one lookup a run, not a cell.
+            const std::uint32_t index = sheet.FindCell(col, row)->FormatIndex;
+            int last = col;
+            while (last + 1 < sheet.ColCount() && sheet.FindCell(last + 1, row)->FormatIndex == index)
+                ++last;
+            if (index != 0)
+                out.WriteCellFormat({col, row, last, row}, sheet.Format(index));
+            for (int c = col; c <= last; ++c) {
+                const TsCell* cell = sheet.FindCell(c, row);
+                if (const std::string* t = cell->Text())
+                    out.WriteText(c, row, *t);
+                else if (const double* n = cell->Number())
+                    out.WriteNumber(c, row, *n);
+            }
+            col = last + 1;
+        }
+    }
+
+    for (const TsCellRange& m : sheet.MergedRanges()) {
+        for (int row = m.Row1; row <= m.Row2; ++row)
+            for (int col = m.Col1; col <= m.Col2; ++col) {
+                const TsCellBorders had = out.CellFormat(col, row).Border;
+                TsCellBorders outline = TsCellBorders::None();
+                for (const auto& [side, edge] : {std::pair{cbNorth, row == m.Row1}, std::pair{cbSouth, row == m.Row2},
+                                                 std::pair{cbWest, col == m.Col1}, std::pair{cbEast, col == m.Col2}})
+                    if (edge && had.Has(side))
+                        outline = outline.With(side);
+                if (outline != had)
+                    out.WriteBorders({col, row, col, row}, outline);
+            }
+        const std::string* text = sheet.FindCell(m.Col1, m.Row1)->Text();
+        if (!text)
+            continue;
+        // The lines of the text, top to bottom, each into its own row when there are rows enough.
+        std::vector<std::string> lines;
+        for (std::size_t pos = 0;;) {
+            const std::size_t br = text->find_first_of("\r\n", pos);
+            lines.push_back(text->substr(pos, br == std::string::npos ? std::string::npos : br - pos));
+            if (br == std::string::npos)
+                break;
+            pos = br + ((*text)[br] == '\r' && br + 1 < text->size() && (*text)[br + 1] == '\n' ? 2 : 1);
+        }
+        if (lines.size() > static_cast<std::size_t>(m.RowCount()))
+            lines.assign(1, *text);
+        const int firstRow = m.Row1;
+        const int lastRow = m.Row1 + static_cast<int>(lines.size()) - 1;
+        // Cells that take a line look like the first: its font, colour and alignment, their own outline.
+        const TsCellFormat& anchor = sheet.CellFormat(m.Col1, m.Row1);
+        const auto likeAnchor = [&](int col, int row) {
+            TsCellFormat f = anchor;
+            f.Border = out.CellFormat(col, row).Border;
+            f.BorderStyle = out.CellFormat(col, row).BorderStyle;
+            out.WriteCellFormat({col, row, col, row}, f);
+        };
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int col = m.Col1; col <= m.Col2; ++col)
+                if (row > firstRow || col > m.Col1)
+                    likeAnchor(col, row);
+        if (m.RowCount() > 1) {
+            // The lines close up at the middle of the range, as a merged cell centres them.
+            out.WriteVertAlignment({m.Col1, firstRow, m.Col2, firstRow}, TsVertAlignment::vaBottom);
+            if (lastRow > firstRow)
+                out.WriteVertAlignment({m.Col1, lastRow, m.Col2, lastRow}, TsVertAlignment::vaTop);
+        }
+        const TsHorAlignment ha = anchor.HorAlignment;
+        const bool centred =
+            m.ColCount() > 1 && (ha == TsHorAlignment::haCenter || ha == TsHorAlignment::haCenterAcross);
+        const int textCol = centred && !centreAcross ? m.Col1 + (m.ColCount() - 1) / 2 : m.Col1;
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            if (textCol != m.Col1 || i > 0 || lines.size() > 1)
+                out.WriteText(m.Col1, firstRow + i, "");
+            out.WriteText(textCol, firstRow + i, lines[static_cast<std::size_t>(i)]);
+        }
+        if (centred && centreAcross)
+            out.WriteHorAlignment({m.Col1, firstRow, m.Col2, lastRow}, TsHorAlignment::haCenterAcross);
+    }
+}
+
 } // namespace vm::writers

@@ -94,6 +94,13 @@ std::uint16_t BiffColWidth(double px);
 /// Row height in twips: points * 20.
 std::uint16_t BiffRowHeight(double px);
 
+/// `sheet` as a format without merged cells can show it, copied into the empty `out`: no
+/// merges; each merged range keeps its outline only, so its text runs on over the covered
+/// cells; a text of several lines over as many rows puts one line into each row; a centred
+/// range is centred across its columns (`centreAcross`), or else its text moves to the middle
+/// column. Everything else is copied as it is.
+void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross);
+
 /// The Excel 2.1 writer (a bare BIFF2 record stream, no container).
 TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::path& path);
 

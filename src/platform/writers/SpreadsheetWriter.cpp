@@ -97,12 +97,23 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
         return {written.Error, status.detail, written.Io};
     if (!status.Ok())
         return {TsSaveError::seIo, status.detail, status.error};
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
     if (written.ReplacedChars > 0)
-        written.Warning = std::to_string(written.ReplacedChars) +
-                          (written.ReplacedChars == 1 ? " character" : " characters") + " that the " +
-                          SpreadsheetFormatName(format) +
-                          " format cannot hold in the code page of this sheet were written as \"?\". Save as "
-                          ".xlsx, .ods or Excel 97-2003 .xls to keep every character.";
+        written.Warning = count(written.ReplacedChars, " character", " characters") + " that the " +
+                          SpreadsheetFormatName(format) + " format cannot hold in the code page of this sheet (" +
+                          written.ReplacedWhich + ") " + (written.ReplacedChars == 1 ? "was" : "were") +
+                          " written as \"?\".";
+    if (written.CutTexts > 0)
+        written.Warning +=
+            std::string(written.Warning.empty() ? "" : " ") + count(written.CutTexts, " text", " texts") +
+            " longer than the " + count(written.CutLimit, " character", " characters") + " a cell of the " +
+            SpreadsheetFormatName(format) + " format holds " + (written.CutTexts == 1 ? "was" : "were") + " cut there.";
+    if (!written.Warning.empty())
+        written.Warning += written.CutTexts > 0 && written.CutLimit > 255
+                               ? " Save as .ods to keep every text whole."
+                               : " Save as .xlsx, .ods or Excel 97-2003 .xls to keep every character.";
     return written;
 }
 

@@ -46,8 +46,14 @@ struct [[nodiscard]] TsSaveResult {
     /// Characters the format could not hold and wrote as "?" (the 8-bit .xls formats); the
     /// save succeeded, but the user should hear of it.
     std::size_t ReplacedChars = 0;
-    /// Set by SaveToSpreadsheetFile when characters were replaced: which format and how many,
-    /// as a sentence for the user ("3 characters ... were written as "?" ...").
+    /// Which characters those were, each once, in the order first met (UTF-8).
+    std::string ReplacedWhich;
+    /// Cell texts longer than the format holds, written cut to their first `CutLimit` characters.
+    std::size_t CutTexts = 0;
+    std::size_t CutLimit = 0;
+    /// Set by SaveToSpreadsheetFile when characters were replaced or texts cut: which format,
+    /// which characters and how many, as sentences for the user ("3 characters ... were written
+    /// as "?" ...").
     std::string Warning;
     bool Ok() const { return Error == TsSaveError::seNone; }
 };

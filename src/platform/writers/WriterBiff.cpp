@@ -2,7 +2,8 @@
 // Record layouts follow the published Excel binary file format. BIFF8 texts are UTF-16 in the
 // shared string table (SST, split over CONTINUE records at character boundaries); BIFF5 texts
 // are 8-bit in one code page (1252, or 874 when a text holds Thai) in LABEL records of at most
-// 255 characters. BIFF5 has no merged cells. Both keep centre across selection (alignment 6),
+// 255 characters. BIFF5 has no merged cells (FlattenMerges lays the sheet out without them).
+// Both keep centre across selection (alignment 6),
 // the print range and the repeated rows (the built-in names Print_Area and Print_Titles).
 
 #include "BiffCommon.h"
@@ -93,7 +94,7 @@ class TBiffBook {
     /// 8-bit text in the book's code page, at most `maxBytes`.
     std::string Narrow(std::string_view utf8, std::size_t maxBytes) const
     {
-        std::string s = EncodeCodePage(ValidText(utf8, false), FCp, &FReplaced);
+        std::string s = EncodeCodePage(ValidText(utf8, false), FCp, &FReplaced, &FReplacedWhich);
         if (s.size() > maxBytes)
             s.resize(maxBytes);
         return s;
@@ -416,7 +417,10 @@ class TBiffBook {
         } else if (t && FV == 8) {
             Rec(s, rtLABELSST, d.U32(SstIndex(*t)));
         } else if (t) {
-            const std::string b = Narrow(LfLineBreaks(*t), kMaxLabelBytes);
+            const std::string lf = LfLineBreaks(*t);
+            const std::string b = Narrow(lf, kMaxLabelBytes);
+            if (lf.size() > kMaxLabelBytes && Utf8Length(ValidText(lf, false)) > kMaxLabelBytes)
+                ++FCutTexts;
             Rec(s, rtLABEL, d.U16(static_cast<unsigned>(b.size())).Bytes(b));
         } else if (c->FormatIndex != 0) {
             Rec(s, rtBLANK, d);
@@ -436,13 +440,21 @@ class TBiffBook {
 
   public:
     mutable std::size_t FReplaced = 0; ///< characters the 8-bit code page lacked
+    mutable std::string FReplacedWhich;
+    std::size_t FCutTexts = 0;
 };
 
 class TBiffWriter final : public TsSpreadsheetWriter {
   public:
     explicit TBiffWriter(int version) : FVersion(version) {}
-    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& given, const std::filesystem::path& path) const override
     {
+        // BIFF5 and BIFF2 have no merged cells: they get the sheet laid out without them.
+        TsWorksheet flat;
+        const bool flatten = FVersion != 8 && !given.MergedRanges().empty();
+        if (flatten)
+            FlattenMerges(given, flat, FVersion == 5);
+        const TsWorksheet& sheet = flatten ? flat : given;
         if (FVersion == 2)
             return WriteBiff2File(sheet, path);
         const TUsedRange used = UsedRange(sheet);
@@ -454,6 +466,9 @@ class TBiffWriter final : public TsSpreadsheetWriter {
             return {TsSaveError::seEncode, path.string() + ": the workbook is too large for the file container"};
         TsSaveResult r = WriteWholeFile(path, *file);
         r.ReplacedChars = book.FReplaced;
+        r.ReplacedWhich = book.FReplacedWhich;
+        r.CutLimit = FVersion == 8 ? kMaxSstChars : kMaxLabelBytes;
+        r.CutTexts = FVersion == 8 ? CountLongTexts(sheet, kMaxSstChars, false) : book.FCutTexts;
         return r;
     }
 

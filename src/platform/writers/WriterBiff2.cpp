@@ -53,11 +53,14 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
         return {TsSaveError::seEncode, path.string() + ": more number formats than the format holds"};
-    std::size_t replaced = 0;
-    const auto narrow = [&](std::string_view utf8) {
-        std::string s = EncodeCodePage(LfLineBreaks(ValidText(utf8, false)), cp, &replaced);
-        if (s.size() > kMaxText)
+    std::size_t replaced = 0, cut = 0;
+    std::string which;
+    const auto narrow = [&](std::string_view utf8, bool cell = false) {
+        std::string s = EncodeCodePage(LfLineBreaks(ValidText(utf8, false)), cp, &replaced, &which);
+        if (s.size() > kMaxText) {
             s.resize(kMaxText);
+            cut += cell ? 1 : 0;
+        }
         return s;
     };
 
@@ -137,7 +140,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
             if (n && std::isfinite(*n)) {
                 rec(rtNUMBER, d.F64(*n));
             } else if (n || text) {
-                const std::string s = narrow(text ? *text : "#NUM!");
+                const std::string s = narrow(text ? *text : "#NUM!", true);
                 rec(rtLABEL, d.U8(static_cast<unsigned>(s.size())).Bytes(s));
             } else {
                 rec(rtBLANK, d);
@@ -147,6 +150,9 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     rec(rtEOF, TBiffData());
     TsSaveResult r = WriteWholeFile(path, out);
     r.ReplacedChars = replaced;
+    r.ReplacedWhich = which;
+    r.CutTexts = cut;
+    r.CutLimit = kMaxText;
     return r;
 }
 

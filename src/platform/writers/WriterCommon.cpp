@@ -222,18 +222,33 @@ bool IsThai(char32_t cp)
 
 } // namespace
 
-std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* replaced)
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* replaced, std::string* which)
 {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
         const char32_t c = NextCodePoint(utf8, pos);
         const int b = EncodeOne(c, cp);
-        if (b == '?' && c != U'?' && replaced)
-            ++*replaced;
+        if (b == '?' && c != U'?') {
+            if (replaced)
+                ++*replaced;
+            if (which && which->find(utf8.substr(start, pos - start)) == std::string::npos)
+                *which += utf8.substr(start, pos - start);
+        }
         out += static_cast<char>(b);
     }
     return out;
+}
+
+std::size_t CountLongTexts(const TsWorksheet& sheet, std::size_t maxChars, bool xml)
+{
+    std::size_t n = 0;
+    for (int row = 0; row < sheet.RowCount(); ++row)
+        for (int col = 0; col < sheet.ColCount(); ++col)
+            if (const std::string* t = sheet.FindCell(col, row)->Text(); t && t->size() > maxChars)
+                n += Utf8Length(ValidText(*t, xml)) > maxChars ? 1 : 0; // bytes first: cheap
+    return n;
 }
 
 std::string ValidText(std::string_view bytes, bool xml)

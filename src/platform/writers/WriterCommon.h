@@ -57,8 +57,12 @@ enum class TCodePage : std::uint16_t { cp1252 = 1252, cp874 = 874 };
 TCodePage ChooseCodePage(const TsWorksheet& sheet);
 
 /// `utf8` in code page `cp`; a character the code page lacks becomes "?" and is counted in
-/// `*replaced` when given. Line breaks stay.
-std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* replaced = nullptr);
+/// `*replaced` when given, and added once to `*which` when given. Line breaks stay.
+std::string EncodeCodePage(std::string_view utf8, TCodePage cp, std::size_t* replaced = nullptr,
+                           std::string* which = nullptr);
+
+/// How many text cells of `sheet` hold more than `maxChars` characters (as ValidText gives them).
+std::size_t CountLongTexts(const TsWorksheet& sheet, std::size_t maxChars, bool xml);
 
 /// Text any writer can put into its file: malformed UTF-8 becomes U+FFFD; with `xml`, the
 /// characters XML 1.0 forbids (controls other than TAB, LF and CR, U+FFFE, U+FFFF) are dropped.

@@ -235,10 +235,13 @@ std::string StylesXml(const TsWorksheet& sheet)
     s += " fo:margin-left=\"" + NumberText(pl.LeftMarginMm) + "mm\" fo:margin-right=\"" + NumberText(pl.RightMarginMm) +
          "mm\"";
     s += " fo:margin-top=\"" + NumberText(top) + "mm\" fo:margin-bottom=\"" + NumberText(bottom) + "mm\"";
-    if (pl.FitToPages)
-        s += " style:scale-to-X=\"" + std::to_string(pl.FitWidthToPages) + "\" style:scale-to-Y=\"" +
-             std::to_string(pl.FitHeightToPages) + "\"";
-    else
+    // A fit of 0 pages leaves that direction free; written as 0, Gnumeric puts the whole length
+    // on one page.
+    if (pl.FitToPages && pl.FitWidthToPages > 0)
+        s += " style:scale-to-X=\"" + std::to_string(pl.FitWidthToPages) + "\"";
+    if (pl.FitToPages && pl.FitHeightToPages > 0)
+        s += " style:scale-to-Y=\"" + std::to_string(pl.FitHeightToPages) + "\"";
+    if (!pl.FitToPages)
         s += " style:scale-to=\"" + std::to_string(pl.ScalingFactorPercent) + "%\"";
     s += "/><style:header-style><style:header-footer-properties fo:min-height=\"0mm\" "
          "fo:margin-bottom=\"" +
@@ -309,11 +312,14 @@ std::string ContentXml(const TsWorksheet& sheet)
     }
 
     std::string s = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + kNamespaces +
-                    "><office:automatic-styles>" + styles +
-                    "</office:automatic-styles><office:body><office:spreadsheet>";
+                    "><office:automatic-styles>" +
+                    // The table names its master page: Gnumeric takes the page layout only so.
+                    "<style:style style:name=\"ta1\" style:family=\"table\" style:master-page-name=\"Default\">"
+                    "<style:table-properties table:display=\"true\"/></style:style>" +
+                    styles + "</office:automatic-styles><office:body><office:spreadsheet>";
     // About 100 bytes a cell: one buffer for the whole table.
     s.reserve(s.size() + 100 * static_cast<std::size_t>(u.LastRow + 1) * static_cast<std::size_t>(u.LastCol + 2));
-    s += "<table:table table:name=\"" + XmlText(table) + "\"";
+    s += "<table:table table:name=\"" + XmlText(table) + "\" table:style-name=\"ta1\"";
     if (const auto& pr = sheet.PageLayout.PrintRange) {
         const std::string t = "'" + XmlText(table) + "'.";
         s +=

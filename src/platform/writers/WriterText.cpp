@@ -1,6 +1,7 @@
 // The two plain-text formats. CSV follows RFC 4180 (CR LF line ends, fields with a comma,
 // quote or line break quoted, quotes doubled) and carries values only: numbers in their
-// shortest form with a point, merged text in the merge's first cell. The MediaWiki table keeps
+// shortest form with a point, merged text in the merge's first cell; a text that a spreadsheet
+// program would take as a formula gets a leading apostrophe. The MediaWiki table keeps
 // merges (colspan/rowspan; a centre-across run becomes a centred colspan), fill and text
 // colours, bold and alignment as inline styles. Both write valid UTF-8 whatever the cells hold.
 
@@ -30,6 +31,16 @@ void AppendCsvField(std::string& out, std::string_view text)
     out += '"';
 }
 
+/// A station name or project text such as "=HYPERLINK(...)" or "=cmd|..." would be evaluated
+/// by the program that opens the file: such texts start with an apostrophe, which spreadsheet
+/// programs show as a plain-text mark. Numbers are written as they are.
+std::string InertCsvText(std::string text)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        text.insert(text.begin(), '\'');
+    return text;
+}
+
 /// Last row and column that hold a value: CSV has nothing to say about formats.
 TUsedRange ValueRange(const TsWorksheet& sheet)
 {
@@ -54,7 +65,10 @@ class TCsvWriter final : public TsSpreadsheetWriter {
                 if (col > 0)
                     out += ',';
                 // "." whatever the user's format; valid UTF-8 whatever bytes the cell holds
-                AppendCsvField(out, ValidText(sheet.ReadAsText(col, row), false));
+                std::string text = ValidText(sheet.ReadAsText(col, row), false);
+                if (sheet.FindCell(col, row)->ContentType() == TsCellContentType::cctText)
+                    text = InertCsvText(std::move(text));
+                AppendCsvField(out, text);
             }
             out += "\r\n";
         }

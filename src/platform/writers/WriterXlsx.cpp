@@ -190,10 +190,11 @@ class TPool {
 };
 
 /// The style table: fonts, fills, borders and number formats each once, and one cell format
-/// per worksheet format that a cell uses. Cell format 0 is the file's default (Calibri 11).
+/// per worksheet format that a cell uses. Cell format 0 is the file's default, with the
+/// sheet's default font: empty cells, row heights and the width of a digit follow it.
 class TStyleTable {
   public:
-    explicit TStyleTable(const TsWorksheet& sheet) : FSheet(sheet) {}
+    explicit TStyleTable(const TsWorksheet& sheet) : FSheet(sheet), FFonts{FontXml(sheet.DefaultFormat().Font)} {}
 
     /// The cell format of worksheet format `index`; 0 for the worksheet's default.
     int CellFormatOf(std::uint32_t index)
@@ -217,9 +218,9 @@ class TStyleTable {
             s += "</numFmts>";
         }
         s += List("fonts", FFonts.Items()) + List("fills", FFills.Items()) + List("borders", FBorders.Items());
-        s += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+        s += List("cellStyleXfs", FStyleFormats);
         s += List("cellXfs", FCellFormats);
-        s += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>";
+        s += List("cellStyles", FStyleNames);
         return s + "</styleSheet>";
     }
 
@@ -232,6 +233,22 @@ class TStyleTable {
         return s + "</" + name + ">";
     }
 
+  public:
+    /// Adds the sheet's named styles; call before Xml, after the cells.
+    void AddNamedStyles()
+    {
+        for (const TsWorksheet::TNamedStyle& n : FSheet.NamedStyles) {
+            if (n.Name.empty() || n.Name == "Normal")
+                continue;
+            std::string xf = CellFormatXml(n.Format);
+            xf.replace(xf.find(" xfId=\"0\""), 9, ""); // a style's own format names no style
+            FStyleNames.push_back("<cellStyle name=\"" + XmlText(ValidText(n.Name, true)) + "\" xfId=\"" +
+                                  std::to_string(FStyleFormats.size()) + "\"/>");
+            FStyleFormats.push_back(std::move(xf));
+        }
+    }
+
+  private:
     std::string CellFormatXml(const TsCellFormat& f)
     {
         const int numFmt =
@@ -260,11 +277,13 @@ class TStyleTable {
 
     const TsWorksheet& FSheet;
     TPool FNumberFormats{};
-    TPool FFonts{"<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"};
+    TPool FFonts;
     TPool FFills{"<fill><patternFill patternType=\"none\"/></fill>",
                  "<fill><patternFill patternType=\"gray125\"/></fill>"};
     TPool FBorders{"<border><left/><right/><top/><bottom/><diagonal/></border>"};
     std::vector<std::string> FCellFormats{"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"};
+    std::vector<std::string> FStyleFormats{"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"};
+    std::vector<std::string> FStyleNames{"<cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"};
     std::unordered_map<std::uint32_t, int> FCellFormatOf;
 };
 
@@ -454,13 +473,17 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
             return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
         TStyleTable styles(sheet);
         const std::string sheetXml = SheetXml(sheet, u, styles); // fills the style table
+        styles.AddNamedStyles();
         const std::string stylesXml = styles.Xml();
         const std::string workbookXml = WorkbookXml(sheet, sheetName);
         const TZipPart parts[] = {
             {"[Content_Types].xml", kContentTypes}, {"_rels/.rels", kPackageRelationships},
             {"xl/workbook.xml", workbookXml},       {"xl/_rels/workbook.xml.rels", kWorkbookRelationships},
             {"xl/styles.xml", stylesXml},           {"xl/worksheets/sheet1.xml", sheetXml}};
-        return WriteZipPackage(path, parts);
+        TsSaveResult r = WriteZipPackage(path, parts);
+        r.CutTexts = CountLongTexts(sheet, kMaxCellChars, true);
+        r.CutLimit = kMaxCellChars;
+        return r;
     }
 };
 

@@ -16,7 +16,8 @@ Lines (rows and columns one-based in cell names, as the files show them):
   COLW <letter> <characters>       ROWH <row> <points>
   PAGE orientation portrait|landscape; PAGE fit <w> <h>; PAGE margins <l r t b header footer, inches>;
   PAGE printarea <A1:O20>; PAGE titlerows <first:last>; PAGE footer <code>
-  INFO <key> <value>               reader-specific facts (BIFF version, code page)
+  STYLE <name> <font> <size> <bold 0|1> <horizontal> <number format>   named cell style (xlsx)
+  INFO <key> <value>               reader-specific facts (BIFF version, code page, default font)
 Exit 3 when the reader module is missing, 1 when the file does not read.
 """
 import io
@@ -53,6 +54,11 @@ def dump_xlsx(path):
     wb = openpyxl.load_workbook(path)
     ws = wb.worksheets[0]
     out("INFO", "sheet", ws.title)
+    out("INFO", "defaultfont", wb._fonts[0].name, num(wb._fonts[0].sz))
+    for ns in wb._named_styles:
+        if ns.name != "Normal":
+            out("STYLE", ns.name, ns.font.name, num(ns.font.sz), 1 if ns.font.b else 0,
+                ns.alignment.horizontal or "general", ns.number_format)
     hidden = set()
     for m in ws.merged_cells.ranges:
         out("M", m.coord)
@@ -152,6 +158,7 @@ def dump_xls(path):
     if book.biff_version >= 50:
         out("INFO", "sheet", sh.name)
     out("INFO", "fonts", len(book.font_list))
+    out("INFO", "defaultfont", book.font_list[0].name, num(book.font_list[0].height / 20.0))
     hidden = set()
     for (rlo, rhi, clo, chi) in sh.merged_cells:
         out("M", "%s:%s" % (cell(clo, rlo), cell(chi - 1, rhi - 1)))
@@ -297,6 +304,8 @@ def dump_ods(path):
         return "\n".join(parts)
 
     t = doc.spreadsheet.getElementsByType(table.Table)[0]
+    table_style = styles.get(attr(t, TABLENS, "style-name"))
+    out("INFO", "ods-master-page", (table_style and attr(table_style, STYLENS, "master-page-name")) or "none")
     out("INFO", "sheet", attr(t, TABLENS, "name"))
     pr = attr(t, TABLENS, "print-ranges")
     if pr:
@@ -383,6 +392,7 @@ def dump_ods(path):
             out("PAGE", "orientation", a.get("print-orientation", "portrait"))
             if "scale-to-X" in a:
                 out("PAGE", "fit", a["scale-to-X"], a.get("scale-to-Y", "0"))
+            out("INFO", "ods-scale-to-Y", a.get("scale-to-Y", "none"))
             mm = lambda k: float(a.get(k, "0mm")[:-2]) / 25.4  # noqa: E731
             out("INFO", "ods-margins", *("%.4f" % mm(k) for k in ("margin-left", "margin-right", "margin-top",
                                                                   "margin-bottom")))
