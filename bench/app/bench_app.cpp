@@ -2,11 +2,11 @@
 // (999 stations) including the computation table's fill (offscreen). Loading the Qt libraries
 // (about 25 ms per process here) comes on top of the first figure.
 
-#include "AppPaths.h"
-#include "GridLayout.h"
-#include "MainWindow.h"
 #include "QtBenchMain.h"
-#include "TravGrid.h"
+#include "app/AppPaths.h"
+#include "app/MainWindow.h"
+#include "app/TravGrid.h"
+#include "model/GridLayout.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

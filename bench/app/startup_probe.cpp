@@ -1,10 +1,10 @@
 // Starts like the program (QApplication, settings, main window), waits for the window's first
 // paint and quits: bench/app/startup.sh times whole processes of it.
 
-#include "AppPaths.h"
-#include "AppSettings.h"
-#include "MainWindow.h"
-#include "MemoryPolicy.h"
+#include "app/AppPaths.h"
+#include "app/MainWindow.h"
+#include "base/MemoryPolicy.h"
+#include "model/file/AppSettings.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

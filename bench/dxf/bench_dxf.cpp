@@ -4,9 +4,9 @@
 // at least 100 MB/s. Two floors of a read are timed on their own: the group walk without a
 // model, and the first touch of as much fresh memory as the file has bytes (the model takes
 // about 1.15 times that).
-#include "DXF_Group_Source.h"
-#include "DXF_read.h"
-#include "DXF_write.h"
+#include "dxf/DXF_Group_Source.h"
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
 #include "generated_drawing.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // round, MEGABYTES of DXF text in all.
 #pragma once
 
-#include "DXF_read.h"
+#include "dxf/DXF_read.h"
 
 #include <memory>
 #include <string>

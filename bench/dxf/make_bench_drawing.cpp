@@ -1,6 +1,6 @@
 // make_bench_drawing OUT [MEGABYTES]: writes the generated benchmark drawing (50 MB unless
 // told) to OUT, for the whole-process timing of vm-dxf in read_speed.sh.
-#include "DXF_write.h"
+#include "dxf/DXF_write.h"
 #include "generated_drawing.h"
 
 #include <cstdio>

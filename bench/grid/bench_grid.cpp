@@ -2,9 +2,9 @@
 // painting one screen of rows near the end (offscreen).
 
 #include "QtBenchMain.h"
-#include "TravGrid.h"
+#include "app/TravGrid.h"
 
-#include "GridLayout.h"
+#include "model/GridLayout.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,10 +1,10 @@
 // Analysis + computation + result rows: the largest grid (999 stations) against a 1 ms budget,
 // and lists of 1,000 to 100,000 stations for linear growth (time per station reported).
 
-#include "Computation.h"
-#include "InputAnalysis.h"
-#include "MemoryPolicy.h"
-#include "NumberFormat.h"
+#include "base/MemoryPolicy.h"
+#include "base/NumberFormat.h"
+#include "model/Computation.h"
+#include "model/InputAnalysis.h"
 
 #include <benchmark/benchmark.h>
 

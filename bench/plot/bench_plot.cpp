@@ -2,14 +2,14 @@
 // window up to its first paint (offscreen), and painting the whole view again (what every
 // zoom, pan or copy costs). Loading the Qt libraries comes on top of the window's figure.
 
-#include "Computation.h"
-#include "DXF_read.h"
-#include "Datums.h"
-#include "GridLayout.h"
-#include "InputAnalysis.h"
-#include "PlotDrawing.h"
-#include "PlotTraverse.h"
 #include "QtBenchMain.h"
+#include "dxf/DXF_read.h"
+#include "model/Computation.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
+#include "model/InputAnalysis.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotTraverse.h"
 
 #include <QApplication>
 #include <QDir>

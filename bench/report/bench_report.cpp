@@ -1,7 +1,7 @@
 // Laying out the printed report of a 999-station traverse (about 27 A4 pages at 600 dpi).
 
 #include "QtBenchMain.h"
-#include "ReportFixtures.h"
+#include "report/ReportFixtures.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

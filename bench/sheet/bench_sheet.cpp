@@ -2,8 +2,8 @@
 // the main window's calling order, and saving it as .xlsx, BIFF8 .xls and .ods.
 // Targets: fill under 100 ms, .xlsx and .ods saves within 16 ms (one screen frame).
 
-#include "PrintOutSpreadSheet.h"
 #include "QtBenchMain.h"
+#include "report/PrintOutSpreadSheet.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The per-user folder (or the override tests set), made on demand, and the recent-files list in it.
 
-#include "AppPaths.h"
+#include "app/AppPaths.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 // The computation-log box: its window, laid out at 96 dpi and scaled, and the modal showing.
 
-#include "CalcMemo.h"
+#include "app/CalcMemo.h"
 
-#include "ScaleDpi.h"
+#include "ui/ScaleDpi.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,24 +1,24 @@
 // The main window's construction, layout, status bar, hints and the rules that enable the
 // result buttons. The commands live in MainWindowFile.cpp and MainWindowCompute.cpp.
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "AboutBox.h"
-#include "AppPaths.h"
-#include "CalcMemo.h"
-#include "DialogCommon.h"
-#include "ExcelAutomation.h"
-#include "InputAnalysis.h"
-#include "PlotTraverse.h"
-#include "PrintOutSpreadSheet.h"
-#include "PrintPreviewForm.h"
-#include "ProgressBar3D.h"
-#include "RecentFiles.h"
-#include "ScaleDpi.h"
-#include "StatusPanels.h"
-#include "ToolIcons.h"
-#include "TravGrid.h"
-#include "UserPrompts.h"
+#include "app/AppPaths.h"
+#include "app/CalcMemo.h"
+#include "app/ProgressBar3D.h"
+#include "app/StatusPanels.h"
+#include "app/ToolIcons.h"
+#include "app/TravGrid.h"
+#include "app/dialogs/AboutBox.h"
+#include "app/dialogs/DialogCommon.h"
+#include "model/InputAnalysis.h"
+#include "plot/PlotTraverse.h"
+#include "report/ExcelAutomation.h"
+#include "report/PrintOutSpreadSheet.h"
+#include "report/PrintPreviewForm.h"
+#include "settings/RecentFiles.h"
+#include "ui/ScaleDpi.h"
+#include "ui/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>

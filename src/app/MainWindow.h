@@ -2,8 +2,8 @@
 // The main window: menus, toolbar, the input and computation tabs, the owner-drawn status bar,
 // the records of the open project and the file, compute and hand-off commands.
 
-#include "Computation.h"
-#include "Records.h"
+#include "model/Computation.h"
+#include "model/Records.h"
 
 #include <QMainWindow>
 #include <QStringList>

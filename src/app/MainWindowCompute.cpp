@@ -2,13 +2,13 @@
 // swapped in only when it ran to the end, so an error or a traverse that cannot be computed
 // leaves the previous result, table and buttons as they were.
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "CalcMemo.h"
-#include "InputAnalysis.h"
-#include "PrintOutSpreadSheet.h"
-#include "TravGrid.h"
-#include "UserPrompts.h"
+#include "app/CalcMemo.h"
+#include "app/TravGrid.h"
+#include "model/InputAnalysis.h"
+#include "report/PrintOutSpreadSheet.h"
+#include "ui/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,18 +2,18 @@
 // plot window, the print preview, the printer setup and the export to a spreadsheet program. The
 // windows are made on first use and kept.
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "AboutBox.h"
-#include "ExcelAutomation.h"
-#include "PlotTraverse.h"
-#include "PrintPreviewForm.h"
-#include "ProjInfoDialog.h"
-#include "ReportPrinter.h"
-#include "SummaryDialog.h"
-#include "TravGrid.h"
-#include "UserPrompts.h"
-#include "UtmDialog.h"
+#include "app/TravGrid.h"
+#include "app/dialogs/AboutBox.h"
+#include "app/dialogs/ProjInfoDialog.h"
+#include "app/dialogs/SummaryDialog.h"
+#include "app/dialogs/UtmDialog.h"
+#include "plot/PlotTraverse.h"
+#include "report/ExcelAutomation.h"
+#include "report/PrintPreviewForm.h"
+#include "report/ReportPrinter.h"
+#include "ui/UserPrompts.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -6,16 +6,16 @@
 // recent file ask about unsaved changes as closing does, and an open project is unchanged. Save
 // asks before it replaces a file that another program or instance saved since.
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "BlockFile.h"
-#include "CalcMemo.h"
-#include "PlotTraverse.h"
-#include "RecentFiles.h"
-#include "StatusPanels.h"
-#include "TravGrid.h"
-#include "UserPrompts.h"
-#include "Zoomer.h"
+#include "app/CalcMemo.h"
+#include "app/StatusPanels.h"
+#include "app/TravGrid.h"
+#include "model/file/BlockFile.h"
+#include "plot/PlotTraverse.h"
+#include "plot/Zoomer.h"
+#include "settings/RecentFiles.h"
+#include "ui/UserPrompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // The bevelled 3-D progress bar: range, position, colours, orientation and its painting.
 
-#include "ProgressBar3D.h"
+#include "app/ProgressBar3D.h"
 
 #include <QPainter>
 #include <QPixmap>

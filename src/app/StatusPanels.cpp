@@ -1,7 +1,7 @@
 // The main window's owner-drawn status bar: panel widths, texts, the export progress overlay
 // and the painting of the three panels.
 
-#include "StatusPanels.h"
+#include "app/StatusPanels.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The main window's tool-button pictures: simple flat drawings on a 64-unit canvas, drawn at the
 // size a button asks for.
 
-#include "ToolIcons.h"
+#include "app/ToolIcons.h"
 
 #include <QApplication>
 #include <QIconEngine>

@@ -1,10 +1,10 @@
 // The input grid widget: sizes, the popup menu, keyboard and mouse moves that skip blocked cells,
 // clipboard commands, cell painting and the hand-over to the input analysis.
 
-#include "TravGrid.h"
+#include "app/TravGrid.h"
 
-#include "ScaleDpi.h"
-#include "TravGridText.h"
+#include "app/TravGridText.h"
+#include "ui/ScaleDpi.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,10 +3,10 @@
 // cannot be selected, keyboard and wheel movement that skips them, a popup menu with cut,
 // copy and paste, the grid text lines of the project file, and the input analysis.
 
-#include "GridLayout.h"
-#include "InputAnalysis.h"
-#include "TraverseData.h"
-#include "TsTravWorkSheetGrid.h"
+#include "model/GridLayout.h"
+#include "model/InputAnalysis.h"
+#include "model/TraverseData.h"
+#include "ui/TsTravWorkSheetGrid.h"
 
 #include <QAction>
 #include <QMenu>

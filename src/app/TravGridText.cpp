@@ -8,9 +8,9 @@
 // - no cell keeps a line break or a TAB, so the clipboard text of a cell is always one field of
 //   one row; loading drops only a leading line break of a field, never text before a line feed.
 
-#include "TravGridText.h"
+#include "app/TravGridText.h"
 
-#include "TsTravWorkSheetGrid.h"
+#include "ui/TsTravWorkSheetGrid.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,8 +3,8 @@
 // lines that project files store, the clipboard text, and the snapshot the input analysis
 // reads. Every function works on a sheet laid out as the input grid (GridLayout.h).
 
-#include "GridLayout.h"
-#include "Worksheet.h"
+#include "model/GridLayout.h"
+#include "sheet/Worksheet.h"
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,11 @@
 // Vornakel Max: starts the application and shows the main window.
 
-#include "AppSettings.h"
-#include "DesktopOpener.h"
-#include "DialogCommon.h"
-#include "ExcelStandIn.h"
-#include "MainWindow.h"
-#include "MemoryPolicy.h"
+#include "app/MainWindow.h"
+#include "app/dialogs/DialogCommon.h"
+#include "automation/DesktopOpener.h"
+#include "automation/ExcelStandIn.h"
+#include "base/MemoryPolicy.h"
+#include "model/file/AppSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The C exports of qzconvert32 over the module's own reader state. No exception leaves them and
 // the library has no static constructors (the state is constant-initialised).
-#include "qzconvert32.h"
+#include "convertlib/qzconvert32.h"
 
-#include "QzConvert.h"
+#include "model/file/QzConvert.h"
 
 #define QZ_EXPORT extern "C" __attribute__((visibility("default")))
 

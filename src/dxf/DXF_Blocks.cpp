@@ -5,9 +5,9 @@
 // visits each block once per block list: walking every path through nested blocks instead
 // takes as many steps as the drawing has placed entities, 4^24 for a 4 KB file whose blocks
 // each insert the one before four times. Drawing such a file stops at the canvas's limit.
-#include "DXF_Containers.h"
-#include "DXF_Entity_Helpers.h"
-#include "DXF_Structs.h"
+#include "dxf/DXF_Containers.h"
+#include "dxf/DXF_Entity_Helpers.h"
+#include "dxf/DXF_Structs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The surface entities draw on, and the two mappings between drawing and screen.
 #pragma once
 
-#include "DXF_Utils.h"
+#include "dxf/DXF_Utils.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 // Layers, entity lists and the drawing object. Entity lists are matched ignoring letter
 // case, layers exactly.
-#include "DXF_Containers.h"
+#include "dxf/DXF_Containers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 // entities. Block definitions live in layer "0", list "Block_".
 #pragma once
 
-#include "DXF_Structs.h"
-#include "FileStatus.h"
+#include "base/FileStatus.h"
+#include "dxf/DXF_Structs.h"
 
 #include <filesystem>
 #include <memory>

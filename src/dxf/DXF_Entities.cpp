@@ -2,8 +2,8 @@
 // DXF reference's (threshold 1/64). Circles and arcs take their pixel radius from the full
 // transform, so they follow an insert's scale and rotation; a circle's SCALEFACTOR starts at
 // (1, 1, 1), so one outside a block is drawn at its own size.
-#include "DXF_Entity_Helpers.h"
-#include "DXF_Structs.h"
+#include "dxf/DXF_Entity_Helpers.h"
+#include "dxf/DXF_Structs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Small helpers shared by the entity sources (private to the library).
 #pragma once
 
-#include "DXF_Structs.h"
+#include "dxf/DXF_Structs.h"
 
 #include <cmath>
 #include <string>

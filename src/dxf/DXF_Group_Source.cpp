@@ -1,7 +1,7 @@
 // Group reading hands out views into one reused block instead of copying lines: on these
 // machines a copy per line, or a library call per line, costs as much as the numbers' parsing.
 // The block ends in an LF of its own, so the scan for a line's end needs no bounds check.
-#include "DXF_Group_Source.h"
+#include "dxf/DXF_Group_Source.h"
 
 #include <algorithm>
 #include <charconv>

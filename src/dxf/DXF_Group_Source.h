@@ -1,7 +1,7 @@
 // Line and group reading of the DXF reader (private to the reader).
 #pragma once
 
-#include "DXF_read.h"
+#include "dxf/DXF_read.h"
 
 #include <cstdint>
 #include <cstdio>

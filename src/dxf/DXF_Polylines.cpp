@@ -2,8 +2,8 @@
 // last coincide (dropping one would break the row layout), a polyface refuses face indices past
 // its vertices (they would be drawn from outside the list), and a polyline is never built
 // without vertices.
-#include "DXF_Entity_Helpers.h"
-#include "DXF_Structs.h"
+#include "dxf/DXF_Entity_Helpers.h"
+#include "dxf/DXF_Structs.h"
 
 #include <cmath>
 #include <utility>

@@ -1,7 +1,7 @@
 // The recording canvas: every call is kept with the pen, font height and orientation of its
 // moment. Text is measured without a font, half the height per character, so that layouts
 // checked in tests do not depend on the fonts installed.
-#include "DXF_Recording_Canvas.h"
+#include "dxf/DXF_Recording_Canvas.h"
 
 namespace vm::dxf {
 

@@ -1,7 +1,7 @@
 // A canvas that records what entities draw, for tests and for checks without a window.
 #pragma once
 
-#include "DXF_Canvas.h"
+#include "dxf/DXF_Canvas.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // The in-memory model of a DXF drawing: entity classes. Containers are in DXF_Containers.h.
 #pragma once
 
-#include "DXF_Canvas.h"
-#include "DXF_Text.h"
-#include "DXF_Utils.h"
+#include "dxf/DXF_Canvas.h"
+#include "dxf/DXF_Text.h"
+#include "dxf/DXF_Utils.h"
 
 #include <algorithm>
 #include <array>

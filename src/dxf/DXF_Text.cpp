@@ -1,12 +1,12 @@
 // Code page 874 is Windows' Thai code page (ASCII, eight punctuation marks, the no-break
 // space and the Thai block U+0E01..U+0E5B). Characters outside it travel as \U+XXXX, the
 // escape that DXF readers of R12 files decode.
-#include "DXF_Text.h"
+#include "dxf/DXF_Text.h"
 
-#include "DXF_Utils.h"
+#include "dxf/DXF_Utils.h"
 
-#include "Cp874.h"
-#include "TextCodec.h"
+#include "base/Cp874.h"
+#include "base/TextCodec.h"
 
 #include <cerrno>
 #include <charconv>

@@ -2,8 +2,8 @@
 // like the block's other members. The file holds the height the reader reads back, and group
 // 50 is read as the rotation. An attribute's position in the file is computed in drawing units
 // (the place its screen drawing starts), so a save does not depend on zoom and pan.
-#include "DXF_Entity_Helpers.h"
-#include "DXF_Structs.h"
+#include "dxf/DXF_Entity_Helpers.h"
+#include "dxf/DXF_Structs.h"
 
 #include <cmath>
 #include <numbers>

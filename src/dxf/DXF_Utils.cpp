@@ -2,7 +2,7 @@
 // algorithm. Number texts use std::to_chars so that no locale can change a decimal point.
 // float_out departs from plain to_chars in one place: an exact tie rounds away from zero
 // (0.0625 gives 0.063), as the files this library has always written do.
-#include "DXF_Utils.h"
+#include "dxf/DXF_Utils.h"
 
 #include <charconv>
 #include <cmath>

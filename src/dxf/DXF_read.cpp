@@ -13,11 +13,11 @@
 // everything that ends the read is shown once. A code line that is no number ends the data
 // there; an entity cut off by the end of the data ends the read with its own error rather than
 // asking to go on with nothing left.
-#include "DXF_read.h"
+#include "dxf/DXF_read.h"
 
-#include "AtomicFile.h"
-#include "DXF_Group_Source.h"
-#include "DXF_write.h"
+#include "base/AtomicFile.h"
+#include "dxf/DXF_Group_Source.h"
+#include "dxf/DXF_write.h"
 
 #include <algorithm>
 #include <array>

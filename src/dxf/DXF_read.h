@@ -1,7 +1,7 @@
 // Reads ASCII DXF files (R12 and later) into layers of the drawing model.
 #pragma once
 
-#include "DXF_Containers.h"
+#include "dxf/DXF_Containers.h"
 
 #include <cstdio>
 #include <filesystem>

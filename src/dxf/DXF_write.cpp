@@ -2,9 +2,9 @@
 // page (ANSI_874), so that other programs read the Thai texts; a save goes through the
 // program's one safe replacement (temporary file, flush, rename), so a failed save leaves an
 // existing file as it was.
-#include "DXF_write.h"
+#include "dxf/DXF_write.h"
 
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <unistd.h>
 

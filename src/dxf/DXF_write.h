@@ -1,7 +1,7 @@
 // Writes a drawing as an ASCII DXF R12 file (AC1009, texts in code page 874).
 #pragma once
 
-#include "DXF_Containers.h"
+#include "dxf/DXF_Containers.h"
 
 #include <span>
 #include <string>

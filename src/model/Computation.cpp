@@ -18,9 +18,9 @@
 //   any non-finite value refuse the run with a log line; no log line, row or summary field ever
 //   holds a non-finite value.
 
-#include "Computation.h"
+#include "model/Computation.h"
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
 #include <cmath>
 

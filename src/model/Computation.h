@@ -3,10 +3,10 @@
 // azimuths, compass-rule adjustment) or side-shot (carried through the observed angles), on the
 // ground or reduced to the UTM grid. Progress is reported as log lines.
 
-#include "NumberFormat.h"
-#include "Records.h"
-#include "TraverseData.h"
-#include "UtmReduction.h"
+#include "base/NumberFormat.h"
+#include "model/Records.h"
+#include "model/TraverseData.h"
+#include "model/UtmReduction.h"
 
 #include <functional>
 #include <memory>

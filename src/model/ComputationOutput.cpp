@@ -1,9 +1,9 @@
 // The two products of a run: the result rows (13 TAB-terminated fields per result-list item)
 // and the summary record.
 
-#include "ComputationOutput.h"
+#include "model/ComputationOutput.h"
 
-#include "Computation.h"
+#include "model/Computation.h"
 
 #include <algorithm>
 

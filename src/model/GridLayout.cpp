@@ -1,6 +1,6 @@
 // Positions in the input grid: which rows hold stations and legs, and which columns each kind of
 // row may edit.
-#include "GridLayout.h"
+#include "model/GridLayout.h"
 
 #include <algorithm>
 

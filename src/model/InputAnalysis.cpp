@@ -2,9 +2,9 @@
 // (first pair, last pair, inner stations, angles, distances, azimuths), so the first bad cell is
 // the one reported; the list is assembled at the end in one pass, and stays empty on an error.
 
-#include "InputAnalysis.h"
+#include "model/InputAnalysis.h"
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
 #include <algorithm>
 

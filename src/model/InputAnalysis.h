@@ -1,9 +1,9 @@
 #pragma once
 // Turns the cells of the input grid into the input list of a traverse and decides its type.
 
-#include "GridLayout.h"
-#include "NumberFormat.h"
-#include "TraverseData.h"
+#include "base/NumberFormat.h"
+#include "model/GridLayout.h"
+#include "model/TraverseData.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 // The stored records: field access on their packed little-endian bytes, and the texts they
 // hold as length-prefixed strings.
-#include "Records.h"
+#include "model/Records.h"
 
-#include "ByteOrder.h"
-#include "TextCodec.h"
+#include "base/ByteOrder.h"
+#include "base/TextCodec.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,9 +3,9 @@
 // binary fractions: 123.453021 must give exactly 30.21 seconds. Seconds that round to 60.0 carry
 // into the minutes and degrees, so a text never reads 59'60.0".
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
-#include "TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <array>
 #include <charconv>

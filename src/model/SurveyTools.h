@@ -3,7 +3,7 @@
 // and the plane-survey formulas for azimuth, distance, latitude and departure.
 // Azimuths are decimal degrees clockwise from grid north; North always comes before East.
 
-#include "NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The traverse lists: input and computed stations and links, kept in walking order.
-#include "TraverseData.h"
+#include "model/TraverseData.h"
 
 #include <stdexcept>
 

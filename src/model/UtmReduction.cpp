@@ -6,9 +6,9 @@
 // with R the Gaussian mean radius at the start point's footpoint latitude; accurate to about 1e-7
 // relative within 200 km of the central meridian.
 
-#include "UtmReduction.h"
+#include "model/UtmReduction.h"
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
 #include <cmath>
 

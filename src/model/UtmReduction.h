@@ -2,7 +2,7 @@
 // Reduction of a ground distance to the UTM grid from the mean elevation: the ellipsoid of a
 // datum, the footpoint latitude of a northing and the grid distance of one line.
 
-#include "Records.h"
+#include "model/Records.h"
 
 namespace vm {
 

@@ -1,5 +1,5 @@
 // Finding the plot's base drawing among the folders it may live in, first match wins.
-#include "BaseDrawing.h"
+#include "plot/BaseDrawing.h"
 
 #include <QCoreApplication>
 #include <QDir>

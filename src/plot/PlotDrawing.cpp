@@ -3,9 +3,9 @@
 // drawing is added empty, so its inserts draw and save without failing. The BM and TBM blocks
 // keep their scale factor of 1: their circles already follow the insert's scale of 6. A list
 // that does not alternate stations and links is read without running past its end.
-#include "PlotDrawing.h"
+#include "plot/PlotDrawing.h"
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
 #include <algorithm>
 #include <cmath>

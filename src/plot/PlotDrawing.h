@@ -3,8 +3,8 @@
 // drawing and saves it.
 #pragma once
 
-#include "DXF_Containers.h"
-#include "TraverseData.h"
+#include "dxf/DXF_Containers.h"
+#include "model/TraverseData.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Every picture is drawn on a 32-unit grid and scaled to the image size, so the 48 and 64 pixel
 // images are the same drawing at a finer resolution rather than enlarged bitmaps.
-#include "PlotIcons.h"
+#include "plot/PlotIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,15 +4,15 @@
 // the traverse is still plotted with what could be read. A failed save is reported with its
 // reason and leaves an existing file as it was; the save path is never cut short (a cut path
 // would name another file), and a name without an extension gets ".dxf".
-#include "PlotTraverse.h"
+#include "plot/PlotTraverse.h"
 
-#include "BaseDrawing.h"
-#include "DXF_read.h"
-#include "PlotDrawing.h"
-#include "PlotIcons.h"
-#include "TQPainterCanvas.h"
-#include "Thinkbox.h"
-#include "UserPrompts.h"
+#include "dxf/DXF_read.h"
+#include "plot/BaseDrawing.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotIcons.h"
+#include "plot/TQPainterCanvas.h"
+#include "plot/Thinkbox.h"
+#include "ui/UserPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

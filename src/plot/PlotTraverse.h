@@ -7,9 +7,9 @@
 //   after opening a project:                 plot->CadWin()->ClearCanvas();
 #pragma once
 
-#include "DXF_Containers.h"
-#include "TraverseData.h"
-#include "Zoomer.h"
+#include "dxf/DXF_Containers.h"
+#include "model/TraverseData.h"
+#include "plot/Zoomer.h"
 
 #include <QDialog>
 #include <QFont>

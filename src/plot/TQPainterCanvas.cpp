@@ -1,6 +1,6 @@
 // Arc follows the Windows GDI rule the library was written for: counter-clockwise on screen
 // from the ray through START to the ray through END, a whole ellipse when they coincide.
-#include "TQPainterCanvas.h"
+#include "plot/TQPainterCanvas.h"
 
 #include <QFontMetrics>
 #include <QPolygon>

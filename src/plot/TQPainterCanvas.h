@@ -2,7 +2,7 @@
 // bitmap and any other paint device.
 #pragma once
 
-#include "DXF_Canvas.h"
+#include "dxf/DXF_Canvas.h"
 
 #include <QPainter>
 #include <QPoint>

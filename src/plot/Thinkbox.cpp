@@ -2,7 +2,7 @@
 // window shown there is not mapped on X11 until the window system has been heard, so after
 // showing the box (and after each step of its bar) events other than user input are processed
 // until the box is exposed, for at most kExposeLimitMs; then it is painted at once.
-#include "Thinkbox.h"
+#include "plot/Thinkbox.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // bar, shown while the DXF reader works on the GUI thread; and the reader's view of it.
 #pragma once
 
-#include "DXF_read.h"
+#include "dxf/DXF_read.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -14,9 +14,9 @@
 //   view falls back to the previous one;
 // - the auto-repeat timer stops when the button is released, when the panel is hidden, when a
 //   middle press starts a pan and on a tick with no button held.
-#include "Zoomer.h"
+#include "plot/Zoomer.h"
 
-#include "PlotIcons.h"
+#include "plot/PlotIcons.h"
 
 #include <QLabel>
 #include <QLocale>

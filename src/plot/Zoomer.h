@@ -3,7 +3,7 @@
 // OnPaint with the panel's world-to-screen mapping.
 #pragma once
 
-#include "DXF_Canvas.h"
+#include "dxf/DXF_Canvas.h"
 
 #include <QFrame>
 #include <QImage>

@@ -6,13 +6,13 @@
 // the heading row as it is. Every failure comes back from Execute with its reason: the caller
 // must learn that the user got no workbook.
 
-#include "ExcelAutomation.h"
+#include "report/ExcelAutomation.h"
 
-#include "ComputationOutput.h"
-#include "GetTokens.h"
-#include "ReportText.h"
-#include "SurveyTools.h"
-#include "TextCodec.h"
+#include "base/GetTokens.h"
+#include "base/TextCodec.h"
+#include "model/ComputationOutput.h"
+#include "model/SurveyTools.h"
+#include "report/ReportText.h"
 
 #include <algorithm>
 #include <cmath>

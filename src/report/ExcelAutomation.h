@@ -4,10 +4,10 @@
 // information, summary lines, a two-row table heading and one line per result row, with nine
 // named cell styles, reporting its progress after every row. Standard C++ only.
 
-#include "Automation.h"
-#include "Computation.h"
-#include "NumberFormat.h"
-#include "Records.h"
+#include "automation/Automation.h"
+#include "base/NumberFormat.h"
+#include "model/Computation.h"
+#include "model/Records.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // appended again before every call that needs them, so any contiguous run of records replays
 // correctly on its own.
 
-#include "Lmf.h"
+#include "report/Lmf.h"
 
 #include <QDataStream>
 #include <QFontMetrics>

@@ -2,11 +2,11 @@
 // is negative or beyond 100 cm, takes its fallback in centimetres (a hostile stored value must
 // not drive the layout). Font sizes restored from the file are accepted from 1 to 500 points.
 
-#include "PageSetupForm.h"
+#include "report/PageSetupForm.h"
 
-#include "ReportPrinter.h"
-#include "UserPrompts.h"
-#include "XmlPropStorage.h"
+#include "report/ReportPrinter.h"
+#include "settings/XmlPropStorage.h"
+#include "ui/UserPrompts.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>

@@ -6,7 +6,7 @@
 // the dialog is made, stored when it is destroyed, after Cancel as well as after OK. Execute
 // stores them as soon as the dialog closes, so that a failure can be told to the user then.
 
-#include "DrawOptions.h"
+#include "report/DrawOptions.h"
 
 #include <QDialog>
 #include <QFont>

@@ -3,13 +3,13 @@
 // saved on a HiDPI screen must not get wider columns). Texts are written whole; only file
 // formats with a length limit cut them, each at a character boundary.
 
-#include "PrintOutSpreadSheet.h"
+#include "report/PrintOutSpreadSheet.h"
 
-#include "ComputationOutput.h"
-#include "ReportText.h"
+#include "model/ComputationOutput.h"
+#include "report/ReportText.h"
 
-#include "GridLayout.h"
-#include "SurveyTools.h"
+#include "model/GridLayout.h"
+#include "model/SurveyTools.h"
 
 #include <algorithm>
 #include <array>

@@ -4,10 +4,10 @@
 // two-row heading, one line per result row) with its print layout, and saves that sheet as a
 // spreadsheet file.
 
-#include "Computation.h"
-#include "Records.h"
-#include "SpreadsheetWriter.h"
-#include "TsTravWorkSheetGrid.h"
+#include "model/Computation.h"
+#include "model/Records.h"
+#include "sheet/writers/SpreadsheetWriter.h"
+#include "ui/TsTravWorkSheetGrid.h"
 
 #include <filesystem>
 #include <string>

@@ -5,11 +5,11 @@
 // A typed zoom may carry a percent sign and must lie within 1 to 1000 %; any other text keeps
 // the previous zoom, since a page shrunk to nothing shows the user no way back.
 
-#include "PrintPreviewForm.h"
+#include "report/PrintPreviewForm.h"
 
-#include "PageSetupForm.h"
-#include "ScaleDpi.h"
-#include "UserPrompts.h"
+#include "report/PageSetupForm.h"
+#include "ui/ScaleDpi.h"
+#include "ui/UserPrompts.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -7,11 +7,11 @@
 //   form->FRowStrs = &calc->FCalcStrs; form->FTravFile = path; form->FNumberFormat = fmt;
 //   form->Preview(); form->exec();
 
-#include "Computation.h"
-#include "DrawOptions.h"
-#include "Lmf.h"
-#include "ReportLayout.h"
-#include "ReportPrinter.h"
+#include "model/Computation.h"
+#include "report/DrawOptions.h"
+#include "report/Lmf.h"
+#include "report/ReportLayout.h"
+#include "report/ReportPrinter.h"
 
 #include <QDialog>
 

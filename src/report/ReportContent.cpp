@@ -11,10 +11,10 @@
 // - A correction-angle list shorter than the error angles prints 0.00: the summary is never
 //   read past its end.
 
-#include "ComputationOutput.h"
-#include "ReportLayout.h"
-#include "ReportText.h"
-#include "SurveyTools.h"
+#include "model/ComputationOutput.h"
+#include "model/SurveyTools.h"
+#include "report/ReportLayout.h"
+#include "report/ReportText.h"
 
 #include <array>
 

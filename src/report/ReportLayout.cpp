@@ -5,7 +5,7 @@
 // defaults: they would give thousands of pages or overflow pixel coordinates. The page number
 // format is user text and is filled by our own substitution, never by printf.
 
-#include "ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

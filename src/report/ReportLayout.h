@@ -8,10 +8,10 @@
 // points of a 96-dpi measuring device, so each font is as tall on paper as its nominal size
 // and every measurement is independent of the screen the program runs on.
 
-#include "Computation.h"
-#include "DrawOptions.h"
-#include "Lmf.h"
-#include "Records.h"
+#include "model/Computation.h"
+#include "model/Records.h"
+#include "report/DrawOptions.h"
+#include "report/Lmf.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // Printer access. QPrinter is the platform printer: its printable area in device pixels is the
 // page the report is laid out on, its resolution the layout's PPIX.
 
-#include "ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
-#include "UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

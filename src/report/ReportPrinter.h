@@ -1,8 +1,8 @@
 #pragma once
 // The program's printer and the printing of recorded pages.
 
-#include "Lmf.h"
-#include "ReportLayout.h"
+#include "report/Lmf.h"
+#include "report/ReportLayout.h"
 
 #include <QPageLayout>
 #include <QPrinter>

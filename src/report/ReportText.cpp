@@ -1,7 +1,7 @@
 // Number text of the printed report. Rounding is FormatFixed's (half away from zero, from the
 // exact decimal digits), so the report agrees digit for digit with the computation log.
 
-#include "ReportText.h"
+#include "report/ReportText.h"
 
 namespace vm {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Number and field text of the printed report (standard C++ only).
 
-#include "NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Screen scaling for sizes set in code: the screen's ratio to 96 dpi and rescaling of a widget
 // tree designed at another resolution.
 
-#include "ScaleDpi.h"
+#include "ui/ScaleDpi.h"
 
 #include <QGuiApplication>
 #include <QScreen>

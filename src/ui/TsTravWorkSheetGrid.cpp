@@ -1,6 +1,6 @@
 // The grid base class's one operation: a formatted, merged title over a range of cells.
 
-#include "TsTravWorkSheetGrid.h"
+#include "ui/TsTravWorkSheetGrid.h"
 
 namespace vm {
 

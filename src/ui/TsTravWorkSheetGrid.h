@@ -2,7 +2,7 @@
 // Grid base class of the input grid and the result worksheet: the worksheet grid control plus
 // one operation that writes a formatted, merged title.
 
-#include "WorksheetGrid.h"
+#include "sheet/WorksheetGrid.h"
 
 #include <string>
 

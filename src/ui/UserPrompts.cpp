@@ -1,7 +1,7 @@
 // The prompts interface in use (tests swap it) and its production side with QMessageBox and
 // QFileDialog, plus the default-suffix rule of the save dialogs.
 
-#include "UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

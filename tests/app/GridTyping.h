@@ -1,7 +1,7 @@
 #pragma once
 // Types into the input grid as a user does: a key on the cell opens the editor, Return commits.
 
-#include "TravGrid.h"
+#include "app/TravGrid.h"
 
 #include <QCoreApplication>
 #include <QTest>

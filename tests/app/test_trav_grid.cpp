@@ -1,9 +1,9 @@
 // The input grid as a widget: layout, selection rule, keyboard, wheel, popup menu, editing,
 // change notification, the input analysis wiring, its look and its speed.
 
-#include "GridTyping.h"
-#include "TravGrid.h"
-#include "TravGridText.h"
+#include "app/GridTyping.h"
+#include "app/TravGrid.h"
+#include "app/TravGridText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // Grid text lines and clipboard text on a laid-out input sheet, without a widget.
 
-#include "TravGridText.h"
+#include "app/TravGridText.h"
 
-#include "BlockFile.h"
+#include "model/file/BlockFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dxf_test_support.h"
+#include "dxf/dxf_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // our drawings in the same line format as tests/dxf/ezdxf_view.py.
 #pragma once
 
-#include "DXF_Containers.h"
-#include "DXF_read.h"
+#include "dxf/DXF_Containers.h"
+#include "dxf/DXF_read.h"
 
 #include <filesystem>
 #include <string>

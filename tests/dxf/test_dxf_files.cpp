@@ -1,8 +1,8 @@
 // The writer's files: golden text, ezdxf's strict reading and audit, round trips, saving over
 // an existing file, Thai texts, and the base drawing delivered with the program.
-#include "DXF_read.h"
-#include "DXF_write.h"
-#include "dxf_test_support.h"
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
+#include "dxf/dxf_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Geometry helpers, number texts, colours, matrices and what entities draw on a canvas.
-#include "DXF_Containers.h"
-#include "DXF_Recording_Canvas.h"
+#include "dxf/DXF_Containers.h"
+#include "dxf/DXF_Recording_Canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The reader against ezdxf's view of the same files, on line and group edge cases, on files
 // of other programs, and at its limits: every bad file gives an error, never a crash or hang.
-#include "DXF_read.h"
-#include "DXF_write.h"
-#include "dxf_test_support.h"
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
+#include "dxf/dxf_test_support.h"
 
 #include <gtest/gtest.h>
 

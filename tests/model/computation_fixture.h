@@ -1,10 +1,10 @@
 #pragma once
 // Runs the analysis and the computation on grid lines, collecting the log.
 
-#include "Computation.h"
-#include "ComputationOutput.h"
-#include "Datums.h"
-#include "InputAnalysis.h"
+#include "model/Computation.h"
+#include "model/ComputationOutput.h"
+#include "model/Datums.h"
+#include "model/InputAnalysis.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Grid cells into the input list.
 
-#include "InputAnalysis.h"
+#include "model/InputAnalysis.h"
 
 #include <gtest/gtest.h>
 

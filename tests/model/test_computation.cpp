@@ -1,8 +1,8 @@
 // The traverse computation: the worked example, log sequences, each guarded fault, cross-checks.
 
-#include "computation_fixture.h"
+#include "model/computation_fixture.h"
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
 #include <gtest/gtest.h>
 

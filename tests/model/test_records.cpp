@@ -1,6 +1,6 @@
 // Byte layout of the four stored records: every offset pinned by hex.
 
-#include "Records.h"
+#include "model/Records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Angle conversions, plane formulas and number text.
 
-#include "NumberFormat.h"
-#include "SurveyTools.h"
-#include "TextCodec.h"
+#include "base/NumberFormat.h"
+#include "base/TextCodec.h"
+#include "model/SurveyTools.h"
 
 #include <gtest/gtest.h>
 

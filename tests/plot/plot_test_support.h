@@ -2,11 +2,11 @@
 // a test needs flags the computation would not produce.
 #pragma once
 
-#include "Computation.h"
-#include "Datums.h"
-#include "GridLayout.h"
-#include "InputAnalysis.h"
-#include "ProjectFile.h"
+#include "model/Computation.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
+#include "model/InputAnalysis.h"
+#include "model/file/ProjectFile.h"
 
 #include <gtest/gtest.h>
 

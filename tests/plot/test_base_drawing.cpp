@@ -1,6 +1,6 @@
 // Where the plot's base drawing is looked for.
 
-#include "BaseDrawing.h"
+#include "plot/BaseDrawing.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The drawing library's canvas on a QPainter: the base drawing's blocks as the plot paints them.
-#include "DXF_read.h"
-#include "TQPainterCanvas.h"
+#include "dxf/DXF_read.h"
+#include "plot/TQPainterCanvas.h"
 
 #include <QDir>
 #include <QImage>

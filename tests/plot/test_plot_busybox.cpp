@@ -1,6 +1,6 @@
 // The busy box the DXF reader shows, offscreen.
-#include "DXF_read.h"
-#include "Thinkbox.h"
+#include "dxf/DXF_read.h"
+#include "plot/Thinkbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The traverse as a drawing: lines and their colours, station symbols and labels, label
 // directions, extents, and lists the computation would not produce (hidden stations, no
 // coordinates, a list cut short).
-#include "DXF_Recording_Canvas.h"
-#include "DXF_read.h"
-#include "DXF_write.h"
-#include "PlotDrawing.h"
-#include "plot_test_support.h"
+#include "dxf/DXF_Recording_Canvas.h"
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
+#include "plot/PlotDrawing.h"
+#include "plot/plot_test_support.h"
 
 #include <gtest/gtest.h>
 

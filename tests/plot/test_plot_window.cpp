@@ -1,10 +1,10 @@
 // The plot window, offscreen: building from a computed traverse and the base drawing, the
 // pictures it shows, the copy and save commands, and a missing or damaged base drawing.
-#include "../ui/ScriptedPrompts.h"
-#include "BaseDrawing.h"
-#include "PlotDrawing.h"
-#include "PlotTraverse.h"
-#include "plot_test_support.h"
+#include "plot/BaseDrawing.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotTraverse.h"
+#include "plot/plot_test_support.h"
+#include "ui/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>

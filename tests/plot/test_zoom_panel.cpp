@@ -1,6 +1,6 @@
 // The zoom panel offscreen: fitting, the mappings, zoom buttons with their auto-repeat, the
 // zoom window, pan, re-centring, scroll bars, labels, a view that cannot be drawn, resizing.
-#include "Zoomer.h"
+#include "plot/Zoomer.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // Traverses for the report tests: the worked example and a long open traverse, computed by the
 // model, and helpers that read the recorded pages back as text.
 
-#include "ReportLayout.h"
-#include "computation_fixture.h"
+#include "model/computation_fixture.h"
+#include "report/ReportLayout.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,14 +3,14 @@
 // summary rows for 0 to 3 sections; progress; the caption; and every failure coming back from
 // Execute with its reason instead of a silent success.
 
-#include "ExcelAutomation.h"
+#include "report/ExcelAutomation.h"
 
-#include "ExcelStandIn.h"
-#include "ReportText.h"
-#include "SheetChecker.h"
-#include "SurveyTools.h"
-#include "TextCodec.h"
-#include "computation_fixture.h"
+#include "automation/ExcelStandIn.h"
+#include "base/TextCodec.h"
+#include "model/SurveyTools.h"
+#include "model/computation_fixture.h"
+#include "report/ReportText.h"
+#include "sheet/SheetChecker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The recording canvas: which records each call appends, scaled replay, and streaming.
 
-#include "Lmf.h"
+#include "report/Lmf.h"
 
 #include <gtest/gtest.h>
 

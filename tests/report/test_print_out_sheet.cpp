@@ -3,10 +3,10 @@
 // (texts cut at 255 bytes, sizes multiplied by the screen ratio); the worked example on screen
 // and saved in every format.
 
-#include "PrintOutSpreadSheet.h"
+#include "report/PrintOutSpreadSheet.h"
 
-#include "SheetChecker.h"
-#include "computation_fixture.h"
+#include "model/computation_fixture.h"
+#include "sheet/SheetChecker.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

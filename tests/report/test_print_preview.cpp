@@ -1,11 +1,11 @@
 // The print preview window (offscreen): pages, zoom, navigation, status bar; printing to PDF
 // read back with pdftotext; the page setup dialog's values stored in ".xml" and read back.
 
-#include "PageSetupForm.h"
-#include "PrintPreviewForm.h"
-#include "ReportFixtures.h"
-#include "ScriptedPrompts.h"
-#include "XmlPropStorage.h"
+#include "report/PageSetupForm.h"
+#include "report/PrintPreviewForm.h"
+#include "report/ReportFixtures.h"
+#include "settings/XmlPropStorage.h"
+#include "ui/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 

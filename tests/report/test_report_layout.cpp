@@ -1,9 +1,9 @@
 // The report layout: page frame positions, the worked example's content, a 999-station
 // traverse over many pages, summary number formats, and layouts that must fail gracefully.
 
-#include "ReportFixtures.h"
-#include "ReportLayout.h"
-#include "ReportText.h"
+#include "report/ReportFixtures.h"
+#include "report/ReportLayout.h"
+#include "report/ReportText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // sections on; the computation table numbers them from two sections on. And the closure lines of
 // a traverse that was not closed onto control, which every output words the same way.
 
-#include "ExcelAutomation.h"
-#include "ExcelStandIn.h"
-#include "PrintOutSpreadSheet.h"
-#include "PrintPreviewForm.h"
-#include "ReportLayout.h"
-#include "computation_fixture.h"
+#include "automation/ExcelStandIn.h"
+#include "model/computation_fixture.h"
+#include "report/ExcelAutomation.h"
+#include "report/PrintOutSpreadSheet.h"
+#include "report/PrintPreviewForm.h"
+#include "report/ReportLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Answers message boxes and file dialogs from a script, and records what was asked.
 
-#include "UserPrompts.h"
+#include "ui/UserPrompts.h"
 
 #include <QGuiApplication>
 #include <QString>

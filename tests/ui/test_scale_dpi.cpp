@@ -1,4 +1,4 @@
-#include "ScaleDpi.h"
+#include "ui/ScaleDpi.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 // vm-compute: computes a traverse given as grid lines and prints what the computation produced.
 // Developer tool for end-to-end checks and benchmarks; see --help.
 
-#include "Computation.h"
-#include "Datums.h"
-#include "GridLayout.h"
-#include "InputAnalysis.h"
-#include "ProjectFile.h"
+#include "model/Computation.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
+#include "model/InputAnalysis.h"
+#include "model/file/ProjectFile.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,8 +2,8 @@
 // prints the DXF records it read, "SCOPE TYPE COUNT" per line and then "total N", so that
 // other readers can be compared with ours on the same file. Like the program it reads regular
 // files only: a pipe or a device is refused (exit 1) instead of blocking or reading without end.
-#include "DXF_read.h"
-#include "DXF_write.h"
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
 
 #include <algorithm>
 #include <cstdio>

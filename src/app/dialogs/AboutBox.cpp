@@ -1,8 +1,8 @@
 // The about box: its credit lines, the scrolling control that draws them and the link clicks.
 
-#include "AboutBox.h"
+#include "app/dialogs/AboutBox.h"
 
-#include "DialogCommon.h"
+#include "app/dialogs/DialogCommon.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>

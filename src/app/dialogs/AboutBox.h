@@ -3,7 +3,7 @@
 // Lines that begin with "https://" are links: red and underlined under the mouse, opened in the
 // desktop's browser on a click.
 
-#include "ScrollingCredits.h"
+#include "app/dialogs/ScrollingCredits.h"
 
 #include <QDialog>
 #include <QStringList>

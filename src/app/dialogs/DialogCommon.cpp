@@ -1,7 +1,7 @@
 // Helpers the project dialogs share: the user's number format, design sizes, fonts and edit
 // colours.
 
-#include "DialogCommon.h"
+#include "app/dialogs/DialogCommon.h"
 
 #include <QLocale>
 #include <QPalette>

@@ -2,8 +2,8 @@
 // Small helpers the project dialogs share: the user's number format, design sizes, fonts and
 // edit colours.
 
-#include "NumberFormat.h"
-#include "ScaleDpi.h"
+#include "base/NumberFormat.h"
+#include "ui/ScaleDpi.h"
 
 #include <QColor>
 #include <QFont>

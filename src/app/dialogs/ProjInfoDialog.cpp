@@ -1,9 +1,9 @@
 // The project information dialog: its layout and the in-place editing of the header and the
 // need-save flag, restored on Cancel.
 
-#include "ProjInfoDialog.h"
+#include "app/dialogs/ProjInfoDialog.h"
 
-#include "DialogCommon.h"
+#include "app/dialogs/DialogCommon.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 //
 //     dlg.Execute(projInfoHeader, needSave);
 
-#include "Records.h"
+#include "model/Records.h"
 
 #include <QDialog>
 

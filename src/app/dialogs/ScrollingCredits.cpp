@@ -1,6 +1,6 @@
 // The scrolling credits without a window: line markup, line positions and the scroll step.
 
-#include "ScrollingCredits.h"
+#include "app/dialogs/ScrollingCredits.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The summary dialog: its read-only layout, filled from the texts of SummaryText.
 
-#include "SummaryDialog.h"
+#include "app/dialogs/SummaryDialog.h"
 
 #include <algorithm>
 
-#include "DialogCommon.h"
-#include "SummaryText.h"
+#include "app/dialogs/DialogCommon.h"
+#include "app/dialogs/SummaryText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

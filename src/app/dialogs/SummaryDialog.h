@@ -5,9 +5,9 @@
 //
 //     dlg.Execute(projInfoHeader, summary);
 
-#include "Computation.h"
-#include "NumberFormat.h"
-#include "Records.h"
+#include "base/NumberFormat.h"
+#include "model/Computation.h"
+#include "model/Records.h"
 
 #include <QDialog>
 

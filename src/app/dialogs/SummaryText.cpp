@@ -1,8 +1,8 @@
 // The summary dialog's texts, built from a computation's summary in the user's number format.
 
-#include "SummaryText.h"
+#include "app/dialogs/SummaryText.h"
 
-#include "SurveyTools.h"
+#include "model/SurveyTools.h"
 
 namespace vm {
 

@@ -2,8 +2,8 @@
 // The texts of the summary dialog, built from a computation's summary without any window.
 // Numbers are fixed notation in the user's format (no minus sign on a value that rounds to 0).
 
-#include "Computation.h"
-#include "NumberFormat.h"
+#include "base/NumberFormat.h"
+#include "model/Computation.h"
 
 #include <string>
 #include <vector>

@@ -3,12 +3,12 @@
 // shortest exact form and read with the model's one number reader, so showing and reading a
 // value never changes it.
 
-#include "UtmDialog.h"
+#include "app/dialogs/UtmDialog.h"
 
-#include "Datums.h"
-#include "DialogCommon.h"
-#include "UserPrompts.h"
-#include "UtmReduction.h"
+#include "app/dialogs/DialogCommon.h"
+#include "model/Datums.h"
+#include "model/UtmReduction.h"
+#include "ui/UserPrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

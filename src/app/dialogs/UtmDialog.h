@@ -10,8 +10,8 @@
 // Apply check every field before they change anything, so a bad number never leaves the records
 // half updated.
 
-#include "NumberFormat.h"
-#include "Records.h"
+#include "base/NumberFormat.h"
+#include "model/Records.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,7 +6,7 @@
 // The program makes one object at start, before the main window, and destroys it at the end,
 // which writes the file.
 
-#include "Ini.h"
+#include "base/Ini.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The project file object the main window reads and writes through.
-#include "BlockFile.h"
+#include "model/file/BlockFile.h"
 
 namespace vm {
 

@@ -9,8 +9,8 @@
 // Save:  f.FFileName = path; SetCurAppHeader(own header); set FDatumInfo, FUTMProj,
 //        FProjInfoHeadEx; AssignLineStrings(grid lines); check WriteTraverseFile().
 
-#include "ProjectFile.h"
-#include "Records.h"
+#include "model/Records.h"
+#include "model/file/ProjectFile.h"
 
 #include <filesystem>
 #include <string>

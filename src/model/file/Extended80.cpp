@@ -2,9 +2,9 @@
 // table 8-3). Rounding to decimals works on the exact value significand * 2^e with 128-bit
 // integers, so no intermediate rounding to double occurs; std::from_chars then rounds the decimal
 // result once, correctly, to a double.
-#include "Extended80.h"
+#include "model/file/Extended80.h"
 
-#include "ByteOrder.h"
+#include "base/ByteOrder.h"
 
 #include <bit>
 #include <charconv>

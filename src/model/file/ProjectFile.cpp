@@ -10,15 +10,15 @@
 //   and count the project as changed.
 // - A file that arrives as descriptor 0 is moved off it: the older reader reads nothing from
 //   handle 0 and would hand back the previous file's headers.
-#include "ProjectFile.h"
+#include "model/file/ProjectFile.h"
 
-#include "AtomicFile.h"
-#include "ByteOrder.h"
-#include "Cp874.h"
-#include "Datums.h"
-#include "GridLayout.h"
-#include "NumberFormat.h"
-#include "TextCodec.h"
+#include "base/AtomicFile.h"
+#include "base/ByteOrder.h"
+#include "base/Cp874.h"
+#include "base/NumberFormat.h"
+#include "base/TextCodec.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
 
 #include <algorithm>
 #include <cmath>

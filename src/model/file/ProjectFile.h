@@ -15,10 +15,10 @@
 // These free functions do the work; TBlockFileReadWrite (BlockFile.h) wraps them for the main
 // window, and tools call them directly.
 
-#include "FileStatus.h"
-#include "GridLayout.h"
-#include "QzConvert.h"
-#include "Records.h"
+#include "base/FileStatus.h"
+#include "model/GridLayout.h"
+#include "model/Records.h"
+#include "model/file/QzConvert.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,7 +7,7 @@
 // Older layout, from the start of the file: application header (1290 bytes), project
 // information (1296), UTM block (56), grid lines from 2642. Nothing here throws.
 
-#include "Records.h"
+#include "model/Records.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The about box's scrolling credits: the scroll state with a chosen line height, the markup,
 // and the box's timer.
 
-#include "AboutBox.h"
-#include "DialogTestUtil.h"
-#include "ScrollingCredits.h"
+#include "app/dialogs/AboutBox.h"
+#include "app/dialogs/DialogTestUtil.h"
+#include "app/dialogs/ScrollingCredits.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The project information dialog edits the main window's header and need-save flag in place.
 
-#include "DialogTestUtil.h"
-#include "ProjInfoDialog.h"
+#include "app/dialogs/DialogTestUtil.h"
+#include "app/dialogs/ProjInfoDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

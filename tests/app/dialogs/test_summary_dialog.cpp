@@ -1,8 +1,8 @@
 // The summary dialog's texts, and the dialog showing them.
 
-#include "DialogTestUtil.h"
-#include "SummaryDialog.h"
-#include "SummaryText.h"
+#include "app/dialogs/DialogTestUtil.h"
+#include "app/dialogs/SummaryDialog.h"
+#include "app/dialogs/SummaryText.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

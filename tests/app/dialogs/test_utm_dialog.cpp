@@ -1,14 +1,14 @@
 // The UTM settings dialog as the main window uses it: records handed over, the dialog run
 // modally, the records taken back only after OK.
 
-#include "DialogTestUtil.h"
-#include "ScriptedPrompts.h"
-#include "UtmDialog.h"
+#include "app/dialogs/DialogTestUtil.h"
+#include "app/dialogs/UtmDialog.h"
+#include "ui/ScriptedPrompts.h"
 
-#include "Datums.h"
-#include "GridLayout.h"
-#include "InputAnalysis.h"
-#include "computation_fixture.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
+#include "model/InputAnalysis.h"
+#include "model/computation_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

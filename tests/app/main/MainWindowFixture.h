@@ -2,15 +2,15 @@
 // A main window on the offscreen platform with its per-user folder in a temporary folder and
 // every message box and file dialog answered by a script.
 
-#include "../../model/computation_fixture.h"
-#include "../GridTyping.h"
-#include "AppPaths.h"
-#include "CalcMemo.h"
-#include "MainWindow.h"
-#include "RecentFiles.h"
-#include "ScriptedPrompts.h"
-#include "StatusPanels.h"
-#include "TravGrid.h"
+#include "app/AppPaths.h"
+#include "app/CalcMemo.h"
+#include "app/GridTyping.h"
+#include "app/MainWindow.h"
+#include "app/StatusPanels.h"
+#include "app/TravGrid.h"
+#include "model/computation_fixture.h"
+#include "settings/RecentFiles.h"
+#include "ui/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 // The main window as a surveyor meets it: start-up, the tool-button hints, the road from typing
 // a traverse to the computation table and back through a project file, and Compute's refusals.
 
-#include "MainWindowFixture.h"
+#include "app/main/MainWindowFixture.h"
 
-#include "PrintOutSpreadSheet.h"
-#include "UtmDialog.h"
+#include "app/dialogs/UtmDialog.h"
+#include "report/PrintOutSpreadSheet.h"
 
 #include <QAction>
 #include <QDir>

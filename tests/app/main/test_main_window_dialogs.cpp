@@ -1,15 +1,15 @@
 // The settings hand-offs seen from the main window: a UTM setting changes the next Compute and
 // travels through the project file; project information survives Save and Open byte for byte.
 
-#include "MainWindowFixture.h"
+#include "app/main/MainWindowFixture.h"
 
-#include "AboutBox.h"
-#include "ExcelStandIn.h"
-#include "PlotTraverse.h"
-#include "PrintPreviewForm.h"
-#include "ProjInfoDialog.h"
-#include "SummaryDialog.h"
-#include "UtmDialog.h"
+#include "app/dialogs/AboutBox.h"
+#include "app/dialogs/ProjInfoDialog.h"
+#include "app/dialogs/SummaryDialog.h"
+#include "app/dialogs/UtmDialog.h"
+#include "automation/ExcelStandIn.h"
+#include "plot/PlotTraverse.h"
+#include "report/PrintPreviewForm.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -3,11 +3,11 @@
 // that must follow. Each row guards against typed work being lost or landing in the wrong
 // cell. The same table runs offscreen and on a real X display.
 
-#include "MainWindowFixture.h"
+#include "app/main/MainWindowFixture.h"
 
-#include "PrintOutSpreadSheet.h"
-#include "ProjectFile.h"
-#include "UtmDialog.h"
+#include "app/dialogs/UtmDialog.h"
+#include "model/file/ProjectFile.h"
+#include "report/PrintOutSpreadSheet.h"
 
 #include <QAction>
 #include <QCheckBox>

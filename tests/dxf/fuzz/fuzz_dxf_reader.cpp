@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes given to the DXF reader end in a drawing or an error, never a
 // crash, a hang or a leak; what was read can be drawn and written again.
-#include "DXF_Recording_Canvas.h"
-#include "DXF_read.h"
-#include "DXF_write.h"
+#include "dxf/DXF_Recording_Canvas.h"
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
 
 #include <cmath>
 #include <cstddef>

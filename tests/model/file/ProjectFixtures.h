@@ -2,10 +2,10 @@
 // Project files built byte by byte from the layouts, for tests of the readers. No file from any
 // other program is used: every fixture is made here.
 
-#include "Extended80.h"
-#include "ProjectFile.h"
-#include "QzConvert.h"
-#include "Records.h"
+#include "model/Records.h"
+#include "model/file/Extended80.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/QzConvert.h"
 
 #include <algorithm>
 #include <array>

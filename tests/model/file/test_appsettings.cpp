@@ -1,6 +1,6 @@
 // The settings file beside the program.
-#include "AppSettings.h"
-#include "ProjectFixtures.h"
+#include "model/file/AppSettings.h"
+#include "model/file/ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The older-version reader: UTM values through the 80-bit format, the module state with its
 // handle-0 rule, the signature, and the conversion of the older records into current ones.
-#include "Cp874.h"
-#include "Extended80.h"
-#include "ProjectFile.h"
-#include "ProjectFixtures.h"
-#include "QzConvert.h"
-#include "TextCodec.h"
+#include "base/Cp874.h"
+#include "base/TextCodec.h"
+#include "model/file/Extended80.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/ProjectFixtures.h"
+#include "model/file/QzConvert.h"
 
 #include <gtest/gtest.h>
 

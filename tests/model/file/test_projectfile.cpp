@@ -1,11 +1,11 @@
 // Reading and writing project files: round trips, the layout's edge cases as hex-built fixtures,
 // and saves that fail without touching the previous file.
-#include "BlockFile.h"
-#include "Datums.h"
-#include "GridLayout.h"
-#include "ProjectFile.h"
-#include "ProjectFixtures.h"
-#include "TextCodec.h"
+#include "base/TextCodec.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
+#include "model/file/BlockFile.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 

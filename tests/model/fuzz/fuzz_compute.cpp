@@ -1,11 +1,11 @@
 // Feeds arbitrary grid lines to the input analysis and the computation, on the ground and on the
 // UTM grid (settings from the first byte). No log line, row or summary value may be INF or NaN,
 // and every adjusted azimuth lies in [0, 360).
-#include "Computation.h"
-#include "ComputationOutput.h"
-#include "Datums.h"
-#include "GridLayout.h"
-#include "InputAnalysis.h"
+#include "model/Computation.h"
+#include "model/ComputationOutput.h"
+#include "model/Datums.h"
+#include "model/GridLayout.h"
+#include "model/InputAnalysis.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,0 +1,441 @@
+// Font, Border and Interior objects of the Excel stand-in, shared by ranges and styles, and the
+// mapping of Excel's enumeration values onto the worksheet model. Excel draws a border of a
+// line style and a weight; the model has one line style per side, so the pair is folded into it
+// (continuous: hairline, thin, medium or thick; dashed, dotted and double keep their own).
+
+#include "automation/ExcelStandInImpl.h"
+
+#include "base/TextCodec.h"
+
+#include <array>
+
+namespace vm::automation::excel {
+
+namespace {
+
+// Excel's default palette, colour indexes 1 to 16.
+constexpr std::array<TsColor, 16> kPalette = {{
+    {0, 0, 0},
+    {255, 255, 255},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 255, 0},
+    {255, 0, 255},
+    {0, 255, 255},
+    {128, 0, 0},
+    {0, 128, 0},
+    {0, 0, 128},
+    {128, 128, 0},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+}};
+
+enum class TKind { Continuous, Dash, Dot, Double };
+
+TsLineStyle Combine(TKind kind, std::int32_t weight)
+{
+    switch (kind) {
+    case TKind::Dash:
+        return TsLineStyle::lsDashed;
+    case TKind::Dot:
+        return TsLineStyle::lsDotted;
+    case TKind::Double:
+        return TsLineStyle::lsDouble;
+    case TKind::Continuous:
+        break;
+    }
+    switch (weight) {
+    case xlHairline:
+        return TsLineStyle::lsHair;
+    case xlMedium:
+        return TsLineStyle::lsMedium;
+    case xlThick:
+        return TsLineStyle::lsThick;
+    default:
+        return TsLineStyle::lsThin;
+    }
+}
+
+TKind KindOf(TsLineStyle s)
+{
+    switch (s) {
+    case TsLineStyle::lsDashed:
+        return TKind::Dash;
+    case TsLineStyle::lsDotted:
+        return TKind::Dot;
+    case TsLineStyle::lsDouble:
+        return TKind::Double;
+    default:
+        return TKind::Continuous;
+    }
+}
+
+std::int32_t WeightOf(TsLineStyle s)
+{
+    switch (s) {
+    case TsLineStyle::lsHair:
+        return xlHairline;
+    case TsLineStyle::lsMedium:
+        return xlMedium;
+    case TsLineStyle::lsThick:
+    case TsLineStyle::lsDouble:
+        return xlThick;
+    default:
+        return xlThin;
+    }
+}
+
+std::int32_t XlLineStyle(TKind k)
+{
+    switch (k) {
+    case TKind::Dash:
+        return xlDash;
+    case TKind::Dot:
+        return xlDot;
+    case TKind::Double:
+        return xlDouble;
+    case TKind::Continuous:
+        break;
+    }
+    return xlContinuous;
+}
+
+constexpr std::uint8_t Bit(TsCellBorder side)
+{
+    return static_cast<std::uint8_t>(1U << side);
+}
+
+/// Sides of a style that a border index names; 0 for an index a style does not have.
+std::uint8_t StyleSides(std::int32_t index)
+{
+    switch (index) {
+    case xlEdgeLeft:
+    case xlLeft:
+        return Bit(cbWest);
+    case xlEdgeRight:
+    case xlRight:
+        return Bit(cbEast);
+    case xlEdgeTop:
+    case xlTop:
+        return Bit(cbNorth);
+    case xlEdgeBottom:
+    case xlBottom:
+        return Bit(cbSouth);
+    default:
+        return 0;
+    }
+}
+
+/// Sides of cell (col, row) of range `r` that a border index names.
+std::uint8_t RangeSides(std::int32_t index, bool allSides, const TsCellRange& r, int col, int row)
+{
+    if (allSides)
+        return 0x0F;
+    switch (index) {
+    case xlEdgeLeft:
+        return col == r.Col1 ? Bit(cbWest) : 0;
+    case xlEdgeRight:
+        return col == r.Col2 ? Bit(cbEast) : 0;
+    case xlEdgeTop:
+        return row == r.Row1 ? Bit(cbNorth) : 0;
+    case xlEdgeBottom:
+        return row == r.Row2 ? Bit(cbSouth) : 0;
+    case xlInsideVertical:
+        return static_cast<std::uint8_t>((col > r.Col1 ? Bit(cbWest) : 0) | (col < r.Col2 ? Bit(cbEast) : 0));
+    case xlInsideHorizontal:
+        return static_cast<std::uint8_t>((row > r.Row1 ? Bit(cbNorth) : 0) | (row < r.Row2 ? Bit(cbSouth) : 0));
+    default:
+        return StyleSides(index);
+    }
+}
+
+bool KnownRangeIndex(std::int32_t index)
+{
+    return (index >= xlEdgeLeft && index <= xlInsideHorizontal) || StyleSides(index) != 0;
+}
+
+class TFont : public TAutoObject {
+  public:
+    explicit TFont(std::shared_ptr<TFormatTarget> t) : TAutoObject("Font"), FT(std::move(t))
+    {
+        DefineProperty(
+            "Bold", [this](TAutoArgs) -> TAutoValue { return (FT->Read().Font.Style & fssBold) != 0; },
+            [this](TAutoArgs, const TAutoValue& v) { SetStyleBit("Bold", fssBold, v); });
+        DefineProperty(
+            "Italic", [this](TAutoArgs) -> TAutoValue { return (FT->Read().Font.Style & fssItalic) != 0; },
+            [this](TAutoArgs, const TAutoValue& v) { SetStyleBit("Italic", fssItalic, v); });
+        DefineProperty(
+            "Size", [this](TAutoArgs) -> TAutoValue { return FT->Read().Font.Size; },
+            [this](TAutoArgs, const TAutoValue& v) {
+                const double pt = ArgDouble("Size", v);
+                if (!(pt >= 1 && pt <= 409))
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Size", DescribeValue(v) + " is not in [1, 409] points");
+                FT->Modify([pt](TsCellFormat& f, int, int) { f.Font.Size = pt; });
+            });
+        DefineProperty(
+            "Name", [this](TAutoArgs) -> TAutoValue { return Utf8ToUtf16(FT->Read().Font.FontName); },
+            [this](TAutoArgs, const TAutoValue& v) {
+                const std::string name = Utf16ToUtf8(ArgText("Name", v));
+                if (name.empty())
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Name", "a font needs a name");
+                FT->Modify([&name](TsCellFormat& f, int, int) { f.Font.FontName = name; });
+            });
+    }
+
+  private:
+    void SetStyleBit(std::string_view member, std::uint8_t bit, const TAutoValue& v)
+    {
+        const bool on = ArgBool(member, v);
+        FT->Modify([on, bit](TsCellFormat& f, int, int) {
+            f.Font.Style = static_cast<std::uint8_t>(on ? (f.Font.Style | bit) : (f.Font.Style & ~bit));
+        });
+    }
+    std::shared_ptr<TFormatTarget> FT;
+};
+
+class TBorder : public TAutoObject {
+  public:
+    TBorder(std::shared_ptr<TFormatTarget> t, std::int32_t index, bool allSides)
+        : TAutoObject("Border"), FT(std::move(t)), FIndex(index), FAll(allSides)
+    {
+        DefineProperty(
+            "LineStyle",
+            [this](TAutoArgs) -> TAutoValue {
+                const TsCellFormat f = FT->Read();
+                const int side = FirstSide();
+                if (!f.Border.Has(static_cast<TsCellBorder>(side)))
+                    return xlLineStyleNone;
+                return XlLineStyle(KindOf(f.BorderStyle[static_cast<std::size_t>(side)].LineStyle));
+            },
+            [this](TAutoArgs, const TAutoValue& v) {
+                const std::int32_t ls = ArgInt("LineStyle", v);
+                TKind kind = TKind::Continuous;
+                switch (ls) {
+                case xlContinuous:
+                    break;
+                case xlDash:
+                    kind = TKind::Dash;
+                    break;
+                case xlDot:
+                    kind = TKind::Dot;
+                    break;
+                case xlDouble:
+                    kind = TKind::Double;
+                    break;
+                case xlLineStyleNone:
+                    break;
+                default:
+                    Fail(TAutoErrorKind::aeInvalidArgument, "LineStyle",
+                         "line style " + std::to_string(ls) + " is not one of 1, -4142, -4115, -4118, -4119");
+                }
+                Apply([&](TsCellFormat& f, TsCellBorder side) {
+                    auto& st = f.BorderStyle[side];
+                    if (ls == xlLineStyleNone) {
+                        f.Border.Bits = static_cast<std::uint8_t>(f.Border.Bits & ~Bit(side));
+                        return;
+                    }
+                    const std::int32_t w = f.Border.Has(side) ? WeightOf(st.LineStyle) : xlThin;
+                    f.Border = f.Border.With(side);
+                    st.LineStyle = Combine(kind, w);
+                });
+            });
+        DefineProperty(
+            "Weight",
+            [this](TAutoArgs) -> TAutoValue {
+                return WeightOf(FT->Read().BorderStyle[static_cast<std::size_t>(FirstSide())].LineStyle);
+            },
+            [this](TAutoArgs, const TAutoValue& v) {
+                const std::int32_t w = ArgInt("Weight", v);
+                if (w != xlHairline && w != xlThin && w != xlMedium && w != xlThick)
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Weight",
+                         "weight " + std::to_string(w) + " is not one of 1, 2, -4138, 4");
+                Apply([w](TsCellFormat& f, TsCellBorder side) {
+                    auto& st = f.BorderStyle[side];
+                    const TKind kind = f.Border.Has(side) ? KindOf(st.LineStyle) : TKind::Continuous;
+                    f.Border = f.Border.With(side);
+                    st.LineStyle = Combine(kind, w);
+                });
+            });
+    }
+
+  private:
+    int FirstSide() const
+    {
+        const std::uint8_t sides = FAll ? 0x0F : StyleSides(FIndex);
+        for (int s = 0; s < kBorderSideCount; ++s)
+            if (sides & (1U << s))
+                return s;
+        return FIndex == xlInsideVertical ? cbWest : cbNorth;
+    }
+    template <class Fn> void Apply(Fn&& change)
+    {
+        const bool style = FT->IsStyle();
+        const TsCellRange r = FT->Cells();
+        FT->Modify([&](TsCellFormat& f, int col, int row) {
+            const std::uint8_t sides =
+                style ? (FAll ? 0x0F : StyleSides(FIndex)) : RangeSides(FIndex, FAll, r, col, row);
+            for (int s = 0; s < kBorderSideCount; ++s)
+                if (sides & (1U << s))
+                    change(f, static_cast<TsCellBorder>(s));
+        });
+    }
+    std::shared_ptr<TFormatTarget> FT;
+    std::int32_t FIndex;
+    bool FAll;
+};
+
+class TInterior : public TAutoObject {
+  public:
+    explicit TInterior(std::shared_ptr<TFormatTarget> t) : TAutoObject("Interior"), FT(std::move(t))
+    {
+        DefineProperty(
+            "ColorIndex",
+            [this](TAutoArgs) -> TAutoValue {
+                const auto bg = FT->Read().Background;
+                if (bg)
+                    for (std::size_t i = 0; i < kPalette.size(); ++i)
+                        if (kPalette[i] == *bg)
+                            return static_cast<std::int32_t>(i + 1);
+                return xlColorIndexNone;
+            },
+            [this](TAutoArgs, const TAutoValue& v) {
+                const std::int32_t i = ArgInt("ColorIndex", v);
+                std::optional<TsColor> c;
+                if (i >= 1 && i <= static_cast<std::int32_t>(kPalette.size()))
+                    c = kPalette[static_cast<std::size_t>(i - 1)];
+                else if (i != xlColorIndexNone && i != xlColorIndexAutomatic)
+                    Fail(TAutoErrorKind::aeInvalidArgument, "ColorIndex",
+                         "colour index " + std::to_string(i) + " is not in [1, 16], -4142 or -4105");
+                FT->Modify([c](TsCellFormat& f, int, int) { f.Background = c; });
+            });
+        DefineProperty(
+            "Pattern", [this](TAutoArgs) -> TAutoValue { return FT->Read().Background ? xlSolid : xlPatternNone; },
+            [this](TAutoArgs, const TAutoValue& v) {
+                const std::int32_t p = ArgInt("Pattern", v);
+                if (p != xlSolid && p != xlPatternNone)
+                    Fail(TAutoErrorKind::aeInvalidArgument, "Pattern",
+                         "pattern " + std::to_string(p) + " is not 1 (solid) or -4142 (none)");
+                FT->Modify([p](TsCellFormat& f, int, int) {
+                    if (p == xlPatternNone)
+                        f.Background.reset();
+                    else if (!f.Background)
+                        f.Background = scWhite;
+                });
+            });
+        DefineProperty(
+            "PatternColorIndex", [](TAutoArgs) -> TAutoValue { return xlColorIndexAutomatic; },
+            [this](TAutoArgs, const TAutoValue& v) {
+                // The model has no pattern colour: a solid fill shows none.
+                const std::int32_t i = ArgInt("PatternColorIndex", v);
+                if (!(i >= 1 && i <= 16) && i != xlColorIndexNone && i != xlColorIndexAutomatic)
+                    Fail(TAutoErrorKind::aeInvalidArgument, "PatternColorIndex",
+                         "colour index " + std::to_string(i) + " is not in [1, 16], -4142 or -4105");
+            });
+    }
+
+  private:
+    std::shared_ptr<TFormatTarget> FT;
+};
+
+} // namespace
+
+TAutoObjectRef MakeFont(std::shared_ptr<TFormatTarget> target)
+{
+    return std::make_shared<TFont>(std::move(target));
+}
+
+TAutoObjectRef MakeBorder(std::shared_ptr<TFormatTarget> target, std::int32_t index, bool allSides)
+{
+    const bool ok = allSides || (target->IsStyle() ? StyleSides(index) != 0 : KnownRangeIndex(index));
+    if (!ok)
+        throw EAutomationError(TAutoErrorKind::aeInvalidArgument, "Borders",
+                               std::string(target->IsStyle() ? "Style" : "Range") + ".Borders: index " +
+                                   std::to_string(index) + " names no border");
+    return std::make_shared<TBorder>(std::move(target), index, allSides);
+}
+
+TAutoObjectRef MakeInterior(std::shared_ptr<TFormatTarget> target)
+{
+    return std::make_shared<TInterior>(std::move(target));
+}
+
+TsHorAlignment HorAlignmentOf(std::int32_t xl, bool& known)
+{
+    known = true;
+    switch (xl) {
+    case xlGeneral:
+        return TsHorAlignment::haDefault;
+    case xlLeft:
+        return TsHorAlignment::haLeft;
+    case xlCenter:
+        return TsHorAlignment::haCenter;
+    case xlCenterAcrossSelection:
+        return TsHorAlignment::haCenterAcross;
+    case xlRight:
+        return TsHorAlignment::haRight;
+    default:
+        known = false;
+        return TsHorAlignment::haDefault;
+    }
+}
+
+std::int32_t XlHorAlignment(TsHorAlignment a)
+{
+    switch (a) {
+    case TsHorAlignment::haLeft:
+        return xlLeft;
+    case TsHorAlignment::haCenter:
+        return xlCenter;
+    case TsHorAlignment::haRight:
+        return xlRight;
+    case TsHorAlignment::haCenterAcross:
+        return xlCenterAcrossSelection;
+    case TsHorAlignment::haDefault:
+        break;
+    }
+    return xlGeneral;
+}
+
+TsVertAlignment VertAlignmentOf(std::int32_t xl, bool& known)
+{
+    known = true;
+    switch (xl) {
+    case xlTop:
+        return TsVertAlignment::vaTop;
+    case xlCenter:
+        return TsVertAlignment::vaCenter;
+    case xlBottom:
+        return TsVertAlignment::vaBottom;
+    default:
+        known = false;
+        return TsVertAlignment::vaDefault;
+    }
+}
+
+std::int32_t XlVertAlignment(TsVertAlignment a)
+{
+    switch (a) {
+    case TsVertAlignment::vaTop:
+        return xlTop;
+    case TsVertAlignment::vaCenter:
+        return xlCenter;
+    case TsVertAlignment::vaBottom:
+    case TsVertAlignment::vaDefault:
+        break;
+    }
+    return xlBottom;
+}
+
+TStyle* TBook::FindStyle(std::string_view name) const
+{
+    const std::string key = LowerAscii(name);
+    for (const auto& s : Styles)
+        if (LowerAscii(s->Name) == key)
+            return s.get();
+    return nullptr;
+}
+
+} // namespace vm::automation::excel

@@ -1,0 +1,521 @@
+// The late-bound automation layer and the "Excel.Application" stand-in: member lookup and its
+// errors, the registry's attach-or-start, values typed as Excel takes them, styles, borders,
+// sizes, and the hand-over of a workbook to the desktop (which must never fail silently).
+
+#include "automation/ExcelStandIn.h"
+#include "base/TextCodec.h"
+#include "sheet/writers/SpreadsheetWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vm::automation {
+namespace {
+
+constexpr double kWidthTolChars = 1e-9; // column widths, characters (kept as pixels * 7)
+
+TAutoArgs Args(std::initializer_list<TAutoValue> a)
+{
+    return {a.begin(), a.size()};
+}
+
+struct TOpenLog {
+    std::vector<std::filesystem::path> Opened;
+    TOpenFileResult Answer{true, {}};
+};
+
+class StandInTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        FRoot =
+            std::filesystem::temp_directory_path() / ("vm-automation-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(FRoot);
+        std::filesystem::create_directories(FRoot);
+        TExcelStandInOptions o;
+        o.TempRoot = FRoot;
+        o.OpenFile = [log = FLog](const std::filesystem::path& p) {
+            log->Opened.push_back(p);
+            return log->Answer;
+        };
+        RegisterExcelStandIn(FRegistry, o);
+    }
+    void TearDown() override { std::filesystem::remove_all(FRoot); }
+
+    /// A started application with one new workbook and sheet; returns the sheet.
+    TAutoObjectRef NewSheet()
+    {
+        FApp = FRegistry.CreateOleObject(kExcelProgId);
+        FApp->GetObject("Workbooks")->Invoke("Add");
+        return FApp->GetObject("Sheets")->InvokeObject("Add");
+    }
+    TExcelApplication& App() { return dynamic_cast<TExcelApplication&>(*FApp); }
+    const TsWorksheet& Sheet() { return *App().Book(App().BookCount() - 1).ActiveSheet; }
+
+    std::filesystem::path FRoot;
+    std::shared_ptr<TOpenLog> FLog = std::make_shared<TOpenLog>();
+    TAutomationRegistry FRegistry;
+    TAutoObjectRef FApp;
+};
+
+TEST_F(StandInTest, MembersAreFoundWithoutRegardToCaseAndUnknownOnesAreNamed)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    sheet->GetObject("CELLS")->Put("iTeM", std::u16string(u"x"), Args({1, 1}));
+    EXPECT_TRUE(Sheet().TextEquals(0, 0, "x"));
+
+    try {
+        sheet->Get("Celss");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeUnknownName);
+        EXPECT_EQ(e.Member(), "Celss");
+        EXPECT_NE(std::string(e.what()).find("\"Celss\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Worksheet"), std::string::npos) << e.what();
+    }
+}
+
+struct TCallErrorCase {
+    const char* name;
+    std::function<void(TAutoObject& sheet)> call;
+    TAutoErrorKind kind;
+    const char* member;
+};
+
+class CallErrors : public StandInTest, public ::testing::WithParamInterface<TCallErrorCase> {};
+
+TEST_P(CallErrors, NameTheMember)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    try {
+        GetParam().call(*sheet);
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), GetParam().kind) << e.what();
+        EXPECT_EQ(e.Member(), GetParam().member) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Automation, CallErrors,
+    ::testing::Values(TCallErrorCase{"read_only", [](TAutoObject& s) { s.Put("Cells", 1); },
+                                     TAutoErrorKind::aeNotSettable, "Cells"},
+                      TCallErrorCase{"arg_count", [](TAutoObject& s) { s.Get("Cells", Args({1})); },
+                                     TAutoErrorKind::aeBadParamCount, "Cells"},
+                      TCallErrorCase{"text_for_row",
+                                     [](TAutoObject& s) {
+                                         s.Get("Cells", Args({std::u16string(u"one"), 1}));
+                                     },
+                                     TAutoErrorKind::aeTypeMismatch, "Item"},
+                      TCallErrorCase{"row_zero",
+                                     [](TAutoObject& s) {
+                                         s.Get("Cells", Args({0, 1}));
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "Item"},
+                      TCallErrorCase{"unknown_style",
+                                     [](TAutoObject& s) {
+                                         s.GetObject("Cells", Args({1, 1}))->Put("Style", std::u16string(u"Nope"));
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "Style"},
+                      TCallErrorCase{"border_index",
+                                     [](TAutoObject& s) {
+                                         s.GetObject("Cells", Args({1, 1}))->Get("Borders", Args({99}));
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "Borders"},
+                      TCallErrorCase{"alignment",
+                                     [](TAutoObject& s) {
+                                         s.GetObject("Cells", Args({1, 1}))->Put("HorizontalAlignment", 12345);
+                                     },
+                                     TAutoErrorKind::aeInvalidArgument, "HorizontalAlignment"},
+                      TCallErrorCase{"object_as_value",
+                                     [](TAutoObject& s) {
+                                         auto c = s.GetObject("Cells", Args({1, 1}));
+                                         c->Put("Value", TAutoObjectRef(c));
+                                     },
+                                     TAutoErrorKind::aeTypeMismatch, "Value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutomationRegistry, AttachesToTheRunningServerOrStartsOne)
+{
+    TAutomationRegistry reg;
+    try {
+        (void)reg.CreateOleObject("Excel.Application");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeClassNotRegistered);
+    }
+    RegisterExcelStandIn(reg, {});
+    try {
+        (void)reg.GetActiveOleObject("Excel.Application");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerNotRunning);
+    }
+    const TAutoObjectRef started = reg.CreateOleObject("excel.application");
+    EXPECT_EQ(reg.GetActiveOleObject("EXCEL.Application"), started);
+
+    reg.Register("Broken.Server", [] { return TAutoObjectRef(); });
+    try {
+        (void)reg.CreateOleObject("Broken.Server");
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerFailure);
+    }
+}
+
+TEST_F(StandInTest, TypedTextBecomesANumberUnlessItIsNoneOrQuoted)
+{
+    const TAutoObjectRef cells = NewSheet()->GetObject("Cells");
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+        const char* kept;
+    } cases[] = {
+        {"100.010", true, 100.01, nullptr},
+        {"-3.33333", true, -3.33333, nullptr},
+        {"007", true, 7, nullptr},
+        {"'007", false, 0, "007"},
+        {"A1", false, 0, "A1"},
+        {"  ", false, 0, "  "},
+        {"1 : 13961", false, 0, "1 : 13961"},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        cells->Put("Item", Utf8ToUtf16(c.text), Args({row, 1}));
+        const TsCell* cell = Sheet().FindCell(0, row - 1);
+        ASSERT_NE(cell, nullptr);
+        if (c.number) {
+            ASSERT_NE(cell->Number(), nullptr) << c.text;
+            EXPECT_DOUBLE_EQ(*cell->Number(), c.value) << c.text;
+        } else {
+            ASSERT_NE(cell->Text(), nullptr) << c.text;
+            EXPECT_EQ(*cell->Text(), c.kept);
+        }
+        ++row;
+    }
+}
+
+TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    const TAutoObjectRef styles = FApp->GetObject("ActiveWorkbook")->GetObject("Styles");
+    const TAutoObjectRef st = styles->InvokeObject("Add", Args({std::u16string(u"Col3")}));
+    st->GetObject("Font")->Put("Name", std::u16string(u"Tahoma"));
+    st->GetObject("Font")->Put("Size", 10);
+    st->GetObject("Borders", Args({-4131}))->Put("LineStyle", 1);
+    st->GetObject("Borders", Args({-4131}))->Put("Weight", -4138);
+    st->Put("NumberFormat", std::u16string(u"#0.000"));
+    st->Put("HorizontalAlignment", 7);
+    EXPECT_THROW(styles->Invoke("Add", Args({std::u16string(u"col3")})), EAutomationError) << "names are unique";
+
+    const auto range = [&](int r1, int c1, int r2, int c2) {
+        return sheet->GetObject(
+            "Range", Args({sheet->GetObject("Cells", Args({r1, c1})), sheet->GetObject("Cells", Args({r2, c2}))}));
+    };
+    range(2, 2, 3, 3)->Put("Style", std::u16string(u"Col3"));
+    const TsCellFormat& f = Sheet().CellFormat(1, 1);
+    EXPECT_EQ(f.Font.FontName, "Tahoma");
+    EXPECT_EQ(f.NumberFormat, "#0.000");
+    EXPECT_EQ(f.HorAlignment, TsHorAlignment::haCenterAcross);
+    EXPECT_EQ(st->Get("HorizontalAlignment"), TAutoValue(std::int32_t{7}));
+    EXPECT_TRUE(f.Border.Has(cbWest));
+    EXPECT_EQ(f.BorderStyle[cbWest].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_EQ(App().StyleAt(0, 3, 3), "Col3");
+    EXPECT_EQ(App().StyleAt(0, 1, 1), "");
+    EXPECT_EQ(Utf16ToUtf8(std::get<std::u16string>(range(3, 3, 3, 3)->GetObject("Style")->Get("Name"))), "Col3");
+    EXPECT_EQ(std::get<std::int32_t>(st->Get("HorizontalAlignment")), 7) << "the style keeps centre across";
+
+    // Edge borders fall on the block's outline only; the fill on every cell.
+    const TAutoObjectRef block = range(5, 1, 6, 3);
+    block->GetObject("Borders", Args({9}))->Put("LineStyle", 1);
+    block->GetObject("Borders", Args({9}))->Put("Weight", -4138);
+    block->GetObject("Interior")->Put("ColorIndex", 2);
+    EXPECT_FALSE(Sheet().CellFormat(1, 4).Border.Has(cbSouth));
+    EXPECT_TRUE(Sheet().CellFormat(1, 5).Border.Has(cbSouth));
+    EXPECT_EQ(Sheet().CellFormat(1, 5).BorderStyle[cbSouth].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_EQ(Sheet().CellFormat(0, 4).Background, scWhite);
+
+    block->Invoke("Merge");
+    EXPECT_EQ(Sheet().MergedRanges().size(), 1u);
+    EXPECT_TRUE(std::get<bool>(block->Get("MergeCells")));
+
+    range(1, 13, 9, 14)->Put("ColumnWidth", 12.2);
+    EXPECT_EQ(Sheet().ColWidthPx(12), 90.0) << "12.2 digits of 7 pixels and the padding";
+    EXPECT_EQ(Sheet().ColWidthPx(13), 90.0);
+    EXPECT_FALSE(Sheet().HasCustomColWidth(11));
+    EXPECT_NEAR(std::get<double>(range(1, 13, 1, 13)->Get("ColumnWidth")), 12.14, kWidthTolChars)
+        << "what Excel answers for a width it keeps in whole pixels";
+}
+
+TEST(ExcelStandIn, ColumnWidthsInDigitsBecomePixelsWithExcelsPadding)
+{
+    // Excel's own pairs for a 7-pixel digit (Arial 10, Calibri 11, Tahoma 10).
+    const std::pair<double, double> cases[] = {{0, 0},     {0.5, 6}, {1, 12},  {6, 47},
+                                               {8.43, 64}, {10, 75}, {11, 82}, {12.2, 90}};
+    for (const auto& [chars, px] : cases) {
+        EXPECT_EQ(ExcelColumnWidthPx(chars), px) << chars;
+        if (chars != 8.43 && chars != 12.2) { // these two are not whole pixels
+            EXPECT_NEAR(ExcelColumnWidthOfPx(px), chars, kWidthTolChars) << px;
+        }
+    }
+}
+
+TEST_F(StandInTest, VisibleHandsTheChangedWorkbookToTheDesktopOnce)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    sheet->GetObject("Cells")->Put("Item", std::u16string(u"hello"), Args({1, 1}));
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    ASSERT_EQ(FLog->Opened.size(), 1u);
+    const std::filesystem::path file = FLog->Opened[0];
+    EXPECT_EQ(file.filename(), "Vornakel Max-TRAV1.xlsx");
+    EXPECT_EQ(file.parent_path().parent_path(), FRoot) << "a fresh folder per hand-over";
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(App().HandedOverFiles(), FLog->Opened);
+
+    FApp->Put("Visible", true);
+    EXPECT_EQ(FLog->Opened.size(), 1u) << "an unchanged workbook is not handed over again";
+    sheet->GetObject("Cells")->Put("Item", 5, Args({2, 1}));
+    FApp->Put("Visible", true);
+    EXPECT_EQ(FLog->Opened.size(), 2u);
+}
+
+TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
+{
+    // What earlier runs left: a folder without an owner, one of a finished process, one whose
+    // file a spreadsheet program still holds, and one of a process that still runs.
+    const auto leftOver = [&](const std::string& name, const char* file) {
+        std::filesystem::create_directories(FRoot / name);
+        std::ofstream(FRoot / name / file) << "x";
+        return FRoot / name;
+    };
+    // A file that no hand-over listed is not known to be ours: it stays, and so does its folder.
+    const auto ownerless = leftOver("vornakel-excel-Ab12Cd", "old.xlsx");
+    const auto finished = leftOver("vornakel-excel-4194309-Ab12Cd", "old.xlsx");
+    const auto empty = FRoot / "vornakel-excel-4194307-Ab12Cd";
+    std::filesystem::create_directories(empty);
+    const auto held = leftOver("vornakel-excel-4194308-Ab12Cd", ".~lock.old.xlsx#");
+    const auto running = leftOver("vornakel-excel-" + std::to_string(::getppid()) + "-Ab12Cd", "old.xlsx");
+    const auto unrelated = leftOver("other-program", "keep.txt");
+
+    const TAutoObjectRef sheet = NewSheet();
+    sheet->GetObject("Cells")->Put("Item", std::u16string(u"first"), Args({1, 1}));
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    EXPECT_TRUE(std::filesystem::exists(ownerless / "old.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(finished / "old.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+
+    // A second export of the same project in the same run: same folder, the first file kept.
+    FApp = FRegistry.CreateOleObject(kExcelProgId);
+    FApp->GetObject("Workbooks")->Invoke("Add");
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    ASSERT_EQ(FLog->Opened.size(), 2u);
+    EXPECT_EQ(FLog->Opened[0].parent_path(), FLog->Opened[1].parent_path());
+    EXPECT_EQ(FLog->Opened[1].filename(), "Vornakel Max-TRAV1 (2).xlsx");
+    EXPECT_TRUE(std::filesystem::is_regular_file(FLog->Opened[0]));
+    EXPECT_EQ(FLog->Opened[0].parent_path().filename().string().rfind(
+                  "vornakel-excel-" + std::to_string(::getpid()) + "-", 0),
+              0u);
+}
+
+/// An earlier run of the program in a child process: it hands over one workbook per caption
+/// into its own folder under `root`, then ends. Answers that folder.
+std::filesystem::path EarlierRun(const std::filesystem::path& root, const std::vector<std::u16string>& captions)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int rc = 0;
+        try {
+            TAutomationRegistry reg;
+            TExcelStandInOptions o;
+            o.TempRoot = root;
+            o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+            RegisterExcelStandIn(reg, o);
+            for (const auto& caption : captions) {
+                const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
+                app->GetObject("Workbooks")->Invoke("Add");
+                app->GetObject("Sheets")
+                    ->GetObject("Item", Args({1}))
+                    ->GetObject("Cells")
+                    ->Put("Item", caption, Args({1, 1}));
+                app->Put("Caption", u"Microsoft Excel - " + caption);
+                app->Put("Visible", true);
+            }
+        } catch (...) {
+            rc = 1;
+        }
+        ::_exit(rc);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::path folder;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        if (e.path().filename().string().rfind("vornakel-excel-" + std::to_string(child) + "-", 0) == 0)
+            folder = e.path();
+    EXPECT_FALSE(folder.empty());
+    return folder;
+}
+
+TEST_F(StandInTest, EarlierRunsLoseOnlyTheirUnchangedWorkbooksNeverTheUsersFiles)
+{
+    // Run 1 exported five workbooks; then the user worked in its folder.
+    const std::filesystem::path run1 = EarlierRun(FRoot, {u"A", u"B", u"C", u"D", u"E"});
+    ASSERT_TRUE(std::filesystem::is_regular_file(run1 / "B.xlsx"));
+    std::ofstream(run1 / "mine.ods") << "the user's own workbook";         // saved into the folder
+    std::ofstream(run1 / "B.xlsx", std::ios::app) << "saved again";        // re-saved: other size
+    const auto mtimeC = std::filesystem::last_write_time(run1 / "C.xlsx"); // re-saved, same size
+    std::filesystem::last_write_time(run1 / "C.xlsx", mtimeC + std::chrono::seconds(5));
+    const std::filesystem::path outside = FRoot / "outside.xlsx"; // D replaced by a link
+    std::filesystem::copy_file(run1 / "D.xlsx", outside);
+    std::filesystem::last_write_time(outside, std::filesystem::last_write_time(run1 / "D.xlsx"));
+    std::filesystem::remove(run1 / "D.xlsx");
+    std::filesystem::create_symlink(outside, run1 / "D.xlsx");
+    std::filesystem::create_directory(run1 / "sub");
+    std::ofstream(run1 / "sub" / "E.xlsx") << "x";
+
+    // Run 2 only exported, and a damaged list in run 3 names files outside its folder.
+    const std::filesystem::path run2 = EarlierRun(FRoot, {u"F", u"G"});
+    const std::filesystem::path run3 = EarlierRun(FRoot, {u"H"});
+    {
+        std::ofstream m(run3 / ".vornakel-handed-over", std::ios::app);
+        const auto size = std::filesystem::file_size(outside);
+        m << "garbage\n\t\t\t\n-1\t0\t0\tH.xlsx\n" << size << "\t0\t0\t../outside.xlsx\n" << size << "\tx\t0\tD.xlsx";
+    }
+    std::ofstream(run3 / "later.txt") << "x";
+
+    // This run's first export clears what it can.
+    const TAutoObjectRef sheet = NewSheet();
+    FApp->Put("Visible", true);
+
+    EXPECT_FALSE(std::filesystem::exists(run1 / "A.xlsx")) << "unchanged since written";
+    EXPECT_FALSE(std::filesystem::exists(run1 / "E.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "mine.ods"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "B.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "C.xlsx"));
+    EXPECT_TRUE(std::filesystem::is_symlink(run1 / "D.xlsx")) << "a link is never followed nor removed";
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "sub" / "E.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(run1 / ".vornakel-handed-over"));
+    EXPECT_FALSE(std::filesystem::exists(run2)) << "nothing else was in it";
+    EXPECT_FALSE(std::filesystem::exists(run3 / "H.xlsx")) << "its own line still counts";
+    EXPECT_TRUE(std::filesystem::exists(run3 / "later.txt"));
+
+    // A second run later finds the user's file still there.
+    FApp = nullptr;
+    const std::filesystem::path run4 = EarlierRun(FRoot, {u"I"});
+    EXPECT_TRUE(std::filesystem::exists(run1 / "mine.ods"));
+    EXPECT_TRUE(std::filesystem::exists(run1 / "B.xlsx"));
+    EXPECT_TRUE(std::filesystem::exists(run4 / "I.xlsx"));
+}
+
+TEST_F(StandInTest, RowsGrowToTheirLargestFontUnlessTheirHeightWasSet)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    const auto cell = [&](int r, int c) { return sheet->GetObject("Cells", Args({r, c})); };
+    for (int r : {1, 2, 3})
+        sheet->GetObject("Cells")->Put("Item", std::u16string(u"title"), Args({r, 1}));
+    cell(1, 1)->GetObject("Font")->Put("Size", 20);
+    cell(2, 3)->GetObject("Font")->Put("Size", 14); // an empty cell's font counts too
+    cell(3, 1)->GetObject("Font")->Put("Size", 20);
+    cell(3, 1)->Put("RowHeight", 12.0);
+    FApp->Put("Visible", true);
+    const TsWorksheet& s = Sheet();
+    EXPECT_DOUBLE_EQ(s.RowHeightPx(0), RowHeightForFontPx(20));
+    EXPECT_DOUBLE_EQ(s.RowHeightPx(1), RowHeightForFontPx(14));
+    EXPECT_DOUBLE_EQ(s.RowHeightPx(2), 16.0) << "a set height stays";
+    EXPECT_GE(RowHeightForFontPx(20) * 0.75, 20.0) << "a 20-point line fits its row";
+    EXPECT_EQ(RowHeightForFontPx(10), 17.0) << "Excel's row for 10-point Arial";
+}
+
+TEST_F(StandInTest, AFailedHandOverIsAnErrorWithItsReason)
+{
+    NewSheet();
+    FLog->Answer = {false, "no spreadsheet program"};
+    try {
+        FApp->Put("Visible", true);
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerFailure);
+        EXPECT_EQ(e.Member(), "Visible");
+        EXPECT_NE(std::string(e.what()).find("no spreadsheet program"), std::string::npos) << e.what();
+    }
+    FLog->Answer = {true, {}};
+    FApp->Put("Visible", true);
+    EXPECT_EQ(FLog->Opened.size(), 2u) << "the workbook is offered again after a failure";
+}
+
+TEST_F(StandInTest, AFailedSaveOfTheHandOverNamesTheFileOnce)
+{
+    const TAutoObjectRef sheet = NewSheet();
+    FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
+    FApp->Put("Visible", true);
+    ASSERT_EQ(FLog->Opened.size(), 1u);
+    sheet->Put("Name", std::u16string(u"a/b")); // a name the .xlsx library refuses
+    try {
+        FApp->Put("Visible", true);
+        FAIL() << "no error";
+    } catch (const EAutomationError& e) {
+        const std::filesystem::path file = FLog->Opened[0].parent_path() / "Vornakel Max-TRAV1 (2).xlsx";
+        EXPECT_EQ(std::string(e.what()), "The workbook could not be shown: Cannot save \"" + file.string() +
+                                             "\": sheet name \"a/b\" is not allowed.");
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(FLog->Opened.size(), 1u);
+}
+
+TEST(ExcelStandIn, WithoutAnOpenerOrAWritableFolderTheHandOverFails)
+{
+    const std::filesystem::path noFolder = std::filesystem::temp_directory_path() / "vm-automation-no-such-dir" / "x";
+    for (const bool withOpener : {false, true}) {
+        TAutomationRegistry reg;
+        TExcelStandInOptions o;
+        if (withOpener) {
+            o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+            o.TempRoot = noFolder;
+        }
+        RegisterExcelStandIn(reg, o);
+        const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
+        app->GetObject("Workbooks")->Invoke("Add");
+        EXPECT_THROW(app->Put("Visible", true), EAutomationError) << (withOpener ? "no folder" : "no opener");
+    }
+}
+
+struct TFileNameCase {
+    const char* name;
+    const char* caption;
+    const char* expected;
+};
+
+class HandOverName : public ::testing::TestWithParam<TFileNameCase> {};
+
+TEST_P(HandOverName, FollowsTheCaption)
+{
+    EXPECT_EQ(HandOverFileName(GetParam().caption, "Book1"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExcelStandIn, HandOverName,
+    ::testing::Values(TFileNameCase{"project", "Microsoft Excel - Vornakel Max-TRAV1.XLS", "Vornakel Max-TRAV1.xlsx"},
+                      TFileNameCase{"no_file_yet", "Microsoft Excel - Vornakel Max-.XLS", "Vornakel Max.xlsx"},
+                      TFileNameCase{"dash_and_blanks", "Microsoft Excel - Vornakel Max - .XLS", "Vornakel Max.xlsx"},
+                      TFileNameCase{"lower_case", "a.xls", "a.xlsx"},
+                      TFileNameCase{"other_ext", "notes.txt", "notes.txt.xlsx"},
+                      TFileNameCase{"slashes", "Microsoft Excel - a/b\\c.XLS", "a_b_c.xlsx"},
+                      TFileNameCase{"empty", "", "Book1.xlsx"},
+                      TFileNameCase{"only_ext", "Microsoft Excel - .XLS", "Book1.xlsx"},
+                      TFileNameCase{"dot_dot", "..", "Book1.xlsx"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vm::automation

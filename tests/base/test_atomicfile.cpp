@@ -1,0 +1,268 @@
+// The one rule for every save (AtomicFile.h): refusals, permission bits, messages naming the
+// user's file and the reason, and no temporary file left behind, also by a save that was killed.
+//
+// The tests run as root on the test machines, where access() allows everything: the
+// write-protection rule is therefore shown on the mode bits, which decide for every user, and the
+// folder rule by a child process that gives up root for an ordinary user id.
+
+#include "base/AtomicFile.h"
+#include "model/file/ProjectFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vm {
+namespace {
+
+using test::Bytes;
+using test::TTempDir;
+
+const Bytes kOld = {'o', 'l', 'd'};
+const Bytes kNew = {'n', 'e', 'w', '!'};
+
+std::vector<std::string> Entries(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t Mode(const std::filesystem::path& p)
+{
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TFileStatus WriteBytes(const std::filesystem::path& p, const Bytes& b)
+{
+    return WriteFileAtomically(p, b);
+}
+
+/// Writes through the temporary file's path, as libraries that open files themselves do.
+TFileStatus WriteByPath(const std::filesystem::path& p, const Bytes& b)
+{
+    return ReplaceFileAtomically(p, [&](int, const std::filesystem::path& temp) {
+        test::WriteBytes(temp, b);
+        return test::ReadBytes(temp) == b ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, "short"};
+    });
+}
+
+struct TRefusalCase {
+    const char* name;
+    mode_t mode;
+    TFileError error; ///< None: the save goes through and the mode is kept
+};
+
+void PrintTo(const TRefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveRule : public testing::TestWithParam<TRefusalCase> {};
+
+TEST_P(SaveRule, WriteBitOfTheUsersClassDecides)
+{
+    const TRefusalCase& c = GetParam();
+    for (auto* save : {&WriteBytes, &WriteByPath}) {
+        TTempDir dir;
+        const auto target = dir / "project.trv";
+        test::WriteBytes(target, kOld);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        const TFileStatus s = (*save)(target, kNew);
+        EXPECT_EQ(s.error, c.error) << s.detail;
+        if (c.error == TFileError::None) {
+            EXPECT_EQ(test::ReadBytes(target), kNew);
+        } else {
+            EXPECT_EQ(test::ReadBytes(target), kOld);
+            EXPECT_EQ(s.detail,
+                      "Cannot save \"" + target.string() + "\": the file is write-protected; it was left as it is.");
+        }
+        EXPECT_EQ(Mode(target), c.mode);
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"project.trv"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SaveRule,
+                         testing::Values(TRefusalCase{"readOnly", 0444, TFileError::WriteProtected},
+                                         TRefusalCase{"noBitsAtAll", 0000, TFileError::WriteProtected},
+                                         TRefusalCase{"othersMayWriteButNotTheOwner", 0466, TFileError::WriteProtected},
+                                         TRefusalCase{"ownerMayWrite", 0644, TFileError::None},
+                                         // Filled first, then given the mode: a fill that opens the
+                                         // temporary file by name can still write it.
+                                         TRefusalCase{"writeOnlyForTheOwner", 0200, TFileError::None},
+                                         TRefusalCase{"setgidKept", 02660, TFileError::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveMessages, NameTheUsersFileAndTheReason)
+{
+    TTempDir dir;
+    const auto target = dir / "plot.dxf";
+    test::WriteBytes(target, kOld);
+
+    // A writer's own message names the temporary file it was given; the user sees the target.
+    const TFileStatus own = ReplaceFileAtomically(target, [](int, const std::filesystem::path& temp) {
+        return TFileStatus{TFileError::WriteFailed, "Error creating output file '" + temp.string() + "'"};
+    });
+    EXPECT_EQ(own.detail,
+              "Cannot save \"" + target.string() + "\": Error creating output file '" + target.string() + "'.");
+
+    const TFileStatus missing = WriteBytes(dir / "gone" / "x.trv", kNew);
+    EXPECT_EQ(missing.detail, "Cannot save \"" + (dir / "gone" / "x.trv").string() + "\": the folder \"" +
+                                  (dir / "gone").string() + "\" does not exist.");
+
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(WriteBytes(dir / "pipe", kNew).detail,
+              "Cannot save \"" + (dir / "pipe").string() + "\": it is a folder, device or pipe, not a file.");
+
+    // A write that stops part-way gives the system's reason, not "Unknown error".
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TFileStatus cut = WriteBytes(target, kNew);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(cut.detail, "Cannot save \"" + target.string() + "\": " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(test::ReadBytes(target), kOld);
+}
+
+/// Runs `body` in a child process as an ordinary user when the tests run as root (as themselves
+/// otherwise) and returns what it wrote to its pipe; "skip: ..." when the user cannot be changed.
+std::string AsOrdinaryUser(const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "skip: no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            out = "skip: cannot give up root";
+        else
+            out = body();
+        (void)!::write(fds[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+// A writable file in a folder the user may not write to: the folder is named as the cause. And
+// access() refuses a file that the user's mode bits would allow through another class.
+TEST(SaveMessages, FolderTheUserMayNotWriteIsTheCause)
+{
+    TTempDir dir;
+    const auto folder = dir / "locked";
+    std::filesystem::create_directory(folder);
+    const auto target = folder / "project.trv";
+    test::WriteBytes(target, kOld);
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod(target.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    const std::string out = AsOrdinaryUser([&] { return WriteBytes(target, kNew).detail; });
+    ::chmod(folder.c_str(), 0755);
+    if (out.starts_with("skip:"))
+        GTEST_SKIP() << out;
+    EXPECT_EQ(out, "Cannot save \"" + target.string() + "\": the folder \"" + folder.string() +
+                       "\" does not allow this user to create files in it (" + std::strerror(EACCES) + ").");
+    EXPECT_EQ(test::ReadBytes(target), kOld);
+}
+
+TEST(UnnamedTemporaryFile, NothingIsVisibleWhileItIsFilled)
+{
+    TTempDir dir;
+    const auto target = dir / "project.trv";
+    test::WriteBytes(target, kOld);
+    std::vector<std::string> during;
+    ASSERT_TRUE(ReplaceFileThroughFd(target, [&](int fd) {
+                    during = Entries(dir.Path());
+                    return ::write(fd, "x", 1) == 1 ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, "x"};
+                }).Ok());
+    EXPECT_EQ(during, std::vector<std::string>{"project.trv"});
+}
+
+/// A save killed in the middle of filling its temporary file, in a child process.
+void KilledSave(const std::filesystem::path& target, bool byPath)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto die = [](int fd) {
+            (void)!::write(fd, "partial", 7);
+            ::_exit(9);
+            return TFileStatus{};
+        };
+        if (byPath)
+            (void)ReplaceFileAtomically(target, [&](int fd, const std::filesystem::path&) { return die(fd); });
+        else
+            (void)ReplaceFileThroughFd(target, die);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+TEST(KilledSave, UnnamedLeavesNothingAndANamedOneIsRemovedByTheNextSave)
+{
+    TTempDir dir;
+    const auto target = dir / "project.trv";
+    test::WriteBytes(target, kOld);
+    KilledSave(target, false);
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"project.trv"});
+
+    KilledSave(target, true);
+    auto names = Entries(dir.Path());
+    ASSERT_EQ(names.size(), 2u);
+    const auto leftover = dir / names[0];
+    EXPECT_TRUE(names[0].starts_with(".project.trv.tmp")) << names[0];
+    // Someone else's file of a similar name, and a save of a live process, are not ours to remove.
+    test::WriteBytes(dir / ".project.trv.tmp-notes", kOld);
+    const auto live = dir / (".project.trv.tmp" + std::to_string(::getpid()) + "-0-1");
+    test::WriteBytes(live, kOld);
+    // A library's own temporary file made beside ours by a save that died with it.
+    const auto library = leftover.string() + ".a1B2c3";
+    test::WriteBytes(library, kOld);
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    for (const std::filesystem::path& p : {leftover, live, std::filesystem::path(library)})
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old, 0), 0);
+
+    ASSERT_TRUE(WriteBytes(target, kNew).Ok());
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_FALSE(std::filesystem::exists(library));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(dir / ".project.trv.tmp-notes"));
+    EXPECT_EQ(test::ReadBytes(target), kNew);
+}
+
+TEST(ReadCheck, OneCheckForEveryReader)
+{
+    TTempDir dir;
+    test::WriteBytes(dir / "f", kOld);
+    EXPECT_EQ(ReadRegularFile(dir / "f", 3).bytes, kOld);
+    EXPECT_EQ(ReadRegularFile(dir / "f", 2).status.error, TFileError::TooLarge);
+    EXPECT_EQ(ReadRegularFile(dir / "missing", 3).status.error, TFileError::NotFound);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ReadRegularFile(dir / "pipe", 3).status.error, TFileError::NotRegularFile); // and does not block
+    EXPECT_EQ(ReadRegularFile(dir.Path(), 3).status.error, TFileError::NotRegularFile);
+}
+
+} // namespace
+} // namespace vm
