@@ -311,7 +311,7 @@ void ExpectChangedOnDiskQuestion(Scenarios& s, std::size_t index, const QString&
                           "\" has been changed on disk since it was opened or last saved here, by another program or "
                           "another Vornakel Max window.\nDo you want to replace it with this project? (Cancel keeps "
                           "it; Save As... saves this project under another name.)");
-    EXPECT_EQ(q.buttons, TPromptButtons::YesCancel);
+    EXPECT_EQ(q.buttons, TPromptButtons::YesCancelDefaultCancel);
 }
 
 const Scenario kScenarios[] = {
