@@ -44,6 +44,9 @@ struct TSummaryResult {
 /// Checked values keep each output's own number layout.
 inline constexpr std::string_view kLinearClosureNotComputed = "not computed (no closing control)";
 inline constexpr std::string_view kNotComputed = "not computed";
+/// In place of the error angle when no section lay between two control azimuths; it takes the
+/// one line of the section list, and the correction angle reads kNotComputed.
+inline constexpr std::string_view kAngularErrorNotComputed = "not computed (no closing azimuth)";
 
 class TComputation;
 /// Progress line callback: (sender, message).

@@ -209,7 +209,7 @@ bool TExcelAutomation::ConnectExcel()
 std::int32_t TExcelAutomation::ComputeTotalLines() const
 {
     const std::size_t rows = FRowStrs ? FRowStrs->size() : 0;
-    return static_cast<std::int32_t>(FSummary.ErrorAngles.size() + rows) + kFixedRows;
+    return static_cast<std::int32_t>(std::max<std::size_t>(FSummary.ErrorAngles.size(), 1) + rows) + kFixedRows;
 }
 
 void TExcelAutomation::CreateExcelStyles()
@@ -303,6 +303,11 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
                 StrToWideStr("Error angle" + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) + " second."));
         SetCell(CurRow, FHalfMaxCol + 2,
                 StrToWideStr("Correction angle = " + num(corr * 3600, 4, 2, false) + " second."));
+        NextRow(CurRow);
+    }
+    if (sections == 0) {
+        SetCell(CurRow, 2, StrToWideStr("Error angle = " + std::string(kAngularErrorNotComputed)));
+        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Correction angle = " + std::string(kNotComputed)));
         NextRow(CurRow);
     }
     if (s.UTMTraverse && s.UsedMeanElev) {

@@ -323,16 +323,22 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
         EXPECT_EQ(Text(5 + i, 2), "Error angle" + label + err + " second.");
         EXPECT_EQ(Text(5 + i, 9), std::string("Correction angle =") + corr + " second.");
     }
+    // Without a section one line says that no angle was checked.
+    const int shown = std::max(S, 1);
+    if (S == 0) {
+        EXPECT_EQ(Text(6, 2), "Error angle = not computed (no closing azimuth)");
+        EXPECT_EQ(Text(6, 9), "Correction angle = not computed");
+    }
     if (GetParam().utmMeanElev) {
-        EXPECT_EQ(Text(6 + S, 2), "Mean Latitude = 13-30'00.0\"");
-        EXPECT_EQ(Text(6 + S, 9), "Mean Elevation =  125.25 m.");
+        EXPECT_EQ(Text(6 + shown, 2), "Mean Latitude = 13-30'00.0\"");
+        EXPECT_EQ(Text(6 + shown, 9), "Mean Elevation =  125.25 m.");
     } else
-        EXPECT_EQ(Text(6 + S, 2), "Mean Latitude =   -");
-    EXPECT_EQ(Text(9 + S, 9), "Closing Ratio = 1 :   13,961");
-    EXPECT_EQ(Text(10 + S, 1), "No.");
-    EXPECT_EQ(Text(12 + S, 2), "A");
-    EXPECT_EQ(Text(13 + S, 6), "90\u00b000'00.0\"");
-    EXPECT_EQ(FProgress.size(), static_cast<std::size_t>(2 + 3 + S + 3 + 1 + 3));
+        EXPECT_EQ(Text(6 + shown, 2), "Mean Latitude =   -");
+    EXPECT_EQ(Text(9 + shown, 9), "Closing Ratio = 1 :   13,961");
+    EXPECT_EQ(Text(10 + shown, 1), "No.");
+    EXPECT_EQ(Text(12 + shown, 2), "A");
+    EXPECT_EQ(Text(13 + shown, 6), "90\u00b000'00.0\"");
+    EXPECT_EQ(FProgress.size(), static_cast<std::size_t>(2 + 3 + shown + 3 + 1 + 3));
     EXPECT_EQ(FProgress.back(), 100);
 }
 
@@ -345,8 +351,8 @@ TEST_F(ExcelExport, NoRowsStyleNothingBelowTheHeading)
 {
     FExport.FRowStrs = nullptr;
     ASSERT_TRUE(FExport.Execute().Ok());
-    EXPECT_EQ(App().StyleAt(0, 11, 1), "TableHeader") << "the heading keeps its style";
-    EXPECT_EQ(App().StyleAt(0, 12, 1), "");
+    EXPECT_EQ(App().StyleAt(0, 12, 1), "TableHeader") << "the heading keeps its style";
+    EXPECT_EQ(App().StyleAt(0, 13, 1), "");
     EXPECT_EQ(FProgress.back(), 100);
 }
 

@@ -19,8 +19,8 @@ TPromptResult ReturnOn(TPromptButtons buttons)
         QTest::keyClick(box, Qt::Key_Return);
     });
     QtUserPrompts prompts;
-    return prompts.Message(nullptr, QStringLiteral("Vornakel Max"), QStringLiteral("Replace it?"),
-                           TPromptIcon::Warning, buttons);
+    return prompts.Message(nullptr, QStringLiteral("Vornakel Max"), QStringLiteral("Replace it?"), TPromptIcon::Warning,
+                           buttons);
 }
 
 // A question whose Yes overwrites a file must not be answered Yes by a stray Return.
