@@ -461,7 +461,7 @@ TEST_F(StandInTest, AFailedSaveOfTheHandOverNamesTheFileOnce)
     FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
     FApp->Put("Visible", true);
     ASSERT_EQ(FLog->Opened.size(), 1u);
-    sheet->Put("Name", std::u16string(u"a/b")); // a name the .xlsx library refuses
+    sheet->Put("Name", std::u16string(u"a/b")); // a name the .xlsx writer refuses
     try {
         FApp->Put("Visible", true);
         FAIL() << "no error";

@@ -268,6 +268,42 @@ TEST_F(ExcelExport, TitleIsCentredAcrossAToNAndRowsFitTheirFonts)
                     "row 1 True\nrow 2 True\nrow 3 True\nrow 4 True\nrow 5 True\n");
 }
 
+TEST_F(ExcelExport, NamesThatLookLikeNumbersStayText)
+{
+    // Excel reads typed text as a number when it can: "007" would become 7 and "1E3" 1000.
+    std::vector<std::string> lines = FixtureLines("worked_example.txt");
+    for (std::string& l : lines) {
+        if (l.rfind("B\t", 0) == 0)
+            l.replace(0, 1, "1E3");
+        else if (l.rfind("C\t", 0) == 0)
+            l.replace(0, 1, "007");
+    }
+    const auto run = test::Compute(lines);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    TVornakelMaxInfoHeaderPackedEx info;
+    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "0042");
+    run->calc.FInfoHeader = info;
+    Fill(*run);
+    ASSERT_TRUE(FExport.Execute().Ok());
+    EXPECT_EQ(Text(2, 1), "0042");
+    const int first = 12 + static_cast<int>(run->calc.FSummary.ErrorAngles.size());
+    EXPECT_EQ(Text(first + 2, 2), "1E3");
+    EXPECT_EQ(Text(first + 4, 2), "007");
+    ASSERT_EQ(FOpened->size(), 1u);
+    bool missing = false;
+    const std::string said =
+        OpenpyxlSays("for r, c in ((2, 1), (" + std::to_string(first + 2) + ", 2), (" + std::to_string(first + 4) +
+                         ", 2)):\n"
+                         "    print(repr(ws.cell(r, c).value))\n",
+                     FOpened->front(), missing);
+    if (missing) {
+        if (testing::InCI())
+            FAIL() << "openpyxl is missing";
+        GTEST_SKIP() << "openpyxl is missing";
+    }
+    EXPECT_EQ(said, "'0042'\n'1E3'\n'007'\n");
+}
+
 TEST_F(ExcelExport, CaptionAndASecondRunInTheRunningInstance)
 {
     const auto run = test::Compute(test::kWorkedExample);

@@ -24,7 +24,7 @@ enum class TsSpreadsheetFormat {
 };
 
 /// Why a save failed: the system's file operation (the generic kind in TsSaveResult::Io), or the
-/// format's library refusing the content.
+/// format's writer refusing the content.
 enum class TsSaveError {
     seNone,
     seIo,
@@ -32,7 +32,7 @@ enum class TsSaveError {
 };
 
 /// Outcome of a save. On failure `Detail` is one sentence naming the file and the system's or
-/// library's reason, fit to be shown as it is.
+/// writer's reason, fit to be shown as it is.
 struct [[nodiscard]] TsSaveResult {
     TsSaveResult() = default;
     TsSaveResult(TsSaveError error, std::string detail, TFileError io = TFileError::None)
