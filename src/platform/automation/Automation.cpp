@@ -12,15 +12,6 @@
 
 namespace vm::automation {
 
-std::string LowerAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 std::string DescribeValue(const TAutoValue& v)
 {
     struct {

@@ -143,7 +143,4 @@ class TAutomationRegistry {
 /// The program's registry (the stand-ins register themselves into it at start-up).
 TAutomationRegistry& AutomationRegistry();
 
-/// Lower-case ASCII letters of `s`; other bytes unchanged.
-std::string LowerAscii(std::string_view s);
-
 } // namespace vm::automation

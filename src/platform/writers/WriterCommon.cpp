@@ -140,24 +140,7 @@ std::string XmlText(std::string_view bytes)
     const std::string text = ValidText(bytes, true);
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendXmlEscaped(out, text, false);
     return out;
 }
 
