@@ -399,15 +399,15 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
         std::string reason; ///< after "Cannot save "<file>": "
     };
     const Case cases[] = {
-        {"xlsxWriterRefusesTheSheetName", TsSpreadsheetFormat::sfOOXML, "result.xlsx", 0644, TsSaveError::seEncode,
+        {"xlsxWriterRefusesTheSheetName", TsSpreadsheetFormat::sfOOXML, "result.xlsx", 0644, TsSaveError::Encode,
          TFileError::None, "sheet name \"no/slashes[allowed]\" is not allowed."},
-        {"writerNamesTheTemporaryFile", TsSpreadsheetFormat::sfExcel2, "wide.xls", 0644, TsSaveError::seEncode,
+        {"writerNamesTheTemporaryFile", TsSpreadsheetFormat::sfExcel2, "wide.xls", 0644, TsSaveError::Encode,
          TFileError::None, "the sheet is larger than the format allows."},
-        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::seIo, TFileError::WriteProtected,
+        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::Io, TFileError::WriteProtected,
          "the file is write-protected; it was left as it is."},
-        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::seIo, TFileError::CannotOpen,
+        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::Io, TFileError::CannotOpen,
          "the folder \"@/missing\" does not exist."},
-        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::seIo, TFileError::NotRegularFile,
+        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::Io, TFileError::NotRegularFile,
          "it is a folder, device or pipe, not a file."},
     };
     for (const Case& c : cases) {

@@ -401,7 +401,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         TAutomationRegistry empty;
         TExcelAutomation ex(empty);
         const TExcelResult r = ex.Execute();
-        EXPECT_EQ(r.Error, TExcelError::eeNoExcel);
+        EXPECT_EQ(r.Error, TExcelError::NoExcel);
         EXPECT_NE(r.Detail.find("Excel.Application"), std::string::npos) << r.Detail;
     }
     { // a server without a member the export uses
@@ -412,7 +412,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         ex.FSummary = run->calc.FSummary;
         ex.FFileName = "X.XLS";
         const TExcelResult r = ex.Execute(); // no opener: written but not shown
-        EXPECT_EQ(r.Error, TExcelError::eeNotShown);
+        EXPECT_EQ(r.Error, TExcelError::NotShown);
         EXPECT_NE(r.Detail.find("no program"), std::string::npos) << r.Detail;
     }
     { // a bad angle field
@@ -421,7 +421,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         rows[2].insert(static_cast<std::size_t>(angle.data() - rows[2].data()), "x");
         FExport.FRowStrs = &rows;
         const TExcelResult r = FExport.Execute();
-        EXPECT_EQ(r.Error, TExcelError::eeBadRow);
+        EXPECT_EQ(r.Error, TExcelError::BadRow);
         EXPECT_NE(r.Detail.find("x"), std::string::npos);
         EXPECT_EQ(FExport.FExcelApp, nullptr);
     }
@@ -446,7 +446,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         });
         TExcelAutomation ex(reg);
         const TExcelResult r = ex.Execute();
-        EXPECT_EQ(r.Error, TExcelError::eeAutomation);
+        EXPECT_EQ(r.Error, TExcelError::Automation);
         EXPECT_NE(r.Detail.find("\"Sheets\""), std::string::npos) << r.Detail;
     }
 }
