@@ -124,4 +124,10 @@ class TComputation {
     bool FEllipsoidValid = false;
 };
 
+/// Computes an analysed input list with the project's UTM and datum records: the one place that
+/// sets a computation's input fields. `calc` borrows `input`; the file name, information
+/// header, number format and progress callback are set by the caller beforehand.
+void ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type, const TUTMProjectionPacked& utm,
+                     const TDatumInfo& datum);
+
 } // namespace vm

@@ -5,10 +5,13 @@
 
 #include "PrintOutSpreadSheet.h"
 
+#include "ScaleDpi.h"
 #include "SheetChecker.h"
 #include "computation_fixture.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -308,7 +311,24 @@ INSTANTIATE_TEST_SUITE_P(Sections, TContent, ::testing::ValuesIn(kContentCases),
 
 TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen)
 {
-    // Widths used to be multiplied by the screen ratio before they went into files.
+    // Widths used to be multiplied by the screen ratio before they went into files. The ratio
+    // is fixed when the application starts and is 1.0 here: check on a 144-dpi screen in a
+    // second run of this test.
+    if (ComputeRatio() == 1.0) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+        env.insert("QT_FONT_DPI", "144");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=PrintOutSheet.ColumnWidthsAreDesignSizesWhateverTheScreen"});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+    ASSERT_EQ(ComputeRatio(), 1.5);
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
     Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), MakeSummary(1), &rows);

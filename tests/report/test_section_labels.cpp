@@ -277,7 +277,7 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         form.FRowStrs = &run->calc.FCalcStrs;
         form.FTravFile = QStringLiteral("worked.trv");
         form.Preview();
-        ASSERT_TRUE(form.DoPrint().ok);
+        ASSERT_TRUE(form.DoPrint().Ok());
         QFile::remove(QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections));
         QFile::copy(pdf, QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections)); // to look at
 
@@ -323,7 +323,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     form.FRowStrs = &run->calc.FCalcStrs;
     form.FTravFile = QStringLiteral("side_shot.trv");
     form.Preview();
-    ASSERT_TRUE(form.DoPrint().ok);
+    ASSERT_TRUE(form.DoPrint().Ok());
     QFile::remove(QStringLiteral("/tmp/vm_report_side_shot.pdf"));
     QFile::copy(pdf, QStringLiteral("/tmp/vm_report_side_shot.pdf")); // to look at
 
