@@ -74,7 +74,7 @@ void BM_Read_Ours(benchmark::State& state)
     const auto& f = bench_file();
     for (auto _ : state) {
         auto load = Create_From_File(f);
-        if (!load.ok())
+        if (!load.Ok())
             state.SkipWithError(load.ERROR.MESSAGE.c_str());
         benchmark::DoNotOptimize(load.DRAWING);
     }

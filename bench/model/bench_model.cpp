@@ -55,10 +55,8 @@ std::vector<std::string> StraightTraverseLines(int stations)
 void RunComputation(const TInputList& list, TTraverseType type)
 {
     TComputation c;
-    c.FInputList = &list;
-    c.FTraverseType = type;
     c.FOnProgress = [](TComputation&, std::string& msg) { benchmark::DoNotOptimize(msg.data()); };
-    c.Compute();
+    ComputeTraverse(c, list, type, {}, {});
     if (!c.FCanCompute)
         throw std::runtime_error("benchmark traverse not computed");
     benchmark::DoNotOptimize(c.FCalcStrs.data());

@@ -49,12 +49,11 @@ struct Largest {
         }
         TInputAnalysis analysis;
         analysis.DataColumnAnalization(LayoutTableFromLines(lines), input);
-        calc.FInputList = &input;
-        calc.FTraverseType = analysis.FTraverseType;
-        calc.FDatum.SetcDatumIndex(1);
-        calc.FDatum.SetdUserSemi(kDatumTable[1].SemiMajor);
-        calc.FDatum.SetdUserFlat(kDatumTable[1].InvFlat);
-        calc.Compute();
+        TDatumInfo datum;
+        datum.SetcDatumIndex(1);
+        datum.SetdUserSemi(kDatumTable[1].SemiMajor);
+        datum.SetdUserFlat(kDatumTable[1].InvFlat);
+        ComputeTraverse(calc, input, analysis.FTraverseType, {}, datum);
     }
 };
 

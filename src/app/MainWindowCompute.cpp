@@ -85,13 +85,9 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
     calc->FOnProgress = [&log](TComputation&, std::string& msg) { log.append(QString::fromStdString(msg)); };
     FTravGrid->Clear();
     const TInputList& input = FTravGrid->ReadInputData(); // a cell that is no number throws here
-    calc->FTraverseType = FTravGrid->FTraverseType;
     calc->FszFileName = FFileName.toStdString();
     calc->FInfoHeader = FProjInfoHeader;
-    calc->FDatum = FDatumInfo;
-    calc->FUTMProj = FUTMProj;
-    calc->FInputList = &input;
-    calc->Compute();
+    ComputeTraverse(*calc, input, FTravGrid->FTraverseType, FUTMProj, FDatumInfo);
 
     if (!calc->FCanCompute) {
         reason = input.Count() == 0 ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."

@@ -231,7 +231,7 @@ bool TfrmMain::ConfirmOverwriteChangedFile()
                          "or another Vornakel Max window.\nDo you want to replace it with this project? (Cancel keeps "
                          "it; Save As... saves this project under another name.)";
     return Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Warning,
-                             TPromptButtons::YesCancel) == TPromptResult::Yes;
+                             TPromptButtons::YesCancelDefaultCancel) == TPromptResult::Yes;
 }
 
 TSaveOutcome TfrmMain::tbtMainSaveClick()

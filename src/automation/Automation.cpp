@@ -12,15 +12,6 @@
 
 namespace vm::automation {
 
-std::string LowerAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 std::string DescribeValue(const TAutoValue& v)
 {
     struct {
@@ -60,7 +51,7 @@ const TAutoObject::TMember& TAutoObject::Find(std::string_view member) const
 {
     const auto it = FMembers.find(LowerAscii(member));
     if (it == FMembers.end())
-        throw EAutomationError(TAutoErrorKind::aeUnknownName, std::string(member),
+        throw EAutomationError(TAutoErrorKind::UnknownName, std::string(member),
                                "Unknown name \"" + std::string(member) + "\" on object " + FTypeName);
     return it->second;
 }
@@ -77,15 +68,14 @@ TAutoValue TAutoObject::Get(std::string_view member, TAutoArgs args)
         return m.Get(args);
     if (m.Call)
         return m.Call(args);
-    Fail(TAutoErrorKind::aeNotSettable, m.Name, "the property can only be assigned");
+    Fail(TAutoErrorKind::NotSettable, m.Name, "the property can only be assigned");
 }
 
 void TAutoObject::Put(std::string_view member, const TAutoValue& value, TAutoArgs args)
 {
     const TMember& m = Find(member);
     if (!m.Set)
-        Fail(TAutoErrorKind::aeNotSettable, m.Name,
-             m.Call ? "a method cannot be assigned" : "the property is read-only");
+        Fail(TAutoErrorKind::NotSettable, m.Name, m.Call ? "a method cannot be assigned" : "the property is read-only");
     m.Set(args, value);
 }
 
@@ -96,7 +86,7 @@ TAutoValue TAutoObject::Invoke(std::string_view member, TAutoArgs args)
         return m.Call(args);
     if (m.Get)
         return m.Get(args);
-    Fail(TAutoErrorKind::aeNotSettable, m.Name, "the property can only be assigned");
+    Fail(TAutoErrorKind::NotSettable, m.Name, "the property can only be assigned");
 }
 
 TAutoObjectRef TAutoObject::GetObject(std::string_view member, TAutoArgs args)
@@ -104,7 +94,7 @@ TAutoObjectRef TAutoObject::GetObject(std::string_view member, TAutoArgs args)
     TAutoValue v = Get(member, args);
     if (auto* o = std::get_if<TAutoObjectRef>(&v); o && *o)
         return *o;
-    Fail(TAutoErrorKind::aeTypeMismatch, member, "gave " + DescribeValue(v) + " where an object was expected");
+    Fail(TAutoErrorKind::TypeMismatch, member, "gave " + DescribeValue(v) + " where an object was expected");
 }
 
 TAutoObjectRef TAutoObject::InvokeObject(std::string_view member, TAutoArgs args)
@@ -112,13 +102,13 @@ TAutoObjectRef TAutoObject::InvokeObject(std::string_view member, TAutoArgs args
     TAutoValue v = Invoke(member, args);
     if (auto* o = std::get_if<TAutoObjectRef>(&v); o && *o)
         return *o;
-    Fail(TAutoErrorKind::aeTypeMismatch, member, "gave " + DescribeValue(v) + " where an object was expected");
+    Fail(TAutoErrorKind::TypeMismatch, member, "gave " + DescribeValue(v) + " where an object was expected");
 }
 
 void TAutoObject::ExpectArgs(std::string_view member, TAutoArgs args, std::size_t min, std::size_t max) const
 {
     if (args.size() < min || args.size() > max)
-        Fail(TAutoErrorKind::aeBadParamCount, member,
+        Fail(TAutoErrorKind::BadParamCount, member,
              std::to_string(args.size()) + " arguments given, " +
                  (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) + " expected");
 }
@@ -134,9 +124,9 @@ std::int32_t TAutoObject::ArgInt(std::string_view member, const TAutoValue& v) c
         if (std::isfinite(r) && r >= std::numeric_limits<std::int32_t>::min() &&
             r <= std::numeric_limits<std::int32_t>::max())
             return static_cast<std::int32_t>(r);
-        Fail(TAutoErrorKind::aeInvalidArgument, member, DescribeValue(v) + " is no 32-bit whole number");
+        Fail(TAutoErrorKind::InvalidArgument, member, DescribeValue(v) + " is no 32-bit whole number");
     }
-    Fail(TAutoErrorKind::aeTypeMismatch, member, DescribeValue(v) + " where a whole number was expected");
+    Fail(TAutoErrorKind::TypeMismatch, member, DescribeValue(v) + " where a whole number was expected");
 }
 
 double TAutoObject::ArgDouble(std::string_view member, const TAutoValue& v) const
@@ -147,7 +137,7 @@ double TAutoObject::ArgDouble(std::string_view member, const TAutoValue& v) cons
         return *i;
     if (const auto* b = std::get_if<bool>(&v))
         return *b ? -1 : 0;
-    Fail(TAutoErrorKind::aeTypeMismatch, member, DescribeValue(v) + " where a number was expected");
+    Fail(TAutoErrorKind::TypeMismatch, member, DescribeValue(v) + " where a number was expected");
 }
 
 bool TAutoObject::ArgBool(std::string_view member, const TAutoValue& v) const
@@ -158,14 +148,14 @@ bool TAutoObject::ArgBool(std::string_view member, const TAutoValue& v) const
         return *i != 0;
     if (const auto* d = std::get_if<double>(&v))
         return *d != 0;
-    Fail(TAutoErrorKind::aeTypeMismatch, member, DescribeValue(v) + " where a Boolean was expected");
+    Fail(TAutoErrorKind::TypeMismatch, member, DescribeValue(v) + " where a Boolean was expected");
 }
 
 std::u16string TAutoObject::ArgText(std::string_view member, const TAutoValue& v) const
 {
     if (const auto* t = std::get_if<std::u16string>(&v))
         return *t;
-    Fail(TAutoErrorKind::aeTypeMismatch, member, DescribeValue(v) + " where a text was expected");
+    Fail(TAutoErrorKind::TypeMismatch, member, DescribeValue(v) + " where a text was expected");
 }
 
 // --- registry ---------------------------------------------------------------------------
@@ -189,7 +179,7 @@ TAutoObjectRef TAutomationRegistry::GetActiveOleObject(std::string_view progId) 
 {
     const auto it = FServers.find(LowerAscii(progId));
     if (it == FServers.end() || !it->second.Running)
-        throw EAutomationError(TAutoErrorKind::aeServerNotRunning, std::string(progId),
+        throw EAutomationError(TAutoErrorKind::ServerNotRunning, std::string(progId),
                                "Operation unavailable: no running \"" + std::string(progId) + "\"");
     return it->second.Running;
 }
@@ -198,7 +188,7 @@ TAutoObjectRef TAutomationRegistry::CreateOleObject(std::string_view progId)
 {
     const auto it = FServers.find(LowerAscii(progId));
     if (it == FServers.end() || !it->second.Factory)
-        throw EAutomationError(TAutoErrorKind::aeClassNotRegistered, std::string(progId),
+        throw EAutomationError(TAutoErrorKind::ClassNotRegistered, std::string(progId),
                                "Invalid class string: \"" + std::string(progId) + "\" is not available");
     TAutoObjectRef made;
     try {
@@ -206,11 +196,11 @@ TAutoObjectRef TAutomationRegistry::CreateOleObject(std::string_view progId)
     } catch (const EAutomationError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EAutomationError(TAutoErrorKind::aeServerFailure, std::string(progId),
+        throw EAutomationError(TAutoErrorKind::ServerFailure, std::string(progId),
                                "\"" + std::string(progId) + "\" could not be started: " + e.what());
     }
     if (!made)
-        throw EAutomationError(TAutoErrorKind::aeServerFailure, std::string(progId),
+        throw EAutomationError(TAutoErrorKind::ServerFailure, std::string(progId),
                                "\"" + std::string(progId) + "\" could not be started");
     it->second.Running = made;
     return made;

@@ -30,14 +30,14 @@ using TAutoValue = std::variant<std::monostate, bool, std::int32_t, double, std:
 using TAutoArgs = std::span<const TAutoValue>;
 
 enum class TAutoErrorKind : std::uint8_t {
-    aeUnknownName,        ///< no member of that name
-    aeNotSettable,        ///< a read-only property or a method was assigned
-    aeBadParamCount,      ///< wrong number of arguments
-    aeTypeMismatch,       ///< an argument or value of a type that does not convert
-    aeInvalidArgument,    ///< a value of the right type outside its range
-    aeServerNotRunning,   ///< no running server of that identifier (attach failed)
-    aeClassNotRegistered, ///< no server of that identifier can be started
-    aeServerFailure,      ///< the server could not do what was asked (e.g. save or open a file)
+    UnknownName,        ///< no member of that name
+    NotSettable,        ///< a read-only property or a method was assigned
+    BadParamCount,      ///< wrong number of arguments
+    TypeMismatch,       ///< an argument or value of a type that does not convert
+    InvalidArgument,    ///< a value of the right type outside its range
+    ServerNotRunning,   ///< no running server of that identifier (attach failed)
+    ClassNotRegistered, ///< no server of that identifier can be started
+    ServerFailure,      ///< the server could not do what was asked (e.g. save or open a file)
 };
 
 /// Failure of a late-bound call or of the registry. what() is a full sentence for the user.
@@ -126,10 +126,10 @@ class TAutomationRegistry {
     void Revoke(std::string_view progId);
     bool IsRegistered(std::string_view progId) const;
 
-    /// The running instance; aeServerNotRunning when there is none.
+    /// The running instance; ServerNotRunning when there is none.
     TAutoObjectRef GetActiveOleObject(std::string_view progId) const;
-    /// Starts a new instance, which becomes the running one; aeClassNotRegistered when the
-    /// identifier is unknown, aeServerFailure when the factory gives nothing or throws.
+    /// Starts a new instance, which becomes the running one; ClassNotRegistered when the
+    /// identifier is unknown, ServerFailure when the factory gives nothing or throws.
     TAutoObjectRef CreateOleObject(std::string_view progId);
 
   private:
@@ -142,8 +142,5 @@ class TAutomationRegistry {
 
 /// The program's registry (the stand-ins register themselves into it at start-up).
 TAutomationRegistry& AutomationRegistry();
-
-/// Lower-case ASCII letters of `s`; other bytes unchanged.
-std::string LowerAscii(std::string_view s);
 
 } // namespace vm::automation

@@ -172,7 +172,7 @@ class TFont : public TAutoObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const double pt = ArgDouble("Size", v);
                 if (!(pt >= 1 && pt <= 409))
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Size", DescribeValue(v) + " is not in [1, 409] points");
+                    Fail(TAutoErrorKind::InvalidArgument, "Size", DescribeValue(v) + " is not in [1, 409] points");
                 FT->Modify([pt](TsCellFormat& f, int, int) { f.Font.Size = pt; });
             });
         DefineProperty(
@@ -180,7 +180,7 @@ class TFont : public TAutoObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const std::string name = Utf16ToUtf8(ArgText("Name", v));
                 if (name.empty())
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Name", "a font needs a name");
+                    Fail(TAutoErrorKind::InvalidArgument, "Name", "a font needs a name");
                 FT->Modify([&name](TsCellFormat& f, int, int) { f.Font.FontName = name; });
             });
     }
@@ -228,7 +228,7 @@ class TBorder : public TAutoObject {
                 case xlLineStyleNone:
                     break;
                 default:
-                    Fail(TAutoErrorKind::aeInvalidArgument, "LineStyle",
+                    Fail(TAutoErrorKind::InvalidArgument, "LineStyle",
                          "line style " + std::to_string(ls) + " is not one of 1, -4142, -4115, -4118, -4119");
                 }
                 Apply([&](TsCellFormat& f, TsCellBorder side) {
@@ -250,7 +250,7 @@ class TBorder : public TAutoObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const std::int32_t w = ArgInt("Weight", v);
                 if (w != xlHairline && w != xlThin && w != xlMedium && w != xlThick)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Weight",
+                    Fail(TAutoErrorKind::InvalidArgument, "Weight",
                          "weight " + std::to_string(w) + " is not one of 1, 2, -4138, 4");
                 Apply([w](TsCellFormat& f, TsCellBorder side) {
                     auto& st = f.BorderStyle[side];
@@ -307,7 +307,7 @@ class TInterior : public TAutoObject {
                 if (i >= 1 && i <= static_cast<std::int32_t>(kPalette.size()))
                     c = kPalette[static_cast<std::size_t>(i - 1)];
                 else if (i != xlColorIndexNone && i != xlColorIndexAutomatic)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "ColorIndex",
+                    Fail(TAutoErrorKind::InvalidArgument, "ColorIndex",
                          "colour index " + std::to_string(i) + " is not in [1, 16], -4142 or -4105");
                 FT->Modify([c](TsCellFormat& f, int, int) { f.Background = c; });
             });
@@ -316,7 +316,7 @@ class TInterior : public TAutoObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const std::int32_t p = ArgInt("Pattern", v);
                 if (p != xlSolid && p != xlPatternNone)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Pattern",
+                    Fail(TAutoErrorKind::InvalidArgument, "Pattern",
                          "pattern " + std::to_string(p) + " is not 1 (solid) or -4142 (none)");
                 FT->Modify([p](TsCellFormat& f, int, int) {
                     if (p == xlPatternNone)
@@ -331,7 +331,7 @@ class TInterior : public TAutoObject {
                 // The model has no pattern colour: a solid fill shows none.
                 const std::int32_t i = ArgInt("PatternColorIndex", v);
                 if (!(i >= 1 && i <= 16) && i != xlColorIndexNone && i != xlColorIndexAutomatic)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "PatternColorIndex",
+                    Fail(TAutoErrorKind::InvalidArgument, "PatternColorIndex",
                          "colour index " + std::to_string(i) + " is not in [1, 16], -4142 or -4105");
             });
     }
@@ -351,7 +351,7 @@ TAutoObjectRef MakeBorder(std::shared_ptr<TFormatTarget> target, std::int32_t in
 {
     const bool ok = allSides || (target->IsStyle() ? StyleSides(index) != 0 : KnownRangeIndex(index));
     if (!ok)
-        throw EAutomationError(TAutoErrorKind::aeInvalidArgument, "Borders",
+        throw EAutomationError(TAutoErrorKind::InvalidArgument, "Borders",
                                std::string(target->IsStyle() ? "Style" : "Range") + ".Borders: index " +
                                    std::to_string(index) + " names no border");
     return std::make_shared<TBorder>(std::move(target), index, allSides);

@@ -25,7 +25,7 @@ class TRangeTarget : public TFormatTarget {
     void Modify(const std::function<void(TsCellFormat&, int, int)>& change) override
     {
         if (CellCount(FR) > kMaxTouchedCells)
-            throw EAutomationError(TAutoErrorKind::aeInvalidArgument, "Range",
+            throw EAutomationError(TAutoErrorKind::InvalidArgument, "Range",
                                    "Range: " + std::to_string(CellCount(FR)) + " cells are too many to format");
         for (int row = FR.Row1; row <= FR.Row2; ++row)
             for (int col = FR.Col1; col <= FR.Col2; ++col) {
@@ -77,7 +77,7 @@ class TFormatObject : public TAutoObject {
                 bool known = false;
                 const TsHorAlignment a = HorAlignmentOf(xl, known);
                 if (!known)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "HorizontalAlignment",
+                    Fail(TAutoErrorKind::InvalidArgument, "HorizontalAlignment",
                          "alignment " + std::to_string(xl) + " is not one of 1, -4131, -4108, -4152, 7");
                 t->Modify([a](TsCellFormat& f, int, int) { f.HorAlignment = a; });
                 if (onHorAlign)
@@ -90,7 +90,7 @@ class TFormatObject : public TAutoObject {
                 bool known = false;
                 const TsVertAlignment a = VertAlignmentOf(xl, known);
                 if (!known)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "VerticalAlignment",
+                    Fail(TAutoErrorKind::InvalidArgument, "VerticalAlignment",
                          "alignment " + std::to_string(xl) + " is not one of -4160, -4108, -4107");
                 t->Modify([a](TsCellFormat& f, int, int) { f.VertAlignment = a; });
             });
@@ -150,9 +150,9 @@ class TStylesObject : public TAutoObject {
             ExpectArgs("Add", a, 1, 2);
             const std::string name = Utf16ToUtf8(ArgText("Add", a[0]));
             if (name.empty())
-                Fail(TAutoErrorKind::aeInvalidArgument, "Add", "a style needs a name");
+                Fail(TAutoErrorKind::InvalidArgument, "Add", "a style needs a name");
             if (FBook->FindStyle(name))
-                Fail(TAutoErrorKind::aeInvalidArgument, "Add", "a style named \"" + name + "\" exists already");
+                Fail(TAutoErrorKind::InvalidArgument, "Add", "a style named \"" + name + "\" exists already");
             auto style = std::make_shared<TStyle>();
             style->Name = name;
             style->Format = FBook->Styles.front()->Format; // a new style starts as Normal
@@ -168,7 +168,7 @@ class TStylesObject : public TAutoObject {
                 for (const auto& s : FBook->Styles)
                     if (LowerAscii(s->Name) == LowerAscii(name))
                         return MakeStyle(FBook, s);
-                Fail(TAutoErrorKind::aeInvalidArgument, "Item", "no style named \"" + name + "\"");
+                Fail(TAutoErrorKind::InvalidArgument, "Item", "no style named \"" + name + "\"");
             },
             nullptr);
         DefineProperty(
@@ -254,7 +254,7 @@ class TRangeObject : public TFormatObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const double chars = ArgDouble("ColumnWidth", v);
                 if (!(chars >= 0 && chars <= 255))
-                    Fail(TAutoErrorKind::aeInvalidArgument, "ColumnWidth", DescribeValue(v) + " is not in [0, 255]");
+                    Fail(TAutoErrorKind::InvalidArgument, "ColumnWidth", DescribeValue(v) + " is not in [0, 255]");
                 for (int col = FR.Col1; col <= FR.Col2; ++col)
                     FSheet->Sheet.SetColWidthPx(col, ExcelColumnWidthPx(chars));
                 FBook->Dirty = true;
@@ -264,7 +264,7 @@ class TRangeObject : public TFormatObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const double pt = ArgDouble("RowHeight", v);
                 if (!(pt >= 0 && pt <= 409))
-                    Fail(TAutoErrorKind::aeInvalidArgument, "RowHeight", DescribeValue(v) + " is not in [0, 409]");
+                    Fail(TAutoErrorKind::InvalidArgument, "RowHeight", DescribeValue(v) + " is not in [0, 409]");
                 for (int row = FR.Row1; row <= FR.Row2; ++row)
                     FSheet->Sheet.SetRowHeightPx(row, pt / kPointsPerPx);
                 FBook->Dirty = true;
@@ -286,7 +286,7 @@ class TRangeObject : public TFormatObject {
         const std::int64_t r = std::int64_t{FR.Row1} + row - 1;
         const std::int64_t c = std::int64_t{FR.Col1} + col - 1;
         if (r < 0 || r >= kMaxRows || c < 0 || c >= kMaxCols)
-            Fail(TAutoErrorKind::aeInvalidArgument, "Item",
+            Fail(TAutoErrorKind::InvalidArgument, "Item",
                  "cell (" + std::to_string(row) + ", " + std::to_string(col) + ") lies outside the sheet");
         return {static_cast<int>(c), static_cast<int>(r), static_cast<int>(c), static_cast<int>(r)};
     }
@@ -306,10 +306,9 @@ class TRangeObject : public TFormatObject {
     void WriteValues(const TsCellRange& r, const TAutoValue& v, std::string_view member)
     {
         if (CellCount(r) > kMaxTouchedCells)
-            Fail(TAutoErrorKind::aeInvalidArgument, member,
-                 std::to_string(CellCount(r)) + " cells are too many to fill");
+            Fail(TAutoErrorKind::InvalidArgument, member, std::to_string(CellCount(r)) + " cells are too many to fill");
         if (std::holds_alternative<TAutoObjectRef>(v))
-            Fail(TAutoErrorKind::aeTypeMismatch, member, DescribeValue(v) + " is no cell value");
+            Fail(TAutoErrorKind::TypeMismatch, member, DescribeValue(v) + " is no cell value");
         for (int row = r.Row1; row <= r.Row2; ++row)
             for (int col = r.Col1; col <= r.Col2; ++col)
                 WriteValue(col, row, v);
@@ -353,7 +352,7 @@ class TRangeObject : public TFormatObject {
             name = Utf16ToUtf8(ArgText("Style", v));
         const TStyle* style = FBook->FindStyle(name);
         if (!style)
-            Fail(TAutoErrorKind::aeInvalidArgument, "Style", "no style named \"" + name + "\" in the workbook");
+            Fail(TAutoErrorKind::InvalidArgument, "Style", "no style named \"" + name + "\" in the workbook");
         const TsCellFormat format = style->Format;
         FT->Modify([&format](TsCellFormat& f, int, int) { f = format; });
         for (int row = FR.Row1; row <= FR.Row2; ++row)
@@ -410,7 +409,7 @@ class TWorksheetObject : public TAutoObject {
             [this](TAutoArgs, const TAutoValue& v) {
                 const std::string name = Utf16ToUtf8(ArgText("Name", v));
                 if (name.empty() || name.size() > 31)
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Name", "a sheet name has 1 to 31 characters");
+                    Fail(TAutoErrorKind::InvalidArgument, "Name", "a sheet name has 1 to 31 characters");
                 FSheet->Name = name;
                 FSheet->Sheet.Name = name;
                 FBook->Dirty = true;
@@ -447,9 +446,9 @@ class TWorksheetObject : public TAutoObject {
             const TSheet* sheet = nullptr;
             const TsCellRange* r = RangeCells(**o, &sheet);
             if (!r)
-                Fail(TAutoErrorKind::aeTypeMismatch, "Range", DescribeValue(v) + " is no range");
+                Fail(TAutoErrorKind::TypeMismatch, "Range", DescribeValue(v) + " is no range");
             if (sheet != FSheet)
-                Fail(TAutoErrorKind::aeInvalidArgument, "Range", "the cells lie on another sheet");
+                Fail(TAutoErrorKind::InvalidArgument, "Range", "the cells lie on another sheet");
             return *r;
         }
         const std::string text = Utf16ToUtf8(ArgText("Range", v));
@@ -459,7 +458,7 @@ class TWorksheetObject : public TAutoObject {
                                                    : ParseA1(std::string_view(text).substr(0, colon), c1, r1) &&
                                                          ParseA1(std::string_view(text).substr(colon + 1), c2, r2);
         if (!ok)
-            Fail(TAutoErrorKind::aeInvalidArgument, "Range", "\"" + text + "\" is no cell reference");
+            Fail(TAutoErrorKind::InvalidArgument, "Range", "\"" + text + "\" is no cell reference");
         return {std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)};
     }
 

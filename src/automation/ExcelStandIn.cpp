@@ -85,11 +85,11 @@ class TSheetsObject : public TAutoObject {
                     for (const auto& s : FBook->Sheets)
                         if (LowerAscii(s->Name) == name)
                             return MakeWorksheet(FBook, s.get(), &FFmt);
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Item", "no sheet named " + DescribeValue(a[0]));
+                    Fail(TAutoErrorKind::InvalidArgument, "Item", "no sheet named " + DescribeValue(a[0]));
                 }
                 const std::int32_t i = ArgInt("Item", a[0]);
                 if (i < 1 || i > static_cast<std::int32_t>(FBook->Sheets.size()))
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Item",
+                    Fail(TAutoErrorKind::InvalidArgument, "Item",
                          "sheet " + std::to_string(i) + " is not in [1, " + std::to_string(FBook->Sheets.size()) + "]");
                 return MakeWorksheet(FBook, FBook->Sheets[static_cast<std::size_t>(i - 1)].get(), &FFmt);
             },
@@ -152,7 +152,7 @@ class TWorkbooksObject : public TAutoObject {
                 ExpectArgs("Item", a, 1, 1);
                 const std::int32_t i = ArgInt("Item", a[0]);
                 if (i < 1 || i > static_cast<std::int32_t>(FState->Books.size()))
-                    Fail(TAutoErrorKind::aeInvalidArgument, "Item",
+                    Fail(TAutoErrorKind::InvalidArgument, "Item",
                          "workbook " + std::to_string(i) + " is not in [1, " + std::to_string(FState->Books.size()) +
                              "]");
                 return std::make_shared<TWorkbookObject>(FState->Books[static_cast<std::size_t>(i - 1)],
@@ -175,7 +175,7 @@ std::shared_ptr<TBook> ActiveBook(const TState& s)
 
 [[noreturn]] void HandOverFailed(const std::string& why)
 {
-    throw EAutomationError(TAutoErrorKind::aeServerFailure, "Visible", "The workbook could not be shown: " + why);
+    throw EAutomationError(TAutoErrorKind::ServerFailure, "Visible", "The workbook could not be shown: " + why);
 }
 
 constexpr std::string_view kFolderPrefix = "vornakel-excel-";
@@ -313,7 +313,7 @@ void HandOver(TState& s, TBook& book)
     if (!s.Options.OpenFile)
         HandOverFailed("no program is set to open " + file.string());
     const TOpenFileResult opened = s.Options.OpenFile(file);
-    if (!opened.Ok)
+    if (!opened.Ok())
         HandOverFailed(file.string() + " could not be opened" + (opened.Detail.empty() ? "" : ": " + opened.Detail));
     book.Dirty = false;
     book.HandedOverFile = file;
@@ -332,7 +332,7 @@ TExcelApplication::TExcelApplication(TExcelStandInOptions options)
     const auto sheets = [this, state](TAutoArgs a) -> TAutoValue {
         const auto book = ActiveBook(*state);
         if (!book)
-            Fail(TAutoErrorKind::aeServerFailure, "Sheets", "no workbook is open");
+            Fail(TAutoErrorKind::ServerFailure, "Sheets", "no workbook is open");
         const TAutoObjectRef all = std::make_shared<TSheetsObject>(book, state->Options.NumberFormat);
         return a.empty() ? TAutoValue(all) : all->Get("Item", a);
     };

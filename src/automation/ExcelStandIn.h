@@ -42,8 +42,9 @@
 namespace vm::automation {
 
 struct TOpenFileResult {
-    bool Ok = false;
-    std::string Detail; ///< the reason when not Ok
+    bool Opened = false;
+    std::string Detail; ///< the reason when not opened
+    bool Ok() const { return Opened; }
 };
 /// Opens a file with the program the desktop has for it.
 using TOpenFileFn = std::function<TOpenFileResult(const std::filesystem::path&)>;

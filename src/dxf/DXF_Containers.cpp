@@ -2,20 +2,13 @@
 // case, layers exactly.
 #include "dxf/DXF_Containers.h"
 
+#include "base/TextCodec.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 
 namespace vm::dxf {
-
-namespace {
-bool same_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-} // namespace
 
 bool Entity_List::Add_Entity_To_List(std::unique_ptr<DXF_Entity> ENTITY)
 {
@@ -48,7 +41,7 @@ Entity_List& DXF_Layer::Create_Or_Find_List_Type(std::string_view aName)
 {
     // Entities name their class in one spelling: the exact match is the one to try first.
     for (std::size_t i = 0; i < ENTITY_NAMES.size(); ++i)
-        if (ENTITY_NAMES[i] == aName || same_ignoring_case(ENTITY_NAMES[i], aName))
+        if (ENTITY_NAMES[i] == aName || EqualsIgnoringAsciiCase(ENTITY_NAMES[i], aName))
             return *ENTITY_LISTS[i];
     ENTITY_LISTS.push_back(std::make_unique<Entity_List>(std::string(aName), this));
     ENTITY_NAMES.emplace_back(aName);

@@ -16,6 +16,7 @@
 #include "dxf/DXF_read.h"
 
 #include "base/AtomicFile.h"
+#include "base/TextCodec.h"
 #include "dxf/DXF_Group_Source.h"
 #include "dxf/DXF_write.h"
 
@@ -79,16 +80,6 @@ std::int32_t entity_colour(std::int32_t c)
 std::int32_t layer_colour(std::int32_t c)
 {
     return c < -255 || c > 255 ? (c < 0 ? -7 : 7) : c;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -184,7 +175,7 @@ struct DXF_Reader::Impl {
                 }
                 if (encoding != Text_Encoding::UTF8)
                     encoding =
-                        equals_ignoring_case(in.Value(), "ANSI_874") ? Text_Encoding::CP874 : Text_Encoding::Latin1;
+                        EqualsIgnoringAsciiCase(in.Value(), "ANSI_874") ? Text_Encoding::CP874 : Text_Encoding::Latin1;
             }
         }
         return false;
@@ -244,7 +235,7 @@ struct DXF_Reader::Impl {
                 in.Back();
                 return true;
             }
-            if (vport && c == 2 && !equals_ignoring_case(in.Value(), "*ACTIVE"))
+            if (vport && c == 2 && !EqualsIgnoringAsciiCase(in.Value(), "*ACTIVE"))
                 skip(in.Value());
         }
         return false;

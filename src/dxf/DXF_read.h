@@ -114,7 +114,7 @@ struct DXF_Load {
     std::unique_ptr<DXF_Object> DRAWING;
     DXF_Read_Error ERROR;
     std::vector<std::string> WARNINGS;
-    bool ok() const { return ERROR.STATUS == DXF_Read_Status::Ok; }
+    bool Ok() const { return ERROR.STATUS == DXF_Read_Status::Ok; }
 };
 
 /// Reads NAME into a new drawing named after the file. SKIPPED and UI borrowed, may be null.

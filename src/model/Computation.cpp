@@ -579,4 +579,14 @@ bool TComputation::ResultsAreFinite() const
         {FdSumObsDist, FdSumGridDist, FdSumLat, FdSumDep, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio, FdMeanLat});
 }
 
+void ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type, const TUTMProjectionPacked& utm,
+                     const TDatumInfo& datum)
+{
+    calc.FInputList = &input;
+    calc.FTraverseType = type;
+    calc.FUTMProj = utm;
+    calc.FDatum = datum;
+    calc.Compute();
+}
+
 } // namespace vm

@@ -44,6 +44,9 @@ struct TSummaryResult {
 /// Checked values keep each output's own number layout.
 inline constexpr std::string_view kLinearClosureNotComputed = "not computed (no closing control)";
 inline constexpr std::string_view kNotComputed = "not computed";
+/// In place of the error angle when no section lay between two control azimuths; it takes the
+/// one line of the section list, and the correction angle reads kNotComputed.
+inline constexpr std::string_view kAngularErrorNotComputed = "not computed (no closing azimuth)";
 
 class TComputation;
 /// Progress line callback: (sender, message).
@@ -120,5 +123,11 @@ class TComputation {
     bool FEndsHaveControl = true; ///< both end stations carry a control coordinate
     bool FEllipsoidValid = false;
 };
+
+/// Computes an analysed input list with the project's UTM and datum records: the one place that
+/// sets a computation's input fields. `calc` borrows `input`; the file name, information
+/// header, number format and progress callback are set by the caller beforehand.
+void ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type, const TUTMProjectionPacked& utm,
+                     const TDatumInfo& datum);
 
 } // namespace vm

@@ -216,7 +216,7 @@ void TfrmPlotTraverse::InitialDXF()
         FThinkBox->Stopped_thinking();
         // The reader has shown what ended a damaged drawing; an error of the system (the file
         // cannot be read at all) is shown here, once.
-        if (!load.ok() && !load.ERROR.SHOWN)
+        if (!load.Ok() && !load.ERROR.SHOWN)
             Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
                               TPromptIcon::Error);
         if (load.DRAWING)

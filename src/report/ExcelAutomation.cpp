@@ -158,13 +158,13 @@ void TExcelAutomation::ReleaseExcel()
 
 TExcelResult TExcelAutomation::Execute()
 {
-    TExcelError phase = TExcelError::eeNoExcel;
+    TExcelError phase = TExcelError::NoExcel;
     TExcelResult result;
     try {
         FExcelRun = ConnectExcel();
         if (!FExcelRun)
-            return {TExcelError::eeNoExcel, "Excel gave no application object"};
-        phase = TExcelError::eeAutomation;
+            return {TExcelError::NoExcel, "Excel gave no application object"};
+        phase = TExcelError::Automation;
         FWorkbook = FExcelApp->GetObject("WorkBooks")->InvokeObject("Add");
         FSheet = FExcelApp->GetObject("Sheets")->InvokeObject("Add");
         FExcelApp->Put("Caption", StrToWideStr(kCaptionPrefix + FAppTitle + "-" + FFileName));
@@ -180,14 +180,14 @@ TExcelResult TExcelAutomation::Execute()
         WriteTableHeaders(FCurRow, FAszCols);
         WriteRowStrings(first, FCurRow, rows);
         SetTableStyles(first, FCurRow);
-        phase = TExcelError::eeNotShown;
+        phase = TExcelError::NotShown;
         FExcelApp->Put("Visible", true);
     } catch (const EConvertError& e) {
-        result = {TExcelError::eeBadRow, e.what()};
+        result = {TExcelError::BadRow, e.what()};
     } catch (const EAutomationError& e) {
         result = {phase, e.what()};
     } catch (const std::exception& e) {
-        result = {TExcelError::eeFailed, e.what()};
+        result = {TExcelError::Failed, e.what()};
     }
     ReleaseExcel();
     return result;
@@ -198,7 +198,7 @@ bool TExcelAutomation::ConnectExcel()
     try {
         FExcelApp = FRegistry.GetActiveOleObject("Excel.Application");
     } catch (const EAutomationError& e) {
-        if (e.Kind() != TAutoErrorKind::aeServerNotRunning)
+        if (e.Kind() != TAutoErrorKind::ServerNotRunning)
             throw;
         FExcelApp = FRegistry.CreateOleObject("Excel.Application");
         FExcelApp->Put("visible", true);
@@ -209,7 +209,7 @@ bool TExcelAutomation::ConnectExcel()
 std::int32_t TExcelAutomation::ComputeTotalLines() const
 {
     const std::size_t rows = FRowStrs ? FRowStrs->size() : 0;
-    return static_cast<std::int32_t>(FSummary.ErrorAngles.size() + rows) + kFixedRows;
+    return static_cast<std::int32_t>(std::max<std::size_t>(FSummary.ErrorAngles.size(), 1) + rows) + kFixedRows;
 }
 
 void TExcelAutomation::CreateExcelStyles()
@@ -303,6 +303,11 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
                 StrToWideStr("Error angle" + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) + " second."));
         SetCell(CurRow, FHalfMaxCol + 2,
                 StrToWideStr("Correction angle = " + num(corr * 3600, 4, 2, false) + " second."));
+        NextRow(CurRow);
+    }
+    if (sections == 0) {
+        SetCell(CurRow, 2, StrToWideStr("Error angle = " + std::string(kAngularErrorNotComputed)));
+        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Correction angle = " + std::string(kNotComputed)));
         NextRow(CurRow);
     }
     if (s.UTMTraverse && s.UsedMeanElev) {

@@ -18,19 +18,19 @@
 namespace vm {
 
 enum class TExcelError : std::uint8_t {
-    eeNone,
-    eeNoExcel,    ///< no "Excel.Application" could be attached to or started
-    eeAutomation, ///< a late-bound call failed while writing; the workbook is incomplete
-    eeBadRow,     ///< a result row's angle field is no number in the given number format
-    eeNotShown,   ///< the workbook was written but could not be shown to the user
-    eeFailed,     ///< anything else (out of memory, a throwing progress handler)
+    None,
+    NoExcel,    ///< no "Excel.Application" could be attached to or started
+    Automation, ///< a late-bound call failed while writing; the workbook is incomplete
+    BadRow,     ///< a result row's angle field is no number in the given number format
+    NotShown,   ///< the workbook was written but could not be shown to the user
+    Failed,     ///< anything else (out of memory, a throwing progress handler)
 };
 
 /// Outcome of an export. `Detail` is the automation's or parser's message, for the user.
 struct [[nodiscard]] TExcelResult {
-    TExcelError Error = TExcelError::eeNone;
+    TExcelError Error = TExcelError::None;
     std::string Detail;
-    bool Ok() const { return Error == TExcelError::eeNone; }
+    bool Ok() const { return Error == TExcelError::None; }
     explicit operator bool() const { return Ok(); }
 };
 

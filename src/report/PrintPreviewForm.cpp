@@ -470,7 +470,7 @@ void TPrintPreviewForm::tbtPrintDialogClick()
         const TPrintResult r = dlg.printRange() == QAbstractPrintDialog::PageRange
                                    ? PrintRange(FPrinter->fromPage(), FPrinter->toPage())
                                    : DoPrint();
-        if (!r.ok)
+        if (!r.Ok())
             ShowError(QStringLiteral("The report was not printed: ") + r.detail + u'.');
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));

@@ -173,6 +173,9 @@ void TReportLayout::DrawSummaryInfo()
                  QStringLiteral(" second."),
              QStringLiteral("Correction angle  = ") + num(corr * 3600, 4, 2, false) + QStringLiteral(" second."));
     }
+    if (sections == 0)
+        line(QStringLiteral("Error angle = ") + U(std::string(kAngularErrorNotComputed)),
+             QStringLiteral("Correction angle  = ") + U(std::string(kNotComputed)));
     if (s.UTMTraverse && s.UsedMeanElev)
         line(QStringLiteral("Mean Latitude = ") + U(DegreeToDMSTextUtf8(sep, s.MeanLatitude, fmt)),
              QStringLiteral("Mean Elevation = ") + num(s.MeanElevation, 4, 2, false) + QStringLiteral(" m."));

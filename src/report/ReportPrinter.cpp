@@ -99,7 +99,7 @@ TPrintResult PrintPages(QPrinter& printer, const std::vector<std::unique_ptr<Tlm
         pages[static_cast<std::size_t>(p - 1)]->Draw(painter, area);
         ++r.pagesPrinted;
     }
-    if (!painter.end() && r.ok)
+    if (!painter.end() && r.Ok())
         r = {false, r.pagesPrinted, QStringLiteral("the printer could not finish the job")};
     return r;
 }

@@ -38,13 +38,6 @@ const std::string* TXmlNode::Attribute(std::string_view n) const
 
 namespace {
 
-/// Characters XML 1.0 allows in a document.
-bool IsXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 bool IsNameStart(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
@@ -169,40 +162,6 @@ class TTreeBuilder {
     std::string FError;
 };
 
-void AppendEscaped(std::string& out, std::string_view value)
-{
-    std::size_t i = 0;
-    while (i < value.size()) {
-        const char32_t c = NextCodePoint(value, i);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            if (IsXmlChar(c))
-                AppendUtf8(out, c);
-        }
-    }
-}
-
 void AppendNode(std::string& out, const TXmlNode& node, int depth)
 {
     out.append(static_cast<std::size_t>(4 * depth), ' ');
@@ -212,7 +171,7 @@ void AppendNode(std::string& out, const TXmlNode& node, int depth)
         out += ' ';
         out += k;
         out += "=\"";
-        AppendEscaped(out, v);
+        AppendXmlEscaped(out, v, true);
         out += '"';
     }
     if (node.children.empty()) {

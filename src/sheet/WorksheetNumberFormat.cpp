@@ -4,6 +4,8 @@
 
 #include "sheet/WorksheetNumberFormat.h"
 
+#include "base/TextCodec.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,13 +14,6 @@
 namespace vm {
 
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::vector<std::string_view> SplitSections(std::string_view f)
 {
@@ -151,7 +146,7 @@ ParsedSection ParseSection(std::string_view s)
 
 std::string FormatNumberText(double value, std::string_view format, const TNumberFormat& fmt)
 {
-    if (format.empty() || IEquals(format, "General") || !std::isfinite(value))
+    if (format.empty() || EqualsIgnoringAsciiCase(format, "General") || !std::isfinite(value))
         return FormatGeneral(value, fmt);
     const auto sections = SplitSections(format);
     std::string_view section = sections[0];

@@ -58,6 +58,10 @@ TPromptResult QtUserPrompts::Message(QWidget* parent, const QString& caption, co
     case TPromptButtons::YesCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
         break;
+    case TPromptButtons::YesCancelDefaultCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        break;
     case TPromptButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;

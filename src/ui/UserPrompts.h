@@ -10,7 +10,8 @@ class QWidget;
 namespace vm {
 
 enum class TPromptIcon { None, Information, Warning, Error, Confirmation };
-enum class TPromptButtons { Ok, OkCancel, YesCancel, YesNo, YesNoCancel };
+/// `YesCancelDefaultCancel`: for questions whose Yes destroys something, so Return keeps it.
+enum class TPromptButtons { Ok, OkCancel, YesCancel, YesCancelDefaultCancel, YesNo, YesNoCancel };
 enum class TPromptResult { Ok, Cancel, Yes, No };
 
 class IUserPrompts {

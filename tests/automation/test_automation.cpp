@@ -72,7 +72,7 @@ TEST_F(StandInTest, MembersAreFoundWithoutRegardToCaseAndUnknownOnesAreNamed)
         sheet->Get("Celss");
         FAIL() << "no error";
     } catch (const EAutomationError& e) {
-        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeUnknownName);
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::UnknownName);
         EXPECT_EQ(e.Member(), "Celss");
         EXPECT_NE(std::string(e.what()).find("\"Celss\""), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("Worksheet"), std::string::npos) << e.what();
@@ -103,40 +103,40 @@ TEST_P(CallErrors, NameTheMember)
 INSTANTIATE_TEST_SUITE_P(
     Automation, CallErrors,
     ::testing::Values(TCallErrorCase{"read_only", [](TAutoObject& s) { s.Put("Cells", 1); },
-                                     TAutoErrorKind::aeNotSettable, "Cells"},
+                                     TAutoErrorKind::NotSettable, "Cells"},
                       TCallErrorCase{"arg_count", [](TAutoObject& s) { s.Get("Cells", Args({1})); },
-                                     TAutoErrorKind::aeBadParamCount, "Cells"},
+                                     TAutoErrorKind::BadParamCount, "Cells"},
                       TCallErrorCase{"text_for_row",
                                      [](TAutoObject& s) {
                                          s.Get("Cells", Args({std::u16string(u"one"), 1}));
                                      },
-                                     TAutoErrorKind::aeTypeMismatch, "Item"},
+                                     TAutoErrorKind::TypeMismatch, "Item"},
                       TCallErrorCase{"row_zero",
                                      [](TAutoObject& s) {
                                          s.Get("Cells", Args({0, 1}));
                                      },
-                                     TAutoErrorKind::aeInvalidArgument, "Item"},
+                                     TAutoErrorKind::InvalidArgument, "Item"},
                       TCallErrorCase{"unknown_style",
                                      [](TAutoObject& s) {
                                          s.GetObject("Cells", Args({1, 1}))->Put("Style", std::u16string(u"Nope"));
                                      },
-                                     TAutoErrorKind::aeInvalidArgument, "Style"},
+                                     TAutoErrorKind::InvalidArgument, "Style"},
                       TCallErrorCase{"border_index",
                                      [](TAutoObject& s) {
                                          s.GetObject("Cells", Args({1, 1}))->Get("Borders", Args({99}));
                                      },
-                                     TAutoErrorKind::aeInvalidArgument, "Borders"},
+                                     TAutoErrorKind::InvalidArgument, "Borders"},
                       TCallErrorCase{"alignment",
                                      [](TAutoObject& s) {
                                          s.GetObject("Cells", Args({1, 1}))->Put("HorizontalAlignment", 12345);
                                      },
-                                     TAutoErrorKind::aeInvalidArgument, "HorizontalAlignment"},
+                                     TAutoErrorKind::InvalidArgument, "HorizontalAlignment"},
                       TCallErrorCase{"object_as_value",
                                      [](TAutoObject& s) {
                                          auto c = s.GetObject("Cells", Args({1, 1}));
                                          c->Put("Value", TAutoObjectRef(c));
                                      },
-                                     TAutoErrorKind::aeTypeMismatch, "Value"}),
+                                     TAutoErrorKind::TypeMismatch, "Value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutomationRegistry, AttachesToTheRunningServerOrStartsOne)
@@ -146,14 +146,14 @@ TEST(AutomationRegistry, AttachesToTheRunningServerOrStartsOne)
         (void)reg.CreateOleObject("Excel.Application");
         FAIL() << "no error";
     } catch (const EAutomationError& e) {
-        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeClassNotRegistered);
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::ClassNotRegistered);
     }
     RegisterExcelStandIn(reg, {});
     try {
         (void)reg.GetActiveOleObject("Excel.Application");
         FAIL() << "no error";
     } catch (const EAutomationError& e) {
-        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerNotRunning);
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::ServerNotRunning);
     }
     const TAutoObjectRef started = reg.CreateOleObject("excel.application");
     EXPECT_EQ(reg.GetActiveOleObject("EXCEL.Application"), started);
@@ -163,7 +163,7 @@ TEST(AutomationRegistry, AttachesToTheRunningServerOrStartsOne)
         (void)reg.CreateOleObject("Broken.Server");
         FAIL() << "no error";
     } catch (const EAutomationError& e) {
-        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerFailure);
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::ServerFailure);
     }
 }
 
@@ -446,7 +446,7 @@ TEST_F(StandInTest, AFailedHandOverIsAnErrorWithItsReason)
         FApp->Put("Visible", true);
         FAIL() << "no error";
     } catch (const EAutomationError& e) {
-        EXPECT_EQ(e.Kind(), TAutoErrorKind::aeServerFailure);
+        EXPECT_EQ(e.Kind(), TAutoErrorKind::ServerFailure);
         EXPECT_EQ(e.Member(), "Visible");
         EXPECT_NE(std::string(e.what()).find("no spreadsheet program"), std::string::npos) << e.what();
     }
@@ -461,7 +461,7 @@ TEST_F(StandInTest, AFailedSaveOfTheHandOverNamesTheFileOnce)
     FApp->Put("Caption", std::u16string(u"Microsoft Excel - Vornakel Max-TRAV1.XLS"));
     FApp->Put("Visible", true);
     ASSERT_EQ(FLog->Opened.size(), 1u);
-    sheet->Put("Name", std::u16string(u"a/b")); // a name the .xlsx library refuses
+    sheet->Put("Name", std::u16string(u"a/b")); // a name the .xlsx writer refuses
     try {
         FApp->Put("Visible", true);
         FAIL() << "no error";

@@ -107,7 +107,7 @@ TEST(Writer, EzdxfReadsStrictlyAndAuditsClean)
     // Layers, colours, block members, insert parameters and the Thai label as ezdxf sees them.
     const auto theirs = test::ezdxf_view(dir / "every.dxf");
     auto reread = Create_From_File(dir / "every.dxf");
-    ASSERT_TRUE(reread.ok()) << reread.ERROR.MESSAGE;
+    ASSERT_TRUE(reread.Ok()) << reread.ERROR.MESSAGE;
     EXPECT_EQ(test::our_view(*reread.DRAWING), theirs);
     bool label_seen = false;
     for (const auto& e : theirs)
@@ -132,7 +132,7 @@ TEST(Writer, RoundTripSettlesAfterTheFirstRead)
     files[1] = test::read_bytes(dir / "1.dxf");
     for (int i = 2; i <= 3; ++i) {
         auto r = Create_From_File(dir / (std::to_string(i - 1) + ".dxf"));
-        ASSERT_TRUE(r.ok()) << r.ERROR.MESSAGE;
+        ASSERT_TRUE(r.Ok()) << r.ERROR.MESSAGE;
         ASSERT_TRUE(r.DRAWING->Save_To_File(dir / (std::to_string(i) + ".dxf")).Ok());
         files[i] = test::read_bytes(dir / (std::to_string(i) + ".dxf"));
     }
@@ -244,7 +244,7 @@ TEST(Base_Drawing, LoadsQuietlyWithBothBlocks)
         void Thinking(std::string_view) override { ++messages; }
     } ui;
     auto load = Create_From_File(fs::path(VM_SOURCE_DIR) / "resources/Drawing_bm_tbm.dxf", nullptr, &ui);
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     EXPECT_EQ(ui.messages, 0);
     std::vector<std::string> names;
     for (const auto& l : load.DRAWING->LAYER_LISTS)

@@ -78,7 +78,7 @@ TEST_P(Ezdxf_Fixture, ReadsWhatEzdxfReads)
     ASSERT_EQ(made.STATUS, 0) << made.OUT;
     std::vector<std::string> skipped;
     auto load = Create_From_File(file, &skipped);
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     EXPECT_EQ(test::our_view(*load.DRAWING), test::ezdxf_view(file));
     // The layers in the order of the file's table.
     std::string ours;
@@ -104,7 +104,7 @@ TEST(Ezdxf_Fixture_Odd, ColourNumbersOutsideTheRangeWriteClean)
     const Groups body = line_on("A", 257) + line_on("B", 0) +
                         Groups{{0, "CIRCLE"}, {8, "X"}, {62, "-5"}, {10, "0"}, {20, "0"}, {40, "1"}};
     auto load = test::load_text(dxf(tables) + dxf(entities(body)));
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     auto m = model(*load.DRAWING);
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0]->COLINX, 7); // BYLAYER on a layer whose 300 became 7
@@ -128,19 +128,19 @@ TEST(Reader_Lines, LineEndsBlanksAndLongLines)
     mixed.replace(mixed.find("\r\n"), 2, "\n");
     for (const auto& text : {lf, crlf, mixed}) {
         auto load = test::load_text(text);
-        ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+        ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
         auto m = model(*load.DRAWING);
         ASSERT_EQ(m.size(), 1u);
         EXPECT_EQ(dynamic_cast<Line_*>(m[0])->P2.Y, 4);
     }
     // Blanks before codes, an empty line before a code, no line break after the last line.
     auto padded = test::load_text("  0\nSECTION\n\n  2\nENTITIES\n0\nPOINT\n 10\n5\n0\nENDSEC\n0\nEOF");
-    ASSERT_TRUE(padded.ok()) << padded.ERROR.MESSAGE;
+    ASSERT_TRUE(padded.Ok()) << padded.ERROR.MESSAGE;
     EXPECT_EQ(model(*padded.DRAWING).size(), 1u);
 
     auto long_text = test::load_text(
         dxf(entities({{0, "TEXT"}, {8, "A"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, std::string(300, 'x')}})));
-    ASSERT_TRUE(long_text.ok());
+    ASSERT_TRUE(long_text.Ok());
     EXPECT_EQ(dynamic_cast<Text_*>(model(*long_text.DRAWING)[0])->TEXTSTR, std::string(255, 'x'));
 }
 
@@ -155,7 +155,7 @@ TEST(Reader_Lines, LinesLongerThanAndAcrossTheReadBlocks)
         body.insert(body.end(), {{0, "POINT"}, {8, "A"}, {10, std::to_string(i)}, {20, std::to_string(i % 7)}});
     const std::string text = dxf(entities(body), "\r\n");
     auto load = test::load_text(text);
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     auto m = model(*load.DRAWING);
     ASSERT_EQ(m.size(), 60001u);
     EXPECT_EQ(dynamic_cast<Text_*>(m[0])->TEXTSTR, "abc" + std::string(252, 'x'));
@@ -281,12 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Reader_Limits, AtTheLimitsStillReads)
 {
     auto poly = test::load_text(dxf(entities(polyline(8192))));
-    ASSERT_TRUE(poly.ok()) << poly.ERROR.MESSAGE;
+    ASSERT_TRUE(poly.Ok()) << poly.ERROR.MESSAGE;
     EXPECT_EQ(dynamic_cast<Polyline_*>(model(*poly.DRAWING)[0])->NUMVERTICES(), 8192);
 
     const std::string block = dxf(blocks({{0, "BLOCK"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}}));
     auto ins = test::load_text(block + dxf(entities(insert_with(16, "B"))));
-    ASSERT_TRUE(ins.ok()) << ins.ERROR.MESSAGE;
+    ASSERT_TRUE(ins.Ok()) << ins.ERROR.MESSAGE;
     EXPECT_EQ(dynamic_cast<Insert_*>(model(*ins.DRAWING)[0])->NUM_ATTRIBS(), 16);
 }
 
@@ -306,7 +306,7 @@ TEST(Reader_Records, ColoursScalesFacesAndAttributes)
                       {0, "VERTEX"}, {70, "128"},   {71, "1"},       {72, "-2"},  {73, "3"},     {0, "SEQEND"}};
     body.insert(body.end(), rest.begin(), rest.end());
     auto load = test::load_text(dxf(tables) + block + dxf(entities(body)));
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     auto m = model(*load.DRAWING);
     ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[0]->COLINX, 3); // no group 62: the layer's colour
@@ -369,7 +369,7 @@ TEST(Reader_Other_Programs, SectionsInAnyOrderAndTolerantTables)
                              {2, "SIDE"},    {0, "ENDTAB"}, {0, "TABLE"},  {2, "LAYER"}, {0, "LAYER"},
                              {2, "L"},       {62, "2"},     {0, "ENDTAB"}, {0, "ENDSEC"}};
     auto load = test::load_text(dxf(other_vport) + dxf(entities(line_on("L"))));
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     EXPECT_EQ(model(*load.DRAWING)[0]->COLINX, 2);
 }
 
@@ -380,7 +380,7 @@ TEST(Reader_Other_Programs, LayerTableKeepsTheFileOrder)
                         {0, "LAYER"},   {2, "M"},      {62, "-3"},   {0, "ENDTAB"}, {0, "ENDSEC"}};
     const Groups body = line_on("M") + line_on("Z");
     auto load = test::load_text(dxf(tables) + dxf(entities(body)));
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     std::vector<Outline_Line> outline;
     load.DRAWING->Copy_To_Strings(outline);
     std::vector<std::string> names;
@@ -395,7 +395,7 @@ TEST(Reader_Other_Programs, LayerTableKeepsTheFileOrder)
     for (const char* n : {"A", "B", "C"})
         ours.New_Layer(n, false).LAYER_COLINX = 2;
     auto again = test::load_text(write_dxf_to_string(ours));
-    ASSERT_TRUE(again.ok()) << again.ERROR.MESSAGE;
+    ASSERT_TRUE(again.Ok()) << again.ERROR.MESSAGE;
     ASSERT_EQ(again.DRAWING->Num_Layers(), 3);
     EXPECT_EQ(again.DRAWING->LAYER_LISTS[0]->LAYER_NAME, "A");
     EXPECT_EQ(again.DRAWING->LAYER_LISTS[2]->LAYER_NAME, "C");
@@ -407,11 +407,11 @@ TEST(Reader_Other_Programs, TextsInTheirCodePage)
     auto cp874 =
         test::load_text(dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_874"}, {0, "ENDSEC"}}) +
                         dxf(entities({{0, "TEXT"}, {10, "0"}, {40, "1"}, {1, thai_cp874 + " \\U+00E9"}})));
-    ASSERT_TRUE(cp874.ok());
+    ASSERT_TRUE(cp874.Ok());
     EXPECT_EQ(dynamic_cast<Text_*>(model(*cp874.DRAWING)[0])->TEXTSTR, "หมุด é");
     auto utf8 = test::load_text(dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1027"}, {0, "ENDSEC"}}) +
                                 dxf(entities({{0, "TEXT"}, {10, "0"}, {40, "1"}, {1, "หมุด"}})));
-    ASSERT_TRUE(utf8.ok());
+    ASSERT_TRUE(utf8.Ok());
     EXPECT_EQ(dynamic_cast<Text_*>(model(*utf8.DRAWING)[0])->TEXTSTR, "หมุด");
 }
 
@@ -447,7 +447,7 @@ TEST(Reader_UI, MissingSectionsAndScannedExtents)
     // extents are scanned.
     Recording_UI ui;
     auto load = test::load_text(dxf(entities({{0, "POINT"}, {62, "x"}, {0, "POINT"}, {10, "5"}, {20, "7"}})), &ui);
-    ASSERT_TRUE(load.ok());
+    ASSERT_TRUE(load.Ok());
     EXPECT_EQ(ui.events, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
                                                    "No Layers or invalid Tables section in DXF file",
                                                    "No Blocks or invalid Blocks section in DXF file",
@@ -469,7 +469,7 @@ TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops)
     const std::string text = dxf(entities({{0, "POINT"}, {8, "A"}, {62, "x"}, {0, "POINT"}, {8, "A"}, {10, "2"}}));
     Recording_UI go_on;
     auto kept = test::load_text(text, &go_on);
-    ASSERT_TRUE(kept.ok()) << kept.ERROR.MESSAGE;
+    ASSERT_TRUE(kept.Ok()) << kept.ERROR.MESSAGE;
     ASSERT_EQ(go_on.asked.size(), 1u);
     EXPECT_NE(go_on.asked[0].find("Invalid Integer conversion\r\nError occured at or near line "
                                   "number 10"),
@@ -607,7 +607,7 @@ std::string nested_blocks(int levels, int copies)
 TEST(Reader_Nested_Inserts, ReadOnceMergedWrittenAndDrawnUpToTheLimit)
 {
     auto load = Create_From_File(std::filesystem::path(VM_SOURCE_DIR) / "tests/dxf/fixtures/nested_inserts.dxf");
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     const Entity_List& blocks = load.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
     ASSERT_EQ(blocks.ENTITIES.size(), 24u);
     EXPECT_EQ(dynamic_cast<const Block_&>(*blocks.ENTITIES.back()).INSERT_LEVELS(), 23);
@@ -615,7 +615,7 @@ TEST(Reader_Nested_Inserts, ReadOnceMergedWrittenAndDrawnUpToTheLimit)
 
     // Each block is written once and reads back the same.
     auto again = test::load_text(write_dxf_to_string(*load.DRAWING));
-    ASSERT_TRUE(again.ok()) << again.ERROR.MESSAGE;
+    ASSERT_TRUE(again.Ok()) << again.ERROR.MESSAGE;
     EXPECT_EQ(again.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_").ENTITIES.size(), 24u);
 
     // Merging links every insert again, against the plot drawing's blocks.
@@ -632,7 +632,7 @@ TEST(Reader_Nested_Inserts, ReadOnceMergedWrittenAndDrawnUpToTheLimit)
 TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
 {
     auto small = test::load_text(nested_blocks(6, 4));
-    ASSERT_TRUE(small.ok()) << small.ERROR.MESSAGE;
+    ASSERT_TRUE(small.Ok()) << small.ERROR.MESSAGE;
     Counting_Canvas canvas;
     draw_model(*small.DRAWING, canvas);
     EXPECT_FALSE(canvas.Drawing_Stopped());
@@ -648,7 +648,7 @@ TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
     // Inserts nested MAX_INSERT_NESTING deep (the model's insert and the blocks' below it) are
     // read and drawn to the bottom; one level more is refused.
     auto deepest = test::load_text(nested_blocks(MAX_INSERT_NESTING, 1));
-    ASSERT_TRUE(deepest.ok()) << deepest.ERROR.MESSAGE;
+    ASSERT_TRUE(deepest.Ok()) << deepest.ERROR.MESSAGE;
     Counting_Canvas bottom;
     draw_model(*deepest.DRAWING, bottom);
     EXPECT_EQ(bottom.lines, 1);

@@ -45,20 +45,20 @@ inline std::unique_ptr<TraverseRun> Compute(const std::vector<std::string>& line
     TInputAnalysis analysis;
     r->analysed = analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input);
     TComputation& c = r->calc;
-    c.FInputList = &r->input;
-    c.FTraverseType = analysis.FTraverseType;
     c.FszFileName = "test.trv";
-    c.FUTMProj.SetApplyUTM(utm.apply);
-    c.FUTMProj.SetUseMeanElev(utm.meanElev);
-    c.FUTMProj.SetMeanElevation(utm.elevation);
-    c.FUTMProj.SetConstantScaleFactor(utm.scale);
+    TUTMProjectionPacked projection;
+    projection.SetApplyUTM(utm.apply);
+    projection.SetUseMeanElev(utm.meanElev);
+    projection.SetMeanElevation(utm.elevation);
+    projection.SetConstantScaleFactor(utm.scale);
     const bool user = utm.datum == kUserDefinedDatum;
-    c.FDatum.SetcDatumIndex(utm.datum);
-    c.FDatum.SetdUserSemi(user ? utm.semi : kDatumTable[static_cast<std::size_t>(utm.datum)].SemiMajor);
-    c.FDatum.SetdUserFlat(user ? utm.invFlat : kDatumTable[static_cast<std::size_t>(utm.datum)].InvFlat);
+    TDatumInfo datum;
+    datum.SetcDatumIndex(utm.datum);
+    datum.SetdUserSemi(user ? utm.semi : kDatumTable[static_cast<std::size_t>(utm.datum)].SemiMajor);
+    datum.SetdUserFlat(user ? utm.invFlat : kDatumTable[static_cast<std::size_t>(utm.datum)].InvFlat);
     if (withLog)
         c.FOnProgress = [log = &r->log](TComputation&, std::string& msg) { log->push_back(msg); };
-    c.Compute();
+    ComputeTraverse(c, r->input, analysis.FTraverseType, projection, datum);
     return r;
 }
 

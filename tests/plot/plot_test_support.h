@@ -31,17 +31,11 @@ inline std::unique_ptr<Computed> ComputeLines(const std::vector<std::string>& li
     auto r = std::make_unique<Computed>();
     TInputAnalysis analysis;
     analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input);
-    r->calc.FInputList = &r->input;
-    r->calc.FTraverseType = analysis.FTraverseType;
-    r->calc.FUTMProj = utm;
-    if (datum) {
-        r->calc.FDatum = *datum;
-    } else {
-        r->calc.FDatum.SetcDatumIndex(1);
-        r->calc.FDatum.SetdUserSemi(kDatumTable[1].SemiMajor);
-        r->calc.FDatum.SetdUserFlat(kDatumTable[1].InvFlat);
-    }
-    r->calc.Compute();
+    TDatumInfo defaultDatum;
+    defaultDatum.SetcDatumIndex(1);
+    defaultDatum.SetdUserSemi(kDatumTable[1].SemiMajor);
+    defaultDatum.SetdUserFlat(kDatumTable[1].InvFlat);
+    ComputeTraverse(r->calc, r->input, analysis.FTraverseType, utm, datum ? *datum : defaultDatum);
     return r;
 }
 

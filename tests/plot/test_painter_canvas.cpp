@@ -29,7 +29,7 @@ REAL_TO_SCREEN ScaledMap(double x0, double y0, double scale)
 TEST(Painter_Canvas, SymbolSolidsAreFilledSquareAndRectangle)
 {
     auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     Entity_List* blocks = &load.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
     constexpr double kPxPerM = 20; // with the plot's insert scale of 6: 120 pixels per block unit
     constexpr int kSize = 300;
@@ -106,7 +106,7 @@ TEST(Painter_Canvas, FontHeightIsTheCellHeight)
 TEST(Painter_Canvas, DrawsTheBaseDrawingsBlocks)
 {
     auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     DXF_Object& d = *load.DRAWING;
     auto& zero = d.Create_Or_Find_Layer("0");
     Entity_List* blocks = &zero.Create_Or_Find_List_Type("Block_");

@@ -77,7 +77,7 @@ TEST(Thinking_box, ReaderShowsItAndHidesItAgain)
     TThinking_Reader_UI ui(box, nullptr, /*WAITS=*/false);
     std::vector<std::string> skipped;
     auto load = Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", &skipped, &ui);
-    ASSERT_TRUE(load.ok()) << load.ERROR.MESSAGE;
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.bar->value(), 100);
 
@@ -89,7 +89,7 @@ TEST(Thinking_box, ReaderShowsItAndHidesItAgain)
     f.write("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n");
     f.close();
     TThinking_Reader_UI again(box, nullptr, /*WAITS=*/false);
-    ASSERT_TRUE(Create_From_File(only.toStdString(), nullptr, &again).ok());
+    ASSERT_TRUE(Create_From_File(only.toStdString(), nullptr, &again).Ok());
     EXPECT_EQ(box.bar->value(), 100);
 }
 

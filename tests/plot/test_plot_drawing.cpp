@@ -249,7 +249,7 @@ TEST(PlotDrawing, BaseDrawingBlocksAreUsedAndMissingOnesAddedEmpty)
     {
         auto d = NewPlotDrawing();
         dxf::DXF_Load base = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
-        ASSERT_TRUE(base.ok()) << base.ERROR.MESSAGE;
+        ASSERT_TRUE(base.Ok()) << base.ERROR.MESSAGE;
         d->Merge_Files(*base.DRAWING);
         AssignCalcListsToLines(*d, *list);
         AssignCalcListsToBenchmark(*d, *list);

@@ -268,6 +268,42 @@ TEST_F(ExcelExport, TitleIsCentredAcrossAToNAndRowsFitTheirFonts)
                     "row 1 True\nrow 2 True\nrow 3 True\nrow 4 True\nrow 5 True\n");
 }
 
+TEST_F(ExcelExport, NamesThatLookLikeNumbersStayText)
+{
+    // Excel reads typed text as a number when it can: "007" would become 7 and "1E3" 1000.
+    std::vector<std::string> lines = FixtureLines("worked_example.txt");
+    for (std::string& l : lines) {
+        if (l.rfind("B\t", 0) == 0)
+            l.replace(0, 1, "1E3");
+        else if (l.rfind("C\t", 0) == 0)
+            l.replace(0, 1, "007");
+    }
+    const auto run = test::Compute(lines);
+    ASSERT_TRUE(run->calc.FCanCompute);
+    TVornakelMaxInfoHeaderPackedEx info;
+    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "0042");
+    run->calc.FInfoHeader = info;
+    Fill(*run);
+    ASSERT_TRUE(FExport.Execute().Ok());
+    EXPECT_EQ(Text(2, 1), "0042");
+    const int first = 12 + static_cast<int>(run->calc.FSummary.ErrorAngles.size());
+    EXPECT_EQ(Text(first + 2, 2), "1E3");
+    EXPECT_EQ(Text(first + 4, 2), "007");
+    ASSERT_EQ(FOpened->size(), 1u);
+    bool missing = false;
+    const std::string said =
+        OpenpyxlSays("for r, c in ((2, 1), (" + std::to_string(first + 2) + ", 2), (" + std::to_string(first + 4) +
+                         ", 2)):\n"
+                         "    print(repr(ws.cell(r, c).value))\n",
+                     FOpened->front(), missing);
+    if (missing) {
+        if (testing::InCI())
+            FAIL() << "openpyxl is missing";
+        GTEST_SKIP() << "openpyxl is missing";
+    }
+    EXPECT_EQ(said, "'0042'\n'1E3'\n'007'\n");
+}
+
 TEST_F(ExcelExport, CaptionAndASecondRunInTheRunningInstance)
 {
     const auto run = test::Compute(test::kWorkedExample);
@@ -323,16 +359,22 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
         EXPECT_EQ(Text(5 + i, 2), "Error angle" + label + err + " second.");
         EXPECT_EQ(Text(5 + i, 9), std::string("Correction angle =") + corr + " second.");
     }
+    // Without a section one line says that no angle was checked.
+    const int shown = std::max(S, 1);
+    if (S == 0) {
+        EXPECT_EQ(Text(6, 2), "Error angle = not computed (no closing azimuth)");
+        EXPECT_EQ(Text(6, 9), "Correction angle = not computed");
+    }
     if (GetParam().utmMeanElev) {
-        EXPECT_EQ(Text(6 + S, 2), "Mean Latitude = 13-30'00.0\"");
-        EXPECT_EQ(Text(6 + S, 9), "Mean Elevation =  125.25 m.");
+        EXPECT_EQ(Text(6 + shown, 2), "Mean Latitude = 13-30'00.0\"");
+        EXPECT_EQ(Text(6 + shown, 9), "Mean Elevation =  125.25 m.");
     } else
-        EXPECT_EQ(Text(6 + S, 2), "Mean Latitude =   -");
-    EXPECT_EQ(Text(9 + S, 9), "Closing Ratio = 1 :   13,961");
-    EXPECT_EQ(Text(10 + S, 1), "No.");
-    EXPECT_EQ(Text(12 + S, 2), "A");
-    EXPECT_EQ(Text(13 + S, 6), "90\u00b000'00.0\"");
-    EXPECT_EQ(FProgress.size(), static_cast<std::size_t>(2 + 3 + S + 3 + 1 + 3));
+        EXPECT_EQ(Text(6 + shown, 2), "Mean Latitude =   -");
+    EXPECT_EQ(Text(9 + shown, 9), "Closing Ratio = 1 :   13,961");
+    EXPECT_EQ(Text(10 + shown, 1), "No.");
+    EXPECT_EQ(Text(12 + shown, 2), "A");
+    EXPECT_EQ(Text(13 + shown, 6), "90\u00b000'00.0\"");
+    EXPECT_EQ(FProgress.size(), static_cast<std::size_t>(2 + 3 + shown + 3 + 1 + 3));
     EXPECT_EQ(FProgress.back(), 100);
 }
 
@@ -345,8 +387,8 @@ TEST_F(ExcelExport, NoRowsStyleNothingBelowTheHeading)
 {
     FExport.FRowStrs = nullptr;
     ASSERT_TRUE(FExport.Execute().Ok());
-    EXPECT_EQ(App().StyleAt(0, 11, 1), "TableHeader") << "the heading keeps its style";
-    EXPECT_EQ(App().StyleAt(0, 12, 1), "");
+    EXPECT_EQ(App().StyleAt(0, 12, 1), "TableHeader") << "the heading keeps its style";
+    EXPECT_EQ(App().StyleAt(0, 13, 1), "");
     EXPECT_EQ(FProgress.back(), 100);
 }
 
@@ -365,7 +407,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         TAutomationRegistry empty;
         TExcelAutomation ex(empty);
         const TExcelResult r = ex.Execute();
-        EXPECT_EQ(r.Error, TExcelError::eeNoExcel);
+        EXPECT_EQ(r.Error, TExcelError::NoExcel);
         EXPECT_NE(r.Detail.find("Excel.Application"), std::string::npos) << r.Detail;
     }
     { // a server without a member the export uses
@@ -376,7 +418,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         ex.FSummary = run->calc.FSummary;
         ex.FFileName = "X.XLS";
         const TExcelResult r = ex.Execute(); // no opener: written but not shown
-        EXPECT_EQ(r.Error, TExcelError::eeNotShown);
+        EXPECT_EQ(r.Error, TExcelError::NotShown);
         EXPECT_NE(r.Detail.find("no program"), std::string::npos) << r.Detail;
     }
     { // a bad angle field
@@ -385,7 +427,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         rows[2].insert(static_cast<std::size_t>(angle.data() - rows[2].data()), "x");
         FExport.FRowStrs = &rows;
         const TExcelResult r = FExport.Execute();
-        EXPECT_EQ(r.Error, TExcelError::eeBadRow);
+        EXPECT_EQ(r.Error, TExcelError::BadRow);
         EXPECT_NE(r.Detail.find("x"), std::string::npos);
         EXPECT_EQ(FExport.FExcelApp, nullptr);
     }
@@ -410,7 +452,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         });
         TExcelAutomation ex(reg);
         const TExcelResult r = ex.Execute();
-        EXPECT_EQ(r.Error, TExcelError::eeAutomation);
+        EXPECT_EQ(r.Error, TExcelError::Automation);
         EXPECT_NE(r.Detail.find("\"Sheets\""), std::string::npos) << r.Detail;
     }
 }

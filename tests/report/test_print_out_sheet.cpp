@@ -7,8 +7,11 @@
 
 #include "model/computation_fixture.h"
 #include "sheet/SheetChecker.h"
+#include "ui/ScaleDpi.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -120,7 +123,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
     const auto rows = SyntheticRows();
     Fill(g, MakeUtm(tc.utm), MakeInfo(), MakeSummary(tc.S), &rows);
     const TsWorksheet& sh = g.Worksheet();
-    const int S = tc.S;
+    const int S = std::max(tc.S, 1); // without a section one line says no angle was checked
     const auto text = [&](int c, int r1) { return sh.ReadAsText(c, r1 - 1); }; // r1: sheet row from 1
     const auto fmt = [&](int c, int r1) -> const TsCellFormat& { return sh.CellFormat(c, r1 - 1); };
     const auto merged = [&](int c1, int r1, int c2, int r2) {
@@ -158,7 +161,12 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
     }
 
     // Section lines, maroon 10 regular.
-    for (int i = 1; i <= S; ++i) {
+    if (tc.S == 0) {
+        EXPECT_EQ(text(0, 6), "Error angle = not computed (no closing azimuth)");
+        EXPECT_EQ(text(7, 6), "Correction angle = not computed");
+        EXPECT_EQ(fmt(0, 6).Font, (TsFont{"Tahoma", 10, fssNone, scMaroon}));
+    }
+    for (int i = 1; i <= tc.S; ++i) {
         const int r = 5 + i;
         const std::string err = i == 1 ? "10.00" : i == 2 ? "20.00" : "30.00";
         const std::string corr = i == 1 ? "-3.33" : i == 2 ? "-6.67" : "-10.00";
@@ -303,7 +311,24 @@ INSTANTIATE_TEST_SUITE_P(Sections, TContent, ::testing::ValuesIn(kContentCases),
 
 TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen)
 {
-    // Widths used to be multiplied by the screen ratio before they went into files.
+    // Widths used to be multiplied by the screen ratio before they went into files. The ratio
+    // is fixed when the application starts and is 1.0 here: check on a 144-dpi screen in a
+    // second run of this test.
+    if (ComputeRatio() == 1.0) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+        env.insert("QT_FONT_DPI", "144");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=PrintOutSheet.ColumnWidthsAreDesignSizesWhateverTheScreen"});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+    ASSERT_EQ(ComputeRatio(), 1.5);
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
     Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), MakeSummary(1), &rows);
@@ -335,14 +360,15 @@ TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary)
     const std::vector<std::string> none;
     Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), TSummaryResult{}, &none);
     const TsWorksheet& sh = g.Worksheet();
-    EXPECT_EQ(sh.RowCount(), 12);
-    EXPECT_EQ(sh.ReadAsText(0, 5), "Mean Latitude = N/A");
+    EXPECT_EQ(sh.RowCount(), 13);
     // No result checked nothing.
-    EXPECT_EQ(sh.ReadAsText(0, 7), "Error in Northing = not computed");
-    EXPECT_EQ(sh.ReadAsText(0, 8), "Linear Closure = not computed (no closing control)");
-    EXPECT_EQ(sh.ReadAsText(7, 8), "Closing Ratio = not computed");
-    EXPECT_EQ(sh.ReadAsText(1, 9), "Station");
-    EXPECT_EQ(sh.PageLayout.PrintRange, (TsCellRange{0, 0, 14, 11}));
+    EXPECT_EQ(sh.ReadAsText(0, 5), "Error angle = not computed (no closing azimuth)");
+    EXPECT_EQ(sh.ReadAsText(0, 6), "Mean Latitude = N/A");
+    EXPECT_EQ(sh.ReadAsText(0, 8), "Error in Northing = not computed");
+    EXPECT_EQ(sh.ReadAsText(0, 9), "Linear Closure = not computed (no closing control)");
+    EXPECT_EQ(sh.ReadAsText(7, 9), "Closing Ratio = not computed");
+    EXPECT_EQ(sh.ReadAsText(1, 10), "Station");
+    EXPECT_EQ(sh.PageLayout.PrintRange, (TsCellRange{0, 0, 14, 12}));
 }
 
 TEST(PrintOutSheet, DecimalCommaRowsAndSummary)

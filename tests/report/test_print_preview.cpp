@@ -209,7 +209,7 @@ TEST_F(PreviewFixture, PrintsTheWorkedExampleToPdf)
         GTEST_SKIP() << "pdftotext not installed";
     Open(FixtureLines("worked_example.txt"));
     const TPrintResult r = form->DoPrint();
-    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    ASSERT_TRUE(r.Ok()) << r.detail.toStdString();
     EXPECT_EQ(r.pagesPrinted, 1);
     EXPECT_EQ(printer->docName(), QStringLiteral("Vornakel Max - canal.trv"));
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
@@ -234,11 +234,11 @@ TEST_F(PreviewFixture, PrintsAPageRangeOnOneJobAndRefusesRangesOutside)
         GTEST_SKIP() << "pdftotext not installed";
     Open(LongTraverseLines(999));
     const int last = form->PageCount();
-    EXPECT_FALSE(form->PrintRange(0, 2).ok);
-    EXPECT_FALSE(form->PrintRange(2, last + 1).ok);
+    EXPECT_FALSE(form->PrintRange(0, 2).Ok());
+    EXPECT_FALSE(form->PrintRange(2, last + 1).Ok());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf")))) << "no job for a bad range";
     const TPrintResult r = form->PrintRange(2, 3);
-    ASSERT_TRUE(r.ok) << r.detail.toStdString();
+    ASSERT_TRUE(r.Ok()) << r.detail.toStdString();
     EXPECT_EQ(r.pagesPrinted, 2);
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     const QString p1 = PdfText(pdf, 1, 1), p2 = PdfText(pdf, 2, 2);
@@ -608,7 +608,7 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     TPrintPreviewForm form(nullptr, dir.path());
     form.FRowStrs = &run->calc.FCalcStrs;
     form.Preview();
-    ASSERT_TRUE(form.DoPrint().ok);
+    ASSERT_TRUE(form.DoPrint().Ok());
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(prompts.asked.empty());
 }

@@ -240,7 +240,10 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
          {0, 0, 0},
          1e6,
          {"Error angle  Section  = > 3 = 0.00 second.", "Closing Ratio = 1  :  1,000,000"}},
-        {"no sections", {}, 0, {"Mean Latitude =  -"}},
+        {"no sections",
+         {},
+         0,
+         {"Error angle = not computed (no closing azimuth)", "Correction angle  = not computed", "Mean Latitude =  -"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +259,8 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
         const QStringList t = PageTexts(*r.pages[0]);
         for (const char* e : c.expected)
             EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.join(u'|').toStdString();
-        EXPECT_EQ(t.filter(QStringLiteral("Error angle")).size(), static_cast<qsizetype>(c.errors.size()));
+        EXPECT_EQ(t.filter(QStringLiteral("Error angle")).size(),
+                  static_cast<qsizetype>(std::max<std::size_t>(c.errors.size(), 1)));
     }
 }
 

@@ -277,7 +277,7 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         form.FRowStrs = &run->calc.FCalcStrs;
         form.FTravFile = QStringLiteral("worked.trv");
         form.Preview();
-        ASSERT_TRUE(form.DoPrint().ok);
+        ASSERT_TRUE(form.DoPrint().Ok());
         QFile::remove(QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections));
         QFile::copy(pdf, QStringLiteral("/tmp/vm_report_sections%1.pdf").arg(sections)); // to look at
 
@@ -323,7 +323,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     form.FRowStrs = &run->calc.FCalcStrs;
     form.FTravFile = QStringLiteral("side_shot.trv");
     form.Preview();
-    ASSERT_TRUE(form.DoPrint().ok);
+    ASSERT_TRUE(form.DoPrint().Ok());
     QFile::remove(QStringLiteral("/tmp/vm_report_side_shot.pdf"));
     QFile::copy(pdf, QStringLiteral("/tmp/vm_report_side_shot.pdf")); // to look at
 
@@ -338,8 +338,10 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     g.FillAndFormatHeaders();
     g.EndUpdate();
     g.grab().save(QStringLiteral("/tmp/vm_table_side_shot.png")); // to look at
-    // Rows 12 on: no correction cell (D, K, L) holds anything.
-    for (int row = 11; row < g.Worksheet().RowCount(); ++row)
+    // The results (row 13 on, below the one line that says no angle was checked): no correction
+    // cell (D, K, L) holds anything.
+    EXPECT_EQ(g.Worksheet().ReadAsText(0, 5), "Error angle = not computed (no closing azimuth)");
+    for (int row = 12; row < g.Worksheet().RowCount(); ++row)
         for (const int col : {3, 10, 11})
             EXPECT_EQ(g.Worksheet().ReadAsText(col, row), "") << "row " << row + 1 << " column " << col;
 
@@ -350,7 +352,8 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
             FAIL() << "pdftotext is missing";
         GTEST_SKIP() << "pdftotext is missing";
     }
-    for (const char* line : {"Error in Northing = not computed", "Error in Easting = not computed",
+    for (const char* line : {"Error angle = not computed (no closing azimuth)", "Correction angle = not computed",
+                             "Error in Northing = not computed", "Error in Easting = not computed",
                              "Linear Closure = not computed (no closing control)", "Closing Ratio = not computed"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("1 : 0"))) << text.toStdString();

@@ -365,6 +365,28 @@ TEST(BiffWriter, LongTextsSpanContinueRecords)
 
 /// A failed save leaves the previous file byte for byte and no temporary file behind, and says
 /// why in one sentence that names the user's file once (never the temporary one).
+TEST(XlsxWriter, BlanksAtEitherEndOfATextSurvive)
+{
+    // Excel trims a text's blanks unless the file says to keep them.
+    TTempDir dir;
+    TsWorksheet sheet(1, 3);
+    sheet.WriteText(0, 0, "  leading");
+    sheet.WriteText(0, 1, "trailing  ");
+    sheet.WriteText(0, 2, " in the middle ");
+    const auto path = dir.Path() / "blanks.xlsx";
+    const TsSaveResult r = SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfOOXML);
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    const TDump dump = RunSheetDump("xlsx", path);
+    if (dump.Missing) {
+        if (InCI())
+            FAIL() << "openpyxl missing under CI";
+        GTEST_SKIP() << "openpyxl not installed";
+    }
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"V\tA1\ts\t  leading", "V\tA2\ts\ttrailing  ", "V\tA3\ts\t in the middle ",
+                                          "KEEPSPACE\tA1", "KEEPSPACE\tA2", "KEEPSPACE\tA3"}));
+}
+
 TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
 {
     struct Case {
@@ -377,15 +399,15 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
         std::string reason; ///< after "Cannot save "<file>": "
     };
     const Case cases[] = {
-        {"libraryRefusesTheSheetName", TsSpreadsheetFormat::sfOOXML, "result.xlsx", 0644, TsSaveError::seEncode,
+        {"xlsxWriterRefusesTheSheetName", TsSpreadsheetFormat::sfOOXML, "result.xlsx", 0644, TsSaveError::Encode,
          TFileError::None, "sheet name \"no/slashes[allowed]\" is not allowed."},
-        {"writerNamesTheTemporaryFile", TsSpreadsheetFormat::sfExcel2, "wide.xls", 0644, TsSaveError::seEncode,
+        {"writerNamesTheTemporaryFile", TsSpreadsheetFormat::sfExcel2, "wide.xls", 0644, TsSaveError::Encode,
          TFileError::None, "the sheet is larger than the format allows."},
-        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::seIo, TFileError::WriteProtected,
+        {"writeProtected", TsSpreadsheetFormat::sfCSV, "kept.csv", 0444, TsSaveError::Io, TFileError::WriteProtected,
          "the file is write-protected; it was left as it is."},
-        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::seIo, TFileError::CannotOpen,
+        {"missingFolder", TsSpreadsheetFormat::sfCSV, "missing/x.csv", 0, TsSaveError::Io, TFileError::CannotOpen,
          "the folder \"@/missing\" does not exist."},
-        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::seIo, TFileError::NotRegularFile,
+        {"folder", TsSpreadsheetFormat::sfCSV, "adir", 0, TsSaveError::Io, TFileError::NotRegularFile,
          "it is a folder, device or pipe, not a file."},
     };
     for (const Case& c : cases) {
@@ -400,7 +422,7 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
             std::filesystem::create_directory(target);
 
         TsWorksheet bad(2, 2);
-        bad.Name = "no/slashes[allowed]"; // refused by the .xlsx library after the temporary file exists
+        bad.Name = "no/slashes[allowed]"; // refused by the .xlsx writer after the temporary file exists
         bad.WriteText(0, 0, "x");
         if (c.format == TsSpreadsheetFormat::sfExcel2)
             bad.WriteText(300, 0, "beyond column IV");

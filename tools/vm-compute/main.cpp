@@ -228,11 +228,7 @@ int main(int argc, char** argv)
 
     TComputation calc;
     calc.FFormat = o.fmt;
-    calc.FInputList = &list;
-    calc.FTraverseType = analysis.FTraverseType;
     calc.FszFileName = o.haveFileName ? o.fileName : o.input;
-    calc.FUTMProj = utm;
-    calc.FDatum = datum;
     std::string lastLine;
     std::string out;
     calc.FOnProgress = [&](TComputation&, std::string& msg) {
@@ -240,7 +236,7 @@ int main(int argc, char** argv)
         out += '\n';
         lastLine = msg;
     };
-    calc.Compute();
+    ComputeTraverse(calc, list, analysis.FTraverseType, utm, datum);
     std::cout << out;
     if (!calc.FCanCompute) {
         std::cerr << "vm-compute: not computed: "

@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         return 2;
     }
     DXF_Load load = Create_From_File(in);
-    if (!load.ok()) {
+    if (!load.Ok()) {
         std::fprintf(stderr, "vm-dxf: %s: %s\n", in.c_str(), load.ERROR.MESSAGE.c_str());
         return 1;
     }

@@ -2,6 +2,8 @@
 
 #include "app/dialogs/ScrollingCredits.h"
 
+#include "base/NumberFormat.h"
+
 #include <algorithm>
 
 namespace vm {
@@ -10,20 +12,11 @@ namespace {
 
 constexpr std::string_view kLinkStart = "https://";
 
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 TCreditLine ParseCreditLine(std::string_view stored)
 {
-    std::string_view text = TrimBlanks(stored);
+    std::string_view text = TrimText(stored);
     TCreditLine line;
     if (!text.empty()) {
         switch (text.front()) {

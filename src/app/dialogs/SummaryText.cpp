@@ -33,8 +33,13 @@ TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt
     t.MeanLat = s.UTMTraverse && s.UsedMeanElev ? DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, s.MeanLatitude, fmt)
                                                 : std::string(" -    ");
     t.MeanElev = s.UsedMeanElev ? Metres(s.MeanElevation, fmt) : std::string(" -    m.");
-    t.ErrorLines = SectionLines("Error angle", s.ErrorAngles, fmt);
-    t.CorrLines = SectionLines("Correction angle", s.CorrAngles, fmt);
+    if (s.ErrorAngles.empty()) {
+        t.ErrorLines = {"Error angle = " + std::string(kAngularErrorNotComputed)};
+        t.CorrLines = {"Correction angle = " + std::string(kNotComputed)};
+    } else {
+        t.ErrorLines = SectionLines("Error angle", s.ErrorAngles, fmt);
+        t.CorrLines = SectionLines("Correction angle", s.CorrAngles, fmt);
+    }
     t.SumObsDist = Metres(s.SumOfObservedDist, fmt);
     t.SumGridDist = Metres(s.SumOfGridDist, fmt);
     if (s.LinearCheck) {

@@ -100,7 +100,7 @@ TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm) noexcept
         for (int i = 0; i < 8; ++i)
             out[f.to + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
-    t.ok = true;
+    t.converted = true;
     return t;
 }
 
@@ -138,7 +138,7 @@ TOldReadOutcome TOldVersionReader::ReadOldTraverseFile(int hFile, TNonFinitePoli
         return fail(TOldReadStatus::ShortFile, "UTM block");
 
     const TUtmTransfer converted = TransferFloatingPoint(utm);
-    if (!converted.ok) {
+    if (!converted.Ok()) {
         if (policy == TNonFinitePolicy::Forget)
             FReadFinished = false;
         return TOldReadOutcome{false, TOldReadStatus::NonFiniteValue, converted.failedField};

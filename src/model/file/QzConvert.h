@@ -121,9 +121,10 @@ class TOldVersionReader {
 /// The UTM block converted to doubles: the Boolean bytes copied, the mean elevation and mean
 /// latitude rounded to 10 decimals, the scale factor to 14. Nothing when a value is not finite.
 struct TUtmTransfer {
-    bool ok = false;
+    bool converted = false;
     TUTMProjectionPacked packed{};
     std::string_view failedField;
+    bool Ok() const { return converted; }
 };
 TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm) noexcept;
 

@@ -80,7 +80,7 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
 {
     const auto writer = CreateSpreadsheetWriter(format);
     if (!writer)
-        return {TsSaveError::seEncode, "Cannot save \"" + path.string() + "\": unknown spreadsheet format."};
+        return {TsSaveError::Encode, "Cannot save \"" + path.string() + "\": unknown spreadsheet format."};
     // The format writers open the temporary file by its path (libzip does). Their
     // "<file>: <reason>" gives the replacement only the reason: its sentence names the user's file.
     TsSaveResult written;
@@ -96,7 +96,7 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
     if (!written.Ok())
         return {written.Error, status.detail, written.Io};
     if (!status.Ok())
-        return {TsSaveError::seIo, status.detail, status.error};
+        return {TsSaveError::Io, status.detail, status.error};
     const auto count = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + (n == 1 ? one : many);
     };

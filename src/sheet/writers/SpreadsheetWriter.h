@@ -24,15 +24,15 @@ enum class TsSpreadsheetFormat {
 };
 
 /// Why a save failed: the system's file operation (the generic kind in TsSaveResult::Io), or the
-/// format's library refusing the content.
+/// format's writer refusing the content.
 enum class TsSaveError {
-    seNone,
-    seIo,
-    seEncode,
+    None,
+    Io,
+    Encode,
 };
 
 /// Outcome of a save. On failure `Detail` is one sentence naming the file and the system's or
-/// library's reason, fit to be shown as it is.
+/// writer's reason, fit to be shown as it is.
 struct [[nodiscard]] TsSaveResult {
     TsSaveResult() = default;
     TsSaveResult(TsSaveError error, std::string detail, TFileError io = TFileError::None)
@@ -40,8 +40,8 @@ struct [[nodiscard]] TsSaveResult {
     {
     }
 
-    TsSaveError Error = TsSaveError::seNone;
-    TFileError Io = TFileError::None; ///< when Error is seIo: CannotOpen (no temporary file), WriteFailed, ...
+    TsSaveError Error = TsSaveError::None;
+    TFileError Io = TFileError::None; ///< when Error is Io: CannotOpen (no temporary file), WriteFailed, ...
     std::string Detail;
     /// Characters the format could not hold and wrote as "?" (the 8-bit .xls formats); the
     /// save succeeded, but the user should hear of it.
@@ -55,7 +55,7 @@ struct [[nodiscard]] TsSaveResult {
     /// which characters and how many, as sentences for the user ("3 characters ... were written
     /// as "?" ...").
     std::string Warning;
-    bool Ok() const { return Error == TsSaveError::seNone; }
+    bool Ok() const { return Error == TsSaveError::None; }
 };
 
 /// One file format. `WriteFile` writes the whole file to `path`, which the caller has made as

@@ -459,11 +459,11 @@ class TBiffWriter final : public TsSpreadsheetWriter {
             return WriteBiff2File(sheet, path);
         const TUsedRange used = UsedRange(sheet);
         if (used.LastRow >= (FVersion == 8 ? 65536 : 16384) || used.LastCol >= 256)
-            return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
+            return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
         TBiffBook book(sheet, FVersion);
         auto file = BuildCompoundFile(FVersion == 8 ? "Workbook" : "Book", book.Build());
         if (!file)
-            return {TsSaveError::seEncode, path.string() + ": the workbook is too large for the file container"};
+            return {TsSaveError::Encode, path.string() + ": the workbook is too large for the file container"};
         TsSaveResult r = WriteWholeFile(path, *file);
         r.ReplacedChars = book.FReplaced;
         r.ReplacedWhich = book.FReplacedWhich;

@@ -48,11 +48,11 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
 {
     const TUsedRange used = UsedRange(sheet);
     if (used.LastRow >= 16384 || used.LastCol >= 256)
-        return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
+        return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
     const TCodePage cp = ChooseCodePage(sheet);
     const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
-        return {TsSaveError::seEncode, path.string() + ": more number formats than the format holds"};
+        return {TsSaveError::Encode, path.string() + ": more number formats than the format holds"};
     std::size_t replaced = 0, cut = 0;
     std::string which;
     const auto narrow = [&](std::string_view utf8, bool cell = false) {

@@ -66,7 +66,7 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
-        return {TsSaveError::seIo, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
+        return {TsSaveError::Io, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -75,12 +75,12 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
             ::close(fd);
-            return {TsSaveError::seIo, path.string() + ": " + std::strerror(err), TFileError::WriteFailed};
+            return {TsSaveError::Io, path.string() + ": " + std::strerror(err), TFileError::WriteFailed};
         }
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return {TsSaveError::seIo, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
+        return {TsSaveError::Io, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     return {};
 }
 
@@ -105,7 +105,7 @@ TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const 
     if (!z.Zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, zerr);
-        TsSaveResult r{TsSaveError::seIo, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
+        TsSaveResult r{TsSaveError::Io, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
         zip_error_fini(&e);
         return r;
     }
@@ -116,14 +116,14 @@ TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const 
         if (idx < 0) {
             if (src)
                 zip_source_free(src);
-            return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::Encode, path.string() + ": " + zip_strerror(z.Zip)};
         }
         if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), part.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      part.Stored ? 0 : 3) != 0)
-            return {TsSaveError::seEncode, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::Encode, path.string() + ": " + zip_strerror(z.Zip)};
     }
     if (zip_close(z.Zip) != 0)
-        return {TsSaveError::seIo, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
+        return {TsSaveError::Io, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
     z.Zip = nullptr;
     return {};
 }
@@ -140,24 +140,7 @@ std::string XmlText(std::string_view bytes)
     const std::string text = ValidText(bytes, true);
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendXmlEscaped(out, text, false);
     return out;
 }
 

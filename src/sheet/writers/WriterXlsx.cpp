@@ -467,10 +467,10 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
         const std::string valid = ValidText(sheet.Name, true);
         const std::string sheetName = valid.empty() ? "Sheet1" : valid;
         if (!IsAllowedSheetName(sheetName))
-            return {TsSaveError::seEncode, "sheet name \"" + sheet.Name + "\" is not allowed"};
+            return {TsSaveError::Encode, "sheet name \"" + sheet.Name + "\" is not allowed"};
         const TUsedRange u = UsedRange(sheet);
         if (u.LastRow >= kMaxRows || u.LastCol >= kMaxCols)
-            return {TsSaveError::seEncode, path.string() + ": the sheet is larger than the format allows"};
+            return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
         TStyleTable styles(sheet);
         const std::string sheetXml = SheetXml(sheet, u, styles); // fills the style table
         styles.AddNamedStyles();

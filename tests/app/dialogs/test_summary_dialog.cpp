@@ -46,6 +46,10 @@ struct SummaryCase {
 
 class SummaryTexts : public ::testing::TestWithParam<SummaryCase> {};
 
+/// Without a section between two control azimuths the lists say that no angle was checked.
+const std::vector<std::string> kNoAngularCheck{"Error angle = not computed (no closing azimuth)"};
+const std::vector<std::string> kNoAngleCorrection{"Correction angle = not computed"};
+
 TEST_P(SummaryTexts, ShowTheSummary)
 {
     const SummaryCase& c = GetParam();
@@ -64,29 +68,31 @@ TEST_P(SummaryTexts, ShowTheSummary)
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, SummaryTexts,
-    ::testing::Values(
-        SummaryCase{"NoSectionsSideShot", Summary({}, {}, false, false), " -    ", " -    m.", {}, {}},
-        SummaryCase{"OneSectionOnTheGround",
-                    Summary({0.001}, {-0.0005, -0.0005}, false, false),
-                    " -    ",
-                    " -    m.",
-                    {"Error angle section  1 = 3.60  second."},
-                    {"Correction angle section  1 = -1.80  second.", "Correction angle section  2 = -1.80  second."}},
-        SummaryCase{"TwoSectionsUtmWithConstantFactor",
-                    Summary({0.0002, -1e-7}, {0.0001}, true, false),
-                    " -    ",
-                    " -    m.",
-                    {"Error angle section  1 = 0.72  second.", "Error angle section  2 = 0.00  second."},
-                    {"Correction angle section  1 = 0.36  second."}},
-        SummaryCase{"ThreeSectionsUtmFromMeanElevation",
-                    Summary({0.001, -0.0005, 0}, {}, true, true),
-                    "13" + kDeg + "45'22.7\"",
-                    "250.500 m.",
-                    {"Error angle section  1 = 3.60  second.", "Error angle section  2 = -1.80  second.",
-                     "Error angle section  3 = 0.00  second."},
-                    {}},
-        // A mean elevation without the UTM grid shows the elevation but no latitude.
-        SummaryCase{"MeanElevationWithoutUtm", Summary({}, {}, false, true), " -    ", "250.500 m.", {}, {}}),
+    ::testing::Values(SummaryCase{"NoSectionsSideShot", Summary({}, {}, false, false), " -    ", " -    m.",
+                                  kNoAngularCheck, kNoAngleCorrection},
+                      SummaryCase{"OneSectionOnTheGround",
+                                  Summary({0.001}, {-0.0005, -0.0005}, false, false),
+                                  " -    ",
+                                  " -    m.",
+                                  {"Error angle section  1 = 3.60  second."},
+                                  {"Correction angle section  1 = -1.80  second.",
+                                   "Correction angle section  2 = -1.80  second."}},
+                      SummaryCase{"TwoSectionsUtmWithConstantFactor",
+                                  Summary({0.0002, -1e-7}, {0.0001}, true, false),
+                                  " -    ",
+                                  " -    m.",
+                                  {"Error angle section  1 = 0.72  second.", "Error angle section  2 = 0.00  second."},
+                                  {"Correction angle section  1 = 0.36  second."}},
+                      SummaryCase{"ThreeSectionsUtmFromMeanElevation",
+                                  Summary({0.001, -0.0005, 0}, {}, true, true),
+                                  "13" + kDeg + "45'22.7\"",
+                                  "250.500 m.",
+                                  {"Error angle section  1 = 3.60  second.", "Error angle section  2 = -1.80  second.",
+                                   "Error angle section  3 = 0.00  second."},
+                                  {}},
+                      // A mean elevation without the UTM grid shows the elevation but no latitude.
+                      SummaryCase{"MeanElevationWithoutUtm", Summary({}, {}, false, true), " -    ", "250.500 m.",
+                                  kNoAngularCheck, kNoAngleCorrection}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SummaryTextsFormat, UseTheUsersDecimalSeparator)
@@ -137,8 +143,8 @@ TEST_F(SummaryDialog, ANewSummaryReplacesEveryLineAndValue)
     const TVornakelMaxInfoHeaderPackedEx header;
     Execute(header, Summary({0.001, 0.002, 0.003}, {0.001}, true, true), [] {});
     Execute(header, TSummaryResult{}, [&] {
-        EXPECT_TRUE(dlg.memErrorAngle->toPlainText().isEmpty());
-        EXPECT_TRUE(dlg.memCorrAngle->toPlainText().isEmpty());
+        EXPECT_EQ(dlg.memErrorAngle->toPlainText(), "Error angle = not computed (no closing azimuth)");
+        EXPECT_EQ(dlg.memCorrAngle->toPlainText(), "Correction angle = not computed");
         EXPECT_EQ(dlg.lblMeanLat->text(), " -    ");
         EXPECT_EQ(dlg.lblMeanElev->text(), " -    m.");
         EXPECT_EQ(dlg.lblSumObsDist->text(), "0.000 m.");

@@ -366,11 +366,7 @@ TEST_F(UtmDialog, TakenSettingsDriveTheNextComputation)
     TInputAnalysis analysis;
     ASSERT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(test::kWorkedExample), input));
     TComputation calc;
-    calc.FInputList = &input;
-    calc.FTraverseType = analysis.FTraverseType;
-    calc.FUTMProj = project.utm;
-    calc.FDatum = project.datum;
-    calc.Compute();
+    ComputeTraverse(calc, input, analysis.FTraverseType, project.utm, project.datum);
     ASSERT_TRUE(calc.FCanCompute);
     EXPECT_TRUE(calc.FSummary.UTMTraverse);
     EXPECT_NEAR(calc.FSummary.SumOfObservedDist, 200.0, kDistTolM);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -118,6 +119,30 @@ struct Scenario {
     std::vector<std::tuple<int, int, const char*>> cells; ///< expected (col, row, text)
     std::function<void(MainWindowTest&)> check;           ///< files, flags, the current cell
 };
+
+/// Puts `text` on the clipboard as another program does. On an X server xclip owns the selection
+/// and the program reads it over X; offscreen there is no other program, so Qt's own clipboard.
+void SetClipboardFromOutside(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        clipboard->setText(text);
+        return;
+    }
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!xclip.waitForStarted(5000)) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "xclip is missing";
+        clipboard->setText(text); // a developer machine without xclip
+        return;
+    }
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(5000)); // it goes on serving the selection in the background
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard->text() == text; }, 5000)) << "the X clipboard holds the text";
+    EXPECT_FALSE(clipboard->ownsClipboard());
+}
 
 class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scenario> {
   public:
@@ -245,7 +270,9 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             ASSERT_NE(focus, nullptr);
             RunModal([&] { QTest::keySequence(focus, QKeySequence(QString::fromLatin1(s->keys))); });
         } else if (const auto* s = std::get_if<Clipboard>(&step)) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(s->text));
+            SetClipboardFromOutside(QString::fromUtf8(s->text));
+            if (HasFatalFailure())
+                return;
         } else if (const auto* s = std::get_if<Popup>(&step)) {
             Grid().PopupItem(s->index)->trigger();
         } else if (std::holds_alternative<ScrollToEnd>(step)) {
@@ -311,7 +338,7 @@ void ExpectChangedOnDiskQuestion(Scenarios& s, std::size_t index, const QString&
                           "\" has been changed on disk since it was opened or last saved here, by another program or "
                           "another Vornakel Max window.\nDo you want to replace it with this project? (Cancel keeps "
                           "it; Save As... saves this project under another name.)");
-    EXPECT_EQ(q.buttons, TPromptButtons::YesCancel);
+    EXPECT_EQ(q.buttons, TPromptButtons::YesCancelDefaultCancel);
 }
 
 const Scenario kScenarios[] = {

@@ -55,18 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     vm::TComputation calc;
-    calc.FInputList = &list;
-    calc.FTraverseType = analysis.FTraverseType;
-    calc.FUTMProj.SetApplyUTM(mode & 1);
-    calc.FUTMProj.SetUseMeanElev(mode & 2);
-    calc.FUTMProj.SetMeanElevation((mode & 4) ? 6.3e6 : 100);
-    calc.FUTMProj.SetConstantScaleFactor((mode & 8) ? 1e308 : 0.9996);
-    const auto& datum = vm::kDatumTable[(mode >> 4) % 2];
-    calc.FDatum.SetdUserSemi(datum.SemiMajor);
-    calc.FDatum.SetdUserFlat(datum.InvFlat);
+    vm::TUTMProjectionPacked utm;
+    utm.SetApplyUTM(mode & 1);
+    utm.SetUseMeanElev(mode & 2);
+    utm.SetMeanElevation((mode & 4) ? 6.3e6 : 100);
+    utm.SetConstantScaleFactor((mode & 8) ? 1e308 : 0.9996);
+    const auto& ellipsoid = vm::kDatumTable[(mode >> 4) % 2];
+    vm::TDatumInfo datum;
+    datum.SetdUserSemi(ellipsoid.SemiMajor);
+    datum.SetdUserFlat(ellipsoid.InvFlat);
     std::vector<std::string> log;
     calc.FOnProgress = [&log](vm::TComputation&, std::string& msg) { log.push_back(msg); };
-    calc.Compute();
+    vm::ComputeTraverse(calc, list, analysis.FTraverseType, utm, datum);
 
     // Lines that echo a station name are the user's text ("Info" is a name, not a number).
     for (const auto& l : log)

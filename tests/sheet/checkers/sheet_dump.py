@@ -18,6 +18,7 @@ Lines (rows and columns one-based in cell names, as the files show them):
   PAGE printarea <A1:O20>; PAGE titlerows <first:last>; PAGE footer <code>
   STYLE <name> <font> <size> <bold 0|1> <horizontal> <number format>   named cell style (xlsx)
   INFO <key> <value>               reader-specific facts (BIFF version, code page, default font)
+  KEEPSPACE <cell>                 xlsx text marked xml:space="preserve" (Excel trims the others)
 Exit 3 when the reader module is missing, 1 when the file does not read.
 """
 import io
@@ -126,6 +127,17 @@ def dump_xlsx(path):
             code += "&" + key + part.text
     if code:
         out("PAGE", "footer", code)
+    # openpyxl keeps blanks at either end of a text either way; Excel keeps them only when told.
+    import zipfile
+    import xml.etree.ElementTree as ET
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    keep = "{http://www.w3.org/XML/1998/namespace}space"
+    with zipfile.ZipFile(path) as z:
+        root = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+    for c in root.iter(main + "c"):
+        t = c.find(main + "is/" + main + "t")
+        if t is not None and t.get(keep) == "preserve":
+            out("KEEPSPACE", c.get("r"))
 
 
 def biff_records(path):
