@@ -2,38 +2,14 @@
 #include "base/Ini.h"
 
 #include "base/AtomicFile.h"
+#include "base/NumberFormat.h"
+#include "base/TextCodec.h"
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
 namespace vm {
-
-namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TIniFile TIniFile::Parse(std::string_view text)
 {
@@ -47,19 +23,19 @@ TIniFile TIniFile::Parse(std::string_view text)
         while (!raw.empty() && raw.back() == '\r') // CR LF line ends, and stray CRs before them
             raw.remove_suffix(1);
         pos = end + 1;
-        const std::string_view line = Trim(raw);
+        const std::string_view line = TrimText(raw);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            ini.FSections.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}});
+            ini.FSections.push_back({std::string(TrimText(line.substr(1, line.size() - 2))), {}});
             continue;
         }
         const std::size_t eq = line.find('=');
         const bool isKey = !line.empty() && line.front() != ';' && line.front() != '#' &&
-                           eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty();
+                           eq != std::string_view::npos && !TrimText(line.substr(0, eq)).empty();
         if (ini.FSections.empty()) {
             ini.FPreamble.emplace_back(raw);
         } else if (isKey) {
             ini.FSections.back().lines.push_back(
-                {std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+                {std::string(TrimText(line.substr(0, eq))), std::string(TrimText(line.substr(eq + 1)))});
         } else {
             ini.FSections.back().lines.push_back({{}, std::string(raw)});
         }
@@ -85,7 +61,7 @@ TIniLoad TIniFile::Load(const std::filesystem::path& path)
 const TIniFile::TSection* TIniFile::Find(std::string_view section) const
 {
     for (const TSection& s : FSections)
-        if (SameName(s.name, section))
+        if (EqualsIgnoringAsciiCase(s.name, section))
             return &s;
     return nullptr;
 }
@@ -99,7 +75,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 {
     if (const TSection* s = Find(section))
         for (const TLine& l : s->lines)
-            if (!l.key.empty() && SameName(l.key, key))
+            if (!l.key.empty() && EqualsIgnoringAsciiCase(l.key, key))
                 return l.value;
     return std::string(def);
 }
@@ -107,7 +83,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const
 {
     const std::string text = ReadString(section, key, {});
-    std::string_view s = Trim(text);
+    std::string_view s = TrimText(text);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     std::int32_t v = 0;
@@ -134,7 +110,7 @@ std::vector<std::string> TIniFile::Keys(std::string_view section) const
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string v(Trim(value));
+    std::string v(TrimText(value));
     for (char& c : v)
         if (c == '\r' || c == '\n')
             c = ' ';
@@ -144,7 +120,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         s = &FSections.back();
     }
     for (TLine& l : s->lines)
-        if (!l.key.empty() && SameName(l.key, key)) {
+        if (!l.key.empty() && EqualsIgnoringAsciiCase(l.key, key)) {
             l.value = std::move(v);
             return;
         }
@@ -158,7 +134,7 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, std:
 
 void TIniFile::EraseSection(std::string_view section)
 {
-    std::erase_if(FSections, [&](const TSection& s) { return SameName(s.name, section); });
+    std::erase_if(FSections, [&](const TSection& s) { return EqualsIgnoringAsciiCase(s.name, section); });
 }
 
 std::string TIniFile::ToText() const

@@ -534,8 +534,9 @@ TEST_F(PreviewFixture, PrinterSetupInsideAPageSetupFollowsItsOkOrCancel)
         EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
         EXPECT_EQ(form->DrawOptions().Orientation, ok ? poLandscape : poPortrait);
         EXPECT_EQ(form->FDrawPanel->width() > form->FDrawPanel->height(), ok);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(form->FDrawPanel->size(), portraitPanel);
+        }
     }
 }
 

@@ -324,8 +324,9 @@ TEST(WindowGeometry, FitsTheAvailableAreaAndIsCentred)
     for (const Case& c : cases) {
         const QRect r = FitWindowToScreen(design, c.available, frame);
         EXPECT_EQ(r, c.expected) << c.name;
-        if (c.available.width() > 8 && c.available.height() > 40)
+        if (c.available.width() > 8 && c.available.height() > 40) {
             EXPECT_TRUE(c.available.contains(r.marginsAdded(frame))) << c.name;
+        }
     }
 }
 

@@ -673,7 +673,7 @@ const Scenario kScenarios[] = {
       {1, 0, "Station"},
       {0, 1, "1"},
       {0, 9, "5"}},
-     [](MainWindowTest& t) {
+     [](MainWindowTest&) {
          const QString clip = QGuiApplication::clipboard()->text();
          EXPECT_TRUE(clip.startsWith("A\t\t\t\t1000\t1000\t\r\t\t\t\t\t\t\rB\t270")) << clip.left(40).toStdString();
          EXPECT_EQ(clip.count('\r'), 1999) << "rows 1 to 1999, no heading";
