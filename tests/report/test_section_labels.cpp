@@ -35,7 +35,8 @@ TSummaryResult Summary(int sections)
     return s;
 }
 
-std::vector<std::string> PrintedLines(const TSummaryResult& s)
+/// The texts of the printed report's first page that `keep` picks, in page order.
+template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult& s, Keep keep)
 {
     TReportInputs in;
     in.FSummary = s;
@@ -44,12 +45,13 @@ std::vector<std::string> PrintedLines(const TSummaryResult& s)
     EXPECT_TRUE(r.error.isEmpty());
     std::vector<std::string> out;
     for (const auto& t : r.pages.at(0)->Texts())
-        if (t.text.startsWith(QStringLiteral("Error angle")))
+        if (keep(t.text.toStdString()))
             out.push_back(t.text.toStdString());
     return out;
 }
 
-std::vector<std::string> WorksheetLines(const TSummaryResult& s)
+/// What `read` finds in the computation table filled with `s` and `rows`.
+template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vector<std::string>* rows, Read read)
 {
     TPrintOutSpreadSheet g(nullptr);
     g.ClearContents();
@@ -57,16 +59,14 @@ std::vector<std::string> WorksheetLines(const TSummaryResult& s)
     g.SetUTMProjection({});
     g.SetInfoHeader({});
     g.SetSummaryResult(s);
-    g.SetRowStrings(nullptr);
+    g.SetRowStrings(rows);
     g.FillAndFormatHeaders();
     g.EndUpdate();
-    std::vector<std::string> out;
-    for (int row = 5; row < 5 + static_cast<int>(s.ErrorAngles.size()); ++row)
-        out.push_back(g.Worksheet().ReadAsText(0, row));
-    return out;
+    return read(g.Worksheet());
 }
 
-std::vector<std::string> ExcelLines(const TSummaryResult& s)
+/// What `read` finds in the sheet the Excel export writes for `s` and `rows`.
+template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vector<std::string>& rows, Read read)
 {
     using namespace automation;
     const auto root = std::filesystem::temp_directory_path() / ("vm-labels-" + std::to_string(::getpid()));
@@ -79,17 +79,39 @@ std::vector<std::string> ExcelLines(const TSummaryResult& s)
     TExcelAutomation ex(registry);
     ex.FFileName = "LABELS.XLS";
     ex.FSummary = s;
-    const std::vector<std::string> rows;
     ex.FRowStrs = &rows;
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
     auto& app = dynamic_cast<TExcelApplication&>(*registry.GetActiveOleObject(kExcelProgId));
-    const TsWorksheet& sheet = *app.Book(app.BookCount() - 1).ActiveSheet;
-    std::vector<std::string> out;
-    for (int row = 5; row < 5 + static_cast<int>(s.ErrorAngles.size()); ++row)
-        out.push_back(sheet.ReadAsText(1, row));
+    auto out = read(*app.Book(app.BookCount() - 1).ActiveSheet);
     std::filesystem::remove_all(root);
     return out;
+}
+
+/// The section lines in `col` of a sheet, from row 6 on.
+auto SectionLines(const TSummaryResult& s, int col)
+{
+    return [&s, col](const TsWorksheet& sheet) {
+        std::vector<std::string> out;
+        for (int row = 5; row < 5 + static_cast<int>(s.ErrorAngles.size()); ++row)
+            out.push_back(sheet.ReadAsText(col, row));
+        return out;
+    };
+}
+
+std::vector<std::string> PrintedLines(const TSummaryResult& s)
+{
+    return PrintedTexts(s, [](const std::string& t) { return t.starts_with("Error angle"); });
+}
+
+std::vector<std::string> WorksheetLines(const TSummaryResult& s)
+{
+    return OnWorksheet(s, nullptr, SectionLines(s, 0));
+}
+
+std::vector<std::string> ExcelLines(const TSummaryResult& s)
+{
+    return OnExcelSheet(s, {}, SectionLines(s, 1));
 }
 
 bool IsClosureText(const std::string& t)
@@ -109,52 +131,17 @@ std::vector<std::string> ClosureTexts(const TsWorksheet& sheet)
 
 std::vector<std::string> PrintedClosure(const TSummaryResult& s)
 {
-    TReportInputs in;
-    in.FSummary = s;
-    TDrawOptions opts;
-    const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
-    EXPECT_TRUE(r.error.isEmpty());
-    std::vector<std::string> out;
-    for (const auto& t : r.pages.at(0)->Texts())
-        if (IsClosureText(t.text.toStdString()))
-            out.push_back(t.text.toStdString());
-    return out;
+    return PrintedTexts(s, IsClosureText);
 }
 
 std::vector<std::string> WorksheetClosure(const TSummaryResult& s, const std::vector<std::string>* rows)
 {
-    TPrintOutSpreadSheet g(nullptr);
-    g.ClearContents();
-    g.BeginUpdate();
-    g.SetUTMProjection({});
-    g.SetInfoHeader({});
-    g.SetSummaryResult(s);
-    g.SetRowStrings(rows);
-    g.FillAndFormatHeaders();
-    g.EndUpdate();
-    return ClosureTexts(g.Worksheet());
+    return OnWorksheet(s, rows, ClosureTexts);
 }
 
 std::vector<std::string> ExcelClosure(const TSummaryResult& s, const std::vector<std::string>& rows)
 {
-    using namespace automation;
-    const auto root = std::filesystem::temp_directory_path() / ("vm-closure-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    TAutomationRegistry registry;
-    TExcelStandInOptions o;
-    o.TempRoot = root;
-    o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
-    RegisterExcelStandIn(registry, o);
-    TExcelAutomation ex(registry);
-    ex.FFileName = "CLOSURE.XLS";
-    ex.FSummary = s;
-    ex.FRowStrs = &rows;
-    const TExcelResult r = ex.Execute();
-    EXPECT_TRUE(r.Ok()) << r.Detail;
-    auto& app = dynamic_cast<TExcelApplication&>(*registry.GetActiveOleObject(kExcelProgId));
-    std::vector<std::string> out = ClosureTexts(*app.Book(app.BookCount() - 1).ActiveSheet);
-    std::filesystem::remove_all(root);
-    return out;
+    return OnExcelSheet(s, rows, ClosureTexts);
 }
 
 // A side-shot traverse, a closed traverse closed on an azimuth alone and one with a single
