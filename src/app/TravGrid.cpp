@@ -182,7 +182,7 @@ void TTravGrid::ScanClipboardText()
 {
     CommitEditor();
     BeginUpdate();
-    const bool changed = PasteClipboardText(Worksheet(), FaszFills);
+    const bool changed = PasteClipboardText(Worksheet(), FaszFills, 1, 1, NumberFormat());
     EndUpdate();
     if (changed)
         RaiseChange();
@@ -245,7 +245,7 @@ void TTravGrid::PasteAtSelection()
         if (r.Row1 < row || (r.Row1 == row && r.Col1 < col))
             col = r.Col1, row = r.Row1;
     BeginUpdate();
-    const bool changed = PasteClipboardText(Worksheet(), text, col, row);
+    const bool changed = PasteClipboardText(Worksheet(), text, col, row, NumberFormat());
     EndUpdate();
     if (changed)
         RaiseChange();

@@ -228,7 +228,7 @@ std::vector<std::string_view> ClipboardRows(std::string_view text)
     return rows;
 }
 
-bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row)
+bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
 {
     if (col < kFirstDataCol || col > kLastDataCol || row < 1 || row > kLastRow)
         return false;
@@ -243,10 +243,8 @@ bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int 
             const int c = col + static_cast<int>(j);
             if (IsMarker(sheet, c, r))
                 continue;
-            const TsCell* cell = sheet.FindCell(c, r);
-            const std::string* old = cell ? cell->Text() : nullptr;
-            const bool same = old ? *old == fields[j] : fields[j].empty() && !(cell && cell->Number());
-            if (!same) {
+            // Compared as shown, so a number pasted onto the same number is no change.
+            if (sheet.ReadAsText(c, r, fmt) != fields[j]) {
                 WriteField(sheet, c, r, fields[j]);
                 changed = true;
             }

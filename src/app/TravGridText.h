@@ -54,8 +54,9 @@ std::vector<std::string_view> ClipboardRows(std::string_view text);
 /// Pastes text from (col, row) rightwards and downwards: rows as ClipboardRows gives them, fields
 /// split at TAB and written untrimmed, so an empty line empties the cell it lands on. Stops at
 /// column 7 and row 1999; a blocked cell is never overwritten; an empty field empties its cell.
-/// Returns whether any cell changed.
-bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1);
+/// Returns whether any cell changed: a field equal to the cell's text shown in `fmt` leaves it.
+bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1,
+                        const TNumberFormat& fmt = {});
 
 /// Empties the cells of `ranges` within columns 1 to 7 and rows 1 to 1999, blocked cells
 /// excepted. Returns whether any of them held something.

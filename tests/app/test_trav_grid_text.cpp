@@ -288,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(PasteAt, PasteAtTest, ::testing::Values(
 TEST_F(SelectionSheet, PasteOfWhatIsThereChangesNothing)
 {
     EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3));
+    sheet.WriteNumber(5, 1, 1000.5); // a typed number is a number cell
+    EXPECT_FALSE(PasteClipboardText(sheet, "1000.5", 5, 1)) << "a number pasted onto itself";
     EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2)) << "a blocked cell";
     EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1)) << "station numbers are not data";
     EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0)) << "the heading row";
