@@ -394,23 +394,12 @@ void TfrmMain::PageChanged(int index)
         FTravGrid->setFocus();
 }
 
-void TfrmMain::ReportCellError(const ECellConvertError& e)
+void TfrmMain::ReportCellError(int col, int row, const std::string& text)
 {
     ShowInputTab();
-    FTravGrid->MoveToCell(e.Col(), e.Row());
-    // The plain message, without the row and column numbers the exception adds to it.
+    FTravGrid->MoveToCell(col, row);
     Prompts().Message(this, QApplication::applicationName(),
-                      QString::fromStdString(e.EConvertError::what()) + " (" +
-                          FTravGrid->CellDescription(e.Col(), e.Row()) + ").",
-                      TPromptIcon::Error);
-}
-
-void TfrmMain::ReportCellError(const ECellValueError& e)
-{
-    ShowInputTab();
-    FTravGrid->MoveToCell(e.Col(), e.Row());
-    Prompts().Message(this, QApplication::applicationName(),
-                      QString::fromStdString(e.Text()) + " (" + FTravGrid->CellDescription(e.Col(), e.Row()) + ").",
+                      QString::fromStdString(text) + " (" + FTravGrid->CellDescription(col, row) + ").",
                       TPromptIcon::Error);
 }
 

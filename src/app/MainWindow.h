@@ -26,8 +26,6 @@ namespace plot {
 class TfrmPlotTraverse;
 }
 
-class ECellConvertError;
-class ECellValueError;
 class TCalcMemoBox;
 class TExcelAutomation;
 class TMRUMenuManager;
@@ -169,10 +167,9 @@ class TfrmMain : public QMainWindow {
     /// Moves and shrinks the shown window so that it and its frame lie on its screen's available area.
     void KeepOnScreen();
     void PageChanged(int index);
-    /// A cell of the grid that is no number: its cell becomes current and the user is told
-    /// where it is in the words of the table.
-    void ReportCellError(const ECellConvertError& e);
-    void ReportCellError(const ECellValueError& e);
+    /// A cell the computation cannot use: it becomes current and the user is told `text` and
+    /// where the cell is in the words of the table.
+    void ReportCellError(int col, int row, const std::string& text);
     void SetCaption(const QString& suffix = {});
     QString CurrentVersionText() const;
     /// Runs a command; any error is shown in a message box and the program goes on.

@@ -63,10 +63,11 @@ void TfrmMain::tbtMainCalcClick()
     try {
         computed = ComputeAndFillTable(reason);
     } catch (const ECellConvertError& e) {
-        ReportCellError(e);
+        // The plain message, without the row and column numbers the exception adds to it.
+        ReportCellError(e.Col(), e.Row(), e.EConvertError::what());
         return;
     } catch (const ECellValueError& e) {
-        ReportCellError(e);
+        ReportCellError(e.Col(), e.Row(), e.Text());
         return;
     }
     if (!computed) {
