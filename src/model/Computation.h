@@ -39,6 +39,13 @@ struct TSummaryResult {
     bool LinearCheck = false;
 };
 
+/// How many section lines the outputs show with their error angles: none without an angular
+/// check, and then one line says so in their place.
+inline std::size_t CheckedSections(const TSummaryResult& s)
+{
+    return s.AngularCheck ? s.ErrorAngles.size() : 0;
+}
+
 /// The words every output (computation table, summary dialog, report, exports) writes in place
 /// of a value whose check was not made, after its own label ("Linear Closure = ", "Misclosure :").
 /// Checked values keep each output's own number layout.

@@ -209,7 +209,7 @@ bool TExcelAutomation::ConnectExcel()
 std::int32_t TExcelAutomation::ComputeTotalLines() const
 {
     const std::size_t rows = FRowStrs ? FRowStrs->size() : 0;
-    return static_cast<std::int32_t>(std::max<std::size_t>(FSummary.ErrorAngles.size(), 1) + rows) + kFixedRows;
+    return static_cast<std::int32_t>(std::max<std::size_t>(CheckedSections(FSummary), 1) + rows) + kFixedRows;
 }
 
 void TExcelAutomation::CreateExcelStyles()
@@ -295,7 +295,7 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
     const auto num = [this](double v, int width, int decimals, bool grouped) {
         return FormatReportNumber(v, width, decimals, grouped, FNumberFormat);
     };
-    const std::size_t sections = s.ErrorAngles.size();
+    const std::size_t sections = CheckedSections(s);
     for (std::size_t i = 0; i < sections; ++i) {
         const std::string label = sections > 2 ? "  Section => " + std::to_string(i + 1) + " = " : " = ";
         const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;

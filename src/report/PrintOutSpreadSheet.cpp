@@ -81,7 +81,7 @@ void TPrintOutSpreadSheet::SetSummaryResult(const TSummaryResult& ASummary)
 {
     FSummary = ASummary;
     // Without a section one line says that no angle was checked.
-    FMaxSection = std::max(static_cast<int>(FSummary.ErrorAngles.size()), 1);
+    FMaxSection = std::max(static_cast<int>(CheckedSections(FSummary)), 1);
     SetRowCount(FMaxSection + std::max(FSummary.NumberOfStation, 0) + 12);
 }
 
@@ -204,10 +204,11 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
     // 6: summary lines.
     font.Size = 10;
     font.Style = fssNone;
-    if (FSummary.ErrorAngles.empty())
+    const bool checked = CheckedSections(FSummary) > 0;
+    if (!checked)
         infoRow(rows.FirstSection(), "Error angle = " + std::string(kAngularErrorNotComputed),
                 "Correction angle = " + std::string(kNotComputed), kMaroon, font);
-    for (int i = 1; i <= S && !FSummary.ErrorAngles.empty(); ++i) {
+    for (int i = 1; checked && i <= S; ++i) {
         const auto at = [&](const TDoubleArray& a) {
             const auto k = static_cast<std::size_t>(i - 1);
             return FormatReportNumber(k < a.size() ? a[k] * 3600 : 0.0, 3, 2, false, fmt);

@@ -165,7 +165,7 @@ void TReportLayout::DrawSummaryInfo()
     };
 
     const int ystart = FY;
-    const std::size_t sections = s.ErrorAngles.size();
+    const std::size_t sections = CheckedSections(s);
     for (std::size_t i = 0; i < sections; ++i) {
         const QString label = sections >= 3 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
         const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;

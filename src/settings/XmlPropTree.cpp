@@ -105,10 +105,7 @@ class TTreeBuilder {
     {
         if (!encoding)
             return;
-        std::string e(encoding);
-        for (char& c : e)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        if (e != "utf-8" && e != "utf8")
+        if (!EqualsIgnoringAsciiCase(encoding, "utf-8") && !EqualsIgnoringAsciiCase(encoding, "utf8"))
             Self(p).Refuse("an encoding other than UTF-8");
     }
 

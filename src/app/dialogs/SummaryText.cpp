@@ -33,7 +33,7 @@ TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt
     t.MeanLat = s.UTMTraverse && s.UsedMeanElev ? DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, s.MeanLatitude, fmt)
                                                 : std::string(" -    ");
     t.MeanElev = s.UsedMeanElev ? Metres(s.MeanElevation, fmt) : std::string(" -    m.");
-    if (s.ErrorAngles.empty()) {
+    if (CheckedSections(s) == 0) {
         t.ErrorLines = {"Error angle = " + std::string(kAngularErrorNotComputed)};
         t.CorrLines = {"Correction angle = " + std::string(kNotComputed)};
     } else {
