@@ -240,8 +240,7 @@ class TStyleTable {
         for (const TsWorksheet::TNamedStyle& n : FSheet.NamedStyles) {
             if (n.Name.empty() || n.Name == "Normal")
                 continue;
-            std::string xf = CellFormatXml(n.Format);
-            xf.replace(xf.find(" xfId=\"0\""), 9, ""); // a style's own format names no style
+            std::string xf = CellFormatXml(n.Format, false); // a style's own format names no style
             FStyleNames.push_back("<cellStyle name=\"" + XmlText(ValidText(n.Name, true)) + "\" xfId=\"" +
                                   std::to_string(FStyleFormats.size()) + "\"/>");
             FStyleFormats.push_back(std::move(xf));
@@ -249,7 +248,8 @@ class TStyleTable {
     }
 
   private:
-    std::string CellFormatXml(const TsCellFormat& f)
+    /// A cell format's <xf> record; a cell's names the Normal style (`ofStyle`), a named style's none.
+    std::string CellFormatXml(const TsCellFormat& f, bool ofStyle = true)
     {
         const int numFmt =
             f.NumberFormat.empty() ? 0 : kFirstCustomNumberFormat + FNumberFormats.Add(XmlText(f.NumberFormat));
@@ -262,7 +262,7 @@ class TStyleTable {
         const std::string alignment = AlignmentXml(f);
         std::string s = "<xf numFmtId=\"" + std::to_string(numFmt) + "\" fontId=\"" + std::to_string(font) +
                         "\" fillId=\"" + std::to_string(fill) + "\" borderId=\"" + std::to_string(border) +
-                        "\" xfId=\"0\"";
+                        (ofStyle ? "\" xfId=\"0\"" : "\"");
         if (numFmt != 0)
             s += " applyNumberFormat=\"1\"";
         s += " applyFont=\"1\"";
