@@ -3,6 +3,7 @@
 #include "plot/TQPainterCanvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPolygon>
 
 #include <algorithm>
@@ -28,6 +29,24 @@ QString qtext(std::string_view t)
 {
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
+
+/// Em size per pixel of cell height of `f`'s face, or 0 when it cannot be measured. A font
+/// height is the whole cell, ascent and descent; Qt sizes fonts by their em, which is about a
+/// sixth smaller in the usual faces. Measured once per face: a canvas is made for every repaint.
+double EmPerCell(QFont f)
+{
+    constexpr int kProbePx = 1000;
+    f.setPixelSize(kProbePx);
+    static QHash<QString, double> measured;
+    const QString key = f.key();
+    if (const auto it = measured.constFind(key); it != measured.constEnd())
+        return *it;
+    const QFontMetricsF probe(f);
+    const double cell = probe.ascent() + probe.descent();
+    const double ratio = cell > 0 ? kProbePx / cell : 0.0;
+    measured.insert(key, ratio);
+    return ratio;
+}
 } // namespace
 
 TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
@@ -39,14 +58,8 @@ TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
     QFont f = painter_.font();
     f.setHintingPreference(QFont::PreferNoHinting);
     painter_.setFont(f);
-    // A font height is the whole cell, ascent and descent; Qt sizes fonts by their em, which
-    // is about a sixth smaller in the usual faces.
-    constexpr int kProbePx = 1000;
-    f.setPixelSize(kProbePx);
-    const QFontMetricsF probe(f);
-    const double cell = probe.ascent() + probe.descent();
-    if (cell > 0)
-        em_per_cell_ = kProbePx / cell;
+    if (const double ratio = EmPerCell(f); ratio > 0)
+        em_per_cell_ = ratio;
 }
 
 QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C)
