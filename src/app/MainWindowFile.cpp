@@ -218,7 +218,13 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
         Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Error);
         return TSaveOutcome::Failed;
     }
+    // The file now holds what is on screen, in the current format, and is found again from the
+    // recent list (a new project from its first save).
     FFileStamp = TFileStamp::Of(path);
+    FMRU->AddToRecent(path);
+    FNeedSave = false;
+    FVerInfo = FCurAppHeader;
+    FTrvFileVersion = FCurVersion;
     return TSaveOutcome::Saved;
 }
 
@@ -262,10 +268,6 @@ TSaveOutcome TfrmMain::tbtMainSaveClick()
         return outcome;
     if (ask)
         FStatus->SetText(2, CurrentVersionText());
-    FMRU->AddToRecent(FFileName);
-    FNeedSave = false;
-    FVerInfo = FCurAppHeader;
-    FTrvFileVersion = FCurVersion;
     return TSaveOutcome::Saved;
 }
 
@@ -283,11 +285,7 @@ TSaveOutcome TfrmMain::mnuFileSaveAsClick()
         return outcome;
     FStatus->SetText(2, CurrentVersionText());
     FStatus->SetText(0, QString::fromUtf8("จัดเก็บไฟล์  : ") + path + QString::fromUtf8(" เรียบร้อยแล้ว"));
-    FMRU->AddToRecent(path); // a new project is found again from its first save
-    FNeedSave = false;
     FFileName = path;
-    FVerInfo = FCurAppHeader;
-    FTrvFileVersion = FCurVersion;
     SetCaption(" - " + FFileName);
     FszShortFileName = QFileInfo(path).fileName();
     return TSaveOutcome::Saved;
