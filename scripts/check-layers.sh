@@ -69,9 +69,18 @@ mapfile -t sources < <(cd src && find . -type f \( -name '*.h' -o -name '*.cpp' 
 for f in "${sources[@]}"; do
   case "$f" in *.h) header[${f##*/}]=$f ;; esac
 done
-while IFS=$'\t' read -r f inc; do
+while IFS=$'\t' read -r f kind inc; do
   room_of "$f"
   own=$REPLY
+  if [ "$kind" = angle ]; then
+    # Angle brackets are for the system's and the libraries' headers: one of ours so included
+    # would be found through any include path, and its floor would go unchecked.
+    if [ -f "src/$inc" ] || [ -n "${header[${inc##*/}]:-}" ]; then
+      echo "src/$f includes <$inc>: include our headers in quotes with their folder"
+      bad=1
+    fi
+    continue
+  fi
   if [ -f "src/$inc" ]; then
     room_of "$inc"
     use "src/$f includes \"$inc\"" "$own" "$REPLY"
@@ -81,7 +90,9 @@ while IFS=$'\t' read -r f inc; do
   fi
 done < <(cd src && printf '%s\0' "${sources[@]}" | xargs -0 awk '
   match($0, /^[ \t]*#[ \t]*include[ \t]*"[^"]*"/) {
-    s = substr($0, 1, RLENGTH); sub(/^[^"]*"/, "", s); sub(/"$/, "", s); print FILENAME "\t" s }')
+    s = substr($0, 1, RLENGTH); sub(/^[^"]*"/, "", s); sub(/"$/, "", s); print FILENAME "\tquote\t" s }
+  match($0, /^[ \t]*#[ \t]*include[ \t]*<[^>]*>/) {
+    s = substr($0, 1, RLENGTH); sub(/^[^<]*</, "", s); sub(/>$/, "", s); print FILENAME "\tangle\t" s }')
 
 # CMake: the folder that defines a target is its room; every link between our targets is a use.
 mapfile -t lists < <(cd src && find . -type f \( -name CMakeLists.txt -o -name '*.cmake' \) | sed 's#^\./##' | sort)

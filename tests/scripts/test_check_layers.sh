@@ -57,6 +57,14 @@ plant_include sheet/Worksheet.cpp Worksheet.h
 expect refuse "an include without its folder" 'name its folder, "sheet/Worksheet.h"'
 
 fresh
+printf '#include <report/ReportText.h>\n' >>"$work/tree/src/model/Records.cpp"
+expect refuse "our header in angle brackets" "includes <report/ReportText.h>: include our headers in quotes"
+
+fresh
+printf '#include <Worksheet.h>\n' >>"$work/tree/src/sheet/Worksheet.cpp"
+expect refuse "our header in angle brackets without its folder" "includes <Worksheet.h>: include our headers in quotes"
+
+fresh
 printf 'target_link_libraries(vm_dxf PRIVATE\n  vm_worksheet) # planted\n' >>"$work/tree/src/dxf/CMakeLists.txt"
 expect refuse "dxf links sheet" "links vm_dxf to vm_worksheet: src/dxf uses src/sheet sideways"
 
