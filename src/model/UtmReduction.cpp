@@ -4,7 +4,7 @@
 // of PP6 are kept as the stored results were computed with them). The northing is used without a
 // false northing. Line scale: k0 (1 + (x1^2 + x1 x2 + x2^2) / 6R^2), Simpson's rule over the line
 // with R the Gaussian mean radius at the start point's footpoint latitude; accurate to about 1e-7
-// relative within 200 km of the central meridian.
+// relative within 90 km of the central meridian and 4e-7 at 200 km (k0^2 under x^2 left out).
 
 #include "model/UtmReduction.h"
 

@@ -26,7 +26,7 @@ struct TProjection {
 };
 
 /// Ellipsoid constants from the datum's a and 1/f; false (and `ellip` zero apart from K0) when
-/// they make no ellipsoid (a <= 0, 1/f <= 0 or not finite).
+/// they make no ellipsoid (a <= 0, 1/f <= 1 or not finite).
 bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip);
 
 /// The mean elevation (metres) below which the elevation factor 1 - h/R is positive at every
