@@ -196,6 +196,18 @@ struct RefusalCase {
 
 class Refused : public ::testing::TestWithParam<RefusalCase> {};
 
+/// Every station row of the grid named (999 stations, the last in row 1997), then rows 1998 and
+/// 1999 as given.
+std::vector<std::string> FullGridThen(const std::string& row1998, const std::string& row1999)
+{
+    std::vector<std::string> lines;
+    for (int row = 1; row <= 1997; ++row)
+        lines.push_back(row % 2 == 1 ? "S" + std::to_string((row + 1) / 2) : "");
+    lines.push_back(row1998);
+    lines.push_back(row1999);
+    return lines;
+}
+
 } // namespace
 
 // Typed values that would silently drop out of the traverse, and control lines without an
@@ -237,6 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Fewer than four named stations is no excuse for dropping what follows.
         RefusalCase{"ThirdStationUnnamed", {"A", "", "B", "", "", "", "D", "", "E"}, gcStation, 5, "Station No. 3"},
         RefusalCase{"AngleOfAnUnnamedRow", {"A", "", "B", "", "C", "", "D", "", "\t90"}, gcStation, 9, "Station No. 5"},
+        // Below the grid's last station row there is no station to name: the row is named.
+        RefusalCase{"DistanceInRow1998", FullGridThen("\t\t\t12.5", ""), gcHozDist, 1998, "Row 1998 is below"},
+        RefusalCase{"NameInRow1999", FullGridThen("", "Z"), gcStation, 1999,
+                    "Row 1999 is below the last station the grid holds (station No. 999)"},
         // Two control stations typed on the same point: the line between them has no azimuth.
         RefusalCase{"BacksightOnTheStartStation",
                     {"A\t\t\t\t1000\t1100", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
