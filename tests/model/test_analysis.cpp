@@ -176,6 +176,21 @@ TEST(Analysis, FullGridOf999Stations)
     EXPECT_EQ(r.Sta(1996).FszStationName, "S999");
 }
 
+// Lines from another machine's project file or paste, and coordinates copied back from the
+// computation table, read alike whatever the user's separator is.
+TEST(Analysis, PointsAndTheTablesGroupedCoordinatesInEitherFormat)
+{
+    for (const char* sep : {".", ","}) {
+        SCOPED_TRACE(sep);
+        const auto r =
+            Analyse({"A\t\t\t\t1,524,012.482\t1000", "", "B\t90.3", "\t\t\t12.25", "C", "", "D"}, TNumberFormat{sep});
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(r.Sta(0).FFixedCoord.North, 1524012.482, kLenTolM);
+        EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
+        EXPECT_NEAR(r.Lnk(3).FdObsHozDist, 12.25, kLenTolM);
+    }
+}
+
 TEST(Analysis, UsersDecimalComma)
 {
     const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "", "B\t90,3", "\t\t\t12,25", "C", "", "D"}, TNumberFormat{","});
