@@ -313,7 +313,7 @@ bool BeginsWithSignature(std::span<const std::uint8_t> file)
         stored += text;
         const std::size_t at = H::Offset(field);
         const std::size_t present = file.size() > at ? std::min(file.size() - at, stored.size()) : 0;
-        if (std::memcmp(file.data() + at, stored.data(), present) != 0)
+        if (present > 0 && std::memcmp(file.data() + at, stored.data(), present) != 0)
             return false;
         anyComplete = anyComplete || present == stored.size();
     }
