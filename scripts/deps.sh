@@ -32,10 +32,10 @@ fi
 # The tests run once more with a decimal comma (de_DE) and with Turkish case rules (tr_TR).
 if [ "${1:-}" = "--test" ]; then
   for l in de_DE tr_TR; do
-    locale -a 2>/dev/null | grep -qx "$l.utf8" || {
+    grep -qx "$l.utf8" <<<"$(locale -a 2>/dev/null)" || {
       echo "Generating locale $l.UTF-8"
       # localedef exits 1 after mere warnings: the archive is what counts.
-      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8" || locale -a | grep -qx "$l.utf8"
+      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8" || grep -qx "$l.utf8" <<<"$(locale -a)"
     }
   done
 fi
