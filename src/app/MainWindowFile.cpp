@@ -132,7 +132,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
                               "Cannot open " + fileName + ": the project file is cut short (" +
                                   QString::fromStdString(status.detail) + ").",
                               TPromptIcon::Error);
-        else if (status.error == TProjectError::BadRecordValue)
+        else if (status.error == TProjectError::BadRecordValue || status.error == TProjectError::DamagedVersion)
             Prompts().Message(this, QApplication::applicationName(),
                               "Cannot open " + fileName + ": " + QString::fromStdString(status.detail) + ".",
                               TPromptIcon::Error);

@@ -121,7 +121,7 @@ TInputList& TTravGrid::ReadInputData()
 const std::vector<std::string>& TTravGrid::GetRowStrings()
 {
     CommitEditor();
-    FRows = GridTextLines(Worksheet(), NumberFormat());
+    FRows = GridTextLines(Worksheet());
     return FRows;
 }
 
@@ -142,7 +142,7 @@ void TTravGrid::SetRowStrings(const std::vector<std::string>& Fills)
 void TTravGrid::GetContainerStrings()
 {
     CommitEditor();
-    FaszFills = ClipboardText(Worksheet(), NumberFormat());
+    FaszFills = ClipboardText(Worksheet());
 }
 
 void TTravGrid::CopyTextToClipboard()
@@ -213,7 +213,7 @@ void TTravGrid::CopySelection()
         line->copy();
         return;
     }
-    const std::string text = ClipboardText(Worksheet(), NumberFormat(), SelectedRanges());
+    const std::string text = ClipboardText(Worksheet(), SelectedRanges());
     if (!text.empty())
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }

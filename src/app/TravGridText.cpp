@@ -132,8 +132,9 @@ void ClearInputCells(TsWorksheet& sheet)
         }
 }
 
-std::vector<std::string> GridTextLines(const TsWorksheet& sheet, const TNumberFormat& fmt)
+std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
 {
+    const TNumberFormat point;
     std::vector<std::string> lines;
     lines.reserve(kLastRow);
     for (int row = 1; row <= kLastRow; ++row) {
@@ -145,7 +146,7 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet, const TNumberFo
             if (const std::string* t = c ? c->Text() : nullptr)
                 line += TrimText(*t);
             else if (c && c->Number())
-                line += TrimText(sheet.ReadAsText(col, row, fmt));
+                line += TrimText(sheet.ReadAsText(col, row, point));
         }
         lines.push_back(std::move(line));
     }
@@ -175,8 +176,9 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
     }
 }
 
-std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, const std::vector<TsCellRange>& ranges)
+std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
 {
+    const TNumberFormat point;
     const TsCellRange data{kFirstDataCol, 1, kLastDataCol, kLastRow};
     std::vector<TsCellRange> inside;
     for (const TsCellRange& r : ranges)
@@ -199,16 +201,16 @@ std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, co
             if (col > box.Col1)
                 out += kTab;
             if (!IsMarker(sheet, col, row) && (inside.size() == 1 || selected(col, row)))
-                out += sheet.ReadAsText(col, row, fmt);
+                out += sheet.ReadAsText(col, row, point);
         }
         out += '\r';
     }
     return out;
 }
 
-std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt)
+std::string ClipboardText(const TsWorksheet& sheet)
 {
-    return ClipboardText(sheet, fmt, {{kFirstDataCol, 1, kLastDataCol, kLastRow}});
+    return ClipboardText(sheet, {{kFirstDataCol, 1, kLastDataCol, kLastRow}});
 }
 
 std::vector<std::string_view> ClipboardRows(std::string_view text)
@@ -243,8 +245,8 @@ bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int 
             const int c = col + static_cast<int>(j);
             if (IsMarker(sheet, c, r))
                 continue;
-            // Compared as shown, so a number pasted onto the same number is no change.
-            if (sheet.ReadAsText(c, r, fmt) != fields[j]) {
+            // A number pasted onto the same number is no change, copied here or shown.
+            if (sheet.ReadAsText(c, r, TNumberFormat{}) != fields[j] && sheet.ReadAsText(c, r, fmt) != fields[j]) {
                 WriteField(sheet, c, r, fields[j]);
                 changed = true;
             }

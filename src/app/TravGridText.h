@@ -28,8 +28,9 @@ void LayoutInputSheet(TsWorksheet& sheet);
 void ClearInputCells(TsWorksheet& sheet);
 
 /// One line per row 1 to 1999: the trimmed texts of columns 1 to 7 joined by TAB; blocked
-/// cells give the marker.
-std::vector<std::string> GridTextLines(const TsWorksheet& sheet, const TNumberFormat& fmt);
+/// cells give the marker. Number cells are written with a point: project files travel between
+/// machines, and every reader takes the point.
+std::vector<std::string> GridTextLines(const TsWorksheet& sheet);
 
 /// Writes stored lines into rows 1, 2, ...: field j into column j + 1, at most seven fields;
 /// lines past row 1999 are ignored. A blocked cell is never overwritten; an empty field empties
@@ -41,11 +42,12 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
 /// The clipboard text of the cells in `ranges` (the grid's selection): the rectangle around them
 /// within columns 1 to 7 and rows 1 to 1999, TAB between cells and a carriage return after each
 /// row. Blocked cells, and cells of the rectangle outside every range, travel empty; other texts
-/// untrimmed. Empty when no range reaches a data cell.
-std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, const std::vector<TsCellRange>& ranges);
+/// untrimmed, number cells with a point as in project files. Empty when no range reaches a data
+/// cell.
+std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges);
 
 /// The clipboard text of the whole grid: rows 1 to 1999, columns 1 to 7.
-std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt);
+std::string ClipboardText(const TsWorksheet& sheet);
 
 /// The rows of a clipboard text: a row ends at CR LF, CR or LF; an empty line is an empty row;
 /// a line break at the very end only ends the last row.
@@ -54,7 +56,8 @@ std::vector<std::string_view> ClipboardRows(std::string_view text);
 /// Pastes text from (col, row) rightwards and downwards: rows as ClipboardRows gives them, fields
 /// split at TAB and written untrimmed, so an empty line empties the cell it lands on. Stops at
 /// column 7 and row 1999; a blocked cell is never overwritten; an empty field empties its cell.
-/// Returns whether any cell changed: a field equal to the cell's text shown in `fmt` leaves it.
+/// Returns whether any cell changed: a field equal to the cell's text, with a point or shown in
+/// `fmt`, leaves it.
 bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1,
                         const TNumberFormat& fmt = {});
 

@@ -61,29 +61,79 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt)
             plain.push_back('-');
         ++i;
     }
+    // Separators: "." always, the user's own, and "," as the group of "." (kind 0, 1, 2: ".", ",",
+    // another user separator). The last separator is the decimal one; any before it must group
+    // the digits in threes the way the program writes them.
+    const bool userIsComma = sep == ",";
+    const int userKind = sep == "." ? 0 : userIsComma ? 1 : 2;
     int mantissaDigits = 0;
-    int fractionDigits = 0;
+    int fractionDigits = 0;     // digits after the last separator
     std::uint64_t mantissa = 0; // the digits read as an integer while there are at most 15
-    bool haveSep = false;
+    int separators = 0;
+    int firstKind = -1;        // kind of the first separator
+    int lastKind = -1;         // kind of the last separator
+    int firstRun = 0;          // digits before the first separator
+    bool groupsOfThree = true; // every run between two separators has three digits
+    std::size_t lastSepAt = 0; // where in `plain` the last separator stands
     while (i < t.size()) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
             plain.push_back(c);
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
             ++mantissaDigits;
-            fractionDigits += haveSep ? 1 : 0;
+            ++fractionDigits;
             ++i;
-        } else if (!haveSep && t.substr(i, sep.size()) == sep) {
-            plain.push_back('.');
-            haveSep = true;
-            i += sep.size();
+            continue;
+        }
+        int kind = -1;
+        std::size_t len = 1;
+        if (userKind == 2 && t.substr(i, sep.size()) == sep) {
+            kind = 2;
+            len = sep.size();
+        } else if (c == '.') {
+            kind = 0;
+        } else if (c == ',') {
+            kind = 1;
         } else {
             break;
         }
+        if (separators == 0) {
+            firstRun = fractionDigits;
+            firstKind = kind;
+        } else if (fractionDigits != 3 || lastKind != firstKind) {
+            groupsOfThree = false; // the separator before this one grouped no three digits
+        }
+        lastKind = kind;
+        ++separators;
+        lastSepAt = plain.size();
+        fractionDigits = 0;
+        i += len;
     }
     if (mantissaDigits == 0)
         throw EConvertError(std::string(text));
+    if (separators == 0) {
+        fractionDigits = 0;
+    } else {
+        bool ok = false;
+        if (separators == 1) {
+            ok = lastKind == 0 || lastKind == userKind;
+        } else {
+            // "1,524,012.482" always; the user's own grouping ("1.524.012,482") as well.
+            const int groupKind = firstKind;
+            const bool plainGrouping = groupKind == 1 && lastKind == 0;
+            const bool userGrouping = lastKind == userKind && groupKind == (userIsComma ? 0 : 1);
+            ok = (plainGrouping || userGrouping) && groupsOfThree && firstRun >= 1 && firstRun <= 3 &&
+                 fractionDigits >= 1;
+        }
+        if (!ok)
+            throw EConvertError(std::string(text));
+        std::memmove(plain.data + lastSepAt + 1, plain.data + lastSepAt, plain.size() - lastSepAt);
+        plain.data[lastSepAt] = '.';
+        ++plain.n;
+    }
     const bool haveExponent = i < t.size() && (t[i] == 'e' || t[i] == 'E');
+    if (haveExponent && separators > 1)
+        throw EConvertError(std::string(text));
     if (haveExponent) {
         plain.push_back('e');
         ++i;

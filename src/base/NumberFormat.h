@@ -28,11 +28,14 @@ class EConvertError : public std::runtime_error {
     std::string FText;
 };
 
-/// Reads a number written in the user's format.
-/// Accepted: blanks around, an optional sign, digits with at most one decimal separator (the
-/// user's), an optional exponent ("1.5e-3"). Blank text is 0.
-/// Refused with EConvertError: thousands separators, "inf", "nan", hex, anything else, and values
-/// outside the range of a double.
+/// Reads a typed, pasted or stored number. Project files and pastes come from machines with
+/// other separators, so "." is always a decimal separator, and the user's one as well.
+/// Accepted: blanks around, an optional sign, digits with at most one decimal separator, an
+/// optional exponent ("1.5e-3"); and grouped numbers as the program writes them, with a decimal
+/// part and no exponent: "1,524,012.482", or with the user's separator its own grouping
+/// ("1.524.012,482" where the separator is ","). Blank text is 0.
+/// Refused with EConvertError: any other grouping ("1,5" where the separator is ".", "1.524.012",
+/// "12,34.5"), "inf", "nan", hex, anything else, and values outside the range of a double.
 double StrToFloatEx(std::string_view text, const TNumberFormat& fmt = {});
 
 /// `value` rounded to `decimals` places (half away from zero), with all integer digits, the

@@ -94,11 +94,18 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     const int unnamed = last + 2;
     for (int col = gcStation; col <= gcEasting; ++col)
         for (int r = std::max(1, last + 1); r < c.Rows(col); ++r)
-            if (!IsBlockedCell(col, r) && c.Given(col, r))
+            if (!IsBlockedCell(col, r) && c.Given(col, r)) {
+                // Below the last station row the grid has there is no station to name.
+                if (unnamed >= kGridRowCount - 1)
+                    throw ECellValueError("Row " + std::to_string(r) +
+                                              " is below the last station the grid holds (station No. " +
+                                              std::to_string((last + 1) / 2) + "): clear what is typed there",
+                                          col, r);
                 throw ECellValueError("Station No. " + std::to_string((unnamed + 1) / 2) +
                                           " has no name, but values are typed below it: name the station, or "
                                           "clear what is typed from there on",
                                       gcStation, unnamed);
+            }
     // Two or three stations would make the end pairs share rows: at least four are needed.
     FCanCompute = last >= 7;
     if (!FCanCompute)

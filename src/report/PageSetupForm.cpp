@@ -4,6 +4,7 @@
 
 #include "report/PageSetupForm.h"
 
+#include "base/NumberFormat.h"
 #include "report/ReportPrinter.h"
 #include "settings/XmlPropStorage.h"
 #include "ui/UserPrompts.h"
@@ -61,12 +62,17 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
-/// The number in `text` (user's locale), when it is one.
+/// The number in `text`, read as every typed number is (StrToFloatEx), when it is one; blank is none.
 std::optional<double> Number(const QString& text)
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        const double v = StrToFloatEx(text.toStdString(), TNumberFormat{QLocale().decimalPoint().toStdString()});
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
 }
 
 /// The distance in `text`, given in units of `cmPerUnit` centimetres, as centimetres; or

@@ -67,7 +67,7 @@ TEST_F(InputSheet, LinesOfAFreshGridWithOneStation)
     sheet.WriteText(1, 1, "BM1");
     sheet.WriteNumber(5, 1, 1000);
     sheet.WriteText(6, 1, " 2000 ");
-    const auto lines = GridTextLines(sheet, {});
+    const auto lines = GridTextLines(sheet);
     ASSERT_EQ(lines.size(), 1999u);
     EXPECT_EQ(lines[0], "BM1\t" + kM + "\t" + kM + "\t" + kM + "\t1000\t2000\t");
     EXPECT_EQ(lines[1], kM + "\t" + kM + "\t\t\t" + kM + "\t" + kM + "\t");
@@ -83,7 +83,7 @@ TEST_F(InputSheet, LinesRoundTripThroughClearAndLoad)
     sheet.WriteText(4, 4, "100.010");
     sheet.WriteText(7, 5, " free note ");
     sheet.WriteText(1, 1999, "last row");
-    const auto lines = GridTextLines(sheet, {});
+    const auto lines = GridTextLines(sheet);
     ClearInputCells(sheet);
     EXPECT_EQ(Cell(1, 1), "");
     LoadGridTextLines(sheet, lines);
@@ -94,7 +94,7 @@ TEST_F(InputSheet, LinesRoundTripThroughClearAndLoad)
     EXPECT_EQ(Cell(4, 4), "100.010");
     EXPECT_EQ(Cell(1, 1999), "last row");
     EXPECT_EQ(Cell(7, 5), "free note");
-    EXPECT_EQ(GridTextLines(sheet, {}), lines);
+    EXPECT_EQ(GridTextLines(sheet), lines);
 }
 
 struct LoadCase {
@@ -111,7 +111,7 @@ TEST_P(LoadLineTest, WritesColumnsItNames)
         if (!IsBlockedCell(col, c.row))
             sheet.WriteText(col, c.row, "old");
     // Rows above reload their own text; the row under test gets the case's line.
-    auto lines = GridTextLines(sheet, {});
+    auto lines = GridTextLines(sheet);
     lines.resize(static_cast<std::size_t>(c.row));
     lines.back() = c.line;
     LoadGridTextLines(sheet, lines);
@@ -165,7 +165,7 @@ TEST_F(InputSheet, CopyGivesEmptyBlockedCellsAndCarriageReturns)
 {
     sheet.WriteText(1, 1, " BM1 ");
     sheet.WriteNumber(5, 1, 1000.5);
-    const std::string text = ClipboardText(sheet, {});
+    const std::string text = ClipboardText(sheet);
     EXPECT_EQ(text.substr(0, text.find('\r') + 1), " BM1 \t\t\t\t1000.5\t\t\r") << "untrimmed, blocked cells empty";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1999);
     EXPECT_EQ(text.find('\n'), std::string::npos);
@@ -178,9 +178,9 @@ TEST_F(InputSheet, CopyThenPasteLeavesCellsUnchanged)
     sheet.WriteText(4, 2, "100.01");
     sheet.WriteText(2, 3, "90.0010");
     sheet.WriteText(7, 1999, "end");
-    const auto before = GridTextLines(sheet, {});
-    PasteClipboardText(sheet, ClipboardText(sheet, {}));
-    EXPECT_EQ(GridTextLines(sheet, {}), before);
+    const auto before = GridTextLines(sheet);
+    PasteClipboardText(sheet, ClipboardText(sheet));
+    EXPECT_EQ(GridTextLines(sheet), before);
 }
 
 struct PasteCase {
@@ -245,15 +245,15 @@ struct SelectionSheet : InputSheet {
 
 TEST_F(SelectionSheet, CopyGivesTheSelectedRectangle)
 {
-    const TNumberFormat comma{","};
-    // Blocked cells travel empty; a number in the user's format.
-    EXPECT_EQ(ClipboardText(sheet, comma, {{2, 3, 5, 4}}), "270\t\t\t1000\r\t\t100.01\t\r");
-    EXPECT_EQ(ClipboardText(sheet, comma, {{5, 1, 5, 1}}), "1000,5\r");
+    // Blocked cells travel empty; a number with a point, whatever the user's separator, as the
+    // text travels between machines.
+    EXPECT_EQ(ClipboardText(sheet, {{2, 3, 5, 4}}), "270\t\t\t1000\r\t\t100.01\t\r");
+    EXPECT_EQ(ClipboardText(sheet, {{5, 1, 5, 1}}), "1000.5\r");
     // Headings and station numbers are not data: a drag over them copies the data part only.
-    EXPECT_EQ(ClipboardText(sheet, comma, {{0, 0, 1, 1}}), "A\r");
-    EXPECT_EQ(ClipboardText(sheet, comma, {{0, 0, 0, 9}}), "");
+    EXPECT_EQ(ClipboardText(sheet, {{0, 0, 1, 1}}), "A\r");
+    EXPECT_EQ(ClipboardText(sheet, {{0, 0, 0, 9}}), "");
     // Two ranges: their rectangle, unselected cells empty.
-    EXPECT_EQ(ClipboardText(sheet, comma, {{1, 1, 1, 1}, {5, 3, 5, 3}}), "A\t\t\t\t\r\t\t\t\t\r\t\t\t\t1000\r");
+    EXPECT_EQ(ClipboardText(sheet, {{1, 1, 1, 1}, {5, 3, 5, 3}}), "A\t\t\t\t\r\t\t\t\t\r\t\t\t\t1000\r");
 }
 
 struct PasteAtCase {
@@ -290,6 +290,7 @@ TEST_F(SelectionSheet, PasteOfWhatIsThereChangesNothing)
     EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3));
     sheet.WriteNumber(5, 1, 1000.5); // a typed number is a number cell
     EXPECT_FALSE(PasteClipboardText(sheet, "1000.5", 5, 1)) << "a number pasted onto itself";
+    EXPECT_FALSE(PasteClipboardText(sheet, "1000,5", 5, 1, TNumberFormat{","})) << "as the user's grid shows it";
     EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2)) << "a blocked cell";
     EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1)) << "station numbers are not data";
     EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0)) << "the heading row";
@@ -320,9 +321,9 @@ TEST_F(InputSheet, LoadedLineBreakKeepsRowsThroughCopyAndPaste)
     EXPECT_EQ(Cell(1, 3), "B X");
     EXPECT_EQ(Cell(2, 3), "270");
     EXPECT_EQ(Cell(7, 3), "note");
-    const auto before = GridTextLines(sheet, {});
-    PasteClipboardText(sheet, ClipboardText(sheet, {}));
-    EXPECT_EQ(GridTextLines(sheet, {}), before);
+    const auto before = GridTextLines(sheet);
+    PasteClipboardText(sheet, ClipboardText(sheet));
+    EXPECT_EQ(GridTextLines(sheet), before);
     EXPECT_EQ(Cell(1, 5), "C");
 }
 
@@ -344,7 +345,7 @@ TEST_F(InputSheet, ProjectFileLinesLoadExactly)
     sheet.WriteText(4, 2, "100.010");
     sheet.WriteText(2, 3, "270.0000");
     sheet.WriteText(7, 3, "ทดสอบ"); // Thai free text
-    const auto lines = GridTextLines(sheet, {});
+    const auto lines = GridTextLines(sheet);
     const auto path = std::filesystem::path(::testing::TempDir()) / "vm_grid_roundtrip.trv";
     {
         TBlockFileReadWrite w(path);
@@ -363,7 +364,7 @@ TEST_F(InputSheet, ProjectFileLinesLoadExactly)
     TsWorksheet reopened;
     LayoutInputSheet(reopened);
     LoadGridTextLines(reopened, r.FGridCells);
-    EXPECT_EQ(GridTextLines(reopened, {}), lines);
+    EXPECT_EQ(GridTextLines(reopened), lines);
     EXPECT_EQ(reopened.ReadAsText(7, 3), "ทดสอบ");
     std::filesystem::remove(path);
 }

@@ -1,4 +1,5 @@
 #include "dxf/dxf_test_support.h"
+#include "CLocaleScope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace {
 
 std::string f3(double v)
 {
+    const vm::test::TCLocaleScope c;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f", v);
     std::string s = buf;

@@ -24,6 +24,15 @@ check "too few stations exit 1" "[ $? -eq 1 ]"
 
 out=$("$tool" --utm --scale 1 --decimal-sep , --file-name x - < <(sed 's/\./,/g' "$fixtures/worked_example.txt"))
 check "decimal comma" "[[ \"\$out\" == *'899,99580853'* && \"\$out\" == *'Traverse is computed on UTM...'* ]]"
+# The shipped samples (points in their lines) compute where the user's separator is a comma, to
+# the same numbers.
+for sample in "$fixtures"/../../../resources/samples/*.trv; do
+  dot=$("$tool" "$sample")
+  comma=$("$tool" --decimal-sep , "$sample")
+  check "$(basename "$sample") with a decimal comma exit 0" "[ $? -eq 0 ]"
+  check "$(basename "$sample") same numbers with a decimal comma" \
+    "[ \"\$(tr , . <<<\"\$dot\")\" = \"\$(tr , . <<<\"\$comma\")\" ]"
+done
 # A project file: computed with its own UTM and datum records; options override them.
 tmp=$(mktemp -d)
 "$tool" --utm --mean-elev 12.5 --save-trv "$tmp/utm.trv" "$fixtures/utm_sample.txt" >"$tmp/direct.out"

@@ -176,6 +176,21 @@ TEST(Analysis, FullGridOf999Stations)
     EXPECT_EQ(r.Sta(1996).FszStationName, "S999");
 }
 
+// Lines from another machine's project file or paste, and coordinates copied back from the
+// computation table, read alike whatever the user's separator is.
+TEST(Analysis, PointsAndTheTablesGroupedCoordinatesInEitherFormat)
+{
+    for (const char* sep : {".", ","}) {
+        SCOPED_TRACE(sep);
+        const auto r =
+            Analyse({"A\t\t\t\t1,524,012.482\t1000", "", "B\t90.3", "\t\t\t12.25", "C", "", "D"}, TNumberFormat{sep});
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(r.Sta(0).FFixedCoord.North, 1524012.482, kLenTolM);
+        EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
+        EXPECT_NEAR(r.Lnk(3).FdObsHozDist, 12.25, kLenTolM);
+    }
+}
+
 TEST(Analysis, UsersDecimalComma)
 {
     const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "", "B\t90,3", "\t\t\t12,25", "C", "", "D"}, TNumberFormat{","});
@@ -195,6 +210,18 @@ struct RefusalCase {
 };
 
 class Refused : public ::testing::TestWithParam<RefusalCase> {};
+
+/// Every station row of the grid named (999 stations, the last in row 1997), then rows 1998 and
+/// 1999 as given.
+std::vector<std::string> FullGridThen(const std::string& row1998, const std::string& row1999)
+{
+    std::vector<std::string> lines;
+    for (int row = 1; row <= 1997; ++row)
+        lines.push_back(row % 2 == 1 ? "S" + std::to_string((row + 1) / 2) : "");
+    lines.push_back(row1998);
+    lines.push_back(row1999);
+    return lines;
+}
 
 } // namespace
 
@@ -237,6 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Fewer than four named stations is no excuse for dropping what follows.
         RefusalCase{"ThirdStationUnnamed", {"A", "", "B", "", "", "", "D", "", "E"}, gcStation, 5, "Station No. 3"},
         RefusalCase{"AngleOfAnUnnamedRow", {"A", "", "B", "", "C", "", "D", "", "\t90"}, gcStation, 9, "Station No. 5"},
+        // Below the grid's last station row there is no station to name: the row is named.
+        RefusalCase{"DistanceInRow1998", FullGridThen("\t\t\t12.5", ""), gcHozDist, 1998, "Row 1998 is below"},
+        RefusalCase{"NameInRow1999", FullGridThen("", "Z"), gcStation, 1999,
+                    "Row 1999 is below the last station the grid holds (station No. 999)"},
         // Two control stations typed on the same point: the line between them has no azimuth.
         RefusalCase{"BacksightOnTheStartStation",
                     {"A\t\t\t\t1000\t1100", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",

@@ -763,9 +763,10 @@ TEST(PageSetup, MarginTextsInTheUserLocale)
         double expected;
     };
     const Case cases[] = {
-        {"not a number", QLocale::English, "abc", 2.0},         {"comma locale", QLocale::German, "2,5", 2.5},
-        {"point in comma locale", QLocale::German, "2.5", 2.0}, {"negative", QLocale::English, "-3", 2.0},
-        {"beyond the page", QLocale::English, "1e9", 2.0},
+        {"not a number", QLocale::English, "abc", 2.0},          {"comma locale", QLocale::German, "2,5", 2.5},
+        {"point in comma locale", QLocale::German, "2.5", 2.5},  {"negative", QLocale::English, "-3", 2.0},
+        {"beyond the page", QLocale::English, "1e9", 2.0},       {"blank", QLocale::English, " ", 2.0},
+        {"comma in point locale", QLocale::English, "2,5", 2.0},
     };
     const QLocale keep;
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // independent reader (tests/sheet/checkers/sheet_dump.py) finds in the file. Each format
 // keeps a documented subset of the sheet's features; the test compares that subset.
 
+#include "CLocaleScope.h"
 #include "sheet/WorksheetNumberFormat.h"
 #include "sheet/writers/SpreadsheetWriter.h"
 
@@ -92,6 +93,7 @@ inline const TFormatCase kFormatCases[] = {
 
 inline std::string Fmt(const char* f, double v)
 {
+    const vm::test::TCLocaleScope c;
     char buf[64];
     std::snprintf(buf, sizeof buf, f, v);
     return buf;
@@ -310,6 +312,7 @@ inline std::vector<std::string> SplitTabs(const std::string& s)
 
 inline bool NumbersClose(const std::string& kind, const std::string& a, const std::string& b)
 {
+    const vm::test::TCLocaleScope c;
     char* ea = nullptr;
     char* eb = nullptr;
     const double x = std::strtod(a.c_str(), &ea);

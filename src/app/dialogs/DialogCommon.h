@@ -40,8 +40,8 @@ void SetFieldColour(QWidget* field, QColor colour);
 /// Shortest text of `value` that reads back to the same double, with the user's separator.
 QString NumberText(double value, const TNumberFormat& fmt);
 
-/// `text` read as a number in the user's format (blanks around allowed, blank is 0); nullopt
-/// when it is no number or not finite.
+/// `text` read as every typed number is (StrToFloatEx: the point always, the user's separator as
+/// well, blanks around allowed, blank is 0); nullopt when it is no number or not finite.
 std::optional<double> ReadNumber(const QString& text, const TNumberFormat& fmt);
 
 } // namespace vm

@@ -131,6 +131,8 @@ const char* ProjectErrorName(const TProjectStatus& s)
         return "stored value not a finite number";
     case TProjectError::BadGridLines:
         return "grid lines cut or malformed";
+    case TProjectError::DamagedVersion:
+        return "version text damaged";
     case TProjectError::LineTooLong:
         return "grid line too long";
     }
@@ -152,8 +154,10 @@ TFileVersion SplitVersion(std::string_view text)
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start)
 {
     TGridLines r;
+    using TFit = TGridLines::TFit;
     if (start > file.size() || file.size() - start < kLineHeaderBytes) {
         r.status = Fail(TProjectError::BadGridLines, "line count past the end of the file", start);
+        r.fit = start == file.size() ? TFit::Cut : TFit::Misfit;
         return r;
     }
     const std::int64_t last = LoadInt32LE(file.data() + start);
@@ -169,12 +173,14 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
                             "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) +
                                 ": length past the end of the file",
                             pos);
+            r.fit = TFit::Cut;
             return r;
         }
         const std::int32_t len = LoadInt32LE(file.data() + pos);
         if (len < 0) {
             r.status = Fail(TProjectError::BadGridLines,
                             "line " + std::to_string(i + 1) + ": negative length " + std::to_string(len), pos);
+            r.fit = TFit::Misfit;
             return r;
         }
         pos += kLineHeaderBytes;
@@ -183,6 +189,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
                             "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) + ": " +
                                 std::to_string(len) + " bytes past the end of the file",
                             pos - kLineHeaderBytes);
+            r.fit = TFit::Cut;
             return r;
         }
         // Lines past what the grid can hold are walked (a cut among them is still reported) but
@@ -196,6 +203,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
         }
         pos += static_cast<std::size_t>(len);
     }
+    r.fit = pos == file.size() ? TFit::Exact : TFit::Misfit;
     return r;
 }
 
@@ -231,7 +239,7 @@ void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakel
 namespace {
 
 /// The records and lines of a current-format file whose signature was checked.
-void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r)
+void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r, TGridLines g)
 {
     if (file.size() < kNewStartByteNo) {
         r.status = Fail(TProjectError::TooShort,
@@ -244,7 +252,6 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
     CopyRecord(r.records.Datum, file, kDatumOffset);
     CopyRecord(r.records.Utm, file, kUtmOffset);
     r.recordStatus = RepairRecordValues(r.records);
-    TGridLines g = ReadGridStrings(file, kNewStartByteNo);
     r.lines = std::move(g.lines);
     r.lineStatus = std::move(g.status);
 }
@@ -269,14 +276,14 @@ TProjectStatus OlderReaderStatus(const TOldReadOutcome& outcome, std::size_t fil
 
 /// An older-format file: the headers come through the older-version reader, from the start of
 /// the file behind `fd`; the lines from `file`, its bytes.
-void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadResult& r)
+void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadResult& r, TGridLines g)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         r.status = IoFail(TFileError::ReadFailed, "cannot seek to the start");
         return;
     }
     TOldVersionReader& old = ModuleOldVersionReader();
-    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd);
+    const TOldReadOutcome outcome = old.ReadOldTraverseFile(fd, TNonFinitePolicy::Pass);
     if (!outcome.ReadFinished) {
         r.status = OlderReaderStatus(outcome, file.size());
         return;
@@ -288,11 +295,39 @@ void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadRes
     old.GetUTMProjection(r.records.Utm);
     TransferOld2NewType(oldHeader, oldInfo, r.records);
     r.recordStatus = RepairRecordValues(r.records);
-    TGridLines g = ReadGridStrings(file, kOldStartByteNo);
     r.lines = std::move(g.lines);
     OlderLinesToUtf8(r.lines);
     // Cut inside its lines, an older file opens with the complete ones, as a current file does.
     r.lineStatus = std::move(g.status);
+}
+
+/// Whether bytes too short for an application header begin the way a project file does: each
+/// half of the signature complete, or matching as far as the bytes go, and one of them complete.
+bool BeginsWithSignature(std::span<const std::uint8_t> file)
+{
+    using H = TVornakelMaxAppHeaderPacked;
+    bool anyComplete = false;
+    for (const auto& [field, text] :
+         {std::pair{H::szLegalCopyright, kSignatureCopyright}, std::pair{H::szProductName, kSignatureProductName}}) {
+        std::string stored(1, static_cast<char>(text.size()));
+        stored += text;
+        const std::size_t at = H::Offset(field);
+        const std::size_t present = file.size() > at ? std::min(file.size() - at, stored.size()) : 0;
+        if (present > 0 && std::memcmp(file.data() + at, stored.data(), present) != 0)
+            return false;
+        anyComplete = anyComplete || present == stored.size();
+    }
+    return anyComplete;
+}
+
+/// Adds `note` to the record status, which the caller shows and which counts the project as
+/// changed.
+void AddRecordNote(TProjectReadResult& r, const std::string& note)
+{
+    if (r.recordStatus.Ok())
+        r.recordStatus = Fail(TProjectError::BadRecordValue, note);
+    else
+        r.recordStatus.detail = note + "; " + r.recordStatus.detail;
 }
 
 } // namespace
@@ -323,8 +358,14 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
 
     using H = TVornakelMaxAppHeaderPacked;
     if (file.size() < H::kSize) {
-        r.status = Fail(TProjectError::NotProjectFile,
-                        std::to_string(file.size()) + " bytes, shorter than an application header", file.size());
+        if (BeginsWithSignature(file))
+            r.status =
+                Fail(TProjectError::TooShort,
+                     std::to_string(file.size()) + " bytes, the application header needs " + std::to_string(H::kSize),
+                     file.size());
+        else
+            r.status = Fail(TProjectError::NotProjectFile,
+                            std::to_string(file.size()) + " bytes, shorter than an application header", file.size());
         return r;
     }
     H header;
@@ -334,11 +375,38 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
         return r;
     }
     r.signaturePassed = true;
-    r.version = SplitVersion(header.Get(H::szFileVersion));
-    if (r.version.IsOlderFormat())
-        ReadOlderFormat(fd, file, r);
-    else
-        ReadCurrentFormat(file, r);
+    const std::string versionText = header.Get(H::szFileVersion);
+    r.version = SplitVersion(versionText);
+    if (!r.version.IsOlderFormat()) {
+        ReadCurrentFormat(file, r, ReadGridStrings(file, kNewStartByteNo));
+        return r;
+    }
+    // A version text damaged over a current file says "older": the older layout would find one
+    // empty line where the work is. The layout whose line block fits the bytes decides; a cut
+    // file fits none exactly, and then the one that finds more complete lines does. Where neither
+    // fits and the older layout finds no typed line, the file is refused rather than opened empty.
+    using TFit = TGridLines::TFit;
+    TGridLines older = ReadGridStrings(file, kOldStartByteNo);
+    TGridLines current = file.size() >= kNewStartByteNo ? ReadGridStrings(file, kNewStartByteNo) : TGridLines{};
+    if (file.size() < kNewStartByteNo)
+        current.fit = TFit::Misfit;
+    const bool takeCurrent =
+        file.size() >= kOldStartByteNo && older.fit != TFit::Exact &&
+        (current.fit == TFit::Exact ||
+         (current.fit == TFit::Cut && (older.fit == TFit::Misfit || current.lines.size() > older.lines.size())));
+    if (takeCurrent) {
+        ReadCurrentFormat(file, r, std::move(current));
+        AddRecordNote(r, "the version text \"" + versionText +
+                             "\" is damaged, and the project was read as the current format it is stored in");
+    } else if (file.size() >= kOldStartByteNo && older.fit == TFit::Misfit &&
+               std::all_of(older.lines.begin(), older.lines.end(), [](const std::string& l) { return l.empty(); })) {
+        r.status = Fail(TProjectError::DamagedVersion,
+                        "the version text \"" + versionText +
+                            "\" is damaged: the grid lines are where neither the current nor the older format "
+                            "puts them");
+    } else {
+        ReadOlderFormat(fd, file, r, std::move(older));
+    }
     return r;
 }
 

@@ -51,6 +51,7 @@ enum class TProjectError {
     BadRecordValue,   ///< a stored floating-point value (UTM, datum, older 80-bit) is not finite
                       ///< (a refusal only for the older 80-bit values; see recordStatus)
     BadGridLines,     ///< the grid lines are cut or malformed
+    DamagedVersion,   ///< the version text says older, but the lines fit neither layout
     LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
 };
 
@@ -113,6 +114,9 @@ struct TProjectRecords {
 struct TGridLines {
     std::vector<std::string> lines;
     TProjectStatus status;
+    /// How the line block fits the bytes: it ends exactly at their end, runs past their end (a
+    /// cut file), or does not fit (a negative length, bytes left over, no room for the count).
+    enum class TFit { Exact, Cut, Misfit } fit = TFit::Exact;
 };
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start);
 
@@ -133,10 +137,15 @@ struct TProjectReadResult {
     TProjectStatus recordStatus;
 };
 
-/// Reads a project file of the current or the older format. A non-finite value in the UTM or
-/// datum record is set to its default and reported in recordStatus; one the older-version reader
-/// cannot convert refuses the file (BadRecordValue). Grid lines of an older file that are not
-/// UTF-8 are converted from code page 874.
+/// Reads a project file of the current or the older format. A value of the UTM or datum record
+/// that is not a finite number (also an older 80-bit value that cannot be converted) is set to its
+/// default and reported in recordStatus. Grid lines of an older file that are not UTF-8 are
+/// converted from code page 874.
+/// The version text chooses the layout only when the grid lines fit it: a file whose version
+/// text says older but whose lines fit only the current layout (a damaged version text) is read
+/// with the current layout and reported in recordStatus; one whose lines fit neither is refused
+/// (DamagedVersion). A file under the size of an application header whose bytes begin with the
+/// signature is a cut project (TooShort).
 TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
 /// Same, from an open regular file (read from its start; the caller keeps the descriptor).
 /// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).

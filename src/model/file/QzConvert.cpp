@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace vm {
 
@@ -73,7 +74,7 @@ bool HasOldSignature(const TVornakelMaxAppHeader& header) noexcept
            ShortStringEquals(&header.bytes[H::Offset(H::szLegalCopyright)], kSignatureCopyright);
 }
 
-TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm) noexcept
+TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm, bool passNonFinite) noexcept
 {
     TUtmTransfer t;
     auto& out = t.packed.bytes;
@@ -93,10 +94,12 @@ TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm) noexcept
         const std::span<const std::uint8_t, 10> raw(&utm.bytes[f.from], 10);
         const std::optional<double> v = RoundExtended80(raw, f.decimals);
         if (!v) {
-            t.failedField = f.name;
-            return t;
+            if (t.failedField.empty())
+                t.failedField = f.name;
+            if (!passNonFinite)
+                return t;
         }
-        const auto bits = std::bit_cast<std::uint64_t>(*v);
+        const auto bits = std::bit_cast<std::uint64_t>(v ? *v : std::numeric_limits<double>::quiet_NaN());
         for (int i = 0; i < 8; ++i)
             out[f.to + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
@@ -137,7 +140,7 @@ TOldReadOutcome TOldVersionReader::ReadOldTraverseFile(int hFile, TNonFinitePoli
     if (n < static_cast<std::int64_t>(utm.bytes.size()))
         return fail(TOldReadStatus::ShortFile, "UTM block");
 
-    const TUtmTransfer converted = TransferFloatingPoint(utm);
+    const TUtmTransfer converted = TransferFloatingPoint(utm, policy == TNonFinitePolicy::Pass);
     if (!converted.Ok()) {
         if (policy == TNonFinitePolicy::Forget)
             FReadFinished = false;

@@ -90,9 +90,11 @@ struct TOldReadOutcome {
     std::string_view detail; ///< static text naming the field or step, for logs
 };
 
-/// What a conversion failure does to the kept state. The program raises the failure to its
-/// caller and keeps the previous result; the library, which lets no error out, forgets it.
-enum class TNonFinitePolicy { KeepPrevious, Forget };
+/// What a value that cannot be converted does. KeepPrevious: the read fails and the previous
+/// result stands; Forget (the library, which lets no error out): the read fails and the previous
+/// result is forgotten; Pass (the program's project reader): the read succeeds with the value as
+/// NaN, which the project reader resets to its default and names, as for a current file.
+enum class TNonFinitePolicy { KeepPrevious, Forget, Pass };
 
 /// The state of one loaded copy of the module: the result and records of the last read that was
 /// given a handle above 0. Constant-initialised, so a global of it runs no code at load time.
@@ -119,14 +121,15 @@ class TOldVersionReader {
 };
 
 /// The UTM block converted to doubles: the Boolean bytes copied, the mean elevation and mean
-/// latitude rounded to 10 decimals, the scale factor to 14. Nothing when a value is not finite.
+/// latitude rounded to 10 decimals, the scale factor to 14. Nothing when a value is not finite,
+/// unless `passNonFinite`: then such a value is NaN in `packed`, and `failedField` names the first.
 struct TUtmTransfer {
     bool converted = false;
     TUTMProjectionPacked packed{};
     std::string_view failedField;
     bool Ok() const { return converted; }
 };
-TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm) noexcept;
+TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm, bool passNonFinite = false) noexcept;
 
 /// Whether the application header carries the project file signature (exact bytes).
 bool HasOldSignature(const TVornakelMaxAppHeader& header) noexcept;

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFieldCase{"MeanElevationText", 1, nullptr, nullptr, false, "abc", "Mean Elevation"},
         BadFieldCase{"ConstantZero", 1, nullptr, nullptr, true, "0", "Constant scale factor"},
         BadFieldCase{"ConstantNegative", 0, nullptr, nullptr, true, "-0.9996", "Constant scale factor"},
-        BadFieldCase{"ConstantThousands", 0, nullptr, nullptr, true, "1,000.5", "Constant scale factor"},
+        BadFieldCase{"ConstantThousands", 0, nullptr, nullptr, true, "1,000", "Constant scale factor"},
         // At or above the semi-minor axis the elevation factor 1 - h/R is not positive somewhere:
         // refused on every ellipsoid, the field and the limit named.
         BadFieldCase{"MeanElevationAtTheMinorAxisWgs84", 1, nullptr, nullptr, false, "6356752.3142452",

@@ -41,6 +41,7 @@ class FileFlows : public MainWindowTest, public testing::WithParamInterface<Flow
     using MainWindowTest::prompts;
     using MainWindowTest::SaveWorkedExample;
     using MainWindowTest::Type;
+    using MainWindowTest::TypeWorkedExample;
     using MainWindowTest::window;
 };
 
@@ -61,6 +62,29 @@ const FlowCase kFlows[] = {
          EXPECT_EQ(f.Cell(1, 1), "");
          EXPECT_EQ(f.window->FProjInfoHeader.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "Canal survey");
          EXPECT_TRUE(f.prompts.asked.empty()) << "New asks nothing";
+     }},
+    // Where the user's separator is a comma the grid shows "100,01", but the project file holds
+    // what every machine reads: typed with a point or a comma, the number is stored with a point.
+    {"DecimalCommaUserStoresPoints",
+     [](MainWindowTest& t) {
+         auto& f = F(t);
+         f.Grid().SetNumberFormat(TNumberFormat{","});
+         f.TypeWorkedExample();
+         f.Type(4, 6, "99,990");
+         EXPECT_EQ(f.Grid().Worksheet().ReadAsText(4, 4, TNumberFormat{","}), "100,01");
+         f.prompts.files.push_back(f.Path("a.trv"));
+         ASSERT_EQ(f.window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
+         const TProjectReadResult r = ReadProjectFile(f.Path("a.trv").toStdString());
+         ASSERT_TRUE(r.status.Ok());
+         const auto field = [&](std::size_t line, int n) {
+             std::string rest = r.lines.at(line);
+             for (int i = 0; i < n; ++i)
+                 rest.erase(0, rest.find('\t') + 1);
+             return rest.substr(0, rest.find('\t'));
+         };
+         EXPECT_EQ(field(3, 3), "100.01");
+         EXPECT_EQ(field(5, 3), "99.99");
+         EXPECT_EQ(field(4, 1), "90.001");
      }},
     {"OpenValidFileLoadsItAndRemembersIt",
      [](MainWindowTest& t) {

@@ -864,6 +864,34 @@ const Scenario kScenarios[] = {
          EXPECT_FALSE(text.contains("not format of"));
          EXPECT_FALSE(S(t).window->FNeedSave);
      }},
+    // Signed and cut inside its application header: still a cut project.
+    {"ProjectCutInItsHeaderIsNotCalledNotAProject",
+     Start::Saved,
+     {Damage{"a.trv", 1000, true}, Recent{"a.trv"}},
+     {},
+     {},
+     {"Cannot open *"},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         const QString text = S(t).prompts.asked.at(0).text;
+         EXPECT_TRUE(text.contains("the project file is cut short (1000 bytes")) << text.toStdString();
+     }},
+    // The version text wiped (its length byte 0): the lines are where the current format puts
+    // them, so the project opens with them and a warning, never as one empty line.
+    {"DamagedVersionOpensWithItsLines",
+     Start::Saved,
+     {Damage{"a.trv", TVornakelMaxAppHeaderPacked::Offset(TVornakelMaxAppHeaderPacked::szFileVersion), false},
+      Recent{"a.trv"}},
+     {},
+     {},
+     {"The project file *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString warning = s.prompts.asked.at(0).text;
+         EXPECT_TRUE(warning.contains("the version text \"\" is damaged")) << warning.toStdString();
+         EXPECT_TRUE(s.window->FNeedSave) << "a Save writes the version again";
+     }},
 
     // File commands and tabs
     // Save over a file that another program or instance saved since it was opened asks first.

@@ -393,10 +393,41 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {},
                   0},
-        TReadCase{"shorter_than_a_header",
+        // A signed file cut inside its application header is a cut project, not someone else's file.
+        TReadCase{"cut_inside_the_application_header",
                   [] {
                       Bytes b = test::CurrentFile("2.75", {});
                       b.resize(1289);
+                      return b;
+                  },
+                  TProjectError::TooShort,
+                  true,
+                  {},
+                  0},
+        TReadCase{"cut_inside_the_product_name",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", {});
+                      b.resize(TVornakelMaxAppHeaderPacked::Offset(TVornakelMaxAppHeaderPacked::szProductName) + 5);
+                      return b;
+                  },
+                  TProjectError::TooShort,
+                  true,
+                  {},
+                  0},
+        TReadCase{"cut_before_the_signature_is_complete",
+                  [] {
+                      Bytes b = test::CurrentFile("2.75", {});
+                      b.resize(TVornakelMaxAppHeaderPacked::Offset(TVornakelMaxAppHeaderPacked::szLegalCopyright) + 5);
+                      return b;
+                  },
+                  TProjectError::NotProjectFile,
+                  true,
+                  {},
+                  0},
+        TReadCase{"short_file_with_another_copyright",
+                  [] {
+                      Bytes b = HeaderOnly(kSignatureProductName, "2001 by Wendrok Tallisk.");
+                      b.resize(1000);
                       return b;
                   },
                   TProjectError::NotProjectFile,
@@ -508,6 +539,28 @@ INSTANTIATE_TEST_SUITE_P(
             [](const TProjectRecords& p) { return p.Utm.MeanElevation() == 0 && p.Datum.dUserFlat() == 298.25722; },
             "the mean elevation of the UTM record is not a finite number and was set to 0; the inverse "
             "flattening of the datum record is not a finite number and was set to 298.25722"},
+        // An 80-bit value the older reader cannot convert is reset as a current file's is; the
+        // exported library functions still refuse it (ConvertLib.ReadsAnOlderFileThroughDlopen).
+        RepairCase{"older_file_infinite_80_bit_elevation",
+                   [] {
+                       test::TOldFileSpec s;
+                       s.meanElevation = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
+                       s.lines = {"x"};
+                       return test::OldFile(s);
+                   },
+                   [](const TProjectRecords& p) { return p.Utm.MeanElevation() == 0 && p.Utm.MeanLatitude() == 0; },
+                   "the mean elevation of the UTM record is not a finite number and was set to 0"},
+        RepairCase{
+            "older_file_80_bit_scale_factor_beyond_a_double",
+            [] {
+                test::TOldFileSpec s;
+                s.scaleFactor = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F};
+                s.meanLatitude = EncodeExtended80(13.5);
+                s.lines = {"x"};
+                return test::OldFile(s);
+            },
+            [](const TProjectRecords& p) { return p.Utm.ConstantScaleFactor() == 1 && p.Utm.MeanLatitude() == 13.5; },
+            "the scale factor of the UTM record is not a finite number and was set to 1"},
         RepairCase{"older_file",
                    [] {
                        test::TOldFileSpec s;
@@ -517,6 +570,108 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](const TProjectRecords& p) { return p.Datum.dUserSemi() == 6377276.34518; },
                    "the semi-major axis of the datum record is not a finite number and was set to 6377276.34518"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct TDamagedVersionCase {
+    const char* name;
+    std::function<Bytes()> make;
+    TProjectError error;
+    std::vector<std::string> lines;
+    bool linesComplete;
+    const char* note; ///< in recordStatus when the file opens; in status when refused
+};
+
+class DamagedVersion : public testing::TestWithParam<TDamagedVersionCase> {};
+
+Bytes CurrentWithVersion(const char* version, std::size_t cut = 0, std::size_t junk = 0)
+{
+    Bytes b = test::CurrentFile(version, kTwoLines);
+    b.resize(b.size() - cut + junk, 'j');
+    return b;
+}
+
+} // namespace
+
+// A version text damaged over a current file must not open it as one empty line (a later Save
+// would write that over the work): the lines are read where they fit, or the file is refused.
+TEST_P(DamagedVersion, LinesAreReadWhereTheyFitOrTheFileIsRefused)
+{
+    const TDamagedVersionCase& c = GetParam();
+    TTempDir dir;
+    test::WriteBytes(dir / "f.trv", c.make());
+    const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
+    ASSERT_EQ(r.status.error, c.error) << ProjectErrorName(r.status) << ": " << r.status.detail;
+    if (!r.status.Ok()) {
+        EXPECT_NE(r.status.detail.find(c.note), std::string::npos) << r.status.detail;
+        return;
+    }
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.detail;
+    if (*c.note) {
+        EXPECT_EQ(r.recordStatus.error, TProjectError::BadRecordValue);
+        EXPECT_NE(r.recordStatus.detail.find(c.note), std::string::npos) << r.recordStatus.detail;
+        EXPECT_EQ(r.records.Utm.bytes[0], 1) << "the records come from the current layout";
+    } else {
+        EXPECT_TRUE(r.recordStatus.Ok()) << r.recordStatus.detail;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedVersion,
+    testing::Values(
+        TDamagedVersionCase{"empty_version",
+                            [] { return CurrentWithVersion(""); },
+                            TProjectError::None,
+                            {"first", "second"},
+                            true,
+                            "the version text \"\" is damaged"},
+        TDamagedVersionCase{"letter_x",
+                            [] { return CurrentWithVersion("x"); },
+                            TProjectError::None,
+                            {"first", "second"},
+                            true,
+                            "the version text \"x\" is damaged"},
+        TDamagedVersionCase{"version_0_100",
+                            [] { return CurrentWithVersion("0.100"); },
+                            TProjectError::None,
+                            {"first", "second"},
+                            true,
+                            "\"0.100\" is damaged"},
+        TDamagedVersionCase{"version_1_9",
+                            [] { return CurrentWithVersion("1.9"); },
+                            TProjectError::None,
+                            {"first", "second"},
+                            true,
+                            "\"1.9\" is damaged"},
+        // Cut as well: the current layout still finds the complete lines, and says so.
+        TDamagedVersionCase{"version_1_9_and_cut",
+                            [] { return CurrentWithVersion("1.9", 2); },
+                            TProjectError::None,
+                            {"first"},
+                            false,
+                            "\"1.9\" is damaged"},
+        // Bytes after the lines: no layout fits, and the older one finds nothing typed.
+        TDamagedVersionCase{"fits_neither_layout",
+                            [] { return CurrentWithVersion("x", 0, 3); },
+                            TProjectError::DamagedVersion,
+                            {},
+                            true,
+                            "the version text \"x\" is damaged: the grid lines are where neither"},
+        // A true older file keeps its own layout, also when cut or followed by stray bytes.
+        TDamagedVersionCase{
+            "older_file", [] { return OldWithVersion("1.9"); }, TProjectError::None, {"old line"}, true, ""},
+        TDamagedVersionCase{"older_file_with_stray_bytes",
+                            [] {
+                                Bytes b = OldWithVersion("1.20");
+                                b.push_back('j');
+                                return b;
+                            },
+                            TProjectError::None,
+                            {"old line"},
+                            true,
+                            ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Guards: 64 MiB of empty grid lines peaking at about 600 MB. No more lines are kept than the grid
