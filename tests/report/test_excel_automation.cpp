@@ -42,6 +42,7 @@ class ExcelExport : public ::testing::Test {
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
         std::filesystem::create_directories(FRoot);
+        std::filesystem::permissions(FRoot, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         TExcelStandInOptions o;
         o.TempRoot = FRoot;
         o.OpenFile = [log = FOpened](const std::filesystem::path& p) {
