@@ -233,7 +233,13 @@ TUniqueFd OpenPrivateFolder(const std::filesystem::path& folder)
         HandOverFailed("the folder " + folder.string() + " could not be made: " + std::strerror(errno));
     TUniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0)
+    if (!fd.Valid()) {
+        const int error = errno;
+        if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            HandOverFailed("the folder " + folder.string() + " is a link, which could be turned elsewhere");
+        HandOverFailed("the folder " + folder.string() + " could not be opened: " + std::strerror(error));
+    }
+    if (::fstat(fd.Get(), &st) != 0)
         HandOverFailed("the folder " + folder.string() + " could not be opened: " + std::strerror(errno));
     if (!PrivateFolder(st))
         HandOverFailed("the folder " + folder.string() + " is open to other users or not yours");

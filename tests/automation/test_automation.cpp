@@ -533,7 +533,13 @@ TEST(ExcelStandIn, TheHandOverRefusesAParentOpenToOthersOrALink)
     std::filesystem::create_directories(base / "open");
     std::filesystem::permissions(base / "open", std::filesystem::perms::all, std::filesystem::perm_options::replace);
     std::filesystem::create_directory_symlink(base / "closed", base / "link");
-    for (const char* name : {"open", "link"}) {
+    struct TCase {
+        const char* name;
+        const char* says;
+    };
+    for (const TCase c : {TCase{"open", "is open to other users or not yours"},
+                          TCase{"link", "is a link, which could be turned elsewhere"}}) {
+        const char* name = c.name;
         SCOPED_TRACE(name);
         TAutomationRegistry reg;
         TExcelStandInOptions o;
@@ -546,7 +552,7 @@ TEST(ExcelStandIn, TheHandOverRefusesAParentOpenToOthersOrALink)
             app->Put("Visible", true);
             ADD_FAILURE() << "handed over";
         } catch (const EAutomationError& e) {
-            EXPECT_NE(std::string(e.what()).find((base / name).string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find((base / name).string() + " " + c.says), std::string::npos) << e.what();
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(base / "closed"));
