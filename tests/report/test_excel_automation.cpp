@@ -413,7 +413,9 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
     }
     { // a server without a member the export uses
         TAutomationRegistry reg;
-        reg.Register(kExcelProgId, [] { return std::make_shared<TExcelApplication>(TExcelStandInOptions{}); });
+        TExcelStandInOptions noOpener;
+        noOpener.TempRoot = FRoot;
+        reg.Register(kExcelProgId, [noOpener] { return std::make_shared<TExcelApplication>(noOpener); });
         TExcelAutomation ex(reg);
         ex.FRowStrs = &run->calc.FCalcStrs;
         ex.FSummary = run->calc.FSummary;
