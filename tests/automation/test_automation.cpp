@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio> // renameat2
 #include <fcntl.h>
 #include <fstream>
@@ -664,8 +665,14 @@ TSwapRace RunSwapRace(const std::filesystem::path& root, const TVictim& victim, 
                 heldFor = pauseNo.load();
                 std::this_thread::yield();
             }
-            if (::renameat2(rootFd, planted.c_str(), rootFd, other.c_str(), RENAME_EXCHANGE) == 0)
+            if (::renameat2(rootFd, planted.c_str(), rootFd, other.c_str(), RENAME_EXCHANGE) == 0) {
                 ++swaps;
+            } else if (errno == EINVAL || errno == ENOSYS) { // a file system without atomic exchange
+                if (::renameat(rootFd, planted.c_str(), rootFd, "swap-aside") == 0 &&
+                    ::renameat(rootFd, other.c_str(), rootFd, planted.c_str()) == 0 &&
+                    ::renameat(rootFd, "swap-aside", rootFd, other.c_str()) == 0)
+                    ++swaps;
+            }
         }
     });
     TSwapRace r;
@@ -673,7 +680,7 @@ TSwapRace RunSwapRace(const std::filesystem::path& root, const TVictim& victim, 
         while (heldFor != pauseNo)
             std::this_thread::yield();
         // A fresh planted folder, and the link beside it.
-        for (const auto& name : {planted, other})
+        for (const auto& name : {planted, other, std::string("swap-aside")})
             std::filesystem::remove_all(root / name);
         PlantFolder(root / planted, victim);
         std::filesystem::create_directory_symlink(victim.Folder, root / other);
