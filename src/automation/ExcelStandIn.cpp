@@ -187,7 +187,7 @@ constexpr std::string_view kFolderPrefix = "vornakel-excel-";
 /// nanoseconds<TAB>name" with the file's size and modification time right after the save.
 /// Only files that still match their line are ever removed.
 constexpr const char* kManifestName = ".vornakel-handed-over";
-/// The folder of the hand-over folders inside the runtime or cache folder.
+/// The folder of the hand-over folders inside the cache (or runtime) folder.
 constexpr const char* kRootName = "vornakel-max";
 
 /// A folder of this user that nobody else may enter: what the hand-over folders live in.
@@ -246,7 +246,7 @@ TUniqueFd OpenPrivateFolder(const std::filesystem::path& folder)
     return fd;
 }
 
-/// Makes every missing folder of `path` with mode 0700, as the runtime and cache folders are made.
+/// Makes every missing folder of `path` with mode 0700, as the cache and runtime folders are made.
 void MakeFolders(const std::filesystem::path& path)
 {
     std::filesystem::path sofar;
@@ -404,7 +404,7 @@ std::filesystem::path HandOverFolder(const std::filesystem::path& root)
     if (parent.empty()) {
         parent = HandOverRoot();
         if (parent.empty())
-            HandOverFailed("neither a runtime folder (XDG_RUNTIME_DIR) nor a home folder is known");
+            HandOverFailed("neither a home folder nor a runtime folder (XDG_RUNTIME_DIR) is known");
         MakeFolders(parent.parent_path());
     }
     const auto key = std::make_pair(parent, ::getpid());
@@ -614,12 +614,6 @@ int RemoveStaleHandOverFolders(const std::filesystem::path& root)
 
 std::filesystem::path HandOverRoot()
 {
-    // The runtime folder counts only as the desktop makes it: absolute, the user's, closed to others.
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (::stat(runtime, &st) == 0 && PrivateFolder(st))
-            return std::filesystem::path(runtime) / kRootName;
-    }
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
         return std::filesystem::path(cache) / kRootName;
     const char* home = std::getenv("HOME");
@@ -627,9 +621,15 @@ std::filesystem::path HandOverRoot()
         const passwd* pw = ::getpwuid(::geteuid());
         home = pw ? pw->pw_dir : nullptr;
     }
-    if (!home || home[0] != '/')
-        return {};
-    return std::filesystem::path(home) / ".cache" / kRootName;
+    if (home && home[0] == '/')
+        return std::filesystem::path(home) / ".cache" / kRootName;
+    // The runtime folder counts only as the desktop makes it: absolute, the user's, closed to others.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat st {};
+        if (::stat(runtime, &st) == 0 && PrivateFolder(st))
+            return std::filesystem::path(runtime) / kRootName;
+    }
+    return {};
 }
 
 } // namespace vm::automation

@@ -106,9 +106,10 @@ double ExcelColumnWidthOfPx(double px);
 double RowHeightForFontPx(double points);
 
 /// Where the hand-over folders go unless the options say otherwise: "vornakel-max" in the user's
-/// runtime folder ($XDG_RUNTIME_DIR) when it is the user's and closed to others, else in the
-/// cache folder ($XDG_CACHE_HOME, else ~/.cache); empty when neither is known. A hand-over makes
-/// it with mode 0700, and refuses it when it is a link, another user's or open to others.
+/// cache folder ($XDG_CACHE_HOME, else ~/.cache), which outlives a logout, so a workbook saved
+/// in place is kept; without a home folder, in the runtime folder ($XDG_RUNTIME_DIR) when it is
+/// the user's and closed to others; empty when neither is known. A hand-over makes it with mode
+/// 0700, and refuses it when it is a link, another user's or open to others.
 std::filesystem::path HandOverRoot();
 
 /// Clears the hand-over folders under `root` that no running process of the program owns and

@@ -582,15 +582,11 @@ class TScopedEnv {
     std::map<std::string, std::optional<std::string>> FOld;
 };
 
-TEST(ExcelStandIn, HandOverFoldersGoIntoTheRuntimeFolderWhenClosedElseTheCacheFolder)
+TEST(ExcelStandIn, HandOverFoldersGoIntoTheCacheFolderThatOutlivesALogout)
 {
     const auto base = std::filesystem::temp_directory_path() / ("vm-automation-roots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(base);
     MakePrivateFolder(base / "run-closed");
-    std::filesystem::create_directories(base / "run-open"); // as the umask leaves it: others may enter
-    std::filesystem::permissions(base / "run-open",
-                                 std::filesystem::perms::owner_all | std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::replace);
     const std::string home = (base / "home").string();
     const std::string cache = (base / "cache" / "made").string(); // not there yet
     struct TCase {
@@ -599,12 +595,10 @@ TEST(ExcelStandIn, HandOverFoldersGoIntoTheRuntimeFolderWhenClosedElseTheCacheFo
         std::filesystem::path expected;
     };
     const TCase cases[] = {
-        {"runtime", (base / "run-closed").string(), cache, base / "run-closed" / "vornakel-max"},
-        {"runtime_open_to_others", (base / "run-open").string(), cache, std::filesystem::path(cache) / "vornakel-max"},
-        {"runtime_missing", (base / "run-none").string(), cache, std::filesystem::path(cache) / "vornakel-max"},
-        {"runtime_relative", "run-closed", cache, std::filesystem::path(cache) / "vornakel-max"},
-        {"no_runtime", std::nullopt, cache, std::filesystem::path(cache) / "vornakel-max"},
-        {"cache_relative", std::nullopt, "cache", std::filesystem::path(home) / ".cache" / "vornakel-max"},
+        {"cache", (base / "run-closed").string(), cache, std::filesystem::path(cache) / "vornakel-max"},
+        {"cache_without_runtime", std::nullopt, cache, std::filesystem::path(cache) / "vornakel-max"},
+        {"cache_relative", (base / "run-closed").string(), "cache",
+         std::filesystem::path(home) / ".cache" / "vornakel-max"},
         {"no_cache", std::nullopt, std::nullopt, std::filesystem::path(home) / ".cache" / "vornakel-max"},
     };
     for (const TCase& c : cases) {
