@@ -6,6 +6,7 @@
 
 #include "automation/ExcelStandInImpl.h"
 
+#include "base/AtomicFile.h"
 #include "base/TextCodec.h"
 #include "sheet/writers/SpreadsheetWriter.h"
 
@@ -13,12 +14,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
+#include <optional>
+#include <pwd.h>
+#include <random>
 #include <signal.h>
-#include <stdlib.h> // mkdtemp
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,7 +186,76 @@ constexpr std::string_view kFolderPrefix = "vornakel-excel-";
 /// Inside a hand-over folder: one line per workbook written there, "size<TAB>seconds<TAB>
 /// nanoseconds<TAB>name" with the file's size and modification time right after the save.
 /// Only files that still match their line are ever removed.
-constexpr std::string_view kManifestName = ".vornakel-handed-over";
+constexpr const char* kManifestName = ".vornakel-handed-over";
+/// The folder of the hand-over folders inside the cache (or runtime) folder.
+constexpr const char* kRootName = "vornakel-max";
+
+/// A folder of this user that nobody else may enter: what the hand-over folders live in.
+bool PrivateFolder(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+/// A hand-over folder as the hand-over makes it: this user's, mode 0700.
+bool HandOverFolderMode(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+/// The names in the open folder `fd` ("." and ".." left out); nullopt when it cannot be read.
+std::optional<std::vector<std::string>> FolderNames(int fd)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        return std::nullopt;
+    }
+    ::rewinddir(dir);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..")
+            names.emplace_back(n);
+    }
+    const bool ok = errno == 0;
+    ::closedir(dir);
+    return ok ? std::optional(std::move(names)) : std::nullopt;
+}
+
+/// Opens `folder` (made with mode 0700 when missing; its parent must exist) after checking that it
+/// is no link and a folder of this user that nobody else may enter. Fails the hand-over otherwise.
+TUniqueFd OpenPrivateFolder(const std::filesystem::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        HandOverFailed("the folder " + folder.string() + " could not be made: " + std::strerror(errno));
+    TUniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid()) {
+        const int error = errno;
+        if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            HandOverFailed("the folder " + folder.string() + " is a link, which could be turned elsewhere");
+        HandOverFailed("the folder " + folder.string() + " could not be opened: " + std::strerror(error));
+    }
+    if (::fstat(fd.Get(), &st) != 0)
+        HandOverFailed("the folder " + folder.string() + " could not be opened: " + std::strerror(errno));
+    if (!PrivateFolder(st))
+        HandOverFailed("the folder " + folder.string() + " is open to other users or not yours");
+    return fd;
+}
+
+/// Makes every missing folder of `path` with mode 0700, as the cache and runtime folders are made.
+void MakeFolders(const std::filesystem::path& path)
+{
+    std::filesystem::path sofar;
+    for (const auto& part : path) {
+        sofar /= part;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
+            HandOverFailed("the folder " + sofar.string() + " could not be made: " + std::strerror(errno));
+    }
+}
 
 /// Adds `file` to its folder's manifest. Appending keeps the lines of earlier hand-overs even
 /// when this write is cut short; a manifest that cannot be written only means the workbook
@@ -195,70 +268,153 @@ void RecordHandedOver(const std::filesystem::path& file)
     const std::string line = std::to_string(st.st_size) + '\t' + std::to_string(st.st_mtim.tv_sec) + '\t' +
                              std::to_string(st.st_mtim.tv_nsec) + '\t' + file.filename().string() + '\n';
     const std::filesystem::path manifest = file.parent_path() / kManifestName;
-    const int fd = ::open(manifest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    [[maybe_unused]] const ssize_t n = ::write(fd, line.data(), line.size());
-    ::close(fd);
-}
-
-/// Removes from `folder` the workbooks its manifest names that are still plain files of the
-/// size and modification time they were written with, then the manifest, then the folder when
-/// nothing else is left in it. Anything else (a file the user saved there, a workbook saved
-/// again, a link, a subfolder) stays, and so does the folder. Answers whether the folder went.
-bool ClearHandOverFolder(const std::filesystem::path& folder)
-{
-    const std::filesystem::path manifest = folder / kManifestName;
-    struct stat ms {};
-    if (::lstat(manifest.c_str(), &ms) == 0 && S_ISREG(ms.st_mode) && ms.st_size <= (1 << 20)) {
-        std::ifstream in(manifest, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            // Damaged lines are skipped: a name must be a plain file name of this folder.
-            long long size = -1, sec = -1, nsec = -1;
-            const char* p = line.data();
-            const char* const end = p + line.size();
-            bool ok = true;
-            for (long long* v : {&size, &sec, &nsec}) {
-                const auto [next, err] = std::from_chars(p, end, *v);
-                ok = ok && err == std::errc() && next != p && next < end && *next == '\t' && *v >= 0;
-                p = ok ? next + 1 : end;
-            }
-            const std::string name(p, end);
-            if (!ok || name.empty() || name == "." || name == ".." || name == kManifestName ||
-                std::any_of(name.begin(), name.end(),
-                            [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; }))
-                continue;
-            const std::filesystem::path file = folder / name;
-            struct stat st {};
-            if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size &&
-                st.st_mtim.tv_sec == sec && st.st_mtim.tv_nsec == nsec)
-                ::unlink(file.c_str());
-        }
+    const TUniqueFd fd(::open(manifest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.Valid()) {
+        [[maybe_unused]] const ssize_t n = ::write(fd.Get(), line.data(), line.size());
     }
-    if (::lstat(manifest.c_str(), &ms) == 0 && S_ISREG(ms.st_mode))
-        ::unlink(manifest.c_str());
-    return ::rmdir(folder.c_str()) == 0; // only an empty folder goes
 }
 
-/// This run's hand-over folder under `root`, made by the first hand-over (which first clears
-/// away what earlier runs left behind).
+/// The workbooks a manifest names with the size and modification time they were written with.
+struct TListedFile {
+    std::string Name;
+    long long Size = -1, Sec = -1, Nsec = -1;
+};
+std::vector<TListedFile> ParseManifest(std::string_view text)
+{
+    std::vector<TListedFile> files;
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        const std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        // Damaged lines are skipped: a name must be a plain file name of this folder.
+        TListedFile f;
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        bool ok = true;
+        for (long long* v : {&f.Size, &f.Sec, &f.Nsec}) {
+            const auto [next, err] = std::from_chars(p, end, *v);
+            ok = ok && err == std::errc() && next != p && next < end && *next == '\t' && *v >= 0;
+            p = ok ? next + 1 : end;
+        }
+        f.Name.assign(p, end);
+        if (!ok || f.Name.empty() || f.Name == "." || f.Name == ".." || f.Name == kManifestName ||
+            std::any_of(f.Name.begin(), f.Name.end(),
+                        [](char c) { return c == '/' || static_cast<unsigned char>(c) < 0x20; }))
+            continue;
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+/// Clears the hand-over folder `name` of the open folder `rootFd`: the workbooks its manifest
+/// names that are still plain files of the size and modification time they were written with,
+/// then the manifest, then the folder when nothing else is left in it. Anything else (a file the
+/// user saved there, a workbook saved again, a link, a subfolder) stays, and so does the folder.
+/// A folder that is no hand-over folder of this user, or that a spreadsheet program still holds,
+/// is left alone. Everything goes through descriptors of the folder opened once, so swapping
+/// the folder for a link meanwhile cannot lead anywhere else. Answers whether the folder went.
+bool ClearHandOverFolder(int rootFd, const std::string& name)
+{
+    const TUniqueFd dir(::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat ds {};
+    if (!dir.Valid() || ::fstat(dir.Get(), &ds) != 0 || !HandOverFolderMode(ds))
+        return false;
+    const auto names = FolderNames(dir.Get());
+    if (!names ||
+        std::any_of(names->begin(), names->end(), [](const std::string& n) { return n.rfind(".~lock.", 0) == 0; }))
+        return false;
+    const TUniqueFd manifest(::openat(dir.Get(), kManifestName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat ms {};
+    if (manifest.Valid() && ::fstat(manifest.Get(), &ms) == 0 && S_ISREG(ms.st_mode)) {
+        const TReadAllResult text = ReadAll(manifest.Get(), 1 << 20);
+        if (text.status.Ok()) {
+            for (const TListedFile& f :
+                 ParseManifest(std::string_view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()))) {
+                struct stat st {};
+                if (::fstatat(dir.Get(), f.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                    st.st_size == f.Size && st.st_mtim.tv_sec == f.Sec && st.st_mtim.tv_nsec == f.Nsec)
+                    ::unlinkat(dir.Get(), f.Name.c_str(), 0);
+            }
+        }
+        struct stat now {};
+        if (::fstatat(dir.Get(), kManifestName, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == ms.st_ino &&
+            now.st_dev == ms.st_dev)
+            ::unlinkat(dir.Get(), kManifestName, 0);
+    }
+    // Only an empty folder goes, and only while its name still leads to the folder checked above.
+    struct stat now {};
+    return ::fstatat(rootFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == ds.st_ino &&
+           now.st_dev == ds.st_dev && ::unlinkat(rootFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+/// Clears the hand-over folders in the open folder `rootFd` that no running process of the
+/// program owns; answers how many went.
+int RemoveStaleHandOverFolders(int rootFd)
+{
+    const auto names = FolderNames(rootFd);
+    if (!names)
+        return 0;
+    int removed = 0;
+    for (const std::string& name : *names) {
+        if (name.rfind(kFolderPrefix, 0) != 0)
+            continue;
+        // "vornakel-excel-<pid>-XXXXXX"; a folder without a process id has no owner.
+        const std::string_view rest = std::string_view(name).substr(kFolderPrefix.size());
+        long pid = 0;
+        const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (err == std::errc() && end != rest.data() && *end == '-' && pid > 0) {
+            if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+                continue; // its run is still going
+        }
+        removed += ClearHandOverFolder(rootFd, name) ? 1 : 0;
+    }
+    return removed;
+}
+
+/// Makes a new hand-over folder "<prefix>XXXXXX" (mode 0700) in the open folder `rootFd`; answers
+/// its name.
+std::string MakeHandOverFolder(int rootFd, const std::string& prefix)
+{
+    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % kLetters.size()];
+        if (::mkdirat(rootFd, name.c_str(), 0700) == 0) {
+            // The process's umask may have taken bits the hand-over needs.
+            const TUniqueFd fd(::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd.Valid() || ::fchmod(fd.Get(), 0700) != 0)
+                break;
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    HandOverFailed(std::string("no hand-over folder could be made: ") + std::strerror(errno));
+}
+
+/// This run's hand-over folder under `root` (empty: HandOverRoot()), made by the first
+/// hand-over (which first clears away what earlier runs left behind).
 std::filesystem::path HandOverFolder(const std::filesystem::path& root)
 {
     // GUI thread only; keyed by process too, since a forked child is a run of its own.
     static std::map<std::pair<std::filesystem::path, pid_t>, std::filesystem::path> made;
-    std::error_code ec;
-    const std::filesystem::path parent = root.empty() ? std::filesystem::temp_directory_path(ec) : root;
-    if (ec)
-        HandOverFailed("no temporary folder: " + ec.message());
+    std::filesystem::path parent = root;
+    if (parent.empty()) {
+        parent = HandOverRoot();
+        if (parent.empty())
+            HandOverFailed("neither a home folder nor a runtime folder (XDG_RUNTIME_DIR) is known");
+        MakeFolders(parent.parent_path());
+    }
     const auto key = std::make_pair(parent, ::getpid());
+    std::error_code ec;
     if (const auto it = made.find(key); it != made.end() && std::filesystem::is_directory(it->second, ec))
         return it->second;
-    RemoveStaleHandOverFolders(parent);
-    std::string pattern = (parent / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        HandOverFailed("no folder could be made in " + parent.string() + ": " + std::strerror(errno));
-    return made[key] = pattern;
+    const TUniqueFd rootFd = OpenPrivateFolder(parent);
+    RemoveStaleHandOverFolders(rootFd.Get());
+    return made[key] =
+               parent / MakeHandOverFolder(rootFd.Get(), std::string(kFolderPrefix) + std::to_string(::getpid()) + "-");
 }
 
 /// `name` in `folder`, or "name (2).xlsx" and so on when a file of that name is there already:
@@ -449,31 +605,31 @@ double RowHeightForFontPx(double points)
 
 int RemoveStaleHandOverFolders(const std::filesystem::path& root)
 {
-    std::error_code ec;
-    int removed = 0;
-    try { // a folder that vanishes or cannot be read mid-walk ends the cleaning, nothing more
-        for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec))
-                continue;
-            // "vornakel-excel-<pid>-XXXXXX"; a folder without a process id has no owner.
-            const std::string_view rest = std::string_view(name).substr(kFolderPrefix.size());
-            long pid = 0;
-            const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-            if (err == std::errc() && end != rest.data() && *end == '-' && pid > 0) {
-                if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
-                    continue; // its run is still going
-            }
-            bool held = false;
-            for (const auto& f : std::filesystem::directory_iterator(entry.path(), ec))
-                held = held || f.path().filename().string().rfind(".~lock.", 0) == 0;
-            if (held)
-                continue;
-            removed += ClearHandOverFolder(entry.path()) ? 1 : 0;
-        }
-    } catch (const std::filesystem::filesystem_error&) {
+    const TUniqueFd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !PrivateFolder(st))
+        return 0;
+    return RemoveStaleHandOverFolders(fd.Get());
+}
+
+std::filesystem::path HandOverRoot()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+        return std::filesystem::path(cache) / kRootName;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = ::getpwuid(::geteuid());
+        home = pw ? pw->pw_dir : nullptr;
     }
-    return removed;
+    if (home && home[0] == '/')
+        return std::filesystem::path(home) / ".cache" / kRootName;
+    // The runtime folder counts only as the desktop makes it: absolute, the user's, closed to others.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat st {};
+        if (::stat(runtime, &st) == 0 && PrivateFolder(st))
+            return std::filesystem::path(runtime) / kRootName;
+    }
+    return {};
 }
 
 } // namespace vm::automation

@@ -2,7 +2,7 @@
 // Our "Excel.Application": an automation server with the members the Excel export calls,
 // over the worksheet model. Workbooks live in memory; when the application is made visible,
 // every workbook changed since its last hand-over is saved as an .xlsx file in a fresh
-// temporary folder and given to the desktop's spreadsheet program, which stands in for the
+// folder of the user's and given to the desktop's spreadsheet program, which stands in for the
 // Excel window the user would work on.
 //
 // Members (names compare without regard to case; rows and columns count from 1):
@@ -25,11 +25,12 @@
 // of it reads as one in the given number format (no grouping, dates or percentages).
 //
 // As Excel does, a row whose height was never set grows to its largest font when the workbook
-// is handed over. All hand-overs of one run go into one folder, which lists what it wrote
-// there. The first hand-over of the next run clears earlier runs' folders whose process has
-// ended and whose files no spreadsheet program holds (no lock file): only the workbooks listed
-// and unchanged since (size and modification time) are removed, and a folder only when nothing
-// else is left in it; what the user saved there stays.
+// is handed over. All hand-overs of one run go into one folder (mode 0700), which lists what it
+// wrote there; these folders live in a folder only the user may enter (HandOverRoot). The first
+// hand-over of the next run clears earlier runs' folders whose process has ended and whose files
+// no spreadsheet program holds (no lock file): only folders of the user with mode 0700 count,
+// only the workbooks listed and unchanged since (size and modification time) are removed, and a
+// folder only when nothing else is left in it; what the user saved there stays.
 
 #include "automation/Automation.h"
 #include "base/NumberFormat.h"
@@ -50,9 +51,10 @@ struct TOpenFileResult {
 using TOpenFileFn = std::function<TOpenFileResult(const std::filesystem::path&)>;
 
 struct TExcelStandInOptions {
-    TOpenFileFn OpenFile;           ///< none: every hand-over fails with an error
-    std::filesystem::path TempRoot; ///< parent of the hand-over folders; empty: the system's
-    TNumberFormat NumberFormat;     ///< how typed text is recognised as a number
+    TOpenFileFn OpenFile; ///< none: every hand-over fails with an error
+    /// Parent of the hand-over folders, treated as HandOverRoot() is; empty: HandOverRoot().
+    std::filesystem::path TempRoot;
+    TNumberFormat NumberFormat; ///< how typed text is recognised as a number
 };
 
 inline constexpr const char* kExcelProgId = "Excel.Application";
@@ -103,9 +105,18 @@ double ExcelColumnWidthOfPx(double px);
 /// when its height was never set.
 double RowHeightForFontPx(double points);
 
+/// Where the hand-over folders go unless the options say otherwise: "vornakel-max" in the user's
+/// cache folder ($XDG_CACHE_HOME, else ~/.cache), which outlives a logout, so a workbook saved
+/// in place is kept; without a home folder, in the runtime folder ($XDG_RUNTIME_DIR) when it is
+/// the user's and closed to others; empty when neither is known. A hand-over makes it with mode
+/// 0700, and refuses it when it is a link, another user's or open to others.
+std::filesystem::path HandOverRoot();
+
 /// Clears the hand-over folders under `root` that no running process of the program owns and
-/// that hold no spreadsheet program's lock file (see above; links are never followed);
-/// answers how many folders went.
+/// that hold no spreadsheet program's lock file (see above); answers how many folders went.
+/// Nothing happens unless `root` is a folder of the user closed to others. Each folder is
+/// checked and cleared through one descriptor opened without following links, so a folder
+/// swapped for a link meanwhile never leads the removal elsewhere.
 int RemoveStaleHandOverFolders(const std::filesystem::path& root);
 
 } // namespace vm::automation

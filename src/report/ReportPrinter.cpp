@@ -48,10 +48,15 @@ TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool pri
     dlg.setObjectName(QStringLiteral("PrinterSetupDialog"));
     dlg.setWindowTitle(QStringLiteral("Print Setup"));
     dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>())
+    for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
         for (QAbstractButton* b : box->buttons())
             if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
                 b->setText(QStringLiteral("OK")); // it sets up, it does not print
+        // Its OK would first ask about the output file as if printing now; setting up writes no
+        // file, and the print dialog asks when a job is about to write one.
+        QObject::disconnect(box, &QDialogButtonBox::accepted, &dlg, nullptr);
+        QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    }
     return dlg.exec() == QDialog::Accepted ? TPrinterSetupResult::Accepted : TPrinterSetupResult::Cancelled;
 }
 

@@ -31,7 +31,8 @@ bool PrinterUsable(const QPrinter& printer);
 /// The printer setup command: when no printer at all can be used it shows "Not found printer."
 /// and opens nothing; otherwise it runs the print dialog without its page range on `printer`
 /// (without a system printer it offers printing to a PDF file): the printer chosen there, with
-/// its paper and orientation, is the one the preview lays out for and prints to.
+/// its paper and orientation, is the one the preview lays out for and prints to. Its OK never
+/// asks about the output file: only printing writes one.
 TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer);
 /// The same with the answer of PrinterUsable given (tests).
 TPrinterSetupResult RunPrinterSetup(QWidget* parent, QPrinter& printer, bool printerUsable);

@@ -1,6 +1,7 @@
 // The late-bound automation layer and the "Excel.Application" stand-in: member lookup and its
 // errors, the registry's attach-or-start, values typed as Excel takes them, styles, borders,
-// sizes, and the hand-over of a workbook to the desktop (which must never fail silently).
+// sizes, and the hand-over of a workbook to the desktop (which must never fail silently): its
+// folders closed to other users, and their cleanup, also while a folder is swapped for a link.
 
 #include "automation/ExcelStandIn.h"
 #include "base/TextCodec.h"
@@ -8,8 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio> // renameat2
+#include <fcntl.h>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vm::automation {
@@ -20,6 +30,13 @@ constexpr double kWidthTolChars = 1e-9; // column widths, characters (kept as pi
 TAutoArgs Args(std::initializer_list<TAutoValue> a)
 {
     return {a.begin(), a.size()};
+}
+
+/// A folder only this user may enter, as the hand-over folders and their parent are.
+void MakePrivateFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
 }
 
 struct TOpenLog {
@@ -35,7 +52,7 @@ class StandInTest : public ::testing::Test {
             std::filesystem::temp_directory_path() / ("vm-automation-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
-        std::filesystem::create_directories(FRoot);
+        MakePrivateFolder(FRoot);
         TExcelStandInOptions o;
         o.TempRoot = FRoot;
         o.OpenFile = [log = FLog](const std::filesystem::path& p) {
@@ -290,7 +307,7 @@ TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
     // What earlier runs left: a folder without an owner, one of a finished process, one whose
     // file a spreadsheet program still holds, and one of a process that still runs.
     const auto leftOver = [&](const std::string& name, const char* file) {
-        std::filesystem::create_directories(FRoot / name);
+        MakePrivateFolder(FRoot / name);
         std::ofstream(FRoot / name / file) << "x";
         return FRoot / name;
     };
@@ -298,7 +315,7 @@ TEST_F(StandInTest, OneFolderPerRunAndEarlierRunsAreClearedUnlessStillHeld)
     const auto ownerless = leftOver("vornakel-excel-Ab12Cd", "old.xlsx");
     const auto finished = leftOver("vornakel-excel-4194309-Ab12Cd", "old.xlsx");
     const auto empty = FRoot / "vornakel-excel-4194307-Ab12Cd";
-    std::filesystem::create_directories(empty);
+    MakePrivateFolder(empty);
     const auto held = leftOver("vornakel-excel-4194308-Ab12Cd", ".~lock.old.xlsx#");
     const auto running = leftOver("vornakel-excel-" + std::to_string(::getppid()) + "-Ab12Cd", "old.xlsx");
     const auto unrelated = leftOver("other-program", "keep.txt");
@@ -417,6 +434,282 @@ TEST_F(StandInTest, EarlierRunsLoseOnlyTheirUnchangedWorkbooksNeverTheUsersFiles
     EXPECT_TRUE(std::filesystem::exists(run1 / "mine.ods"));
     EXPECT_TRUE(std::filesystem::exists(run1 / "B.xlsx"));
     EXPECT_TRUE(std::filesystem::exists(run4 / "I.xlsx"));
+}
+
+/// A file of the user's with a known size and modification time, and the manifest line that
+/// names it as a workbook handed over.
+struct TVictim {
+    std::filesystem::path Folder;
+    std::string Line;
+    std::filesystem::path File() const { return Folder / "Report.xlsx"; }
+};
+TVictim MakeVictim(const std::filesystem::path& folder)
+{
+    MakePrivateFolder(folder);
+    TVictim v{folder, {}};
+    std::ofstream(v.File()) << "the user's report";
+    struct stat st {};
+    EXPECT_EQ(::stat(v.File().c_str(), &st), 0);
+    v.Line = std::to_string(st.st_size) + '\t' + std::to_string(st.st_mtim.tv_sec) + '\t' +
+             std::to_string(st.st_mtim.tv_nsec) + "\tReport.xlsx\n";
+    return v;
+}
+
+/// A folder as an earlier run of a finished process would leave it, listing `line`, with a copy
+/// of the victim's file that the line matches.
+void PlantFolder(const std::filesystem::path& folder, const TVictim& victim)
+{
+    MakePrivateFolder(folder);
+    std::ofstream(folder / ".vornakel-handed-over") << victim.Line;
+    std::filesystem::copy_file(victim.File(), folder / "Report.xlsx");
+    std::filesystem::last_write_time(folder / "Report.xlsx", std::filesystem::last_write_time(victim.File()));
+}
+
+// Only this user's folders with mode 0700 are hand-over folders; a link to one is never one.
+TEST_F(StandInTest, OnlyTheUsersClosedFoldersAreClearedAndNeverThroughALink)
+{
+    const TVictim victim = MakeVictim(FRoot / "victim");
+    struct TCase {
+        const char* name;
+        std::filesystem::perms mode;
+        bool cleared;
+    };
+    using std::filesystem::perms;
+    const TCase cases[] = {
+        {"vornakel-excel-4194309-Closed", perms::owner_all, true},
+        {"vornakel-excel-4194309-Others", perms::owner_all | perms::others_read | perms::others_exec, false},
+        {"vornakel-excel-4194309-Groups", perms::owner_all | perms::group_all, false},
+        {"vornakel-excel-4194309-NoExec", perms::owner_read | perms::owner_write, false},
+    };
+    for (const TCase& c : cases) {
+        PlantFolder(FRoot / c.name, victim);
+        std::filesystem::permissions(FRoot / c.name, c.mode, std::filesystem::perm_options::replace);
+    }
+    const auto link = FRoot / "vornakel-excel-4194309-ALink";
+    std::filesystem::create_directory_symlink(victim.Folder, link);
+    std::ofstream(victim.Folder / ".vornakel-handed-over") << victim.Line;
+    // Another account's folder: only the superuser can make one here.
+    const auto foreign = FRoot / "vornakel-excel-4194309-Foreign";
+    if (::geteuid() == 0) {
+        PlantFolder(foreign, victim);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(RemoveStaleHandOverFolders(FRoot), 1);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::filesystem::exists(FRoot / c.name), !c.cleared);
+        if (!c.cleared) {
+            std::filesystem::permissions(FRoot / c.name, perms::owner_all, std::filesystem::perm_options::replace);
+            EXPECT_TRUE(std::filesystem::exists(FRoot / c.name / "Report.xlsx"));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::exists(victim.File()));
+    EXPECT_TRUE(std::filesystem::exists(victim.Folder / ".vornakel-handed-over"));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(std::filesystem::exists(foreign / "Report.xlsx"));
+    }
+
+    // A parent that is open to others, or a link to a closed one, is not cleared at all.
+    PlantFolder(FRoot / "vornakel-excel-4194309-Again", victim);
+    const auto viaLink = FRoot.string() + "-link";
+    std::filesystem::remove(viaLink);
+    std::filesystem::create_directory_symlink(FRoot, viaLink);
+    EXPECT_EQ(RemoveStaleHandOverFolders(viaLink), 0);
+    std::filesystem::remove(viaLink);
+    std::filesystem::permissions(FRoot, perms::owner_all | perms::group_read | perms::group_exec,
+                                 std::filesystem::perm_options::replace);
+    EXPECT_EQ(RemoveStaleHandOverFolders(FRoot), 0);
+    EXPECT_TRUE(std::filesystem::exists(FRoot / "vornakel-excel-4194309-Again" / "Report.xlsx"));
+    std::filesystem::permissions(FRoot, perms::owner_all, std::filesystem::perm_options::replace);
+}
+
+// The hand-over itself refuses a parent folder that others could write into or swap.
+TEST(ExcelStandIn, TheHandOverRefusesAParentOpenToOthersOrALink)
+{
+    const auto base = std::filesystem::temp_directory_path() / ("vm-automation-parent-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    MakePrivateFolder(base / "closed");
+    std::filesystem::create_directories(base / "open");
+    std::filesystem::permissions(base / "open", std::filesystem::perms::all, std::filesystem::perm_options::replace);
+    std::filesystem::create_directory_symlink(base / "closed", base / "link");
+    struct TCase {
+        const char* name;
+        const char* says;
+    };
+    for (const TCase c : {TCase{"open", "is open to other users or not yours"},
+                          TCase{"link", "is a link, which could be turned elsewhere"}}) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        TAutomationRegistry reg;
+        TExcelStandInOptions o;
+        o.TempRoot = base / name;
+        o.OpenFile = [](const std::filesystem::path&) { return TOpenFileResult{true, {}}; };
+        RegisterExcelStandIn(reg, o);
+        const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
+        app->GetObject("Workbooks")->Invoke("Add");
+        try {
+            app->Put("Visible", true);
+            ADD_FAILURE() << "handed over";
+        } catch (const EAutomationError& e) {
+            EXPECT_NE(std::string(e.what()).find((base / name).string() + " " + c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(base / "closed"));
+    EXPECT_TRUE(std::filesystem::is_empty(base / "open"));
+    std::filesystem::remove_all(base);
+}
+
+/// Sets environment variables for one scope and puts the old values back.
+class TScopedEnv {
+  public:
+    void Set(const char* name, const std::optional<std::string>& value)
+    {
+        if (FOld.find(name) == FOld.end()) {
+            const char* old = std::getenv(name);
+            FOld[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+    ~TScopedEnv()
+    {
+        for (const auto& [name, value] : FOld)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> FOld;
+};
+
+TEST(ExcelStandIn, HandOverFoldersGoIntoTheCacheFolderThatOutlivesALogout)
+{
+    const auto base = std::filesystem::temp_directory_path() / ("vm-automation-roots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    MakePrivateFolder(base / "run-closed");
+    const std::string home = (base / "home").string();
+    const std::string cache = (base / "cache" / "made").string(); // not there yet
+    struct TCase {
+        const char* name;
+        std::optional<std::string> runtime, cacheHome;
+        std::filesystem::path expected;
+    };
+    const TCase cases[] = {
+        {"cache", (base / "run-closed").string(), cache, std::filesystem::path(cache) / "vornakel-max"},
+        {"cache_without_runtime", std::nullopt, cache, std::filesystem::path(cache) / "vornakel-max"},
+        {"cache_relative", (base / "run-closed").string(), "cache",
+         std::filesystem::path(home) / ".cache" / "vornakel-max"},
+        {"no_cache", std::nullopt, std::nullopt, std::filesystem::path(home) / ".cache" / "vornakel-max"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScopedEnv env;
+        env.Set("XDG_RUNTIME_DIR", c.runtime);
+        env.Set("XDG_CACHE_HOME", c.cacheHome);
+        env.Set("HOME", home);
+        EXPECT_EQ(HandOverRoot(), c.expected);
+
+        TAutomationRegistry reg;
+        std::vector<std::filesystem::path> opened;
+        TExcelStandInOptions o; // no TempRoot: the program's own choice
+        o.OpenFile = [&opened](const std::filesystem::path& p) {
+            opened.push_back(p);
+            return TOpenFileResult{true, {}};
+        };
+        RegisterExcelStandIn(reg, o);
+        const TAutoObjectRef app = reg.CreateOleObject(kExcelProgId);
+        app->GetObject("Workbooks")->Invoke("Add");
+        app->Put("Visible", true);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].parent_path().parent_path(), c.expected);
+        for (const auto& folder : {c.expected, opened[0].parent_path()}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((base / "cache").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "a missing cache folder is made closed";
+    std::filesystem::remove_all(base);
+}
+
+/// The swap race: while the cleanup runs on `root` over and over, another thread keeps swapping
+/// a planted hand-over folder, which lists the victim's file and holds a copy of it, with a link
+/// to the victim's folder. Runs `rounds` cleanups and stops at the first one after which the
+/// victim's file is gone.
+struct TSwapRace {
+    int Rounds = 0;       ///< cleanups run
+    long Swaps = 0;       ///< swaps made meanwhile
+    int Cleared = 0;      ///< cleanups that cleared the planted folder
+    int VictimLostAt = 0; ///< the round after which the victim's file was gone; 0: never
+};
+TSwapRace RunSwapRace(const std::filesystem::path& root, const TVictim& victim, int rounds,
+                      const std::function<int(const std::filesystem::path&)>& cleanup)
+{
+    const std::string planted = "vornakel-excel-4194309-Swap00", other = "swap-link";
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(rootFd, 0);
+    // Between cleanups the swapper holds still: it confirms each pause by its number.
+    std::atomic<bool> stop{false}, pause{true};
+    std::atomic<long> pauseNo{1}, heldFor{0}, swaps{0};
+    std::thread swapper([&] {
+        while (!stop) {
+            while (pause && !stop) {
+                heldFor = pauseNo.load();
+                std::this_thread::yield();
+            }
+            if (::renameat2(rootFd, planted.c_str(), rootFd, other.c_str(), RENAME_EXCHANGE) == 0) {
+                ++swaps;
+            } else if (errno == EINVAL || errno == ENOSYS) { // a file system without atomic exchange
+                if (::renameat(rootFd, planted.c_str(), rootFd, "swap-aside") == 0 &&
+                    ::renameat(rootFd, other.c_str(), rootFd, planted.c_str()) == 0 &&
+                    ::renameat(rootFd, "swap-aside", rootFd, other.c_str()) == 0)
+                    ++swaps;
+            }
+        }
+    });
+    TSwapRace r;
+    while (r.Rounds < rounds) {
+        while (heldFor != pauseNo)
+            std::this_thread::yield();
+        // A fresh planted folder, and the link beside it.
+        for (const auto& name : {planted, other, std::string("swap-aside")})
+            std::filesystem::remove_all(root / name);
+        PlantFolder(root / planted, victim);
+        std::filesystem::create_directory_symlink(victim.Folder, root / other);
+        pause = false;
+        r.Cleared += cleanup(root);
+        ++r.Rounds;
+        ++pauseNo;
+        pause = true;
+        if (!std::filesystem::exists(victim.File())) {
+            r.VictimLostAt = r.Rounds;
+            break;
+        }
+    }
+    stop = true;
+    swapper.join();
+    ::close(rootFd);
+    r.Swaps = swaps;
+    return r;
+}
+
+// Between checking a folder by its path and removing by that path, the swap leads a cleanup into
+// the victim's folder; through one descriptor per folder it never gets there, and still clears
+// the planted folder whenever it finds the folder itself.
+TEST_F(StandInTest, AFolderSwappedForALinkDuringTheCleanupNeverLeadsItToTheUsersFiles)
+{
+    const TVictim victim = MakeVictim(FRoot.string() + "-victim");
+    const TSwapRace r =
+        RunSwapRace(FRoot, victim, 3000, [](const auto& root) { return RemoveStaleHandOverFolders(root); });
+    EXPECT_EQ(r.VictimLostAt, 0) << "after " << r.Swaps << " swaps";
+    EXPECT_EQ(r.Rounds, 3000);
+    EXPECT_GT(r.Swaps, 0);
+    EXPECT_GT(r.Cleared, 0) << "the cleanup found the planted folder in place at times";
+    std::cout << "[          ] " << r.Rounds << " cleanups, " << r.Swaps << " swaps, planted folder cleared "
+              << r.Cleared << " times\n";
+    std::filesystem::remove_all(victim.Folder);
 }
 
 TEST_F(StandInTest, RowsGrowToTheirLargestFontUnlessTheirHeightWasSet)

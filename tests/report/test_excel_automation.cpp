@@ -42,6 +42,7 @@ class ExcelExport : public ::testing::Test {
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
         std::filesystem::create_directories(FRoot);
+        std::filesystem::permissions(FRoot, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         TExcelStandInOptions o;
         o.TempRoot = FRoot;
         o.OpenFile = [log = FOpened](const std::filesystem::path& p) {
@@ -412,7 +413,9 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
     }
     { // a server without a member the export uses
         TAutomationRegistry reg;
-        reg.Register(kExcelProgId, [] { return std::make_shared<TExcelApplication>(TExcelStandInOptions{}); });
+        TExcelStandInOptions noOpener;
+        noOpener.TempRoot = FRoot;
+        reg.Register(kExcelProgId, [noOpener] { return std::make_shared<TExcelApplication>(noOpener); });
         TExcelAutomation ex(reg);
         ex.FRowStrs = &run->calc.FCalcStrs;
         ex.FSummary = run->calc.FSummary;

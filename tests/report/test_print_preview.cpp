@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -611,6 +613,120 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());
     EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+/// Presses the accept button of dialog `d` as a user does. A message box that opens meanwhile is
+/// answered `answer`; answers its text (empty when none opened).
+QString PressOk(QDialog& d, QMessageBox::StandardButton answer)
+{
+    QDialogButtonBox* box = d.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!box || box->buttons().isEmpty()) {
+        ADD_FAILURE() << "no buttons";
+        return {};
+    }
+    QAbstractButton* ok = nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+            ok = b;
+    if (!ok) {
+        ADD_FAILURE() << "no accept button";
+        return {};
+    }
+    QString asked;
+    auto armed = std::make_shared<bool>(true);
+    QTimer::singleShot(0, [&asked, armed, answer] {
+        auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!*armed || !m)
+            return;
+        asked = m->text();
+        m->button(answer)->click();
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    *armed = false;
+    return asked;
+}
+
+/// Chooses printing to the PDF file `file` in a Qt print dialog.
+void ChoosePdfFile(QPrintDialog& d, const QString& file)
+{
+    auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr);
+    const int pdf = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+    ASSERT_GE(pdf, 0);
+    printers->setCurrentIndex(pdf);
+    auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    name->setText(file);
+}
+
+QByteArray FileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Setting up writes nothing, so its OK never asks about the output file, also when the file
+// exists; printing to it asks, and its "No" leaves the file as it was.
+TEST(PrinterSetup, OnlyPrintingAsksBeforeOverwritingAFile)
+{
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("keep.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QString setupAsked = QStringLiteral("(not pressed)");
+    bool setupStaysOpen = false;
+    const auto setup = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ChoosePdfFile(*d, file);
+            setupAsked = PressOk(*d, QMessageBox::No);
+            setupStaysOpen = d->isVisible();
+            if (setupStaysOpen)
+                d->reject();
+        });
+        return RunPrinterSetup(nullptr, printer, true);
+    };
+    EXPECT_EQ(setup(), TPrinterSetupResult::Accepted);
+    EXPECT_EQ(setupAsked.toStdString(), "") << "setting up asks nothing";
+    EXPECT_FALSE(setupStaysOpen);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName().toStdString(), file.toStdString());
+    EXPECT_EQ(FileBytes(file).toStdString(), "the user's own file");
+
+    const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
+    TPrintPreviewForm form(nullptr, dir.path());
+    form.SetPrinter(&printer);
+    form.FRowStrs = &run->calc.FCalcStrs;
+    form.Preview();
+    struct TPress {
+        QMessageBox::StandardButton answer;
+        bool printed;
+    };
+    for (const TPress press : {TPress{QMessageBox::No, false}, TPress{QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(press.printed ? "Yes" : "No");
+        QString asked;
+        bool staysOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("filename"))->text().toStdString(), file.toStdString());
+            asked = PressOk(*d, press.answer);
+            staysOpen = d->isVisible();
+            if (staysOpen)
+                d->reject();
+        });
+        form.tbtPrintDialog->click();
+        EXPECT_TRUE(asked.contains(QStringLiteral("keep.pdf already exists"))) << asked.toStdString();
+        EXPECT_EQ(staysOpen, !press.printed) << "No goes back to the dialog";
+        EXPECT_EQ(FileBytes(file).startsWith("%PDF"), press.printed);
+    }
     EXPECT_TRUE(prompts.asked.empty());
 }
 

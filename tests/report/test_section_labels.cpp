@@ -71,6 +71,7 @@ template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vect
     using namespace automation;
     const auto root = std::filesystem::temp_directory_path() / ("vm-labels-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     TAutomationRegistry registry;
     TExcelStandInOptions o;
     o.TempRoot = root;
