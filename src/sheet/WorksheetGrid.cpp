@@ -5,6 +5,7 @@
 #include "sheet/WorksheetGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -143,6 +144,7 @@ QWidget* TsWorksheetGridDelegate::createEditor(QWidget* parent, const QStyleOpti
         line->setFont(style.Font);
         line->setAlignment(style.Alignment);
         line->setValidator(new TSingleLineValidator(line));
+        line->installEventFilter(FGrid); // the paste key goes to EditorPaste first
     }
     FGrid->FEditor = editor;
     return editor;
@@ -255,6 +257,33 @@ void TsWorksheetGrid::CommitEditor()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+std::string TsWorksheetGrid::SelectionText() const
+{
+    QItemSelection selection = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (selection.isEmpty() && currentIndex().isValid())
+        selection.select(currentIndex(), currentIndex());
+    if (selection.isEmpty())
+        return {};
+    int left = ColCount(), top = RowCount(), right = -1, bottom = -1;
+    for (const QItemSelectionRange& r : selection) {
+        left = std::min(left, r.left());
+        top = std::min(top, r.top());
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    }
+    std::string out;
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            if (col > left)
+                out += '\t';
+            if (selection.contains(FModel->index(row, col)))
+                out += SingleLineText(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
+        }
+        out += '\r';
+    }
+    return out;
+}
+
 QRect TsWorksheetGrid::CellRect(int col, int row) const
 {
     return visualRect(FModel->index(row, col));
@@ -309,6 +338,19 @@ void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& typed)
         }
     }
     FSheet.WriteText(col, row, text);
+}
+
+bool TsWorksheetGrid::EditorPaste()
+{
+    return false;
+}
+
+bool TsWorksheetGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && watched == FEditor &&
+        static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) && EditorPaste())
+        return true;
+    return QTableView::eventFilter(watched, e);
 }
 
 void TsWorksheetGrid::keyPressEvent(QKeyEvent* e)
