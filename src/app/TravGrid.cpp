@@ -69,7 +69,6 @@ TTravGrid::TTravGrid(QWidget* parent)
         }
         if (const char* hint = PopupHint(i)) {
             item->setToolTip(QString::fromUtf8(hint));
-            item->setStatusTip(QString::fromUtf8(hint));
         }
         connect(item, &QAction::triggered, this, [this, item] { PopupHandler(item); });
         FPopupItems[static_cast<std::size_t>(i)] = item;
@@ -217,7 +216,7 @@ void TTravGrid::PasteAt(const std::string& text, int col, int row)
     BeginUpdate();
     const TPasteResult result = PasteClipboardText(Worksheet(), text, col, row, NumberFormat());
     EndUpdate();
-    if (result.refused)
+    if (!result.Ok())
         ReportPasteRefused(result);
     else if (result.changed)
         RaiseChange();

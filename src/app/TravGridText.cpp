@@ -40,6 +40,21 @@ std::vector<std::string_view> SplitFields(std::string_view text, char sep)
     return out;
 }
 
+/// A text that starts with a double quote is written in quotes, its quotes doubled, as
+/// spreadsheet programs do: pasted back (here or there) it is the same text.
+std::string ClipboardField(std::string text)
+{
+    if (text.empty() || text.front() != '"')
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + '"';
+}
+
 bool IsMarker(const TsWorksheet& sheet, int col, int row)
 {
     return sheet.TextEquals(col, row, kBlockedCellMarker);
@@ -199,7 +214,7 @@ std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, co
             if (col > box.Col1)
                 out += kTab;
             if (!IsMarker(sheet, col, row) && (inside.size() == 1 || selected(col, row)))
-                out += sheet.ReadAsText(col, row, fmt);
+                out += ClipboardField(sheet.ReadAsText(col, row, fmt));
         }
         out += '\r';
     }
@@ -338,7 +353,7 @@ TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int c
 {
     std::vector<TPasteWrite> writes;
     TPasteResult result = PlanPaste(sheet, text, col, row, writes);
-    if (result.refused)
+    if (!result.Ok())
         return result;
     for (const TPasteWrite& w : writes)
         // Compared as shown, so a number pasted onto the same number is no change.
@@ -353,7 +368,7 @@ int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, in
                              const TNumberFormat& fmt)
 {
     std::vector<TPasteWrite> writes;
-    if (PlanPaste(sheet, text, col, row, writes).refused)
+    if (!PlanPaste(sheet, text, col, row, writes).Ok())
         return 0;
     return static_cast<int>(std::count_if(writes.begin(), writes.end(), [&](const TPasteWrite& w) {
         const std::string now = sheet.ReadAsText(w.col, w.row, fmt);

@@ -41,7 +41,7 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
 /// The clipboard text of the cells in `ranges` (the grid's selection): the rectangle around them
 /// within columns 1 to 7 and rows 1 to 1999, TAB between cells and a carriage return after each
 /// row. Blocked cells, and cells of the rectangle outside every range, travel empty; other texts
-/// untrimmed. Empty when no range reaches a data cell.
+/// untrimmed, in double quotes when they start with one. Empty when no range reaches a data cell.
 std::string ClipboardText(const TsWorksheet& sheet, const TNumberFormat& fmt, const std::vector<TsCellRange>& ranges);
 
 /// The clipboard text of the whole grid: rows 1 to 1999, columns 1 to 7.
@@ -65,6 +65,7 @@ struct TPasteResult {
     int line = 0, field = 0;
     int col = 0, row = 0; ///< may lie right of column 7 or below row 1999
     std::string value;
+    bool Ok() const { return !refused; }
 };
 
 /// Pastes text from (col, row) rightwards and downwards: cells as ClipboardCells gives them,

@@ -4,10 +4,12 @@
 
 #include "sheet/WorksheetGrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -347,9 +349,28 @@ bool TsWorksheetGrid::EditorPaste()
 
 bool TsWorksheetGrid::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && watched == FEditor &&
-        static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) && EditorPaste())
+    if (watched != FEditor || !FEditor)
+        return QTableView::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) && EditorPaste())
         return true;
+    if (auto* line = qobject_cast<QLineEdit*>(FEditor.data()); line && e->type() == QEvent::ContextMenu) {
+        // The editor's own menu pastes as the paste key does.
+        QMenu* menu = line->createStandardContextMenu();
+        // The menu's paste item is known by its key, shown after a TAB in its caption.
+        const QString pasteKey = '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* paste : menu->actions()) {
+            if (!paste->text().endsWith(pasteKey))
+                continue;
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, line, [this, line] {
+                if (!EditorPaste())
+                    line->paste();
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
     return QTableView::eventFilter(watched, e);
 }
 

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QItemSelection>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -299,6 +301,32 @@ TEST_F(TravGridTest, PasteKeyInTheEditor)
             EXPECT_EQ(Cell(col, row), text) << c.clip << " at " << col << "," << row;
         EXPECT_EQ(prompts.asked.size(), c.asked) << c.clip;
     }
+}
+
+// The editor's own right-click menu pastes a block as the paste key does.
+TEST_F(TravGridTest, EditorMenuPasteOfABlockFillsTheCells)
+{
+    QGuiApplication::clipboard()->setText("QA\t\t\t\t5000\n\t\t\t100\n");
+    ASSERT_TRUE(grid.MoveToCell(1, 5));
+    QTest::keyClick(&grid, 'N');
+    ASSERT_TRUE(grid.IsEditing());
+    QWidget* editor = grid.EditorWidget();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(editor, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith("\t" + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(1, 5), "QA");
+    EXPECT_EQ(Cell(5, 5), "5000");
+    EXPECT_EQ(Cell(4, 6), "100");
+    EXPECT_FALSE(grid.IsEditing());
 }
 
 TEST_F(TravGridTest, TabWrapsToTheNextRowThatTakesInput)

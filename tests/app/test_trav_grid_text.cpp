@@ -178,9 +178,16 @@ TEST_F(InputSheet, CopyThenPasteLeavesCellsUnchanged)
     sheet.WriteText(4, 2, "100.01");
     sheet.WriteText(2, 3, "90.0010");
     sheet.WriteText(7, 1999, "end");
+    // Texts in quotes, as a spreadsheet program would read them.
+    sheet.WriteText(1, 3, "\"BM 1\"");
+    sheet.WriteText(7, 3, "\"");
+    sheet.WriteText(7, 5, "5\" 12'");
     const auto before = GridTextLines(sheet, {});
-    PasteClipboardText(sheet, ClipboardText(sheet, {}));
+    const std::string text = ClipboardText(sheet, {});
+    EXPECT_EQ(text.substr(text.find("\r\"") + 1, 10), "\"\"\"BM 1\"\"\"");
+    PasteClipboardText(sheet, text);
     EXPECT_EQ(GridTextLines(sheet, {}), before);
+    EXPECT_EQ(Cell(1, 3), "\"BM 1\"");
 }
 
 struct PasteCase {

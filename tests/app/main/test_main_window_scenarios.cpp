@@ -1006,6 +1006,7 @@ const Scenario kScenarios[] = {
          ASSERT_NE(summary, nullptr);
          EXPECT_FALSE(summary->lblOutOfDate->isHidden());
          EXPECT_TRUE(summary->lblOutOfDate->text().startsWith("Out of date:"));
+         summary->grab().save(QDir::tempPath() + "/vm_summary_out_of_date_" + QGuiApplication::platformName() + ".png");
          EXPECT_TRUE(S(t).window->OutOfDateNote()->text().startsWith("Out of date:"));
      }},
 
