@@ -1,4 +1,4 @@
-// The grid's text forms. Four rules keep pasted and loaded text where the user expects it:
+// The grid's text forms. These rules keep pasted and loaded text where the user expects it:
 // - every field named by the text writes its cell, also an empty one at the end of a row, so
 //   no stale value (an old easting) survives a paste;
 // - rows end at CR, LF or CR LF, so text from other programs lands row by row with no line
@@ -6,7 +6,11 @@
 // - an empty line is an empty row: editors drop the TABs of an empty leg line, and the lines
 //   after it must keep their rows;
 // - no cell keeps a line break or a TAB, so the clipboard text of a cell is always one field of
-//   one row; loading drops only a leading line break of a field, never text before a line feed.
+//   one row; loading drops only a leading line break of a field, never text before a line feed;
+// - a cell in double quotes (how spreadsheet programs write one holding a line break) is one
+//   field, and a paste with a value that cannot land where it would go (a blocked cell, past
+//   the last column or row) writes nothing, so rows shifted by a stray line break never
+//   half-arrive.
 
 #include "app/TravGridText.h"
 
