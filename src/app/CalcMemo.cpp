@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vm {
 
@@ -23,7 +24,6 @@ TCalcMemoBox::TCalcMemoBox(QWidget* owner) : QObject(owner)
     FMemoBox->setFont(bold);
 
     FMemo = new QPlainTextEdit(FMemoBox);
-    FMemo->setGeometry(4, 4, 360, 320);
     FMemo->setReadOnly(true);
     FMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth); // no horizontal scroll bar
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -33,12 +33,19 @@ TCalcMemoBox::TCalcMemoBox(QWidget* owner) : QObject(owner)
     FMemo->setFont(memoFont);
 
     FOKButton = new QPushButton("OK", FMemoBox);
-    FOKButton->setGeometry(160, 343, 65, 25);
+    FOKButton->setFixedSize(65, 25);
     QFont buttonFont = bold;
     buttonFont.setPointSize(9);
     FOKButton->setFont(buttonFont);
     FOKButton->setDefault(true);
     connect(FOKButton, &QPushButton::clicked, this, &TCalcMemoBox::DoOKButtonClick);
+
+    // The text takes whatever size the window is given; the button stays centred below it.
+    auto* layout = new QVBoxLayout(FMemoBox);
+    layout->setContentsMargins(4, 4, 4, 8);
+    layout->setSpacing(10);
+    layout->addWidget(FMemo, 1);
+    layout->addWidget(FOKButton, 0, Qt::AlignHCenter);
     ScaleDPI(FMemoBox, kBaseDpi);
 }
 

@@ -22,8 +22,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -129,9 +131,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     tab1->layout()->addWidget(FTravGrid);
 
     // The table keeps the last result until the next Compute; after a change it says so.
-    FOutOfDateNote = new QLabel("Out of date: the traverse or its settings have changed since this table was computed. "
-                                "Compute again to bring it up to date.",
-                                FResultTab);
+    FOutOfDateNote = new QLabel(OutOfDateText(), FResultTab);
     FOutOfDateNote->setObjectName("lblOutOfDate");
     FOutOfDateNote->setWordWrap(true);
     FOutOfDateNote->setStyleSheet("QLabel { background: #fff3b0; color: #5a3c00; border: 1px solid #d9a400; "
@@ -252,19 +252,25 @@ void TfrmMain::BuildMenusAndToolbar()
     addAction(file, "mnuFileExit", "E&xit", {}, [this] { close(); });
 
     // Cut, copy and paste act on the grid's selection as in a spreadsheet, or on the text of an
-    // open cell editor, which therefore is not committed first; disabled on the computation table.
-    // The grid's popup menu keeps its own whole-grid cut, copy and paste.
+    // open cell editor, which therefore is not committed first. On the computation table only
+    // Copy works, on its selection. The grid's popup menu keeps its own whole-grid cut, copy and
+    // paste.
     QMenu* edit = menuBar()->addMenu("&Edit");
     const auto addEditAction = [this, edit](const char* name, const char* caption, const char* key,
-                                            void (TTravGrid::*command)()) {
+                                            std::function<void()> command) {
         QAction* a = edit->addAction(caption);
         a->setObjectName(name);
         a->setShortcut(QKeySequence(key));
-        connect(a, &QAction::triggered, this, [this, command] { (FTravGrid->*command)(); });
+        connect(a, &QAction::triggered, this, std::move(command));
     };
-    addEditAction("mnuEditCut", "Cut", "Ctrl+X", &TTravGrid::CutSelection);
-    addEditAction("mnuEditCopy", "Copy", "Ctrl+C", &TTravGrid::CopySelection);
-    addEditAction("mnuEditPaste", "Paste", "Ctrl+V", &TTravGrid::PasteAtSelection);
+    addEditAction("mnuEditCut", "Cut", "Ctrl+X", [this] { FTravGrid->CutSelection(); });
+    addEditAction("mnuEditCopy", "Copy", "Ctrl+C", [this] {
+        if (FPageControl->currentIndex() == 0)
+            FTravGrid->CopySelection();
+        else if (const std::string text = PrintOutGrid()->SelectionText(); !text.empty())
+            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    });
+    addEditAction("mnuEditPaste", "Paste", "Ctrl+V", [this] { FTravGrid->PasteAtSelection(); });
 
     QMenu* project = menuBar()->addMenu("&Traverse");
     addAction(project, "mnuProjectInfo", "Project Information ...", {}, [this] { tbtMainInfoClick(); });
@@ -388,7 +394,7 @@ void TfrmMain::PageChanged(int index)
     const bool input = index == 0;
     if (!input)
         PrintOutGrid();
-    for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
+    for (const char* name : {"mnuEditCut", "mnuEditPaste"})
         Action(name)->setEnabled(input);
     if (input)
         FTravGrid->setFocus();
@@ -401,6 +407,12 @@ void TfrmMain::ReportCellError(int col, int row, const std::string& text)
     Prompts().Message(this, QApplication::applicationName(),
                       QString::fromStdString(text) + " (" + FTravGrid->CellDescription(col, row) + ").",
                       TPromptIcon::Error);
+}
+
+QString TfrmMain::OutOfDateText()
+{
+    return "Out of date: the traverse, its settings or its project information have changed, or another project "
+           "was opened, since this result was computed. Compute again to bring it up to date.";
 }
 
 bool TfrmMain::ResultButtonsEnabled() const

@@ -151,6 +151,10 @@ class TfrmMain : public QMainWindow {
     TPrintPreviewForm* PrintPreviewForm();
     plot::TfrmPlotTraverse* PlotWindow();
     bool ResultButtonsEnabled() const;
+    /// A computation's result is shown somewhere but no longer belongs to the project on screen.
+    bool ResultOutOfDate() const { return FTableFilled && !FComputed; }
+    /// What every output of such a result says.
+    static QString OutOfDateText();
 
   protected:
     void closeEvent(QCloseEvent* e) override;

@@ -117,7 +117,7 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
 
 void TfrmMain::tbtMemoClick()
 {
-    MemoBox()->Execute(FCalcInfo);
+    MemoBox()->Execute(ResultOutOfDate() ? QStringList{OutOfDateText(), QString()} + FCalcInfo : FCalcInfo);
 }
 
 void TfrmMain::mnuSaveAsSpreadSheetClick()

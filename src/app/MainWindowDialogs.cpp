@@ -25,7 +25,14 @@ void TfrmMain::tbtMainInfoClick()
 {
     if (!frmProjInfo)
         frmProjInfo = new TfrmProjInfo(this);
+    const TVornakelMaxInfoHeaderPackedEx before = FProjInfoHeader;
     frmProjInfo->Execute(FProjInfoHeader, FNeedSave);
+    // The header is printed on every output of the result: a change must reach the file and
+    // makes the shown result out of date.
+    if (!(FProjInfoHeader == before)) {
+        FNeedSave = true;
+        SetComputed(false);
+    }
 }
 
 void TfrmMain::tbtUTMClick()
@@ -49,6 +56,7 @@ void TfrmMain::tbtSummaryClick()
     if (!frmSummary)
         frmSummary = new TfrmSummary(this);
     frmSummary->SetNumberFormat(FTravGrid->NumberFormat());
+    frmSummary->SetOutOfDateNote(ResultOutOfDate() ? OutOfDateText() : QString());
     frmSummary->Execute(FProjInfoHeader, FSummary);
 }
 

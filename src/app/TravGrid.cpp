@@ -5,7 +5,9 @@
 
 #include "app/TravGridText.h"
 #include "ui/ScaleDpi.h"
+#include "ui/UserPrompts.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -34,6 +36,21 @@ const char* const kPopupCaptions[] = {
 
 enum PopupIndex { piEditable = 0, piCut = 2, piCopy = 3, piPaste = 4, piComputeFromControl = 6 };
 
+/// The popup's clipboard items act on the whole table, unlike the Edit menu's: their hints say so.
+const char* PopupHint(int index)
+{
+    switch (index) {
+    case piCut:
+        return "Whole table: copies every row to the clipboard, then empties all cells (not only the selection)";
+    case piCopy:
+        return "Whole table: copies every row to the clipboard (not only the selection)";
+    case piPaste:
+        return "Whole table: writes the clipboard text from station No. 1 on, whatever cell is selected";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 TTravGrid::TTravGrid(QWidget* parent)
@@ -50,9 +67,19 @@ TTravGrid::TTravGrid(QWidget* parent)
             item->setCheckable(true);
             item->setChecked(true);
         }
+        if (const char* hint = PopupHint(i)) {
+            item->setToolTip(QString::fromUtf8(hint));
+        }
         connect(item, &QAction::triggered, this, [this, item] { PopupHandler(item); });
         FPopupItems[static_cast<std::size_t>(i)] = item;
     }
+
+    FPopupMenu->setToolTipsVisible(true);
+    // Cut and Paste change cells, so they follow the editing switch.
+    connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
+        FPopupItems[piCut]->setEnabled(Editing());
+        FPopupItems[piPaste]->setEnabled(Editing());
+    });
 
     Worksheet().SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
     const auto scaled = [this](int px) { return std::lround(px * FRatio); };
@@ -181,11 +208,40 @@ void TTravGrid::PasteTextFromClipboard()
 void TTravGrid::ScanClipboardText()
 {
     CommitEditor();
+    PasteAt(FaszFills, gcStation, 1);
+}
+
+void TTravGrid::PasteAt(const std::string& text, int col, int row)
+{
     BeginUpdate();
-    const bool changed = PasteClipboardText(Worksheet(), FaszFills, 1, 1, NumberFormat());
+    const TPasteResult result = PasteClipboardText(Worksheet(), text, col, row, NumberFormat());
     EndUpdate();
-    if (changed)
+    if (!result.Ok())
+        ReportPasteRefused(result);
+    else if (result.changed)
         RaiseChange();
+}
+
+void TTravGrid::ReportPasteRefused(const TPasteResult& r)
+{
+    QString where;
+    if (r.col > kLastDataCol)
+        where = "right of the last column of the table";
+    else if (r.row >= FRowCount)
+        where = "below the last row of the table";
+    else
+        where = "on a blocked cell (" + CellDescription(r.col, r.row) + ")";
+    QString value = QString::fromStdString(r.value);
+    if (value.size() > 40)
+        value = value.left(40) + "...";
+    Prompts().Message(this, QApplication::applicationName(),
+                      QString("Nothing was pasted: line %1, field %2 of the clipboard text (\"%3\") would land %4.\n"
+                              "Each line must fit the rows of the table: a station line in a station row, a leg "
+                              "line in a leg row.")
+                          .arg(r.line)
+                          .arg(r.field)
+                          .arg(value, where),
+                      TPromptIcon::Warning);
 }
 
 // --- Edit commands ---------------------------------------------------------------------------
@@ -230,12 +286,30 @@ void TTravGrid::CutSelection()
     DeleteSelection();
 }
 
+bool TTravGrid::EditorPaste()
+{
+    auto* line = IsEditing() ? qobject_cast<QLineEdit*>(EditorWidget()) : nullptr;
+    if (!line)
+        return false;
+    const std::string text = ClipboardPlainText();
+    const auto cells = ClipboardCells(text);
+    if (cells.size() <= 1 && (cells.empty() || cells.front().size() <= 1)) {
+        // One cell: into the editor, without the line break a spreadsheet ends it with.
+        if (!cells.empty())
+            line->insert(QString::fromStdString(cells.front().front()));
+        return true;
+    }
+    // A block belongs in the cells, from the one being edited; the typed text is kept if it is refused.
+    const int col = Col(), row = Row();
+    CommitEditor();
+    PasteAt(text, col, row);
+    return true;
+}
+
 void TTravGrid::PasteAtSelection()
 {
-    if (auto* line = IsEditing() ? qobject_cast<QLineEdit*>(EditorWidget()) : nullptr) {
-        line->paste();
+    if (EditorPaste())
         return;
-    }
     const auto ranges = SelectedRanges();
     const std::string text = ClipboardPlainText();
     if (!Editing() || ranges.empty() || text.empty())
@@ -244,11 +318,7 @@ void TTravGrid::PasteAtSelection()
     for (const TsCellRange& r : ranges)
         if (r.Row1 < row || (r.Row1 == row && r.Col1 < col))
             col = r.Col1, row = r.Row1;
-    BeginUpdate();
-    const bool changed = PasteClipboardText(Worksheet(), text, col, row, NumberFormat());
-    EndUpdate();
-    if (changed)
-        RaiseChange();
+    PasteAt(text, col, row);
 }
 
 void TTravGrid::DeleteSelection()
@@ -305,6 +375,24 @@ void TTravGrid::WalkToFirstSelectable(int fromCol, int toCol)
         if (c == toCol)
             return;
     }
+}
+
+void TTravGrid::WalkNextCell(int step)
+{
+    const int col = Col(), row = Row();
+    if (col < 0 || row < 0)
+        return;
+    Walk(step, 0, step > 0 ? kLastDataCol : gcStation);
+    if (Col() != col)
+        return;
+    // Past the end of the row: on into the next row (back into the previous one), skipping rows
+    // without an open cell.
+    for (int r = row + step; r >= 1 && r < FRowCount; r += step)
+        for (int c = step > 0 ? gcStation : kLastDataCol; step > 0 ? c <= kLastDataCol : c >= gcStation; c += step)
+            if (SelectCell(c, r)) {
+                MoveToCell(c, r);
+                return;
+            }
 }
 
 void TTravGrid::WalkPrevRow()
@@ -367,11 +455,13 @@ void TTravGrid::KeyDown(QKeyEvent* e)
         WalkPrevColumn();
         break;
     case Qt::Key_Right:
-    case Qt::Key_Tab:
         WalkNextColumn();
         break;
+    case Qt::Key_Tab:
+        WalkNextCell(1);
+        break;
     case Qt::Key_Backtab:
-        WalkPrevColumn();
+        WalkNextCell(-1);
         break;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier)
@@ -437,17 +527,53 @@ void TTravGrid::PopupHandler(QAction* sender)
         ToggleGridEditable(sender);
         break;
     case piCut:
-        CutTextToClipboard();
+        PopupCut();
         break;
     case piCopy:
         CopyTextToClipboard();
         break;
     case piPaste:
-        PasteTextFromClipboard();
+        PopupPaste();
         break;
     default:
         break; // "Com&pute Azimuht/Dist from fixed Control..." has no action
     }
+}
+
+void TTravGrid::PopupCut()
+{
+    if (!Editing())
+        return;
+    CommitEditor();
+    if (HasTypedData(Worksheet()) &&
+        Prompts().Message(this, QApplication::applicationName(),
+                          "Cut acts on the whole table, not on the selection: it copies every row to the clipboard "
+                          "and then empties all cells, every station, angle, azimuth, distance, coordinate and "
+                          "note.\nDo you want to empty the whole table?",
+                          TPromptIcon::Warning, TPromptButtons::YesNoDefaultNo) != TPromptResult::Yes)
+        return;
+    CutTextToClipboard();
+}
+
+void TTravGrid::PopupPaste()
+{
+    if (!Editing())
+        return;
+    CommitEditor();
+    const std::string text = ClipboardPlainText();
+    if (text.empty())
+        return;
+    const int overwritten = CellsPasteWouldOverwrite(Worksheet(), text, gcStation, 1, NumberFormat());
+    if (overwritten > 0 &&
+        Prompts().Message(this, QApplication::applicationName(),
+                          QString("Paste acts on the whole table, not on the selected cell: it writes the clipboard "
+                                  "text from station No. 1 on and replaces %1 typed cell(s) with other values.\n"
+                                  "Do you want to overwrite them?")
+                              .arg(overwritten),
+                          TPromptIcon::Warning, TPromptButtons::YesNoDefaultNo) != TPromptResult::Yes)
+        return;
+    FaszFills = text;
+    ScanClipboardText();
 }
 
 void TTravGrid::ToggleGridEditable(QAction* sender)

@@ -19,6 +19,8 @@
 
 namespace vm {
 
+struct TPasteResult;
+
 class TTravGrid : public TsTravWorkSheetGrid {
     Q_OBJECT
   public:
@@ -62,9 +64,11 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void CopySelection();
     /// CopySelection, then empties the selection's unblocked cells; nothing while editing is off.
     void CutSelection();
-    /// Writes the clipboard text from the selection's top-left cell rightwards and downwards,
-    /// leaving blocked cells alone and stopping at column 7 and the last row; nothing while
-    /// editing is off or the clipboard holds no text.
+    /// Writes the clipboard text from the selection's top-left cell rightwards and downwards;
+    /// nothing while editing is off or the clipboard holds no text. A value that would land on a
+    /// blocked cell, right of column 7 or below the last row stops the whole paste with a
+    /// message. In an open editor, one cell's text goes into the editor and a block (TABs or
+    /// line breaks between cells) is pasted from the editor's cell.
     void PasteAtSelection();
     /// Empties the selection's unblocked cells (the Delete key); nothing while editing is off.
     void DeleteSelection();
@@ -81,6 +85,8 @@ class TTravGrid : public TsTravWorkSheetGrid {
     // --- popup menu -------------------------------------------------------------------
     QMenu* PopupMenu() const { return FPopupMenu; }
     QAction* PopupItem(int index) const { return FPopupItems.at(static_cast<std::size_t>(index)); }
+    /// Runs a popup item. "Cut" and "&Paste" act on the whole table: they ask first when typed
+    /// data would be emptied or overwritten, and do nothing while editing is off.
     void PopupHandler(QAction* sender);
     void ToggleGridEditable(QAction* sender);
 
@@ -103,12 +109,21 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void MouseDown(QMouseEvent* e) override;
     bool DoMouseWheelDown(QWheelEvent* e) override;
     bool DoMouseWheelUp(QWheelEvent* e) override;
+    bool EditorPaste() override;
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt) override;
     /// The headings and the station numbers stay in sight whenever row 1 or column 1 is shown.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   private:
     void RaiseChange();
+    /// Pastes `text` at (col, row); a refused paste is reported and changes nothing.
+    void PasteAt(const std::string& text, int col, int row);
+    void ReportPasteRefused(const TPasteResult& r);
+    /// The popup's whole-table commands, after the question when typed data would be lost.
+    void PopupCut();
+    void PopupPaste();
+    /// Tab at the end of a row: the first open cell of the next row (Shift+Tab: the last of the previous).
+    void WalkNextCell(int step);
     /// First selectable cell walking from (col, row) by (dCol, dRow) up to the limit, inclusive.
     void Walk(int dCol, int dRow, int limit);
     void WalkToFirstSelectable(int fromCol, int toCol);

@@ -1,4 +1,4 @@
-// The grid's text forms. Four rules keep pasted and loaded text where the user expects it:
+// The grid's text forms. These rules keep pasted and loaded text where the user expects it:
 // - every field named by the text writes its cell, also an empty one at the end of a row, so
 //   no stale value (an old easting) survives a paste;
 // - rows end at CR, LF or CR LF, so text from other programs lands row by row with no line
@@ -6,7 +6,11 @@
 // - an empty line is an empty row: editors drop the TABs of an empty leg line, and the lines
 //   after it must keep their rows;
 // - no cell keeps a line break or a TAB, so the clipboard text of a cell is always one field of
-//   one row; loading drops only a leading line break of a field, never text before a line feed.
+//   one row; loading drops only a leading line break of a field, never text before a line feed;
+// - a cell in double quotes (how spreadsheet programs write one holding a line break) is one
+//   field, and a paste with a value that cannot land where it would go (a blocked cell, past
+//   the last column or row) writes nothing, so rows shifted by a stray line break never
+//   half-arrive.
 
 #include "app/TravGridText.h"
 
@@ -38,6 +42,21 @@ std::vector<std::string_view> SplitFields(std::string_view text, char sep)
         }
     out.push_back(text.substr(start));
     return out;
+}
+
+/// A text that starts with a double quote is written in quotes, its quotes doubled, as
+/// spreadsheet programs do: pasted back (here or there) it is the same text.
+std::string ClipboardField(std::string text)
+{
+    if (text.empty() || text.front() != '"')
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + '"';
 }
 
 bool IsMarker(const TsWorksheet& sheet, int col, int row)
@@ -201,7 +220,7 @@ std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRang
             if (col > box.Col1)
                 out += kTab;
             if (!IsMarker(sheet, col, row) && (inside.size() == 1 || selected(col, row)))
-                out += sheet.ReadAsText(col, row, point);
+                out += ClipboardField(sheet.ReadAsText(col, row, point));
         }
         out += '\r';
     }
@@ -230,29 +249,153 @@ std::vector<std::string_view> ClipboardRows(std::string_view text)
     return rows;
 }
 
-bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
+std::vector<std::vector<std::string>> ClipboardCells(std::string_view text)
 {
-    if (col < kFirstDataCol || col > kLastDataCol || row < 1 || row > kLastRow)
-        return false;
-    bool changed = false;
-    const auto rows = ClipboardRows(text);
-    const std::size_t rowCount = std::min<std::size_t>(rows.size(), static_cast<std::size_t>(kLastRow - row + 1));
-    for (std::size_t i = 0; i < rowCount; ++i) {
-        const int r = row + static_cast<int>(i);
-        const auto fields = SplitFields(rows[i], kTab);
-        const std::size_t n = std::min<std::size_t>(fields.size(), static_cast<std::size_t>(kLastDataCol - col + 1));
-        for (std::size_t j = 0; j < n; ++j) {
-            const int c = col + static_cast<int>(j);
-            if (IsMarker(sheet, c, r))
-                continue;
-            // A number pasted onto the same number is no change, copied here or shown.
-            if (sheet.ReadAsText(c, r, TNumberFormat{}) != fields[j] && sheet.ReadAsText(c, r, fmt) != fields[j]) {
-                WriteField(sheet, c, r, fields[j]);
-                changed = true;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::string field;
+        bool quoted = false;
+        if (text[i] == '"') {
+            // A quoted field ends at a lone quote followed by TAB, a line break or the end.
+            std::string inner;
+            for (std::size_t j = i + 1; j < text.size(); ++j) {
+                if (text[j] != '"') {
+                    inner += text[j];
+                    continue;
+                }
+                if (j + 1 < text.size() && text[j + 1] == '"') {
+                    inner += '"';
+                    ++j;
+                    continue;
+                }
+                if (j + 1 == text.size() || text[j + 1] == kTab || isBreak(text[j + 1])) {
+                    field = SingleLineText(inner, false);
+                    quoted = true;
+                    i = j + 1;
+                }
+                break;
             }
         }
+        if (!quoted) {
+            const std::size_t end = std::min(text.find_first_of("\t\r\n", i), text.size());
+            field.assign(text.substr(i, end - i));
+            i = end;
+        }
+        row.push_back(std::move(field));
+        if (i < text.size() && text[i] == kTab) {
+            ++i;
+            if (i == text.size())
+                row.emplace_back(); // a TAB at the very end names one more, empty field
+            continue;
+        }
+        if (i < text.size()) { // a line break ends the row
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            ++i;
+        }
+        rows.push_back(std::move(row));
+        row.clear();
+        // An empty line is an empty row.
+        while (i < text.size() && isBreak(text[i])) {
+            rows.push_back({std::string()});
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            ++i;
+        }
     }
-    return changed;
+    if (!row.empty())
+        rows.push_back(std::move(row));
+    return rows;
+}
+
+namespace {
+
+struct TPasteWrite {
+    int col, row;
+    std::string value;
+};
+
+/// The cells a paste writes, or the first value that cannot go where it would land.
+TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col, int row,
+                       std::vector<TPasteWrite>& writes)
+{
+    TPasteResult result;
+    if (col < kFirstDataCol || col > kLastDataCol || row < 1 || row > kLastRow) {
+        result.refused = true;
+        result.line = result.field = 1;
+        result.col = col, result.row = row;
+        return result;
+    }
+    const auto cells = ClipboardCells(text);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (std::size_t j = 0; j < cells[i].size(); ++j) {
+            const int c = col + static_cast<int>(j), r = row + static_cast<int>(i);
+            std::string value = cells[i][j];
+            const bool none = value.empty() || value == kBlockedCellMarker || value == kOldBlockedCellMarker;
+            const bool inside = c <= kLastDataCol && r <= kLastRow;
+            if (inside && IsMarker(sheet, c, r) && none)
+                continue;
+            if (!inside && none)
+                continue;
+            if (!inside || IsMarker(sheet, c, r)) {
+                result.refused = true;
+                result.line = static_cast<int>(i) + 1;
+                result.field = static_cast<int>(j) + 1;
+                result.col = c, result.row = r;
+                result.value = std::move(value);
+                return result;
+            }
+            writes.push_back({c, r, none ? std::string() : std::move(value)});
+        }
+    return result;
+}
+
+/// A number pasted onto the same number is no change, copied here (with a point) or as shown.
+bool SameText(const TsWorksheet& sheet, const TPasteWrite& w, const TNumberFormat& fmt)
+{
+    return sheet.ReadAsText(w.col, w.row, TNumberFormat{}) == w.value || sheet.ReadAsText(w.col, w.row, fmt) == w.value;
+}
+
+} // namespace
+
+TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
+{
+    std::vector<TPasteWrite> writes;
+    TPasteResult result = PlanPaste(sheet, text, col, row, writes);
+    if (!result.Ok())
+        return result;
+    for (const TPasteWrite& w : writes)
+        if (!SameText(sheet, w, fmt)) {
+            WriteField(sheet, w.col, w.row, w.value);
+            result.changed = true;
+        }
+    return result;
+}
+
+int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, int col, int row,
+                             const TNumberFormat& fmt)
+{
+    std::vector<TPasteWrite> writes;
+    if (!PlanPaste(sheet, text, col, row, writes).Ok())
+        return 0;
+    return static_cast<int>(std::count_if(writes.begin(), writes.end(), [&](const TPasteWrite& w) {
+        return !sheet.ReadAsText(w.col, w.row, fmt).empty() && !SameText(sheet, w, fmt);
+    }));
+}
+
+bool HasTypedData(const TsWorksheet& sheet)
+{
+    for (int row = 1; row <= kLastRow; ++row)
+        for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
+            const TsCell* cell = sheet.FindCell(col, row);
+            if (cell && cell->ContentType() != TsCellContentType::cctEmpty && !IsMarker(sheet, col, row) &&
+                !sheet.ReadAsText(col, row).empty())
+                return true;
+        }
+    return false;
 }
 
 bool EmptyCells(TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)

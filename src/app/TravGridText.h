@@ -42,8 +42,8 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
 /// The clipboard text of the cells in `ranges` (the grid's selection): the rectangle around them
 /// within columns 1 to 7 and rows 1 to 1999, TAB between cells and a carriage return after each
 /// row. Blocked cells, and cells of the rectangle outside every range, travel empty; other texts
-/// untrimmed, number cells with a point as in project files. Empty when no range reaches a data
-/// cell.
+/// untrimmed, in double quotes when they start with one, number cells with a point as in project
+/// files. Empty when no range reaches a data cell.
 std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges);
 
 /// The clipboard text of the whole grid: rows 1 to 1999, columns 1 to 7.
@@ -53,13 +53,38 @@ std::string ClipboardText(const TsWorksheet& sheet);
 /// a line break at the very end only ends the last row.
 std::vector<std::string_view> ClipboardRows(std::string_view text);
 
-/// Pastes text from (col, row) rightwards and downwards: rows as ClipboardRows gives them, fields
-/// split at TAB and written untrimmed, so an empty line empties the cell it lands on. Stops at
-/// column 7 and row 1999; a blocked cell is never overwritten; an empty field empties its cell.
-/// Returns whether any cell changed: a field equal to the cell's text, with a point or shown in
-/// `fmt`, leaves it.
-bool PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1,
-                        const TNumberFormat& fmt = {});
+/// The cells of a clipboard text, row by row: rows as ClipboardRows gives them, fields at TAB,
+/// untrimmed. A field in double quotes, as spreadsheet programs write a cell holding a line
+/// break, TAB or quote, is one cell: its line breaks and TABs become spaces and "" is one quote.
+/// A quote that does not close such a field is kept as text.
+std::vector<std::vector<std::string>> ClipboardCells(std::string_view text);
+
+/// What a paste did. When a value would land where it cannot go, nothing is written and
+/// `refused` names the first such value: its line and field in the text (from 1) and the cell.
+struct TPasteResult {
+    bool changed = false;
+    bool refused = false;
+    int line = 0, field = 0;
+    int col = 0, row = 0; ///< may lie right of column 7 or below row 1999
+    std::string value;
+    bool Ok() const { return !refused; }
+};
+
+/// Pastes text from (col, row) rightwards and downwards: cells as ClipboardCells gives them,
+/// written untrimmed, so an empty line empties the cell it lands on. A blocked cell is never
+/// overwritten: an empty field or a blocked-cell marker passes over it, a value refuses the
+/// whole paste, as does a value that would land right of column 7 or below row 1999. An empty
+/// field or a marker empties an open cell. `changed` is false when every field equals the
+/// cell's text, with a point or shown in `fmt`.
+TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1,
+                                const TNumberFormat& fmt = {});
+
+/// The open cells whose text the paste would replace by a different one (a dry run).
+int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, int col, int row,
+                             const TNumberFormat& fmt);
+
+/// Whether any data cell of rows 1 to 1999 holds something.
+bool HasTypedData(const TsWorksheet& sheet);
 
 /// Empties the cells of `ranges` within columns 1 to 7 and rows 1 to 1999, blocked cells
 /// excepted. Returns whether any of them held something.

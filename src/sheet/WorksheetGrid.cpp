@@ -4,9 +4,12 @@
 
 #include "sheet/WorksheetGrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -143,6 +146,7 @@ QWidget* TsWorksheetGridDelegate::createEditor(QWidget* parent, const QStyleOpti
         line->setFont(style.Font);
         line->setAlignment(style.Alignment);
         line->setValidator(new TSingleLineValidator(line));
+        line->installEventFilter(FGrid); // the paste key goes to EditorPaste first
     }
     FGrid->FEditor = editor;
     return editor;
@@ -255,6 +259,33 @@ void TsWorksheetGrid::CommitEditor()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+std::string TsWorksheetGrid::SelectionText() const
+{
+    QItemSelection selection = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (selection.isEmpty() && currentIndex().isValid())
+        selection.select(currentIndex(), currentIndex());
+    if (selection.isEmpty())
+        return {};
+    int left = ColCount(), top = RowCount(), right = -1, bottom = -1;
+    for (const QItemSelectionRange& r : selection) {
+        left = std::min(left, r.left());
+        top = std::min(top, r.top());
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    }
+    std::string out;
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            if (col > left)
+                out += '\t';
+            if (selection.contains(FModel->index(row, col)))
+                out += SingleLineText(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
+        }
+        out += '\r';
+    }
+    return out;
+}
+
 QRect TsWorksheetGrid::CellRect(int col, int row) const
 {
     return visualRect(FModel->index(row, col));
@@ -309,6 +340,38 @@ void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& typed)
         }
     }
     FSheet.WriteText(col, row, text);
+}
+
+bool TsWorksheetGrid::EditorPaste()
+{
+    return false;
+}
+
+bool TsWorksheetGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != FEditor || !FEditor)
+        return QTableView::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste) && EditorPaste())
+        return true;
+    if (auto* line = qobject_cast<QLineEdit*>(FEditor.data()); line && e->type() == QEvent::ContextMenu) {
+        // The editor's own menu pastes as the paste key does.
+        QMenu* menu = line->createStandardContextMenu();
+        // The menu's paste item is known by its key, shown after a TAB in its caption.
+        const QString pasteKey = '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* paste : menu->actions()) {
+            if (!paste->text().endsWith(pasteKey))
+                continue;
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, line, [this, line] {
+                if (!EditorPaste())
+                    line->paste();
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
+    return QTableView::eventFilter(watched, e);
 }
 
 void TsWorksheetGrid::keyPressEvent(QKeyEvent* e)

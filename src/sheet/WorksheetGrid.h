@@ -79,6 +79,11 @@ class TsWorksheetGrid : public QTableView {
     void SetNumberFormat(const TNumberFormat& fmt) { FModel->SetNumberFormat(fmt); }
     const TNumberFormat& NumberFormat() const { return FModel->NumberFormat(); }
 
+    /// The selected cells as clipboard text, each as the grid shows it: the rectangle around the
+    /// selection (the current cell when nothing is selected), TAB between cells and a carriage
+    /// return after each row; cells of the rectangle outside the selection travel empty.
+    std::string SelectionText() const;
+
     /// Pixel rectangle of a cell in viewport coordinates (the span's for a merged cell).
     QRect CellRect(int col, int row) const;
     /// The text a cell shows in `rect`: a number too wide for it shows as "###", as spreadsheets
@@ -104,6 +109,9 @@ class TsWorksheetGrid : public QTableView {
     /// number format and the text reads as a number in the user's format; text otherwise; empty
     /// text empties the cell.
     virtual void WriteCellText(int col, int row, const std::string& text);
+    /// The paste key pressed in an open cell editor. Return true when handled; false lets the
+    /// editor paste the clipboard text on one line. Default: false.
+    virtual bool EditorPaste();
 
     // --- drawing pieces for DrawCell -----------------------------------------------------
     void DefaultDrawCell(QPainter& p, int col, int row, const QRect& rect, const QStyleOptionViewItem& opt);
@@ -124,6 +132,7 @@ class TsWorksheetGrid : public QTableView {
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void showEvent(QShowEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     friend class TsWorksheetGridDelegate;

@@ -10,8 +10,9 @@ class QWidget;
 namespace vm {
 
 enum class TPromptIcon { None, Information, Warning, Error, Confirmation };
-/// `YesCancelDefaultCancel`: for questions whose Yes destroys something, so Return keeps it.
-enum class TPromptButtons { Ok, OkCancel, YesCancel, YesCancelDefaultCancel, YesNo, YesNoCancel };
+/// `YesCancelDefaultCancel`, `YesNoDefaultNo`: for questions whose Yes destroys something, so
+/// Return keeps it.
+enum class TPromptButtons { Ok, OkCancel, YesCancel, YesCancelDefaultCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class TPromptResult { Ok, Cancel, Yes, No };
 
 class IUserPrompts {

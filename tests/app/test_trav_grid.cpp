@@ -4,11 +4,14 @@
 #include "app/GridTyping.h"
 #include "app/TravGrid.h"
 #include "app/TravGridText.h"
+#include "ui/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QItemSelection>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -51,6 +54,7 @@ class TravGridTest : public ::testing::Test {
     void Type(int col, int row, const QString& text) { test::TypeInto(grid, col, row, text); }
     void TypeWorkedExample() { test::TypeWorkedExample(grid); }
 
+    test::ScriptedPrompts prompts;
     TTravGrid grid{nullptr};
     int changes = 0;
 };
@@ -200,17 +204,149 @@ TEST_F(TravGridTest, UserChangesRaiseOnChangeLoadingDoesNot)
     grid.AssignLineStrings({"X\t\t\t\t\t\t"});
     grid.ClearContents();
     EXPECT_EQ(changes, 1);
-    QGuiApplication::clipboard()->setText("P\tq");
-    grid.PopupItem(4)->trigger();
+    QGuiApplication::clipboard()->setText("P\t\t\t\tq");
+    grid.PopupItem(4)->trigger(); // Paste over empty cells asks nothing
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(Cell(1, 1), "P");
+    EXPECT_EQ(Cell(5, 1), "q");
+    prompts.answers = {TPromptResult::Yes};
     grid.PopupItem(2)->trigger(); // Cut
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(Cell(1, 1), "");
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("P\t\t\t\t\t\t\r"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("P\t\t\t\tq\t\t\r"));
     QGuiApplication::clipboard()->clear();
     grid.PasteTextFromClipboard();
     EXPECT_EQ(changes, 3) << "an empty clipboard pastes nothing";
+    EXPECT_EQ(prompts.asked.size(), 1u);
+}
+
+// The popup's Cut and Paste act on the whole table: they ask before typed data goes, and stay
+// off while editing is off.
+TEST_F(TravGridTest, PopupCutAndPasteAskBeforeTypedDataGoes)
+{
+    TypeWorkedExample();
+    const auto typed = grid.GetRowStrings();
+    changes = 0;
+    for (int item : {2, 3, 4})
+        EXPECT_TRUE(grid.PopupItem(item)->toolTip().startsWith("Whole table:")) << item;
+
+    // Cut: the question, No by default; anything but Yes keeps the table.
+    for (TPromptResult answer : {TPromptResult::No, TPromptResult::Cancel}) {
+        prompts.answers = {answer};
+        grid.PopupItem(2)->trigger();
+        EXPECT_EQ(grid.GetRowStrings(), typed);
+    }
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::YesNoDefaultNo);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("Cut acts on the whole table")) << prompts.asked[0].text.toStdString();
+
+    // Paste of one cell over station 1's name asks; No keeps it.
+    QGuiApplication::clipboard()->setText("Z\r");
+    prompts.answers = {TPromptResult::No};
+    grid.PopupItem(4)->trigger();
+    EXPECT_EQ(Cell(1, 1), "A");
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_TRUE(prompts.asked[2].text.contains("replaces 1 typed cell(s)")) << prompts.asked[2].text.toStdString();
+    EXPECT_EQ(changes, 0);
+
+    // The whole table pasted onto itself changes nothing and asks nothing.
+    grid.PopupItem(3)->trigger();
+    grid.PopupItem(4)->trigger();
+    EXPECT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(changes, 0);
+
+    // Editing off: Cut and Paste are disabled in the menu and do nothing if triggered anyway.
+    grid.PopupItem(0)->trigger();
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCenter(1, 7));
+    EXPECT_FALSE(grid.PopupItem(2)->isEnabled());
+    EXPECT_TRUE(grid.PopupItem(3)->isEnabled());
+    EXPECT_FALSE(grid.PopupItem(4)->isEnabled());
+    grid.PopupMenu()->hide();
+    prompts.answers = {TPromptResult::Yes};
+    grid.PopupItem(2)->trigger();
+    EXPECT_EQ(grid.GetRowStrings(), typed);
+    EXPECT_EQ(prompts.asked.size(), 3u);
+    grid.PopupItem(0)->trigger();
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCenter(1, 7));
+    EXPECT_TRUE(grid.PopupItem(2)->isEnabled());
+    EXPECT_TRUE(grid.PopupItem(4)->isEnabled());
+}
+
+// Ctrl+V in an open editor: one cell's text joins the typed text; a block goes into the cells
+// from the edited one, as without an editor; a block that does not fit keeps the typed text.
+TEST_F(TravGridTest, PasteKeyInTheEditor)
+{
+    struct Case {
+        const char* clip;
+        std::vector<std::tuple<int, int, std::string>> cells;
+        std::size_t asked;
+    };
+    const Case cases[] = {
+        {"BX\r\n", {{1, 5, "NBX"}, {2, 5, ""}}, 0},
+        {"\"set up\nover\"\n", {{1, 5, "Nset up over"}}, 0},
+        {"QA\t240.0003\t\t\t5000\t5000", {{1, 5, "QA"}, {2, 5, "240.0003"}, {5, 5, "5000"}, {6, 5, "5000"}}, 0},
+        {"QA\nQB", {{1, 5, "N"}, {1, 6, kM}}, 1},
+    };
+    for (const Case& c : cases) {
+        grid.ClearContents();
+        prompts.asked.clear();
+        QGuiApplication::clipboard()->setText(c.clip);
+        ASSERT_TRUE(grid.MoveToCell(1, 5));
+        QTest::keyClick(&grid, 'N');
+        ASSERT_TRUE(grid.IsEditing());
+        QTest::keyClick(grid.EditorWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(grid.IsEditing() ? grid.EditorWidget() : static_cast<QWidget*>(&grid), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        for (const auto& [col, row, text] : c.cells)
+            EXPECT_EQ(Cell(col, row), text) << c.clip << " at " << col << "," << row;
+        EXPECT_EQ(prompts.asked.size(), c.asked) << c.clip;
+    }
+}
+
+// The editor's own right-click menu pastes a block as the paste key does.
+TEST_F(TravGridTest, EditorMenuPasteOfABlockFillsTheCells)
+{
+    QGuiApplication::clipboard()->setText("QA\t\t\t\t5000\n\t\t\t100\n");
+    ASSERT_TRUE(grid.MoveToCell(1, 5));
+    QTest::keyClick(&grid, 'N');
+    ASSERT_TRUE(grid.IsEditing());
+    QWidget* editor = grid.EditorWidget();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(editor, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith("\t" + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(1, 5), "QA");
+    EXPECT_EQ(Cell(5, 5), "5000");
+    EXPECT_EQ(Cell(4, 6), "100");
+    EXPECT_FALSE(grid.IsEditing());
+}
+
+TEST_F(TravGridTest, TabWrapsToTheNextRowThatTakesInput)
+{
+    struct Case {
+        int col, row;
+        Qt::Key key;
+        int toCol, toRow;
+    };
+    const Case cases[] = {
+        {7, 1, Qt::Key_Tab, 3, 2},       {7, 2, Qt::Key_Tab, 1, 3},     {6, 3, Qt::Key_Tab, 7, 3},
+        {3, 2, Qt::Key_Backtab, 7, 1},   {1, 3, Qt::Key_Backtab, 7, 2}, {1, 1, Qt::Key_Backtab, 1, 1},
+        {7, 1999, Qt::Key_Tab, 7, 1999},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(grid.MoveToCell(c.col, c.row));
+        QTest::keyClick(&grid, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(grid.Col(), c.toCol) << c.col << "," << c.row;
+        EXPECT_EQ(grid.Row(), c.toRow) << c.col << "," << c.row;
+    }
 }
 
 TEST_F(TravGridTest, CopyCommitsTheOpenEditor)

@@ -178,9 +178,16 @@ TEST_F(InputSheet, CopyThenPasteLeavesCellsUnchanged)
     sheet.WriteText(4, 2, "100.01");
     sheet.WriteText(2, 3, "90.0010");
     sheet.WriteText(7, 1999, "end");
+    // Texts in quotes, as a spreadsheet program would read them.
+    sheet.WriteText(1, 3, "\"BM 1\"");
+    sheet.WriteText(7, 3, "\"");
+    sheet.WriteText(7, 5, "5\" 12'");
     const auto before = GridTextLines(sheet);
-    PasteClipboardText(sheet, ClipboardText(sheet));
+    const std::string text = ClipboardText(sheet);
+    EXPECT_EQ(text.substr(text.find("\r\"") + 1, 10), "\"\"\"BM 1\"\"\"");
+    PasteClipboardText(sheet, text);
     EXPECT_EQ(GridTextLines(sheet), before);
+    EXPECT_EQ(Cell(1, 3), "\"BM 1\"");
 }
 
 struct PasteCase {
@@ -211,10 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Paste, PasteTest, ::testing::Values(
     PasteCase{"EmptyLegLineKeepsTheNextStationInItsRow", "A\n\n" + kStation + "\n", 3,
               {"B", "270", kM, kM, "1000", "1100", "note"}},
     PasteCase{"EmptyStationLineEmptiesItsName", "A\r\n\r\n\r\n" + kLeg + "\r\n", 3, {"", "old", kM, kM, "old", "old", "old"}},
-    PasteCase{"MoreThanSevenFields", "a\tb\tc\td\te\tf\tg\th\ti\tj", 1, {"a", kM, kM, kM, "e", "f", "g"}},
-    PasteCase{"StationOverLegRow", "A\r" + kStation, 2, {kM, kM, "", "", kM, kM, "note"}},
+    PasteCase{"EmptyFieldsPastColumnSeven", "a\t\t\t\te\tf\tg\t\t", 1, {"a", kM, kM, kM, "e", "f", "g"}},
+    PasteCase{"MarkersPassOverBlockedCells", "a\t" + kM + "\t=**=#=*=#=**=#*=\t\t5", 1, {"a", kM, kM, kM, "5", "old", "old"}},
+    PasteCase{"StationOverLegRowPastesNothing", "A\r" + kStation, 2, {kM, kM, "old", "old", kM, kM, "old"}},
     PasteCase{"TrailingEmptyFieldsClear", "A\t\t\t\t\t\t", 1, {"A", kM, kM, kM, "", "", ""}},
-    PasteCase{"ShortRowKeepsTheRest", "A\tx", 1, {"A", kM, kM, kM, "old", "old", "old"}},
+    PasteCase{"ShortRowKeepsTheRest", "A\t\t\t\tx", 1, {"A", kM, kM, kM, "x", "old", "old"}},
     PasteCase{"FieldsUntrimmed", " A \t\t\t\t 5 ", 1, {" A ", kM, kM, kM, " 5 ", "old", "old"}}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
@@ -228,6 +236,62 @@ TEST(ClipboardRows, EmptyLinesAreRowsAndAFinalBreakEndsTheLast)
     EXPECT_EQ(ClipboardRows("\n"), (V{""}));
     EXPECT_EQ(ClipboardRows(""), (V{}));
 }
+
+TEST(ClipboardCells, AQuotedFieldIsOneCell)
+{
+    using R = std::vector<std::vector<std::string>>;
+    // LibreOffice and Excel quote a cell holding a line break, a TAB or a quote.
+    EXPECT_EQ(ClipboardCells("C\t\"set up over\nnail\"\r\nD\t1\r\n"), (R{{"C", "set up over nail"}, {"D", "1"}}));
+    EXPECT_EQ(ClipboardCells("\"a\r\nb\tc\"\n"), (R{{"a b c"}}));
+    EXPECT_EQ(ClipboardCells("\"say \"\"hi\"\"\"\tx"), (R{{"say \"hi\"", "x"}}));
+    EXPECT_EQ(ClipboardCells("\"\"\t\"\""), (R{{"", ""}}));
+    // A quote that does not close a field is text.
+    EXPECT_EQ(ClipboardCells("\"open\nx"), (R{{"\"open"}, {"x"}}));
+    EXPECT_EQ(ClipboardCells("\"a\"b\tc"), (R{{"\"a\"b", "c"}}));
+    EXPECT_EQ(ClipboardCells("5\" 12'\t1"), (R{{"5\" 12'", "1"}}));
+    // Rows as ClipboardRows gives them; a TAB at the end names an empty field.
+    EXPECT_EQ(ClipboardCells("a\r\n\r\nb\t\r\n"), (R{{"a"}, {""}, {"b", ""}}));
+    EXPECT_EQ(ClipboardCells("\n"), (R{{""}}));
+    EXPECT_EQ(ClipboardCells(""), (R{}));
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    int col, row;
+    int line, field, atCol, atRow;
+    std::string value;
+};
+class RefusedPasteTest : public InputSheet, public ::testing::WithParamInterface<RefusedCase> {};
+TEST_P(RefusedPasteTest, PastesNothingAndNamesTheField)
+{
+    const auto& c = GetParam();
+    sheet.WriteText(1, 1, "A");
+    sheet.WriteText(7, 1998, "keep");
+    const auto before = GridTextLines(sheet);
+    const TPasteResult r = PasteClipboardText(sheet, c.text, c.col, c.row);
+    EXPECT_TRUE(r.refused);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.field, c.field);
+    EXPECT_EQ(r.col, c.atCol);
+    EXPECT_EQ(r.row, c.atRow);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(GridTextLines(sheet), before) << "not even the cells before the one that does not fit";
+    EXPECT_EQ(CellsPasteWouldOverwrite(sheet, c.text, c.col, c.row, {}), 0);
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Refused, RefusedPasteTest, ::testing::Values(
+    RefusedCase{"ValueOnABlockedCell", "T2\t90\tq\tq\t5", 1, 3, 1, 3, 3, 3, "q"},
+    RefusedCase{"PastTheNotesColumn", "a\tb\tc", 6, 3, 1, 3, 8, 3, "c"},
+    RefusedCase{"BelowTheLastRow", "x\ny\nz\n", 7, 1998, 3, 1, 7, 2000, "z"},
+    RefusedCase{"StationLineOnALegRow", "A\nB", 1, 1, 2, 1, 1, 2, "B"},
+    // A two-line note copied unquoted (as Gnumeric writes it) splits its row: the next station's
+    // name then lands on a leg row.
+    RefusedCase{"UnquotedLineBreakShiftsTheRows", "A\t\t\t\t1000\t1000\tset up over\nnail\n\t\t45\t100\nB\t270", 1, 1,
+                2, 1, 1, 2, "nail"}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
 
 // --- the Edit commands: selection copy, paste at a cell, emptying ------------------------------
 
@@ -266,7 +330,9 @@ class PasteAtTest : public SelectionSheet, public ::testing::WithParamInterface<
 TEST_P(PasteAtTest, WritesFromTheCellOnwards)
 {
     const auto& c = GetParam();
-    EXPECT_TRUE(PasteClipboardText(sheet, c.text, c.col, c.row));
+    const TPasteResult r = PasteClipboardText(sheet, c.text, c.col, c.row);
+    EXPECT_TRUE(r.changed);
+    EXPECT_FALSE(r.refused);
     for (const auto& [col, row, text] : c.cells)
         EXPECT_EQ(Cell(col, row), text) << col << "," << row;
     EXPECT_EQ(sheet.ColCount(), kGridColCount);
@@ -275,25 +341,28 @@ TEST_P(PasteAtTest, WritesFromTheCellOnwards)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(PasteAt, PasteAtTest, ::testing::Values(
     PasteAtCase{"OneCellLeavesTheOthers", "1500\r", 5, 3, {{5, 3, "1500"}, {5, 1, "1000.5"}, {1, 1, "A"}, {2, 3, "270"}}},
-    PasteAtCase{"StopsAtTheLastColumn", "a\tb\tc\td", 6, 3, {{6, 3, "a"}, {7, 3, "b"}, {5, 3, "1000"}}},
-    PasteAtCase{"StopsAtTheLastRow", "x\ny\nz\n", 7, 1998, {{7, 1998, "x"}, {7, 1999, "y"}}},
-    PasteAtCase{"BlockedCellsLeftAlone", "T2\t90\tq\tq\t5\r\nq\tq\t45\t99\tq\r\n", 1, 3,
+    PasteAtCase{"UpToTheLastColumn", "a\tb\t\t", 6, 3, {{6, 3, "a"}, {7, 3, "b"}, {5, 3, "1000"}}},
+    PasteAtCase{"UpToTheLastRow", "x\ny\n\n", 7, 1998, {{7, 1998, "x"}, {7, 1999, "y"}}},
+    PasteAtCase{"BlockedCellsLeftAlone", "T2\t90\t\t\t5\r\n\t\t45\t99\t\r\n", 1, 3,
                 {{1, 3, "T2"}, {2, 3, "90"}, {3, 3, kM}, {4, 3, kM}, {5, 3, "5"},
                  {1, 4, kM}, {2, 4, kM}, {3, 4, "45"}, {4, 4, "99"}, {5, 4, kM}}},
     PasteAtCase{"EmptyLineEmptiesItsCellAndKeepsTheRows", "n1\n\nn3\n", 7, 2, {{7, 2, "n1"}, {7, 3, ""}, {7, 4, "n3"}}},
-    PasteAtCase{"ARowOfThreeFromColumnFive", "1\t2\t3", 5, 1, {{5, 1, "1"}, {6, 1, "2"}, {7, 1, "3"}, {1, 1, "A"}}}
+    PasteAtCase{"ARowOfThreeFromColumnFive", "1\t2\t3", 5, 1, {{5, 1, "1"}, {6, 1, "2"}, {7, 1, "3"}, {1, 1, "A"}}},
+    PasteAtCase{"QuotedNoteIsOneCell", "C\t90\t\t\t\t\t\"set up over\nnail\"\n\t\t\t99.99\t\t\t\nD\n", 1, 5,
+                {{1, 5, "C"}, {7, 5, "set up over nail"}, {4, 6, "99.99"}, {1, 7, "D"}}}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
 
 TEST_F(SelectionSheet, PasteOfWhatIsThereChangesNothing)
 {
-    EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3));
+    EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3).changed);
     sheet.WriteNumber(5, 1, 1000.5); // a typed number is a number cell
-    EXPECT_FALSE(PasteClipboardText(sheet, "1000.5", 5, 1)) << "a number pasted onto itself";
-    EXPECT_FALSE(PasteClipboardText(sheet, "1000,5", 5, 1, TNumberFormat{","})) << "as the user's grid shows it";
-    EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2)) << "a blocked cell";
-    EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1)) << "station numbers are not data";
-    EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0)) << "the heading row";
+    EXPECT_FALSE(PasteClipboardText(sheet, "1000.5", 5, 1).changed) << "a number pasted onto itself";
+    EXPECT_FALSE(PasteClipboardText(sheet, "1000,5", 5, 1, TNumberFormat{","}).changed)
+        << "as the user's grid shows it";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2).changed) << "a blocked cell";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1).changed) << "station numbers are not data";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0).changed) << "the heading row";
     EXPECT_EQ(Cell(0, 1), "1");
     EXPECT_EQ(Cell(1, 0), "Station");
 }
@@ -327,13 +396,16 @@ TEST_F(InputSheet, LoadedLineBreakKeepsRowsThroughCopyAndPaste)
     EXPECT_EQ(Cell(1, 5), "C");
 }
 
-TEST_F(InputSheet, PasteBeyondLastRowIsIgnored)
+TEST_F(InputSheet, PasteBeyondLastRowPastesNothing)
 {
     std::string text;
     for (int i = 0; i < 2100; ++i)
-        text += "r" + std::to_string(i + 1) + "\n";
-    PasteClipboardText(sheet, text);
-    EXPECT_EQ(Cell(1, 1999), "r1999");
+        text += (i % 2 ? "\n" : "r" + std::to_string(i + 1) + "\n");
+    const TPasteResult r = PasteClipboardText(sheet, text);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.line, 2001);
+    EXPECT_EQ(r.row, 2001);
+    EXPECT_EQ(Cell(1, 1), "");
     EXPECT_EQ(sheet.RowCount(), kGridRowCount);
 }
 

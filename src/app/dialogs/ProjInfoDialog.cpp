@@ -121,6 +121,7 @@ TfrmProjInfo::TfrmProjInfo(QWidget* owner) : QDialog(owner, FixedDialogFlags())
 
     for (const TFieldEdit& fe : Edits())
         connect(fe.edit, &QLineEdit::textChanged, this, &TfrmProjInfo::TextChanged);
+    connect(chkSignSep, &QCheckBox::toggled, this, &TfrmProjInfo::TextChanged);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmProjInfo::cmdOKClick);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmProjInfo::cmdCancelClick);
 }

@@ -117,12 +117,26 @@ TfrmSummary::TfrmSummary(QWidget* owner) : QDialog(owner, FixedDialogFlags()), F
     buttons->addWidget(cmdOK);
     buttons->addStretch(1);
 
+    lblOutOfDate = new QLabel(this);
+    lblOutOfDate->setObjectName(QStringLiteral("lblOutOfDate"));
+    lblOutOfDate->setWordWrap(true);
+    lblOutOfDate->setStyleSheet(QStringLiteral("QLabel { background: #fff3b0; color: #5a3c00; border: 1px solid "
+                                               "#d9a400; padding: 4px 8px; font-weight: bold; }"));
+    lblOutOfDate->hide();
+
     auto* main = new QVBoxLayout(this);
+    main->addWidget(lblOutOfDate);
     main->addLayout(grid);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmSummary::SetOutOfDateNote(const QString& note)
+{
+    lblOutOfDate->setText(note);
+    lblOutOfDate->setVisible(!note.isEmpty());
 }
 
 bool TfrmSummary::Execute(const TVornakelMaxInfoHeaderPackedEx& header, const TSummaryResult& summary)

@@ -27,6 +27,10 @@ class TfrmSummary : public QDialog {
     /// Fills the value fields and the two memos, replacing what they showed.
     void ShowSummary(const TSummaryResult& summary);
 
+    /// A note above the values saying they no longer belong to the project on screen; hidden
+    /// when empty.
+    void SetOutOfDateNote(const QString& note);
+
     /// The number format of the values; the user's locale by default.
     void SetNumberFormat(const TNumberFormat& fmt) { FFormat = fmt; }
 
@@ -43,6 +47,7 @@ class TfrmSummary : public QDialog {
     QLabel* lblMisclosure = nullptr;
     QLabel* lblClosRatio = nullptr;
     QPushButton* cmdOK = nullptr;
+    QLabel* lblOutOfDate = nullptr;
 
   private:
     TNumberFormat FFormat;

@@ -145,6 +145,28 @@ TEST_F(ProjInfoDialog, FillingTheEditsMarksTheProjectChangedOnlyWhenTheirTextCha
     EXPECT_FALSE(needSave);
 }
 
+// The tick box is a setting like the texts: a change of it alone must not be lost at exit.
+TEST_F(ProjInfoDialog, TickingTheMinusSignAloneMarksTheProjectChanged)
+{
+    ASSERT_TRUE(Execute([&] { dlg.cmdOK->click(); }));
+    for (const bool expected : {true, false}) {
+        needSave = false;
+        ASSERT_TRUE(Execute([&] {
+            dlg.chkSignSep->click();
+            dlg.cmdOK->click();
+        }));
+        EXPECT_TRUE(needSave);
+        EXPECT_EQ(header.FDisplayMinusAngleSep(), expected);
+    }
+    needSave = false;
+    ASSERT_FALSE(Execute([&] {
+        dlg.chkSignSep->click();
+        dlg.cmdCancel->click();
+    }));
+    EXPECT_FALSE(needSave) << "Cancel restores the flag";
+    EXPECT_FALSE(header.FDisplayMinusAngleSep());
+}
+
 TEST_F(ProjInfoDialog, Screenshot)
 {
     Execute([&] {

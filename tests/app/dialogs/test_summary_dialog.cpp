@@ -170,6 +170,20 @@ TEST_F(SummaryDialog, UncheckedClosureSaysNotComputed)
     });
 }
 
+TEST_F(SummaryDialog, OutOfDateNoteShowsOnlyWhenSet)
+{
+    const TSummaryResult s = Summary({0.001}, {0.001}, true, true);
+    Execute(TVornakelMaxInfoHeaderPackedEx{}, s, [&] { EXPECT_TRUE(dlg.lblOutOfDate->isHidden()); });
+    dlg.SetOutOfDateNote("Out of date: another project was opened.");
+    Execute(TVornakelMaxInfoHeaderPackedEx{}, s, [&] {
+        EXPECT_TRUE(dlg.lblOutOfDate->isVisible());
+        test::ExpectNoClippedCaptions(dlg);
+        EXPECT_TRUE(dlg.grab().save(test::ShotDir() + "/summary_out_of_date.png"));
+    });
+    dlg.SetOutOfDateNote({});
+    Execute(TVornakelMaxInfoHeaderPackedEx{}, s, [&] { EXPECT_TRUE(dlg.lblOutOfDate->isHidden()); });
+}
+
 TEST_F(SummaryDialog, Screenshot)
 {
     Execute(TVornakelMaxInfoHeaderPackedEx{},

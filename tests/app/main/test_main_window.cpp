@@ -63,7 +63,8 @@ TEST_F(MainWindowTest, ComputationTableFillsItsTabWhenFirstShown)
     EXPECT_TRUE(window->PrintOutGrid()->isVisible()) << "made while its tab is shown, it must show too";
     EXPECT_EQ(window->PrintOutGrid()->parentWidget(), tab);
     EXPECT_EQ(window->PrintOutGrid()->size(), tab->size()) << "it fills the tab";
-    EXPECT_FALSE(window->Action("mnuEditCopy")->isEnabled());
+    EXPECT_FALSE(window->Action("mnuEditCut")->isEnabled());
+    EXPECT_TRUE(window->Action("mnuEditCopy")->isEnabled()) << "the table can be copied from";
     SaveScreenshot(*window, "vm_main_empty_table.png");
 }
 

@@ -5,6 +5,9 @@
 
 #include "app/main/MainWindowFixture.h"
 
+#include "app/CalcMemo.h"
+#include "app/dialogs/ProjInfoDialog.h"
+#include "app/dialogs/SummaryDialog.h"
 #include "app/dialogs/UtmDialog.h"
 #include "model/file/ProjectFile.h"
 #include "report/PrintOutSpreadSheet.h"
@@ -16,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,7 +82,14 @@ struct Clipboard {
     const char* text; ///< put on the clipboard by another program
 };
 struct Popup {
-    int index; ///< an item of the grid's popup menu
+    int index; ///< an item of the grid's popup menu, opened by a right click on the current cell
+};
+struct ShiftClickResult {
+    int col, row; ///< extends the computation table's selection to the cell
+};
+struct ProjInfo {
+    const char* name;   ///< typed over the project name (nullptr: left as it is)
+    bool tickMinusSign; ///< "use minus sign ..." clicked
 };
 struct ScrollToEnd {}; ///< the scroll bars dragged to their ends
 struct MenuClick {
@@ -103,9 +114,9 @@ struct OnDisk {
     const char* file;
     Change change;
 };
-using Step =
-    std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent, UtmSettings,
-                 ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage, OnDisk>;
+using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent,
+                          UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage,
+                          OnDisk, ShiftClickResult, ProjInfo>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -274,7 +285,41 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             if (HasFatalFailure())
                 return;
         } else if (const auto* s = std::get_if<Popup>(&step)) {
-            Grid().PopupItem(s->index)->trigger();
+            const QRect cell = Grid().CellRect(Grid().Col(), Grid().Row());
+            QTest::mouseClick(Grid().viewport(), Qt::RightButton, {}, cell.center());
+            QMenu* popup = Grid().PopupMenu();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+            QAction* item = Grid().PopupItem(s->index);
+            RunModal([&] { QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center()); });
+            if (popup->isVisible()) // a disabled item leaves the menu open
+                popup->hide();
+        } else if (const auto* s = std::get_if<ShiftClickResult>(&step)) {
+            TPrintOutSpreadSheet* table = window->PrintOutGrid();
+            const QRect r = table->CellRect(s->col, s->row);
+            ASSERT_TRUE(table->viewport()->rect().contains(r.center())) << "cell in view";
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, r.center());
+        } else if (const auto* s = std::get_if<ProjInfo>(&step)) {
+            QTimer timer;
+            timer.setInterval(10);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<TfrmProjInfo*>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                timer.stop();
+                if (s->name) {
+                    d->txtProjInfo->selectAll();
+                    QTest::keyClicks(d->txtProjInfo, QString::fromUtf8(s->name));
+                }
+                if (s->tickMinusSign)
+                    QTest::mouseClick(d->chkSignSep, Qt::LeftButton, {}, QPoint(8, d->chkSignSep->height() / 2));
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            });
+            timer.start();
+            window->Action("mnuProjectInfo")->trigger();
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            }
         } else if (std::holds_alternative<ScrollToEnd>(step)) {
             Grid().verticalScrollBar()->setValue(Grid().verticalScrollBar()->maximum());
             Grid().horizontalScrollBar()->setValue(Grid().horizontalScrollBar()->maximum());
@@ -329,6 +374,19 @@ const QString kCompute = "Please confirm to compute traverse?";
 /// The question of a Save over a file saved elsewhere; it names the file (checked in the rows).
 const QString kChangedOnDisk = "\"*";
 
+/// A range of three rows with a two-line note (typed with Alt+Enter) as Gnumeric 1.12.55 put it
+/// on the clipboard: A1:G3 selected with Shift+arrows, Ctrl+C, read back with `xclip -o`. The
+/// note's line break is written unquoted.
+const char* const kGnumericTwoLineNote =
+    "A\t\t\t\t1000\t1000\tset up over\nnail\n\t\t\t100.01\t\t\t\nB\t270.0000\t\t\t1000\t1100\t";
+/// The same range as LibreOffice and Excel write it: the cell with the line break in double quotes.
+const char* const kLibreOfficeTwoLineNote =
+    "A\t\t\t\t1000\t1000\t\"set up over\nnail\"\n\t\t\t100.01\t\t\t\nB\t270.0000\t\t\t1000\t1100\t\n";
+const char* const kExcelTwoLineNote =
+    "A\t\t\t\t1000\t1000\t\"set up over\nnail\"\r\n\t\t\t100.01\t\t\t\r\nB\t270.0000\t\t\t1000\t1100\t\r\n";
+const QString kNotPastedNail = "Nothing was pasted: line 2, field 1 of the clipboard text (\"nail\") would land on a "
+                               "blocked cell (leg between stations No. 1 and 2, Station).*";
+
 /// The Save question asked about `file` of the test folder, in full.
 void ExpectChangedOnDiskQuestion(Scenarios& s, std::size_t index, const QString& file)
 {
@@ -353,7 +411,7 @@ const Scenario kScenarios[] = {
      [](MainWindowTest& t) {
          auto& s = S(t);
          EXPECT_FALSE(s.window->Action("mnuEditCut")->isEnabled());
-         EXPECT_FALSE(s.window->Action("mnuEditCopy")->isEnabled());
+         EXPECT_TRUE(s.window->Action("mnuEditCopy")->isEnabled()) << "the table can be copied from";
          EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "nothing was cut, the result still holds";
      }},
     {"CopyOnTheInputTabCopiesTheCurrentCell",
@@ -678,20 +736,40 @@ const Scenario kScenarios[] = {
          EXPECT_TRUE(clip.startsWith("A\t\t\t\t1000\t1000\t\r\t\t\t\t\t\t\rB\t270")) << clip.left(40).toStdString();
          EXPECT_EQ(clip.count('\r'), 1999) << "rows 1 to 1999, no heading";
      }},
-    {"PasteStopsAtTheLastRowAndColumn",
+    {"PasteThatDoesNotFitPastesNothing",
      Start::Empty,
      {Clipboard{"x1\tx2\tx3\ny1\ty2\ty3\nz1\tz2\tz3\nw1\n"}, ScrollToEnd{}, Click{6, 1997}, Shortcut{"Ctrl+V"}},
      {},
      {},
-     {},
-     {{6, 1997, "x1"}, {7, 1997, "x2"}, {6, 1998, kM}, {7, 1998, "y2"}, {6, 1999, "z1"}, {7, 1999, "z2"}, {1, 1, ""}},
+     {"Nothing was pasted: line 1, field 3 of the clipboard text (\"x3\") would land right of the last column of "
+      "the table.*"},
+     {{6, 1997, ""}, {7, 1997, ""}, {7, 1998, ""}, {1, 1, ""}},
      [](MainWindowTest& t) {
          EXPECT_EQ(S(t).Grid().RowCount(), 2000);
          EXPECT_EQ(S(t).Grid().ColCount(), 8);
+         EXPECT_FALSE(S(t).window->FNeedSave);
      }},
-    {"PasteOverBlockedCellsLeavesThem",
+    {"PasteBelowTheLastRowPastesNothing",
+     Start::Empty,
+     {Clipboard{"x1\nn\ny1\nn\n"}, ScrollToEnd{}, Click{7, 1997}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 4, field 1 of the clipboard text (\"n\") would land below the last row of the "
+      "table.*"},
+     {{7, 1997, ""}, {7, 1999, ""}},
+     nullptr},
+    {"PasteOfAValueOnABlockedCellPastesNothing",
      Start::Empty,
      {Clipboard{"T2\t90.1530\tq\tq\t1500\t2500\r\nq\tq\t45.3\t99.5\tq\tq\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 3 of the clipboard text (\"q\") would land on a blocked cell (station No. "
+      "2, Control Azimuth).*"},
+     {{1, 3, ""}, {2, 3, ""}, {3, 3, kM}, {5, 3, ""}, {3, 4, ""}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"PasteWithEmptyFieldsOverBlockedCellsLeavesThem",
+     Start::Empty,
+     {Clipboard{"T2\t90.1530\t\t\t1500\t2500\r\n\t\t45.3\t99.5\t\t\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
      {},
      {},
      {},
@@ -747,7 +825,7 @@ const Scenario kScenarios[] = {
      {},
      {},
      {},
-     {{1, 11, "NX Y"}, {2, 11, ""}, {1, 1, "A"}},
+     {{1, 11, "X"}, {2, 11, "Y"}, {1, 1, "A"}},
      nullptr},
     {"EditMenuClickedWhileEditingActsOnTheEditorText",
      Start::Typed,
@@ -782,6 +860,208 @@ const Scenario kScenarios[] = {
      {},
      {{1, 1, "A"}, {1, 3, "B"}, {6, 3, "1100"}, {4, 4, "100.010"}, {1, 5, "C"}, {2, 5, "90.0010"}},
      nullptr},
+    // The popup's clipboard items act on the whole table: visible, asked, and off while not editable.
+    {"PopupCutAnsweredNoKeepsTheTable",
+     Start::Saved,
+     {Click{2, 5}, Popup{2}},
+     {TPromptResult::No},
+     {},
+     {"Cut acts on the whole table, not on the selection*"},
+     {{1, 1, "A"}, {2, 5, "90.001"}, {1, 9, "E"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
+         EXPECT_FALSE(s.window->FNeedSave);
+         for (int item : {2, 3, 4})
+             EXPECT_TRUE(s.Grid().PopupItem(item)->toolTip().startsWith("Whole table:"));
+     }},
+    {"PopupCutAnsweredYesThenPopupPasteBringsItBack",
+     Start::Saved,
+     {Popup{2}, Click{1, 17}, Popup{4}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Yes},
+     {},
+     {"Cut acts on the whole table*"},
+     {{1, 1, "A"}, {2, 5, "90.001"}, {1, 9, "E"}, {6, 9, "1200"}, {1, 17, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(StoredLine(S(t).Path("a.trv"), 9).substr(0, 2), "E\t");
+         EXPECT_FALSE(S(t).window->FNeedSave);
+     }},
+    {"PopupCutAndPasteOffWhileTheGridIsNotEditable",
+     Start::Saved,
+     {Popup{0}, Popup{2}, Clipboard{"Z\n"}, Popup{4}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Yes, TPromptResult::Yes},
+     {},
+     {},
+     {{1, 1, "A"}, {1, 9, "E"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.Grid().PopupItem(2)->isEnabled());
+         EXPECT_FALSE(s.Grid().PopupItem(4)->isEnabled());
+         EXPECT_TRUE(s.Grid().PopupItem(3)->isEnabled());
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 1).substr(0, 2), "A\t");
+     }},
+    {"PopupPasteOfOneCellAsksBeforeStationOneIsOverwritten",
+     Start::Saved,
+     {Clipboard{"Z\n"}, Click{1, 17}, Popup{4}},
+     {TPromptResult::No},
+     {},
+     {"Paste acts on the whole table, not on the selected cell: it writes the clipboard text from station No. 1 on "
+      "and replaces 1 typed cell(s) with other values.*"},
+     {{1, 1, "A"}, {1, 17, ""}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+
+    // A cell with a line break copied from a spreadsheet program.
+    {"GnumericRangeWithATwoLineNotePastesNothing",
+     Start::Empty,
+     {Clipboard{kGnumericTwoLineNote}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {kNotPastedNail},
+     {{1, 1, ""}, {7, 1, ""}, {1, 3, ""}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"GnumericRangePopupPastePastesNothing",
+     Start::Empty,
+     {Clipboard{kGnumericTwoLineNote}, Popup{4}},
+     {},
+     {},
+     {kNotPastedNail},
+     {{1, 1, ""}, {1, 3, ""}},
+     nullptr},
+    {"LibreOfficeQuotedNoteIsOneCell",
+     Start::Empty,
+     {Clipboard{kLibreOfficeTwoLineNote}, Click{1, 1}, Command{"mnuEditPaste"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {2, 3, "270.0000"}, {6, 3, "1100"}},
+     nullptr},
+    {"ExcelQuotedNoteIsOneCell",
+     Start::Empty,
+     {Clipboard{kExcelTwoLineNote}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {6, 3, "1100"}, {1, 2, kM}},
+     nullptr},
+    {"GnumericRangePastedIntoAnOpenEditorPastesNothing",
+     Start::Empty,
+     {Clipboard{kGnumericTwoLineNote}, Click{1, 1}, Keys{"N"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {kNotPastedNail},
+     {{1, 1, "N"}, {5, 1, ""}},
+     nullptr},
+
+    // A block pasted into an open editor goes into the cells, from the edited one.
+    {"BlockPastedIntoAnOpenEditorFillsTheCells",
+     Start::Empty,
+     {Clipboard{"QA\t\t\t\t5000.000\t5000.000\n\t\t240.0003\t100\n"}, Click{1, 1}, Keys{"N"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "QA"}, {5, 1, "5000.000"}, {6, 1, "5000.000"}, {3, 2, "240.0003"}, {4, 2, "100"}},
+     [](MainWindowTest& t) {
+         EXPECT_FALSE(S(t).Grid().IsEditing());
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
+
+    // Project information: a change reaches the file and makes the shown result out of date.
+    {"ProjectNameChangeAfterComputeMakesTheResultOutOfDate",
+     Start::Computed,
+     {ProjInfo{"Second survey", false}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.window->OutOfDateNote()->isVisibleTo(s.window.get()));
+         EXPECT_FALSE(s.window->ResultButtonsEnabled());
+         EXPECT_TRUE(s.window->FNeedSave);
+         EXPECT_EQ(s.window->FProjInfoHeader.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "Second survey");
+     }},
+    {"MinusSignTickedAloneIsSaved",
+     Start::Saved,
+     {ProjInfo{nullptr, true}, CloseWindow{}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChanged},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.closed);
+         const TProjectReadResult r = ReadProjectFile(s.Path("a.trv").toStdString());
+         ASSERT_TRUE(r.status.Ok());
+         EXPECT_TRUE(r.records.ProjInfo.FDisplayMinusAngleSep());
+     }},
+    {"SummaryAfterOpeningAnotherProjectSaysOutOfDate",
+     Start::Saved,
+     {Command{"mnuProjectCalc"}, Command{"mnuFileOpen"}, Command{"mnuProjectCalcResult"}},
+     {TPromptResult::Ok},
+     {"other.trv"},
+     {kCompute},
+     {{1, 1, "O"}},
+     [](MainWindowTest& t) {
+         auto* summary = S(t).window->findChild<TfrmSummary*>();
+         ASSERT_NE(summary, nullptr);
+         EXPECT_FALSE(summary->lblOutOfDate->isHidden());
+         EXPECT_TRUE(summary->lblOutOfDate->text().startsWith("Out of date:"));
+         summary->grab().save(QDir::tempPath() + "/vm_summary_out_of_date_" + QGuiApplication::platformName() + ".png");
+         EXPECT_TRUE(S(t).window->OutOfDateNote()->text().startsWith("Out of date:"));
+     }},
+
+    // The computation table is copied from as the input grid is.
+    {"CopyFromTheComputationTableTakesTheRectangle",
+     Start::Computed,
+     {ClickResult{4, 13}, ShiftClickResult{5, 17}, Shortcut{"Ctrl+C"}, Shortcut{"Ctrl+X"}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {4, 4, "100.01"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         TPrintOutSpreadSheet* table = s.window->PrintOutGrid();
+         QString want;
+         for (int row = 13; row <= 17; ++row)
+             want += QString::fromStdString(table->Worksheet().ReadAsDisplayText(4, row, table->NumberFormat())) +
+                     "\t" +
+                     QString::fromStdString(table->Worksheet().ReadAsDisplayText(5, row, table->NumberFormat())) + "\r";
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
+         EXPECT_EQ(want.count('\r'), 5);
+         EXPECT_GT(want.size() - 10, 20) << "values, not empty cells: " << want.toStdString();
+         EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "Cut and Paste stay off there";
+     }},
+
+    // The keyboard alone: Tab runs along a row and on into the next one.
+    {"TabTypesAWholeTraverse",
+     Start::Empty,
+     {Click{1, 1}, Keys{"A\t1000\t1000\t\t\t100.01\t\tB\t270\t1000\t1100\t\t\t99.99\tnote\tC\t90.001\n"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"},
+      {5, 1, "1000"},
+      {6, 1, "1000"},
+      {7, 1, ""},
+      {4, 2, "100.01"},
+      {1, 3, "B"},
+      {2, 3, "270"},
+      {5, 3, "1000"},
+      {6, 3, "1100"},
+      {4, 4, "99.99"},
+      {7, 4, "note"},
+      {1, 5, "C"},
+      {2, 5, "90.001"}},
+     nullptr},
+    {"ShiftTabGoesBackIntoThePreviousRow",
+     Start::Typed,
+     {Click{1, 3}, Keys{"\b"}, Keys{"n\n"}},
+     {},
+     {},
+     {},
+     {{7, 2, "n"}, {1, 3, "B"}},
+     nullptr},
+
     {"ComputationTableTakesNoTyping",
      Start::Computed,
      {ClickResult{2, 14}, Press{"9"}, Press{"Return"}, Press{"Delete"}},
@@ -1245,5 +1525,24 @@ TEST_F(MainWindowTest, RealSaveDialogsAskAboutTheFileThatWillBeWritten)
 }
 
 } // namespace
+
+// The log's text takes the room the window is given.
+TEST_F(MainWindowTest, LogTextGrowsWithTheWindow)
+{
+    TCalcMemoBox* box = window->MemoBox();
+    QTimer::singleShot(0, [box] {
+        QDialog* form = box->Form();
+        const QSize before = box->Memo()->size();
+        form->resize(form->width() + 300, form->height() + 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->Memo()->width(), before.width() + 300);
+        EXPECT_EQ(box->Memo()->height(), before.height() + 200);
+        EXPECT_LT(box->Memo()->geometry().bottom(), box->OKButton()->geometry().top());
+        EXPECT_NEAR(box->OKButton()->geometry().center().x(), form->width() / 2, 2) << "centred";
+        form->grab().save(QDir::tempPath() + "/vm_log_resized_" + QGuiApplication::platformName() + ".png");
+        box->OKButton()->click();
+    });
+    EXPECT_TRUE(box->Execute({"line one", "line two"}));
+}
 
 } // namespace vm::test
