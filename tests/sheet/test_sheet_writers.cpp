@@ -215,7 +215,7 @@ TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
     }
 }
 
-TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
+TEST(CsvWriter, Rfc4180BytesAfterAByteOrderMarkWithoutLocale)
 {
     TTempDir dir;
     TsWorksheet sheet(3, 2);
@@ -227,7 +227,7 @@ TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
     sheet.MergeCells({1, 1, 2, 1}); // merged text stays in the first cell
     const auto path = dir.Path() / "t.csv";
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
-    EXPECT_EQ(ReadFile(path), "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
+    EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
 }
 
 TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
@@ -249,7 +249,8 @@ TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
     };
     TTempDir dir;
     TsWorksheet sheet(2, static_cast<int>(std::size(cases)) + 1);
-    std::string expected;
+    // The byte-order mark comes first; the apostrophe still opens its field.
+    std::string expected = "\xEF\xBB\xBF";
     int row = 0;
     for (const TCase& c : cases) {
         sheet.WriteText(0, row++, c.text);
@@ -266,8 +267,8 @@ TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
     if (dump.Missing)
         GTEST_SKIP() << "no python";
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"V\tA1\tt\t'=HYPERLINK(\"http://x\",\"A1\")", "V\tA2\tt\t'=cmd|' /C calc'!A0",
-                                          "V\tA7\tt\t'\\n=1", "V\tB10\tt\t-12.5"}));
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"INFO\tbom\t1", "V\tA1\tt\t'=HYPERLINK(\"http://x\",\"A1\")",
+                                          "V\tA2\tt\t'=cmd|' /C calc'!A0", "V\tA7\tt\t'\\n=1", "V\tB10\tt\t-12.5"}));
 }
 
 TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)

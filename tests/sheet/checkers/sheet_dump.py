@@ -424,6 +424,7 @@ def dump_csv(path):
         raw = f.read()
     if raw.startswith("\ufeff"):
         out("INFO", "bom", 1)
+        raw = raw[1:]
     out("INFO", "crlf", 1 if raw.count("\r\n") == raw.count("\n") else 0)
     for r, row in enumerate(csv.reader(io.StringIO(raw, newline=""))):
         for c, v in enumerate(row):
