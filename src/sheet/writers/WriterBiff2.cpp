@@ -50,7 +50,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     if (used.LastRow >= 16384 || used.LastCol >= 256)
         return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
     const TCodePage cp = ChooseCodePage(sheet);
-    const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
+    const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts, false);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
         return {TsSaveError::Encode, path.string() + ": more number formats than the format holds"};
     std::size_t replaced = 0, cut = 0;
