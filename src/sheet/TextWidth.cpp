@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kUnitsPerEm = 2048;
 
+// Sixteen advances a line.
+// clang-format off
 constexpr std::array<std::uint16_t, 95> kAsciiRegular = {
     651, 821, 942, 1716, 1303, 1946, 1597, 563, 799, 799, 1024, 1716, 651, 739, 651, 690,
     1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 690, 690, 1716, 1716, 1716, 1087,
@@ -48,6 +50,7 @@ constexpr std::array<std::uint16_t, 96> kLatin1Bold = {
     1382, 1382, 1382, 1382, 1382, 1382, 2146, 1214, 1389, 1389, 1389, 1389, 702, 702, 702, 702,
     1407, 1458, 1407, 1407, 1407, 1407, 1407, 1716, 1407, 1458, 1458, 1458, 1458, 1335, 1466, 1335,
 };
+// clang-format on
 
 bool IsCombining(char32_t c)
 {

@@ -217,11 +217,12 @@ TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
     }
 }
 
-TEST(BiffWriters, Biff2FontsThatDifferOnlyInColourShareOneRecord)
+TEST(BiffWriters, Biff2FontsAndWidthsAsGnumericReadsThem)
 {
     // BIFF2 holds four fonts and no colours. The computation table's summary lines in three
     // colours of Tahoma 10 used to take every record, and its 9-point table fell back to the
-    // 10-point default font, too wide for its columns.
+    // 10-point default font, too wide for its columns. Fonts that differ only in colour now share
+    // a record.
     TTempDir dir;
     TsWorksheet sheet(2, 6);
     sheet.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
@@ -232,14 +233,17 @@ TEST(BiffWriters, Biff2FontsThatDifferOnlyInColourShareOneRecord)
         sheet.WriteText(0, row, "x");
         sheet.WriteFont({0, row, 0, row}, fonts[row]);
     }
+    sheet.SetColWidthPx(1, 89); // Gnumeric reads only the COLINFO record of a width
+
     const auto path = dir.Path() / "t.xls";
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfExcel2).Ok());
     const TDump dump = RunSheetDump("xls", path);
     if (dump.Missing)
         GTEST_SKIP() << "no xlrd";
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"INFO\tfonts\t4", "FONT\tA1\tTahoma\t14\t1\t000000",
-                                          "FONT\tA3\tTahoma\t10\t0\t000000", "FONT\tA6\tTahoma\t9\t0\t000000"}));
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"COLW\tB\t12.715", "COLINFO\tB\t12.715", "INFO\tfonts\t4",
+                                          "FONT\tA1\tTahoma\t14\t1\t000000", "FONT\tA3\tTahoma\t10\t0\t000000",
+                                          "FONT\tA6\tTahoma\t9\t0\t000000"}));
 }
 
 TEST(CsvWriter, Rfc4180BytesAfterAByteOrderMarkWithoutLocale)
