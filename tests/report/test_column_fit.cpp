@@ -218,8 +218,8 @@ std::vector<std::string> CutTexts(const TDump& dump)
             have += centre ? 2 * std::min(before, after) : before + after;
         }
         if (need > have)
-            cut.push_back(Cell(col, row) + " \"" + c.font + " " + std::to_string(c.size) + " " + text + "\" needs " + std::to_string(need) + " px, has " +
-                          std::to_string(have));
+            cut.push_back(Cell(col, row) + " \"" + c.font + " " + std::to_string(c.size) + " " + text + "\" needs " +
+                          std::to_string(need) + " px, has " + std::to_string(have));
     }
     return cut;
 }
