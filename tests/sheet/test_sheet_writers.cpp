@@ -487,7 +487,7 @@ TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions)
     TsWorksheet sheet(1, 1);
     sheet.WriteText(0, 0, "new");
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, target, TsSpreadsheetFormat::sfCSV).Ok());
-    EXPECT_EQ(ReadFile(target), "new\r\n");
+    EXPECT_EQ(ReadFile(target), "\xEF\xBB\xBFnew\r\n");
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
