@@ -13,9 +13,11 @@
 #include "model/ComputationOutput.h"
 #include "model/SurveyTools.h"
 #include "report/ReportText.h"
+#include "sheet/TextWidth.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vm {
 
@@ -83,6 +85,58 @@ constexpr TColumnStyle kColumnStyles[] = {
     {ColumnOf(North), ColumnOf(East), "TableColNEDecimal3", 12.2},
 };
 
+const TStyleDef& StyleNamed(const char* name)
+{
+    for (const TStyleDef& d : kStyles)
+        if (std::strcmp(d.name, name) == 0)
+            return d;
+    return kStyles[0];
+}
+
+/// What a text of style `style` needs, in pixels, drawn in the widest common substitute font.
+double NeededPx(std::string_view text, const char* style)
+{
+    const TStyleDef& d = StyleNamed(style);
+    return FittingColumnWidthPx(text, TsFont{d.font, static_cast<double>(d.size), d.bold ? fssBold : fssNone});
+}
+
+// A ColumnWidth counts digits of the Normal font (7 pixels in Excel's Tahoma 10 and Calibri 11);
+// the column adds the cell's padding.
+constexpr double kDigitPx = 7, kPaddingPx = 5, kUnsetColumnWidth = 8.43;
+
+/// Pixels of a column `chars` wide (0: not set).
+double ColumnPx(double chars)
+{
+    return std::floor((chars > 0 ? chars : kUnsetColumnWidth) * kDigitPx + kPaddingPx + 1e-9);
+}
+
+/// The narrowest ColumnWidth, in hundredths, whose column holds `px` pixels.
+double ColumnWidthFor(double px)
+{
+    return std::ceil((px - kPaddingPx) / kDigitPx * 100) / 100;
+}
+
+/// A number field as its column's number format shows it; a field that is no number as it stands.
+std::string ShownNumber(std::string_view text, TResultFieldKind kind, const TNumberFormat& fmt)
+{
+    try {
+        const double v = StrToFloatEx(text, fmt);
+        return FormatReportNumber(v, 0, kind == TResultFieldKind::Seconds ? 2 : 3, kind == TResultFieldKind::Coordinate,
+                                  fmt);
+    } catch (const EConvertError&) {
+        return std::string(text);
+    }
+}
+
+/// The style of the table's column `col` (counted from 1).
+const char* StyleOfColumn(std::int32_t col)
+{
+    for (const TColumnStyle& cs : kColumnStyles)
+        if (col >= cs.first && col <= cs.last)
+            return cs.style;
+    return "TableColDecimal3";
+}
+
 std::u16string operator+(std::u16string a, const std::string& b)
 {
     return a + Utf8ToUtf16(b);
@@ -147,6 +201,16 @@ void TExcelAutomation::NextRow(std::int32_t& row, bool report)
         FOnProgress(*this, FPercentDone);
 }
 
+void TExcelAutomation::NeedWidth(std::int32_t col1, std::int32_t col2, double px)
+{
+    for (TWidthNeed& n : FWidthNeeds)
+        if (n.col1 == col1 && n.col2 == col2) {
+            n.px = std::max(n.px, px);
+            return;
+        }
+    FWidthNeeds.push_back({col1, col2, px});
+}
+
 void TExcelAutomation::ReleaseExcel()
 {
     FSheet.reset();
@@ -170,6 +234,7 @@ TExcelResult TExcelAutomation::Execute()
         FExcelApp->Put("Caption", StrToWideStr(kCaptionPrefix + FAppTitle + "-" + FFileName));
         FTotal = ComputeTotalLines();
         FPercentDone = 0;
+        FWidthNeeds.clear();
         CreateExcelStyles();
         static const std::vector<std::string> kNoRows;
         const std::vector<std::string>& rows = FRowStrs ? *FRowStrs : kNoRows;
@@ -358,6 +423,10 @@ void TExcelAutomation::WriteTableHeaders(std::int32_t& CurRow, const std::vector
         tokens.FszSep = "\r";
         tokens.FszTarget = heading;
         const std::vector<std::string>& parts = tokens.GetAllTokens();
+        for (std::size_t i = 0; i < parts.size() && i < 3; ++i) {
+            const std::int32_t col = i == 2 ? c + 1 : c;
+            NeedWidth(col, parts.size() >= 3 && i == 0 ? c + 1 : col, NeededPx(parts[i], "TableHeader"));
+        }
         if (parts.size() >= 3) {
             SetCell(r, c, StrToWideStr(parts[0]));
             SetCell(r + 1, c, StrToWideStr(parts[1]));
@@ -388,23 +457,33 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
     std::int32_t k = CurRow;
     std::int32_t station = 1;
     for (std::size_t i = 0; i < FillS.size(); ++i) {
-        if (i % 2 == 0)
-            SetCell(k, kNumberColumn, StrToWideStr(std::to_string(station++)));
+        if (i % 2 == 0) {
+            const std::string number = std::to_string(station++);
+            SetCell(k, kNumberColumn, StrToWideStr(number));
+            NeedWidth(kNumberColumn, kNumberColumn, NeededPx(number, "TableColStation"));
+        }
         const TResultRowFields fields = ParseResultRow(FillS[i]);
         for (std::size_t j = 0; j < fields.count; ++j) {
             const auto field = static_cast<TResultField>(j);
             const std::int32_t col = ColumnOf(field);
             const std::string_view text = FieldText(fields[field]);
-            if (fields[field].empty())
+            const TResultFieldKind kind = KindOf(field);
+            if (fields[field].empty()) {
                 SetCell(k, col, u"");
-            else if (KindOf(field) == TResultFieldKind::Angle)
-                SetCell(
-                    k, col,
-                    DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat), FNumberFormat));
-            else if (KindOf(field) == TResultFieldKind::Text)
+                continue;
+            }
+            if (kind == TResultFieldKind::Angle) {
+                const std::u16string angle =
+                    DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat), FNumberFormat);
+                SetCell(k, col, angle);
+                NeedWidth(col, col, NeededPx(Utf16ToUtf8(angle), StyleOfColumn(col)));
+            } else if (kind == TResultFieldKind::Text) {
                 SetCell(k, col, u"'" + std::string(text)); // a station name stays text
-            else
+                NeedWidth(col, col, NeededPx(text, StyleOfColumn(col)));
+            } else {
                 SetCell(k, col, StrToWideStr(text));
+                NeedWidth(col, col, NeededPx(ShownNumber(text, kind, FNumberFormat), StyleOfColumn(col)));
+            }
         }
         // What follows the last field, trimmed, in the next column (empty for every computed row).
         if (fields.rest != "\t")
@@ -420,12 +499,33 @@ void TExcelAutomation::SetTableStyles(std::int32_t& BeginRow, std::int32_t& CurR
     if (CurRow <= BeginRow)
         return; // no result rows: nothing to style, and the heading row keeps its own
     const std::int32_t last = CurRow - 1;
+    std::vector<double> widths(static_cast<std::size_t>(FMaxCol) + 1, 0.0); // by column, 0: not set
     for (const TColumnStyle& cs : kColumnStyles) {
         const TAutoObjectRef range = Range(BeginRow, cs.first, last, cs.last);
         SetStyle(range, cs.style);
         if (cs.width > 0)
             range->Put("ColumnWidth", cs.width);
+        for (std::int32_t c = cs.first; c <= cs.last; ++c)
+            widths[static_cast<std::size_t>(c)] = cs.width;
     }
+    // Readers without Tahoma and Cordia New draw in a wider font: a column too narrow for that
+    // gets just the width it needs, and a text across two columns shares what it lacks.
+    std::vector<double> wanted = widths;
+    const auto px = [&](std::int32_t c) { return ColumnPx(wanted[static_cast<std::size_t>(c)]); };
+    for (const TWidthNeed& n : FWidthNeeds) {
+        if (n.col1 < 1 || n.col2 > FMaxCol)
+            continue;
+        double have = 0;
+        for (std::int32_t c = n.col1; c <= n.col2; ++c)
+            have += px(c);
+        const double each = std::ceil((n.px - have) / (n.col2 - n.col1 + 1));
+        if (each > 0)
+            for (std::int32_t c = n.col1; c <= n.col2; ++c)
+                wanted[static_cast<std::size_t>(c)] = ColumnWidthFor(px(c) + each);
+    }
+    for (std::int32_t c = 1; c <= FMaxCol; ++c)
+        if (wanted[static_cast<std::size_t>(c)] != widths[static_cast<std::size_t>(c)])
+            Range(BeginRow, c, last, c)->Put("ColumnWidth", wanted[static_cast<std::size_t>(c)]);
     const TAutoValue bottom[] = {xlEdgeBottom};
     const TAutoObjectRef line = Range(last, 1, last, FMaxCol)->GetObject("Borders", bottom);
     line->Put("LineStyle", xlContinuous);

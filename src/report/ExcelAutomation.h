@@ -92,8 +92,16 @@ class TExcelAutomation {
     /// Advances `row` past a finished row and, unless `report` is false, reports progress.
     void NextRow(std::int32_t& row, bool report = true);
     void ReleaseExcel();
+    /// Notes that a table text needs `px` pixels across columns `col1` to `col2`.
+    void NeedWidth(std::int32_t col1, std::int32_t col2, double px);
 
     automation::TAutomationRegistry& FRegistry;
+    /// What the table's texts need, widest first met per column range, for SetTableStyles.
+    struct TWidthNeed {
+        std::int32_t col1, col2;
+        double px;
+    };
+    std::vector<TWidthNeed> FWidthNeeds;
 };
 
 } // namespace vm

@@ -7,6 +7,7 @@
 
 #include "model/ComputationOutput.h"
 #include "report/ReportText.h"
+#include "sheet/TextWidth.h"
 
 #include "model/GridLayout.h"
 #include "model/SurveyTools.h"
@@ -276,6 +277,10 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
     sheet.WriteBorders({kColA, h1, kColN, h2}, TsCellBorders::All());
     sheet.WriteBorderStyle({kColA, h1, kColN, h1}, cbNorth, THIN_BORDER);
     sheet.WriteBorderStyle({kColA, h2, kColN, h2}, cbSouth, THIN_BORDER);
+
+    // Readers without Tahoma draw the table in a wider font: a column too narrow for that
+    // would cut the first digit of an angle or a northing.
+    WidenColumnsToFit(sheet, {kColA, h1, kColN, rows.LastResult()}, fmt);
 }
 
 void TPrintOutSpreadSheet::SetPageLayout()

@@ -163,14 +163,15 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     EXPECT_EQ(App().StyleAt(0, first + N, 1), "") << "nothing below the table";
     EXPECT_TRUE(Sheet().CellFormat(5, first + N - 2).Border.Has(cbSouth));
     EXPECT_EQ(Sheet().CellFormat(5, first + N - 2).BorderStyle[cbSouth].LineStyle, TsLineStyle::lsMedium);
-    const struct {
-        int col;
-        double chars;
-    } widths[] = {{0, 6}, {1, 10}, {2, 11}, {4, 11}, {5, 11}, {12, 12.2}, {13, 12.2}};
-    for (const auto& w : widths)
-        EXPECT_EQ(Sheet().ColWidthPx(w.col), automation::ExcelColumnWidthPx(w.chars)) << "column " << w.col;
-    EXPECT_EQ(Sheet().ColWidthPx(12), 90.0) << "room for 12.2 digits and the cell's padding";
-    EXPECT_FALSE(Sheet().HasCustomColWidth(3));
+    // Widths in pixels: the given ones where the texts fit them drawn in DejaVu Sans (A, 6
+    // digits; D left unset), else just wide enough: the headings in bold 14 points ("Station",
+    // "Observed", "Adjusted", "Distance", "Adjusted Coordinate" over M and N) and a latitude.
+    const double widths[] = {47, 83, 107, 64, 99, 99, 107, 98, 66, 64, 64, 64, 112, 112};
+    for (int col = 0; col < 14; ++col)
+        EXPECT_EQ(Sheet().ColWidthPx(col), widths[col]) << "column " << col;
+    EXPECT_EQ(automation::ExcelColumnWidthPx(6), 47.0);
+    for (const int unset : {3, 9, 10, 11})
+        EXPECT_FALSE(Sheet().HasCustomColWidth(unset)) << unset;
 
     // Progress: rising, every written row but the mean-latitude row, ending at 100.
     ASSERT_EQ(FProgress.size(), static_cast<std::size_t>(2 + 3 + S + 3 + 1 + N));
@@ -189,8 +190,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     }
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
     // The .xlsx writer's own tests check that a merged range shows the outline of the whole
-    // range at its first cell. Widths are whole pixels: 12.2 digits and the padding are 90,
-    // stored as 12.857 with the padding.
+    // range at its first cell. Widths are whole pixels: 6 digits and the padding are 47,
+    // stored as 6.714 with the padding.
     std::vector<std::string> facts;
     for (const std::string& f : testing::ExpectedFacts(Sheet(), testing::kFormatCases[0], false)) {
         const auto p = testing::SplitTabs(f);
@@ -200,7 +201,7 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
             facts.push_back(f);
     }
     facts.insert(facts.end(), {"V\tA1\ts\tTRAVERSE COMPUTATION", "M\tA11:A12", "M\tK11:L11", "COLW\tA\t6.714",
-                               "COLW\tM\t12.857", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
+                               "COLW\tM\t16", "BORDER\tA11\tTLRB", "FONT\tA1\tCordia New\t20\t1\t000000",
                                "NUMFMT\tN13\t#,###,##0.000", "V\tB13\ts\tA", "V\tA13\tn\t1",
                                // widths count digits of the Normal font: the table's Tahoma 10
                                "INFO\tdefaultfont\tTahoma\t10",

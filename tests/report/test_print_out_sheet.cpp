@@ -332,7 +332,8 @@ TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen)
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
     Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), MakeSummary(1), &rows);
-    const double widths[] = {40, 85, 85, 45, 85, 85, 80, 80, 70, 70, 65, 65, 100, 100, 2};
+    // F holds the three-digit azimuth 179°59'56.7": wide enough for it in DejaVu Sans.
+    const double widths[] = {40, 85, 85, 45, 85, 89, 80, 80, 70, 70, 65, 65, 100, 100, 2};
     for (int c = 0; c < 15; ++c)
         EXPECT_EQ(g.Worksheet().ColWidthPx(c), widths[c]) << c;
 }

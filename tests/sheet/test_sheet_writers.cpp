@@ -146,10 +146,11 @@ TEST_P(TRoundTrip, IndependentReaderFindsWhatTheFormatKeeps)
     if (fc.format == TsSpreadsheetFormat::sfExcel5 || fc.format == TsSpreadsheetFormat::sfExcel2) {
         EXPECT_TRUE(has(std::string("INFO\tcodepage\t") + (thai ? "874" : "1252")));
     }
-    if (fc.format == TsSpreadsheetFormat::sfExcel2) { // no page setup record: four margins, four fonts
+    if (fc.format == TsSpreadsheetFormat::sfExcel2) { // no page setup record: four margins
         EXPECT_TRUE(DumpHasFacts(dump.Lines, {"PAGE\tmargins4\t" + Fmt("%.4f", 18 / 25.4) + "\t" +
                                               Fmt("%.4f", 5 / 25.4) + "\t0.7500\t0.7500"}));
-        EXPECT_TRUE(has("INFO\tfonts\t4"));
+        // Without colours the white heading font is the default font: three records.
+        EXPECT_TRUE(has("INFO\tfonts\t3"));
     }
     if (fc.format == TsSpreadsheetFormat::sfOpenDocument) {
         EXPECT_TRUE(has("M\tA8:E8")) << "the centre-across run is merged";
@@ -190,9 +191,10 @@ TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
          {"V\tA1\ts\tTRAVERSE COMPUTATION", "HA\tA1\tcenterContinuous", "HA\tC1\tcenterContinuous",
           "HA\tE1\tcenterContinuous", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB", "V\tA3\ts\tObserved",
           "V\tA4\ts\tAngle", "VA\tA4\ttop", "FILL\tA4\t" + green, "FONT\tA4\tTahoma\t10\t0\t" + white}},
-        // No centre across selection: the title stands centred in the middle column.
+        // No centre across selection: the title stands centred in the column nearest the middle
+        // that it runs on from to both sides alike within A to E (C lacks room on the left).
         {&kFormatCases[3],
-         {"V\tC1\ts\tTRAVERSE COMPUTATION", "HA\tC1\tcenter", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB",
+         {"V\tD1\ts\tTRAVERSE COMPUTATION", "HA\tD1\tcenter", "BORDER\tA1\tTLB", "BORDER\tC1\tTB", "BORDER\tE1\tTRB",
           "V\tA3\ts\tObserved", "V\tA4\ts\tAngle"}},
     };
     for (const auto& c : cases) {
@@ -215,7 +217,36 @@ TEST(BiffWriters, WithoutMergesTitleAndTwoLineHeadingsStillShow)
     }
 }
 
-TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
+TEST(BiffWriters, Biff2FontsAndWidthsAsGnumericReadsThem)
+{
+    // BIFF2 holds four fonts and no colours. The computation table's summary lines in three
+    // colours of Tahoma 10 used to take every record, and its 9-point table fell back to the
+    // 10-point default font, too wide for its columns. Fonts that differ only in colour now share
+    // a record.
+    TTempDir dir;
+    TsWorksheet sheet(2, 6);
+    sheet.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
+    const TsFont fonts[] = {{"Tahoma", 14, fssBold, scPurple}, {"Tahoma", 12, fssBold, scTeal},
+                            {"Tahoma", 10, fssNone, scMaroon}, {"Tahoma", 10, fssNone, scBlue},
+                            {"Tahoma", 10, fssNone, scNavy},   {"Tahoma", 9, fssNone, scBlack}};
+    for (int row = 0; row < 6; ++row) {
+        sheet.WriteText(0, row, "x");
+        sheet.WriteFont({0, row, 0, row}, fonts[row]);
+    }
+    sheet.SetColWidthPx(1, 89); // Gnumeric reads only the COLINFO record of a width
+
+    const auto path = dir.Path() / "t.xls";
+    ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfExcel2).Ok());
+    const TDump dump = RunSheetDump("xls", path);
+    if (dump.Missing)
+        GTEST_SKIP() << "no xlrd";
+    ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"COLW\tB\t12.715", "COLINFO\tB\t12.715", "INFO\tfonts\t4",
+                                          "FONT\tA1\tTahoma\t14\t1\t000000", "FONT\tA3\tTahoma\t10\t0\t000000",
+                                          "FONT\tA6\tTahoma\t9\t0\t000000"}));
+}
+
+TEST(CsvWriter, Rfc4180BytesAfterAByteOrderMarkWithoutLocale)
 {
     TTempDir dir;
     TsWorksheet sheet(3, 2);
@@ -227,7 +258,7 @@ TEST(CsvWriter, Rfc4180BytesWithoutBomOrLocale)
     sheet.MergeCells({1, 1, 2, 1}); // merged text stays in the first cell
     const auto path = dir.Path() / "t.csv";
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, path, TsSpreadsheetFormat::sfCSV).Ok());
-    EXPECT_EQ(ReadFile(path), "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
+    EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n1234567.5,-0.001,\r\n");
 }
 
 TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
@@ -249,7 +280,8 @@ TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
     };
     TTempDir dir;
     TsWorksheet sheet(2, static_cast<int>(std::size(cases)) + 1);
-    std::string expected;
+    // The byte-order mark comes first; the apostrophe still opens its field.
+    std::string expected = "\xEF\xBB\xBF";
     int row = 0;
     for (const TCase& c : cases) {
         sheet.WriteText(0, row++, c.text);
@@ -266,8 +298,8 @@ TEST(CsvWriter, TextsThatWouldRunAsFormulasAreWrittenInert)
     if (dump.Missing)
         GTEST_SKIP() << "no python";
     ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"V\tA1\tt\t'=HYPERLINK(\"http://x\",\"A1\")", "V\tA2\tt\t'=cmd|' /C calc'!A0",
-                                          "V\tA7\tt\t'\\n=1", "V\tB10\tt\t-12.5"}));
+    EXPECT_TRUE(DumpHasFacts(dump.Lines, {"INFO\tbom\t1", "V\tA1\tt\t'=HYPERLINK(\"http://x\",\"A1\")",
+                                          "V\tA2\tt\t'=cmd|' /C calc'!A0", "V\tA7\tt\t'\\n=1", "V\tB10\tt\t-12.5"}));
 }
 
 TEST(WikiWriter, MergesBecomeSpansAndMarkupIsEscaped)
@@ -455,7 +487,7 @@ TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions)
     TsWorksheet sheet(1, 1);
     sheet.WriteText(0, 0, "new");
     ASSERT_TRUE(SaveToSpreadsheetFile(sheet, target, TsSpreadsheetFormat::sfCSV).Ok());
-    EXPECT_EQ(ReadFile(target), "new\r\n");
+    EXPECT_EQ(ReadFile(target), "\xEF\xBB\xBFnew\r\n");
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);

@@ -2,8 +2,11 @@
 
 #include "sheet/writers/BiffCommon.h"
 
+#include "sheet/TextWidth.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -113,10 +116,15 @@ std::string TBiffPalette::Body() const
     return d.Str();
 }
 
-TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts)
+TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts, bool colours)
 {
     TBiffTables t;
-    t.Fonts.push_back(sheet.DefaultFormat().Font);
+    const auto drawn = [colours](TsFont f) {
+        if (!colours)
+            f.Color = scBlack;
+        return f;
+    };
+    t.Fonts.push_back(drawn(sheet.DefaultFormat().Font));
     t.CellFormats.push_back(0);
     t.XfOfFormat.assign(sheet.FormatCount(), -1);
     t.XfOfFormat[0] = 0;
@@ -130,9 +138,9 @@ TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts)
         }
     for (std::uint32_t fi : t.CellFormats) {
         const TsCellFormat& f = sheet.Format(fi);
-        auto font = std::find(t.Fonts.begin(), t.Fonts.end(), f.Font);
+        auto font = std::find(t.Fonts.begin(), t.Fonts.end(), drawn(f.Font));
         if (font == t.Fonts.end() && t.Fonts.size() < maxFonts)
-            font = t.Fonts.insert(t.Fonts.end(), f.Font);
+            font = t.Fonts.insert(t.Fonts.end(), drawn(f.Font));
         t.FontOf.push_back(font == t.Fonts.end() ? 0 : static_cast<std::size_t>(font - t.Fonts.begin()));
         std::size_t nf = 0;
         if (!f.NumberFormat.empty() && f.NumberFormat != "General") {
@@ -290,7 +298,33 @@ void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross
         const TsHorAlignment ha = anchor.HorAlignment;
         const bool centred =
             m.ColCount() > 1 && (ha == TsHorAlignment::haCenter || ha == TsHorAlignment::haCenterAcross);
-        const int textCol = centred && !centreAcross ? m.Col1 + (m.ColCount() - 1) / 2 : m.Col1;
+        int textCol = centred && !centreAcross ? m.Col1 + (m.ColCount() - 1) / 2 : m.Col1;
+        if (centred && !centreAcross) {
+            // Centred text runs on to both sides alike, as far as the nearer end of the range:
+            // of the columns it fits around, the one nearest the middle; else the first column,
+            // left-aligned, so that it runs on over the range.
+            double widest = 0;
+            for (const std::string& line : lines)
+                widest = std::max(widest, FittingColumnWidthPx(line, anchor.Font));
+            const auto room = [&](int col) {
+                double left = 0, right = 0;
+                for (int c = m.Col1; c < col; ++c)
+                    left += sheet.ColWidthPx(c);
+                for (int c = col + 1; c <= m.Col2; ++c)
+                    right += sheet.ColWidthPx(c);
+                return sheet.ColWidthPx(col) + 2 * std::min(left, right);
+            };
+            int best = -1;
+            for (int c = m.Col1; c <= m.Col2; ++c)
+                if (room(c) >= widest && (best < 0 || std::abs(c - textCol) < std::abs(best - textCol)))
+                    best = c;
+            if (best >= 0) {
+                textCol = best;
+            } else {
+                textCol = m.Col1;
+                out.WriteHorAlignment({m.Col1, firstRow, m.Col2, lastRow}, TsHorAlignment::haLeft);
+            }
+        }
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             if (textCol != m.Col1 || i > 0 || lines.size() > 1)
                 out.WriteText(m.Col1, firstRow + i, "");

@@ -76,8 +76,10 @@ struct TBiffTables {
     std::vector<std::size_t> NumberFormatOf; ///< per entry: 0 General, k > 0 NumberFormats[k-1]
     std::vector<int> XfOfFormat;             ///< sheet format index -> entry of CellFormats, -1 unused
 
-    /// `maxFonts`: fonts beyond it fall back to the default font (BIFF2 holds four).
-    static TBiffTables Build(const TsWorksheet& sheet, std::size_t maxFonts);
+    /// `maxFonts`: fonts beyond it fall back to the default font (BIFF2 holds four). Without
+    /// `colours` (BIFF2 has none) fonts that differ only in colour share one entry, so that
+    /// the four go to fonts that differ in what a reader draws.
+    static TBiffTables Build(const TsWorksheet& sheet, std::size_t maxFonts, bool colours = true);
     int EntryOf(std::uint32_t formatIndex) const { return XfOfFormat[formatIndex]; }
 };
 
@@ -98,7 +100,9 @@ std::uint16_t BiffRowHeight(double px);
 /// merges; each merged range keeps its outline only, so its text runs on over the covered
 /// cells; a text of several lines over as many rows puts one line into each row; a centred
 /// range is centred across its columns (`centreAcross`), or else its text moves to the middle
-/// column. Everything else is copied as it is.
+/// column, or the column nearest it that the text can run on from to both sides alike within
+/// the range, or when there is none (a range of two columns) to the first column, left-aligned.
+/// Everything else is copied as it is.
 void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross);
 
 /// The Excel 2.1 writer (a bare BIFF2 record stream, no container).

@@ -2,7 +2,9 @@
 // the default font), no font colours, fills, merges, centre across selection (such a cell is
 // centred in itself), vertical alignment or word wrap; borders
 // are on/off per side; texts are 8-bit in one code page and at most 255 characters; XF
-// indexes above 62 go through IXFE records.
+// indexes above 62 go through IXFE records. Each column width goes out twice: as COLWIDTH, the
+// record of the format, and as the later COLINFO, the only one Gnumeric reads (without it every
+// column took Gnumeric's default width and cut three-digit angles).
 
 #include "sheet/writers/BiffCommon.h"
 #include "sheet/writers/WriterFormats.h"
@@ -23,6 +25,7 @@ enum : std::uint16_t {
     rtIXFE = 0x0044,
     rtDEFAULTROWHEIGHT = 0x0025,
     rtCOLWIDTH = 0x0024,
+    rtCOLINFO = 0x007D,
     rtHEADER = 0x0014,
     rtFOOTER = 0x0015,
     rtLEFTMARGIN = 0x0026,
@@ -50,7 +53,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     if (used.LastRow >= 16384 || used.LastCol >= 256)
         return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
     const TCodePage cp = ChooseCodePage(sheet);
-    const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts);
+    const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts, false);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
         return {TsSaveError::Encode, path.string() + ": more number formats than the format holds"};
     std::size_t replaced = 0, cut = 0;
@@ -99,11 +102,11 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     }
     rec(rtDEFAULTROWHEIGHT, TBiffData().U16(BiffRowHeight(sheet.DefaultRowHeightPx())));
     for (int col = 0; col <= used.LastCol; ++col)
-        if (sheet.HasCustomColWidth(col))
-            rec(rtCOLWIDTH, TBiffData()
-                                .U8(static_cast<unsigned>(col))
-                                .U8(static_cast<unsigned>(col))
-                                .U16(BiffColWidth(sheet.ColWidthPx(col))));
+        if (sheet.HasCustomColWidth(col)) {
+            const unsigned c = static_cast<unsigned>(col), width = BiffColWidth(sheet.ColWidthPx(col));
+            rec(rtCOLWIDTH, TBiffData().U8(c).U8(c).U16(width));
+            rec(rtCOLINFO, TBiffData().U16(c).U16(c).U16(width).U16(0).U16(0).U16(0));
+        }
     const TsPageLayout& pl = sheet.PageLayout;
     for (auto [id, code] : {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
         if (!code->empty()) {

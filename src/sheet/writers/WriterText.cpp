@@ -1,5 +1,6 @@
 // The two plain-text formats. CSV follows RFC 4180 (CR LF line ends, fields with a comma,
-// quote or line break quoted, quotes doubled) and carries values only: numbers in their
+// quote or line break quoted, quotes doubled) after a UTF-8 byte-order mark, without which
+// Excel and LibreOffice's import read "°" as two 8-bit characters; it carries values only: numbers in their
 // shortest form with a point, merged text in the merge's first cell; a text that a spreadsheet
 // program would take as a formula gets a leading apostrophe. The MediaWiki table keeps
 // merges (colspan/rowspan; a centre-across run becomes a centred colspan), fill and text
@@ -59,7 +60,7 @@ class TCsvWriter final : public TsSpreadsheetWriter {
     TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
     {
         const TUsedRange u = ValueRange(sheet);
-        std::string out;
+        std::string out = "\xEF\xBB\xBF";
         for (int row = 0; row <= u.LastRow; ++row) {
             for (int col = 0; col <= u.LastCol; ++col) {
                 if (col > 0)

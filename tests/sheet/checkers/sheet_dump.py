@@ -14,6 +14,7 @@ Lines (rows and columns one-based in cell names, as the files show them):
   WRAP <cell> 1
   BORDER <cell> <sides out of TLRB>
   COLW <letter> <characters>       ROWH <row> <points>
+  COLINFO <letter> <characters>    .xls: width in a COLINFO record (BIFF2 writes COLWIDTH too)
   PAGE orientation portrait|landscape; PAGE fit <w> <h>; PAGE margins <l r t b header footer, inches>;
   PAGE printarea <A1:O20>; PAGE titlerows <first:last>; PAGE footer <code>
   STYLE <name> <font> <size> <bold 0|1> <horizontal> <number format>   named cell style (xlsx)
@@ -218,6 +219,12 @@ def dump_xls(path):
                 out("BORDER", name, sides)
     for c, info in sorted(sh.colinfo_map.items()):
         out("COLW", col_name(c), "%.3f" % (info.width / 256.0))
+    # COLINFO records as they stand, also in BIFF2, where xlrd reads COLWIDTH and Gnumeric only these
+    for rt, d in biff_records(path):
+        if rt == 0x7D and len(d) >= 6:
+            first, last, width = struct.unpack_from("<HHH", d)
+            for c in range(first, last + 1):
+                out("COLINFO", col_name(c), "%.3f" % (width / 256.0))
     for r in range(sh.nrows):
         info = sh.rowinfo_map.get(r)
         twips = info.height if info is not None else sh.default_row_height
@@ -424,6 +431,7 @@ def dump_csv(path):
         raw = f.read()
     if raw.startswith("\ufeff"):
         out("INFO", "bom", 1)
+        raw = raw[1:]
     out("INFO", "crlf", 1 if raw.count("\r\n") == raw.count("\n") else 0)
     for r, row in enumerate(csv.reader(io.StringIO(raw, newline=""))):
         for c, v in enumerate(row):
