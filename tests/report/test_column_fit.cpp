@@ -294,6 +294,9 @@ TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
         automation::TExcelStandInOptions o;
         o.TempRoot = dir / t.name;
         std::filesystem::create_directories(o.TempRoot);
+        // Hand-over folders are taken only where no other user may enter.
+        std::filesystem::permissions(o.TempRoot, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         std::vector<std::filesystem::path> opened;
         o.OpenFile = [&opened](const std::filesystem::path& p) {
             opened.push_back(p);
