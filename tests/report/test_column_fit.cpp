@@ -241,14 +241,19 @@ std::filesystem::path TempFolder()
     return tmpl;
 }
 
-TEST(ColumnFit, EveryTextOfTheComputationTableFitsInEveryFormat)
+/// One format a test: the 999-station files take their reader a while each.
+class ColumnFitFormat : public ::testing::TestWithParam<TFormatCase> {};
+
+TEST_P(ColumnFitFormat, EveryTextOfTheComputationTableFits)
 {
+    const TFormatCase& fc = GetParam();
     ASSERT_TRUE(std::filesystem::exists(kDejaVu)) << "fonts-dejavu-core is missing";
     const std::filesystem::path dir = TempFolder();
     ASSERT_FALSE(dir.empty());
     for (const TTraverse& t : Traverses()) {
+        SCOPED_TRACE(t.name);
         const auto run = test::Compute(t.lines, t.utm, false);
-        ASSERT_TRUE(run->calc.FCanCompute) << t.name;
+        ASSERT_TRUE(run->calc.FCanCompute);
         TPrintOutSpreadSheet g(nullptr);
         g.ClearContents();
         g.BeginUpdate();
@@ -258,28 +263,36 @@ TEST(ColumnFit, EveryTextOfTheComputationTableFitsInEveryFormat)
         g.SetRowStrings(&run->calc.FCalcStrs);
         g.FillAndFormatHeaders();
         g.EndUpdate();
-        for (const TFormatCase& fc : kFormatCases) {
-            if (!(fc.features & kWidths))
-                continue; // text without columns
-            SCOPED_TRACE(std::string(t.name) + " " + fc.name);
-            const auto path = dir / (std::string(t.name) + "_" + fc.name + SpreadsheetFileExtension(fc.format));
-            const TsSaveResult r = g.SaveToSpreadsheetFile(path, fc.format);
-            ASSERT_TRUE(r.Ok()) << r.Detail;
-            const TDump dump = RunSheetDump(fc.checker, path);
-            if (dump.Missing) {
-                EXPECT_FALSE(InCI()) << "reader for " << fc.checker << " missing under CI";
-                continue;
-            }
-            ASSERT_TRUE(dump.Error.empty()) << dump.Error;
-            const std::vector<std::string> cut = CutTexts(dump);
-            EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut: " << Join(cut);
+        const auto path = dir / (std::string(t.name) + "_" + fc.name + SpreadsheetFileExtension(fc.format));
+        const TsSaveResult r = g.SaveToSpreadsheetFile(path, fc.format);
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        const TDump dump = RunSheetDump(fc.checker, path);
+        if (dump.Missing) {
+            EXPECT_FALSE(InCI()) << "reader for " << fc.checker << " missing under CI";
+            continue;
         }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        const std::vector<std::string> cut = CutTexts(dump);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut: " << Join(cut);
     }
     if (!std::getenv("VM_KEEP_FIT_FILES"))
         std::filesystem::remove_all(dir);
     else
         std::printf("files kept in %s\n", dir.c_str());
 }
+
+/// The formats with column widths (CSV has none).
+std::vector<TFormatCase> FormatsWithWidths()
+{
+    std::vector<TFormatCase> v;
+    for (const TFormatCase& fc : kFormatCases)
+        if (fc.features & kWidths)
+            v.push_back(fc);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ColumnFitFormat, ::testing::ValuesIn(FormatsWithWidths()),
+                         [](const ::testing::TestParamInfo<TFormatCase>& i) { return std::string(i.param.name); });
 
 TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
 {
