@@ -5,8 +5,9 @@
 // Rules that keep a result from being plainly wrong:
 // - the angular error of a section is folded into [-180, 180): an error across north is a few
 //   seconds, not 360 degrees;
-// - a closed traverse whose start or stop station has no control coordinate is carried through
-//   but not closed onto (0, 0): the linear misclosure and compass rule need both ends;
+// - a closed traverse whose stop station has no control coordinate is carried through but not
+//   closed: the linear misclosure and compass rule need both ends; one that closes on a control
+//   coordinate without starting from one is refused, as it would move that control;
 // - azimuths are carried (unadjusted) from the first fixed azimuth backwards and from the last
 //   one forwards, so a line outside the fixed-azimuth range never gets azimuth 0; a closed
 //   traverse with no fixed azimuth at all is refused;
@@ -104,6 +105,13 @@ void TComputation::Compute()
     if (!SettingsAreUsable() || !ControlLinesHaveLength())
         return;
     AssignFixedCoordinatesPos();
+    // Carried from (0, 0), the closing control would be shown away from its given coordinates.
+    if (!Sta(FcStartSta)->FFFixedCoordinate && Sta(FcStopSta)->FFFixedCoordinate) {
+        Refuse("    The first station " + Sta(FcStartSta)->FszStationName +
+               " has no coordinates, but the traverse closes on those of " + Sta(FcStopSta)->FszStationName +
+               ": give the coordinates of the first station.");
+        return;
+    }
     if (FTraverseType == ttSideShot) {
         ComputeAzimuth();
         if (FUTMProj.ApplyUTM())
@@ -222,7 +230,7 @@ bool TComputation::ComputeErrorAngle()
     Log("    Number of control azimuth : " + std::to_string(FACStaSecs.size()));
     for (std::size_t k = 0; k < FACStaSecs.size(); ++k)
         Log("    " + std::to_string(k + 1) +
-            ") = " + FormatFixed(NormalizeAzimuth(Lnk(FACStaSecs[k])->FdFixedAzimuth), 6, FFormat));
+            ") = " + FormatAzimuth(NormalizeAzimuth(Lnk(FACStaSecs[k])->FdFixedAzimuth), 6, FFormat));
     Log("    Correction angle : ");
     for (std::size_t j = 0; j < FADCorrs.size(); ++j)
         Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(FADCorrs[j] * 3600, 2, FFormat) + " sec.");
@@ -398,7 +406,8 @@ bool TComputation::ComputeMissClosure()
     Log("    Error in Northing = " + FormatFixed(FdErrNorth, 3, FFormat) + " m.");
     Log("    Error in Easting = " + FormatFixed(FdErrEast, 3, FFormat) + " m.");
     Log("    Miss closure = " + FormatFixed(FdMisClos, 3, FFormat) + " m.");
-    Log("    Closing ratio 1 : " + FormatFixed(FdClosRatio, 0, FFormat) + " m.");
+    Log(FdMisClos == 0 ? "    Closing ratio " + std::string(kExactClosure) + "."
+                       : "    Closing ratio 1 : " + FormatFixed(FdClosRatio, 0, FFormat) + " m.");
     Log("  Success...");
     return true;
 }

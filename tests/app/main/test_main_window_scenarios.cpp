@@ -831,6 +831,38 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
          EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
      }},
+    // An angle the traverse needs left empty: refused, the empty cell named and made current,
+    // instead of being computed as 0.
+    {"BlankAngleIsRefusedNamingTheCell",
+     Start::Typed,
+     {Click{2, 5}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The horizontal angle at station C is empty, but the traverse needs it: type the angle (station "
+                "No. 3, Horizontal Angle)."},
+     {{2, 5, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 2);
+         EXPECT_EQ(S(t).Grid().Row(), 5);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // Closing controls typed, start coordinates not: refused, instead of placing the traverse
+    // and its closing controls from (0, 0).
+    {"ClosedTraverseWithoutStartCoordinatesIsRefused",
+     Start::Typed,
+     {Click{5, 1}, ShiftClick{6, 3}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
+                "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
+     {{5, 1, ""}, {6, 3, ""}, {5, 7, "900"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 5);
+         EXPECT_EQ(S(t).Grid().Row(), 3);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
     // A NaN in a record the computation does not even use: the project opens with its lines, the
     // value at its default, a warning naming the file and the record, and it counts as changed.
     {"DamagedRecordOpensWithAWarning",
