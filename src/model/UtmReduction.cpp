@@ -15,13 +15,14 @@
 namespace vm {
 
 namespace {
+constexpr double kUtmScale = 0.9996;       ///< central scale factor
 constexpr double kFalseEasting = 500000.0; ///< metres
 } // namespace
 
 bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
 {
     ellip = TEllipsoid{};
-    ellip.K0 = kUtmCentralScaleFactor;
+    ellip.K0 = kUtmScale;
     const double a = datum.dUserSemi();
     const double inv = datum.dUserFlat();
     if (!(std::isfinite(a) && std::isfinite(inv) && a > 0 && inv > 1))

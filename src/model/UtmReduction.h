@@ -6,9 +6,6 @@
 
 namespace vm {
 
-/// The scale factor of the UTM grid on its central meridian.
-inline constexpr double kUtmCentralScaleFactor = 0.9996;
-
 /// Ellipsoid constants of a mean-elevation UTM run.
 struct TEllipsoid {
     double K0 = 0;   ///< central scale factor
