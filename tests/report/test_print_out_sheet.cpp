@@ -407,6 +407,28 @@ TEST(PrintOutSheet, ExactClosureOnTheGround)
     EXPECT_EQ(sh.ReadAsText(7, 7), "");
     EXPECT_EQ(sh.ReadAsText(0, 9), "Linear Closure = 0.000 m.");
     EXPECT_EQ(sh.ReadAsText(7, 9), "Closing Ratio = exact (no misclosure)");
+
+    // Every saved file says the same.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vm-report-exact-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    for (const TFormatCase& fc : kFormatCases) {
+        SCOPED_TRACE(fc.name);
+        const auto path = dir / (std::string("exact_") + fc.name + SpreadsheetFileExtension(fc.format));
+        ASSERT_TRUE(g.SaveToSpreadsheetFile(path, fc.format).Ok());
+        const TDump dump = RunSheetDump(fc.checker, path);
+        if (dump.Missing) {
+            EXPECT_FALSE(InCI()) << "reader for " << fc.checker << " missing under CI";
+            continue;
+        }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        EXPECT_TRUE(DumpHasFacts(dump.Lines, ExpectedFacts(sh, fc, false)));
+        bool said = false;
+        for (const auto& line : dump.Lines)
+            said = said || line.find("Closing Ratio = exact (no misclosure)") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
@@ -423,6 +445,9 @@ TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
     EXPECT_EQ(sh.ReadAsDisplayText(12, 16), "899.996");
     EXPECT_EQ(sh.ReadAsDisplayText(6, 15), "100.010");
     EXPECT_EQ(sh.ReadAsText(0, 5), "Error angle = -10.00 second");
+    // The north azimuth of the closing line D-E reads 0, not 360.
+    EXPECT_EQ(sh.ReadAsText(5, 19), "0\xC2\xB0"
+                                    "00'00.0\"");
 
     g.show();
     const QString png = QStringLiteral("/tmp/vm_printout_worked_example.png");
