@@ -1196,7 +1196,7 @@ TEST_F(MainWindowTest, RealSaveDialogsAskAboutTheFileThatWillBeWritten)
     const QString keep = SaveWorkedExample("keep.trv");
     prompts.answers = {TPromptResult::Ok};
     RunClosingModals([&] { window->tbtMainCalcClick(); });
-    Type(1, 11, "X");
+    Type(7, 11, "X"); // a note: the traverse still computes
     const QByteArray kept = ReadAll(keep);
     {
         QFile old(Path("result.xlsx"));
@@ -1229,7 +1229,7 @@ TEST_F(MainWindowTest, RealSaveDialogsAskAboutTheFileThatWillBeWritten)
         EXPECT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
     }
     EXPECT_EQ(window->FFileName, keep);
-    EXPECT_EQ(StoredLine(keep, 11).substr(0, 1), "X");
+    EXPECT_NE(StoredLine(keep, 11).find('X'), std::string::npos);
 
     // The spreadsheet file: "result" where result.xlsx exists.
     prompts.answers = {TPromptResult::Ok};
