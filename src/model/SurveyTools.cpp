@@ -139,6 +139,9 @@ std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumb
 
 std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt)
 {
+    // Far below a full turn neither text can read 360 (the seconds text rounds at 0.05").
+    if (!(degrees >= 360 - 0.5 * std::pow(10.0, -decimals) - 1e-4))
+        return FormatFixed(degrees, decimals, fmt);
     // Read back as the outputs read the row field, which they show as degree-minute-second text.
     const std::string plain = FormatFixed(degrees, decimals);
     double shown = 0;
