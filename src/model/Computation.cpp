@@ -10,7 +10,7 @@
 //   coordinate without starting from one is refused, as it would move that control;
 // - azimuths are carried (unadjusted) from the first fixed azimuth backwards and from the last
 //   one forwards, so a line outside the fixed-azimuth range never gets azimuth 0; a closed
-//   traverse with no fixed azimuth at all is refused;
+//   traverse with no fixed azimuth at all, and a side-shot whose first line has none, are refused;
 // - the compass rule corrects every line the coordinates walk over;
 // - a misclosure below 1e-9 of the total distance is rounding noise and counts as zero, so a
 //   loop that closes exactly shows no ratio of 1 : 10^15;
@@ -113,6 +113,12 @@ void TComputation::Compute()
         return;
     }
     if (FTraverseType == ttSideShot) {
+        if (!Lnk(1)->FFFixedAzimuth) {
+            Refuse("    The first line " + Sta(0)->FszStationName + "-" + Sta(2)->FszStationName +
+                   " has no control azimuth: give the control azimuth of the line or the coordinates of both "
+                   "stations.");
+            return;
+        }
         ComputeAzimuth();
         if (FUTMProj.ApplyUTM())
             FEllipsoidValid = InitSpheroidValue(FDatum, FEllip);

@@ -198,6 +198,15 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                                   (cc.FFFixedCoordinate ? cc.FszStationName : d.FszStationName) +
                                   ": type the coordinates of " + b.FszStationName + " (or of " + a.FszStationName + ")",
                               gcNorthing, 3);
+    // A side-shot is carried from the azimuth of its first line alone: without one it would start
+    // from an azimuth nobody gave.
+    if (type == ttSideShot && !first.FFFixedAzimuth)
+        throw ECellValueError("The first line " + a.FszStationName + "-" + b.FszStationName +
+                                  " has no control azimuth, and " + a.FszStationName + " and " + b.FszStationName +
+                                  " do not both have coordinates to give one: give the Control Azimuth of the line " +
+                                  a.FszStationName + "-" + b.FszStationName + " or the coordinates of both " +
+                                  a.FszStationName + " and " + b.FszStationName,
+                              gcControlAzi, 2);
     // A blank angle or distance would be computed as 0 without a word; a typed 0 is an
     // observation. Walked in grid order, so the first blank cell is the one named. Every line
     // from the first station with a coordinate to the closing one is walked, besides the first

@@ -139,13 +139,16 @@ PY
 check "UTM sample matches the reference" "[ $? -eq 0 ]"
 
 # Blank angles and distances, typed angles with 60 minutes or seconds, and closing controls
-# without start coordinates are refused naming the cell; a typed 0 is computed.
+# without start coordinates, and a side shot without an azimuth on its first line, are refused
+# naming the cell; a typed 0 is computed.
 refused "blank angle" 2 "C is empty, but the traverse needs it: type the angle (row 5, column 2)" \
   < <(sed '5s/\t90.0010//' <<<"$worked")
 refused "blank distance" 2 "The horizontal distance from C to D is empty" < <(sed '6s/99.990//' <<<"$worked")
 refused "sixty minutes" 2 "The horizontal angle 90.6 has 60 minutes" < <(sed '5s/90.0010/90.6/' <<<"$worked")
 refused "no start coordinates" 2 "Neither the backsight station A nor the first station B has coordinates" \
   < <(sed -e '1s/\t1000\t1000//' -e '3s/\t1000\t1100//' -e '2s/^/\t\t90/' <<<"$worked")
+refused "side shot without a first azimuth" 2 "The first line A-B has no control azimuth" \
+  < <(printf 'A\n\nB\t270\t\t\t1000\t1100\n\t\t\t100\nC\t90\n\t\t\t50\nD\n')
 out=$(sed '5s/90.0010/0/' <<<"$worked" | "$tool" -)
 check "typed 0 angle computed" "[ $? -eq 0 ] && grep -q '^C	0.00000	' <<<\"\$out\""
 # An exact closure is named so, never 1 : 0.

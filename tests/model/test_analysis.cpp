@@ -110,7 +110,7 @@ TEST(Analysis, TraverseTypeIsDecidedByTheClosingEnd)
 
 TEST(Analysis, CellsThatCountAsEmpty)
 {
-    auto r = Analyse({"A\t\t\t\t1000\t", "\t\t\t12", "B\t0\t\t\t.\t.", "\t\t\t0", "C\t0", "\t\t\t5", "D"});
+    auto r = Analyse({"A\t\t\t\t1000\t", "\t\t30\t12", "B\t0\t\t\t.\t.", "\t\t\t0", "C\t0", "\t\t\t5", "D"});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.Sta(0).FFFixedCoordinate); // northing given, easting empty reads as 0
     EXPECT_EQ(r.Sta(0).FFixedCoord.East, 0);
@@ -198,11 +198,13 @@ TEST(Analysis, ExtentAndRefusal)
     EXPECT_FALSE(three.ok);
     EXPECT_EQ(three.list->Count(), 0);
     // Below the extent only the free column and lone dots may hold anything.
-    const auto r = Analyse({"A", "", "B\t1", "\t\t\t1", "C\t1", "\t\t\t1", "D", "", "", "\t.", "\t\t\t\t\t\tnote"});
+    const auto r =
+        Analyse({"A", "\t\t45", "B\t1", "\t\t\t1", "C\t1", "\t\t\t1", "D", "", "", "\t.", "\t\t\t\t\t\tnote"});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.list->Count(), 7);
     // Inner stations' coordinate cells are never read.
-    EXPECT_TRUE(Analyse({"A", "", "B\t1", "\t\t\t1", "I\t0\t\t\tjunk\tjunk", "\t\t\t1", "C\t1", "\t\t\t1", "D"}).ok);
+    EXPECT_TRUE(
+        Analyse({"A", "\t\t45", "B\t1", "\t\t\t1", "I\t0\t\t\tjunk\tjunk", "\t\t\t1", "C\t1", "\t\t\t1", "D"}).ok);
 }
 
 TEST(Analysis, FullGridOf999Stations)
@@ -211,7 +213,7 @@ TEST(Analysis, FullGridOf999Stations)
     for (int s = 1; s <= 999; ++s) {
         lines.push_back("S" + std::to_string(s) + "\t180");
         if (s < 999)
-            lines.push_back("\t\t\t10");
+            lines.push_back(s == 1 ? "\t\t45\t10" : "\t\t\t10");
     }
     lines.push_back("row 1999 is never read");
     const auto r = Analyse(lines);
@@ -222,9 +224,10 @@ TEST(Analysis, FullGridOf999Stations)
 
 TEST(Analysis, UsersDecimalComma)
 {
-    const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "\t\t\t1", "B\t90,3", "\t\t\t12,25", "C\t1", "\t\t\t1", "D"},
+    const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "\t\t45,3\t1", "B\t90,3", "\t\t\t12,25", "C\t1", "\t\t\t1", "D"},
                            TNumberFormat{","});
     ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(r.Lnk(1).FdFixedAzimuth, 45.5, kAngleTolDeg);
     EXPECT_NEAR(r.Sta(0).FFixedCoord.North, 1000.5, kLenTolM);
     EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
     EXPECT_NEAR(r.Lnk(3).FdObsHozDist, 12.25, kLenTolM);
@@ -341,6 +344,24 @@ INSTANTIATE_TEST_SUITE_P(
                     gcNorthing,
                     3,
                     "closes on those of D"},
+        // A side-shot without an azimuth on its first line would be carried from azimuth 0; one
+        // typed further on is no start.
+        RefusalCase{"SideShotWithoutCoordinatesOrAzimuth",
+                    {"A", "", "B\t90", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The first line A-B has no control azimuth, and A and B do not both have coordinates to give "
+                    "one: give the Control Azimuth of the line A-B or the coordinates of both A and B"},
+        RefusalCase{"SideShotFromTheBacksightWithoutAzimuth",
+                    {"A\t\t\t\t1\t1", "\t\t.\t10", "B\t90", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The first line A-B has no control azimuth"},
+        RefusalCase{"SideShotWithAnAzimuthOnlyFurtherOn",
+                    {"A", "", "B\t90\t\t\t1\t1", "\t\t30\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The first line A-B has no control azimuth"},
         // Minutes or seconds of 60 or more in DDD.MMSS are typing errors.
         RefusalCase{"SecondsOfAnAngle",
                     {"A", "\t\t90", "B\t212.3377\t\t\t1\t1", "\t\t\t10", "C\t90", "\t\t\t10", "D"},

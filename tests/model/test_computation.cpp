@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace vm;
@@ -689,30 +690,79 @@ TEST(Faults, TypedZeroIsComputedAsTyped)
 
 // A list built without the input analysis that closes on a control coordinate without starting
 // from one is refused: carried from (0, 0), the closing control would move.
+namespace {
+
+/// An analysed list copied with some stations and lines changed: a list the analysis refuses,
+/// which the computation, given it by another caller, refuses as well.
+std::unique_ptr<TInputList> ChangedCopy(const TInputList& in,
+                                        const std::function<void(std::int32_t, TInputStation&)>& station,
+                                        const std::function<void(std::int32_t, TInputLink&)>& link)
+{
+    auto list = std::make_unique<TInputList>();
+    for (std::int32_t i = 0; i < in.Count(); ++i) {
+        if (i % 2 == 0) {
+            auto s = std::make_unique<TInputStation>(*in.As<TInputStation>(i));
+            station(i, *s);
+            list->AddStation(std::move(s));
+        } else {
+            auto l = std::make_unique<TInputLink>(*in.As<TInputLink>(i));
+            link(i, *l);
+            list->AddLink(std::move(l));
+        }
+    }
+    return list;
+}
+
+void ExpectRefused(const TInputList& list, TTraverseType type, const std::string& lastLogLine)
+{
+    TComputation c;
+    std::vector<std::string> log;
+    c.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
+    ComputeTraverse(c, list, type, {}, {});
+    EXPECT_FALSE(c.FCanCompute);
+    EXPECT_TRUE(c.FCalcStrs.empty());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), lastLogLine);
+}
+
+} // namespace
+
 TEST(Refusal, ClosingControlWithoutStartCoordinates)
 {
     const auto good = Compute(kWorkedExample);
     ASSERT_TRUE(good->calc.FCanCompute);
-    TInputList list;
-    for (std::int32_t i = 0; i < good->input.Count(); ++i) {
-        if (i % 2 == 0) {
-            auto s = std::make_unique<TInputStation>(*good->input.As<TInputStation>(i));
+    const auto list = ChangedCopy(
+        good->input,
+        [](std::int32_t i, TInputStation& s) {
             if (i <= 2)
-                s->FFFixedCoordinate = s->FFUsedCoor = s->FFShowCoor = false;
-            list.AddStation(std::move(s));
-        } else {
-            list.AddLink(std::make_unique<TInputLink>(*good->input.As<TInputLink>(i)));
-        }
-    }
-    TComputation c;
-    std::vector<std::string> log;
-    c.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
-    ComputeTraverse(c, list, ttClosed, {}, {});
-    EXPECT_FALSE(c.FCanCompute);
-    EXPECT_TRUE(c.FCalcStrs.empty());
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "    The first station A has no coordinates, but the traverse closes on those of D: give the "
-                          "coordinates of the first station.");
+                s.FFFixedCoordinate = s.FFUsedCoor = s.FFShowCoor = false;
+        },
+        [](std::int32_t, TInputLink&) {});
+    ExpectRefused(*list, ttClosed,
+                  "    The first station A has no coordinates, but the traverse closes on those of D: give the "
+                  "coordinates of the first station.");
+}
+
+// A side-shot is carried from its first line's azimuth alone: without one it would start from 0.
+TEST(Refusal, SideShotWithoutAnAzimuthOnItsFirstLine)
+{
+    const auto good =
+        Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
+    ASSERT_TRUE(good->calc.FCanCompute);
+    ASSERT_EQ(good->calc.FTraverseType, ttSideShot);
+    const auto list = ChangedCopy(
+        good->input,
+        [](std::int32_t i, TInputStation& s) {
+            if (i == 0)
+                s.FFFixedCoordinate = s.FFUsedCoor = s.FFShowCoor = false;
+        },
+        [](std::int32_t i, TInputLink& l) {
+            if (i == 1)
+                l.FFFixedAzimuth = false, l.FdFixedAzimuth = 0;
+        });
+    ExpectRefused(*list, ttSideShot,
+                  "    The first line A-B has no control azimuth: give the control azimuth of the line or the "
+                  "coordinates of both stations.");
 }
 
 // A closed traverse that closes on an azimuth alone: its foresight station has no coordinate and

@@ -863,6 +863,24 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
          EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
      }},
+    // A side-shot left with neither a control azimuth on its first line nor coordinates at both of
+    // its ends: refused at that azimuth cell, instead of being carried from azimuth 0.
+    {"SideShotWithoutAFirstAzimuthIsRefused",
+     Start::Typed,
+     {Click{5, 1}, ShiftClick{6, 1}, Press{"Delete"}, Click{5, 7}, ShiftClick{6, 9}, Press{"Delete"}, Click{1, 1},
+      Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
+                "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
+                "No. 1 and 2, Control Azimuth)."},
+     {{5, 1, ""}, {5, 7, ""}, {6, 9, ""}, {5, 3, "1000"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 3);
+         EXPECT_EQ(S(t).Grid().Row(), 2);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
     // A NaN in a record the computation does not even use: the project opens with its lines, the
     // value at its default, a warning naming the file and the record, and it counts as changed.
     {"DamagedRecordOpensWithAWarning",
