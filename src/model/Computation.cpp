@@ -5,11 +5,12 @@
 // Rules that keep a result from being plainly wrong:
 // - the angular error of a section is folded into [-180, 180): an error across north is a few
 //   seconds, not 360 degrees;
-// - a closed traverse whose start or stop station has no control coordinate is carried through
-//   but not closed onto (0, 0): the linear misclosure and compass rule need both ends;
+// - a closed traverse whose stop station has no control coordinate is carried through but not
+//   closed: the linear misclosure and compass rule need both ends; one that closes on a control
+//   coordinate without starting from one is refused, as it would move that control;
 // - azimuths are carried (unadjusted) from the first fixed azimuth backwards and from the last
 //   one forwards, so a line outside the fixed-azimuth range never gets azimuth 0; a closed
-//   traverse with no fixed azimuth at all is refused;
+//   traverse with no fixed azimuth at all, and a side-shot whose first line has none, are refused;
 // - the compass rule corrects every line the coordinates walk over;
 // - a misclosure below 1e-9 of the total distance is rounding noise and counts as zero, so a
 //   loop that closes exactly shows no ratio of 1 : 10^15;
@@ -104,7 +105,20 @@ void TComputation::Compute()
     if (!SettingsAreUsable() || !ControlLinesHaveLength())
         return;
     AssignFixedCoordinatesPos();
+    // Carried from (0, 0), the closing control would be shown away from its given coordinates.
+    if (!Sta(FcStartSta)->FFFixedCoordinate && Sta(FcStopSta)->FFFixedCoordinate) {
+        Refuse("    The first station " + Sta(FcStartSta)->FszStationName +
+               " has no coordinates, but the traverse closes on those of " + Sta(FcStopSta)->FszStationName +
+               ": give the coordinates of the first station.");
+        return;
+    }
     if (FTraverseType == ttSideShot) {
+        if (!Lnk(1)->FFFixedAzimuth) {
+            Refuse("    The first line " + Sta(0)->FszStationName + "-" + Sta(2)->FszStationName +
+                   " has no control azimuth: give the control azimuth of the line or the coordinates of both "
+                   "stations.");
+            return;
+        }
         ComputeAzimuth();
         if (FUTMProj.ApplyUTM())
             FEllipsoidValid = InitSpheroidValue(FDatum, FEllip);
@@ -222,7 +236,7 @@ bool TComputation::ComputeErrorAngle()
     Log("    Number of control azimuth : " + std::to_string(FACStaSecs.size()));
     for (std::size_t k = 0; k < FACStaSecs.size(); ++k)
         Log("    " + std::to_string(k + 1) +
-            ") = " + FormatFixed(NormalizeAzimuth(Lnk(FACStaSecs[k])->FdFixedAzimuth), 6, FFormat));
+            ") = " + FormatAzimuth(NormalizeAzimuth(Lnk(FACStaSecs[k])->FdFixedAzimuth), 6, FFormat));
     Log("    Correction angle : ");
     for (std::size_t j = 0; j < FADCorrs.size(); ++j)
         Log("    " + std::to_string(j + 1) + ") = " + FormatFixed(FADCorrs[j] * 3600, 2, FFormat) + " sec.");
@@ -398,7 +412,8 @@ bool TComputation::ComputeMissClosure()
     Log("    Error in Northing = " + FormatFixed(FdErrNorth, 3, FFormat) + " m.");
     Log("    Error in Easting = " + FormatFixed(FdErrEast, 3, FFormat) + " m.");
     Log("    Miss closure = " + FormatFixed(FdMisClos, 3, FFormat) + " m.");
-    Log("    Closing ratio 1 : " + FormatFixed(FdClosRatio, 0, FFormat) + " m.");
+    Log(FdMisClos == 0 ? "    Closing ratio " + std::string(kExactClosure) + "."
+                       : "    Closing ratio 1 : " + FormatFixed(FdClosRatio, 0, FFormat) + " m.");
     Log("  Success...");
     return true;
 }

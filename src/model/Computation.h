@@ -46,11 +46,20 @@ inline std::size_t CheckedSections(const TSummaryResult& s)
     return s.AngularCheck ? s.ErrorAngles.size() : 0;
 }
 
+/// The traverse closed exactly: its closing ratio is written as kExactClosure.
+inline bool ExactClosure(const TSummaryResult& s)
+{
+    return s.LinearCheck && s.Misclosure == 0;
+}
+
 /// The words every output (computation table, summary dialog, report, exports) writes in place
 /// of a value whose check was not made, after its own label ("Linear Closure = ", "Misclosure :").
 /// Checked values keep each output's own number layout.
 inline constexpr std::string_view kLinearClosureNotComputed = "not computed (no closing control)";
 inline constexpr std::string_view kNotComputed = "not computed";
+/// In place of "1 : N" after the closing ratio's label when the linear misclosure is zero: a
+/// ratio of 1 : 0 reads as the worst closure there is.
+inline constexpr std::string_view kExactClosure = "exact (no misclosure)";
 /// In place of the error angle when no section lay between two control azimuths; it takes the
 /// one line of the section list, and the correction angle reads kNotComputed.
 inline constexpr std::string_view kAngularErrorNotComputed = "not computed (no closing azimuth)";

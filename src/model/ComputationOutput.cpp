@@ -4,6 +4,7 @@
 #include "model/ComputationOutput.h"
 
 #include "model/Computation.h"
+#include "model/SurveyTools.h"
 
 #include <algorithm>
 
@@ -70,8 +71,12 @@ void TComputation::BuildCalcStrings()
                 number(TResultField::East, s->FAdjCoord.East, 8);
             }
         } else if (const TCalcLink* l = FCalcList->Link(i)) {
-            if (l->FFShowAzimuth)
-                number(TResultField::Azimuth, l->FdAdjAzi, 5);
+            if (l->FFShowAzimuth) {
+                to(TResultField::Azimuth);
+                const std::string azimuth = FormatAzimuth(l->FdAdjAzi, 5, FFormat);
+                p = std::copy(azimuth.begin(), azimuth.end(), p);
+                *p++ = '\t';
+            }
             if (l->FFShowHozDist && l->FdObsHozDist != 0)
                 number(TResultField::ObservedDistance, l->FdObsHozDist, 3);
             if (l->FFShowHozDist && l->FFUseHozDist && utm)

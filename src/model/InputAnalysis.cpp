@@ -1,6 +1,7 @@
 // Cells of the input grid into the input list. The steps read the cells in the documented order
-// (first pair, last pair, inner stations, angles, distances, azimuths), so the first bad cell is
-// the one reported; the list is assembled at the end in one pass, and stays empty on an error.
+// (first pair, last pair, inner stations, angles, distances, azimuths, then the values the
+// computation needs), so the first bad cell is the one reported; the list is assembled at the end in one pass, and
+// stays empty on an error.
 
 #include "model/InputAnalysis.h"
 
@@ -50,7 +51,20 @@ class Cells {
         }
     }
 
-    double Angle(int col, int row) const { return DMSToDegree(PackedDms{Number(col, row)}); }
+    /// A DDD.MMSS cell in decimal degrees; minutes or seconds of 60 or more are a typing error
+    /// ("212.3377" would otherwise read as 212 deg 34 min 17 sec).
+    double Angle(int col, int row, std::string_view what) const
+    {
+        const PackedDms dms{Number(col, row)};
+        const TDmsFields f = DmsFields(dms);
+        if (f.minutes >= 60 || f.seconds >= 60)
+            throw ECellValueError(std::string(what) + " " + std::string(Trimmed(col, row)) + " has " +
+                                      (f.minutes >= 60 ? std::to_string(f.minutes) + " minutes"
+                                                       : FormatFixed(f.seconds, 2, fmt) + " seconds") +
+                                      ": in DDD.MMSS the minutes and the seconds are below 60",
+                                  col, row);
+        return DMSToDegree(dms);
+    }
 
   private:
     const TCellTable& table;
@@ -125,7 +139,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     // Step 5: observed angles of every station but the two outer ones.
     for (int r = 3; r <= last - 2; r += 2) {
         TInputStation& s = stations[static_cast<std::size_t>((r - 1) / 2)];
-        s.FdObsHozAngle = c.Given(gcHozAngle, r) ? c.Angle(gcHozAngle, r) : 0;
+        s.FdObsHozAngle = c.Given(gcHozAngle, r) ? c.Angle(gcHozAngle, r, "The horizontal angle") : 0;
         s.FFShowHozAng = true;
     }
 
@@ -176,11 +190,70 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                 FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
             l.FFFixedAzimuth = true;
         } else if (c.Given(gcControlAzi, 2 * k)) {
-            l.FdFixedAzimuth = NormalizeAzimuth(c.Angle(gcControlAzi, 2 * k));
+            l.FdFixedAzimuth = NormalizeAzimuth(c.Angle(gcControlAzi, 2 * k, "The azimuth"));
             l.FFFixedAzimuth = true;
         }
     }
-    FTraverseType = !cc.FFFixedCoordinate && !d.FFFixedCoordinate && !closing.FFFixedAzimuth ? ttSideShot : ttClosed;
+    const TTraverseType type =
+        !cc.FFFixedCoordinate && !d.FFFixedCoordinate && !closing.FFFixedAzimuth ? ttSideShot : ttClosed;
+
+    // Step 8: what the computation needs. Closing coordinates without start coordinates would
+    // place the whole traverse, the closing controls with it, from (0, 0).
+    if (!a.FFFixedCoordinate && !b.FFFixedCoordinate && (cc.FFFixedCoordinate || d.FFFixedCoordinate))
+        throw ECellValueError("Neither the backsight station " + a.FszStationName + " nor the first station " +
+                                  b.FszStationName + " has coordinates, but the traverse closes on those of " +
+                                  (cc.FFFixedCoordinate ? cc.FszStationName : d.FszStationName) +
+                                  ": type the coordinates of " + b.FszStationName + " (or of " + a.FszStationName + ")",
+                              gcNorthing, 3);
+    // A side-shot is carried from the azimuth of its first line alone: without one it would start
+    // from an azimuth nobody gave.
+    if (type == ttSideShot && !first.FFFixedAzimuth)
+        throw ECellValueError("The first line " + a.FszStationName + "-" + b.FszStationName +
+                                  " has no control azimuth, and " + a.FszStationName + " and " + b.FszStationName +
+                                  " do not both have coordinates to give one: give the Control Azimuth of the line " +
+                                  a.FszStationName + "-" + b.FszStationName + " or the coordinates of both " +
+                                  a.FszStationName + " and " + b.FszStationName,
+                              gcControlAzi, 2);
+    // A blank angle or distance would be computed as 0 without a word; a typed 0 is an
+    // observation. Walked in grid order, so the first blank cell is the one named. Every line
+    // from the first station with a coordinate to the closing one is walked, besides the first
+    // line when A has no coordinates (a sight line) and the last line of a traverse closed on
+    // an azimuth alone (a foresight direction). Every occupied station's angle carries the
+    // azimuths, besides that of an end station whose outer line leads nowhere (no control, no
+    // distance): that line then shows no azimuth.
+    const bool looseStart = type == ttClosed && !a.FFFixedCoordinate && !first.FFFixedAzimuth && !c.Given(gcHozDist, 2);
+    const bool looseEnd = type == ttClosed && !d.FFFixedCoordinate && !closing.FFFixedAzimuth;
+    for (int r = 2; r <= last - 1; ++r) {
+        if (r % 2 == 1) {
+            if (c.Given(gcHozAngle, r))
+                continue;
+            if (r == 3 && looseStart) {
+                first.FFShowAzimuth = false;
+                continue;
+            }
+            if (r == last - 2 && looseEnd) {
+                closing.FFShowAzimuth = false;
+                continue;
+            }
+            throw ECellValueError("The horizontal angle at station " +
+                                      stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName +
+                                      " is empty, but the traverse needs it: type the angle",
+                                  gcHozAngle, r);
+        }
+        const int k = r / 2;
+        bool walked = true;
+        if (k == 1)
+            walked = a.FFFixedCoordinate && !b.FFFixedCoordinate;
+        else if (k == n - 1)
+            walked = !cc.FFFixedCoordinate && (d.FFFixedCoordinate || type == ttSideShot);
+        if (walked && !c.Given(gcHozDist, r)) {
+            const TInputLink& l = links[static_cast<std::size_t>(k - 1)];
+            throw ECellValueError("The horizontal distance from " + l.FszPrevStationName + " to " +
+                                      l.FszNextStationName + " is empty, but the traverse needs it: type the distance",
+                                  gcHozDist, r);
+        }
+    }
+    FTraverseType = type;
 
     list.AddAlternating(std::move(stations), std::move(links));
     return true;

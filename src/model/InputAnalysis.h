@@ -54,8 +54,11 @@ class TInputAnalysis {
     /// station rows are named. Throws ECellConvertError for a given cell that is no number, and
     /// ECellValueError for a negative distance, for two control stations on the same coordinates
     /// (at the second one's Northing) and for a value typed below the first unnamed station row
-    /// (at that row's name cell); the list is then left empty. Control azimuths are brought into
-    /// [0, 360).
+    /// (at that row's name cell), for an angle or azimuth with minutes or seconds of 60 or more,
+    /// for closing coordinates without start coordinates (at the first station's Northing), for a
+    /// side-shot whose first line has no control azimuth (at that line's Control Azimuth), and
+    /// for an empty angle or distance the computation needs (a typed 0 is used); the list is then
+    /// left empty. Control azimuths are brought into [0, 360).
     bool DataColumnAnalization(const TCellTable& fills, TInputList& list);
 
     bool FCanCompute = false;               ///< outcome of the last analysis

@@ -38,6 +38,11 @@ SixDecimals SplitSixDecimals(double v)
     return out;
 }
 
+TDmsFields FieldsOf(const SixDecimals& d)
+{
+    return TDmsFields{d.fraction / 10000, (d.fraction % 10000) / 100.0};
+}
+
 struct DmsParts {
     bool negative = false;
     double degrees = 0;
@@ -108,9 +113,13 @@ double DMSToDegree(PackedDms dms)
     if (v < 0)
         return -DMSToDegree(PackedDms{-v});
     const SixDecimals d = SplitSixDecimals(v);
-    const double minutes = d.fraction / 10000;
-    const double seconds = (d.fraction % 10000) / 100.0;
-    return minutes / 60 + d.whole + seconds / 3600;
+    const TDmsFields f = FieldsOf(d);
+    return f.minutes / 60.0 + d.whole + f.seconds / 3600;
+}
+
+TDmsFields DmsFields(PackedDms dms)
+{
+    return std::isfinite(dms.value) ? FieldsOf(SplitSixDecimals(std::fabs(dms.value))) : TDmsFields{};
 }
 
 std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
@@ -126,6 +135,20 @@ std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumber
 std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
 {
     return DegreeToDMSText(sep, degrees, fmt);
+}
+
+std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt)
+{
+    // Far below a full turn neither text can read 360 (the seconds text rounds at 0.05").
+    if (!(degrees >= 360 - 0.5 * std::pow(10.0, -decimals) - 1e-4))
+        return FormatFixed(degrees, decimals, fmt);
+    // Read back as the outputs read the row field, which they show as degree-minute-second text.
+    const std::string plain = FormatFixed(degrees, decimals);
+    double shown = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), shown);
+    if (shown >= 360 || DegreeToDMSTextUtf8(TSeparatorType::stMinusSign, shown).starts_with("360-"))
+        degrees = 0;
+    return FormatFixed(degrees, decimals, fmt);
 }
 
 double NormalizeAzimuth(double degrees)

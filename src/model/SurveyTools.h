@@ -45,6 +45,14 @@ struct PackedDms {
 /// negative values give the negative of their magnitude's reading.
 double DMSToDegree(PackedDms dms);
 
+/// The minutes (0..99) and seconds (0..99.99) of a DDD.MMSS number, read from the digits
+/// DMSToDegree reads; a typed angle whose minutes or seconds reach 60 is a typing error.
+struct TDmsFields {
+    int minutes = 0;
+    double seconds = 0;
+};
+TDmsFields DmsFields(PackedDms dms);
+
 /// Degree-minute-second text of `degrees`: "123-27'24.4\"" for stMinusSign; degrees without
 /// leading zeros, minutes in two digits, seconds with one decimal (the user's separator).
 /// Rounding carries: 10.99999 gives 11-00'00.0", never 10-59'60.0". Negative values get a
@@ -57,6 +65,10 @@ std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumbe
 
 /// `degrees` brought into [0, 360) (-90 gives 270, 720 gives 0); non-finite values unchanged.
 double NormalizeAzimuth(double degrees);
+
+/// An azimuth in [0, 360) as fixed text with `decimals` decimals; one whose text, or the
+/// degree-minute-second text of that text, would read 360 is written as 0.
+std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt = {});
 
 /// Azimuth from point 1 to point 2 in [0, 360); 0 when the points coincide.
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2);

@@ -387,7 +387,9 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
     }
     NextRow(CurRow, false);
     SetCell(CurRow, 2, StrToWideStr("Sum observed distance = " + num(s.SumOfObservedDist, 7, 3, true) + " m."));
-    SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Sum Grid distance =  " + num(s.SumOfGridDist, 7, 3, true) + " m."));
+    if (s.UTMTraverse)
+        SetCell(CurRow, FHalfMaxCol + 2,
+                StrToWideStr("Sum Grid distance =  " + num(s.SumOfGridDist, 7, 3, true) + " m."));
     NextRow(CurRow);
     const std::string no(kNotComputed);
     SetCell(CurRow, 2,
@@ -400,8 +402,9 @@ void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
             StrToWideStr("Linear Closure = " + (s.LinearCheck ? num(s.Misclosure, 7, 3, false) + " m."
                                                               : std::string(kLinearClosureNotComputed))));
     SetCell(CurRow, FHalfMaxCol + 2,
-            StrToWideStr(s.LinearCheck ? "Closing Ratio = 1 :  " + num(s.ClosingRatio, 7, 0, true)
-                                       : "Closing Ratio = " + no));
+            StrToWideStr(ExactClosure(s) ? "Closing Ratio = " + std::string(kExactClosure)
+                         : s.LinearCheck ? "Closing Ratio = 1 :  " + num(s.ClosingRatio, 7, 0, true)
+                                         : "Closing Ratio = " + no));
     const TAutoObjectRef block = Range(first, 1, CurRow, FMaxCol);
     SetStyle(block, "TraverseSummary");
     WriteBigBorderStyle(block);

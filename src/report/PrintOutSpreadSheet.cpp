@@ -228,18 +228,26 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
             mean, "Mean Latitude = " + DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, FSummary.MeanLatitude, fmt),
             "Mean Elevation = " + FormatReportNumber(FSummary.MeanElevation, 4, 1, false, fmt) + " m.", kBlue, font);
     else
+        // The factor the distances were multiplied by: 1 on the ground.
         infoRow(mean, "Mean Latitude = N/A",
-                "Combined Scale Factor = " + FormatReportNumber(FUTMProj.ConstantScaleFactor(), 0, 8, false, fmt),
+                "Combined Scale Factor = " +
+                    FormatReportNumber(FUTMProj.ApplyUTM() ? FUTMProj.ConstantScaleFactor() : 1.0, 0, 8, false, fmt),
                 kBlue, font);
     infoRow(mean + 1,
             "Sum Observed Distance = " + FormatReportNumber(FSummary.SumOfObservedDist, 8, 3, true, fmt) + " m.",
-            "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m.", kBlue, font);
+            FUTMProj.ApplyUTM()
+                ? "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m."
+                : std::string(),
+            kBlue, font);
     if (FSummary.LinearCheck) {
         infoRow(mean + 2, "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
                 "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.", kBlue,
                 font);
         infoRow(mean + 3, "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
-                "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt), kNavy, font);
+                ExactClosure(FSummary)
+                    ? "Closing Ratio = " + std::string(kExactClosure)
+                    : "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt),
+                kNavy, font);
     } else {
         const std::string no(kNotComputed);
         infoRow(mean + 2, "Error in Northing = " + no, "Error in Easting = " + no, kBlue, font);

@@ -182,12 +182,15 @@ void TReportLayout::DrawSummaryInfo()
     else
         line(QStringLiteral("Mean Latitude =  -"), QStringLiteral("Mean Elevation =  -"));
     line(QStringLiteral("Sum observed distance = ") + num(s.SumOfObservedDist, 7, 3, true) + QStringLiteral(" m."),
-         QStringLiteral("Sum Grid distance = ") + num(s.SumOfGridDist, 7, 3, true) + QStringLiteral(" m."));
+         s.UTMTraverse
+             ? QStringLiteral("Sum Grid distance = ") + num(s.SumOfGridDist, 7, 3, true) + QStringLiteral(" m.")
+             : QString());
     if (s.LinearCheck) {
         line(QStringLiteral("Error in Northing = ") + num(s.ErrorNorthing, 7, 3, false) + QStringLiteral(" m."),
              QStringLiteral("Error in Easting = ") + num(s.ErrorEasting, 7, 3, false) + QStringLiteral(" m."));
         line(QStringLiteral("Linear Closure = ") + num(s.Misclosure, 7, 3, false) + QStringLiteral(" m."),
-             QStringLiteral("Closing Ratio = 1  :  ") + num(s.ClosingRatio, 7, 0, true));
+             ExactClosure(s) ? QStringLiteral("Closing Ratio = ") + U(std::string(kExactClosure))
+                             : QStringLiteral("Closing Ratio = 1  :  ") + num(s.ClosingRatio, 7, 0, true));
     } else {
         const QString no = U(std::string(kNotComputed));
         line(QStringLiteral("Error in Northing = ") + no, QStringLiteral("Error in Easting = ") + no);

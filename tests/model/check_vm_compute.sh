@@ -108,5 +108,60 @@ open(p, 'wb').write(b.replace(b'\x042.75\x00', b'\x051.100'))  # every short str
 PY
 out=$("$tool" --file-name worked_example.trv "$tmp/v1100.trv")
 check "version 1.100 reads the current layout" "grep -q '^C	90.00278' <<<\"\$out\""
+# The UTM sample (mean elevation 12.5 m, Everest 1830) against a reference worked out apart from
+# our code: every walked line, every adjusted coordinate and the summary.
+samples=$fixtures/../../../resources/samples
+"$tool" "$samples/utm_traverse.trv" >"$tmp/utm_sample.out"
+check "UTM sample exit 0" "[ $? -eq 0 ]"
+/usr/bin/python3 - "$tmp/utm_sample.out" "$fixtures/utm_traverse.reference" <<'PY'
+import sys
+out = open(sys.argv[1]).read().split("\n")
+ref = [l.split() for l in open(sys.argv[2]) if l.strip()]
+rows = out[out.index("#ROWS") + 1:out.index("#SUMMARY")]
+summary = dict(l.split("=", 1) for l in out[out.index("#SUMMARY") + 1:] if "=" in l)
+bad = []
+def near(what, got, want, tol):
+    if abs(float(got) - float(want)) > tol:
+        bad.append("%s: %s, reference %s" % (what, got, want))
+start = next(i for i, r in enumerate(rows) if r.split("\t")[0] == ref[0][0])
+for k, r in enumerate(ref):
+    if r[0] == "MeanLatitude":
+        break
+    f = rows[start + k].split("\t")
+    if r[0] == "line":
+        near("azimuth of row %d" % (start + k), f[4], r[1], 6e-6)
+        for col, val in zip(range(5, 11), r[2:]):
+            near("field %d of row %d" % (col + 1, start + k), f[col], val, 1e-6)
+    else:
+        near(r[0] + " North", f[11], r[1], 1e-6)
+        near(r[0] + " East", f[12], r[2], 1e-6)
+values = {r[0]: r[1] for r in ref}
+near("MeanLatitude", summary["MeanLatitude"], values["MeanLatitude"], 1e-10)
+near("MeanElevation", summary["MeanElevation"], values["MeanElevation"], 0)
+near("ErrorAngles", summary["ErrorAngles"], values["ErrorAngle"], 1e-10)
+for key in ("SumOfObservedDist", "SumOfGridDist", "ErrorNorthing", "ErrorEasting", "Misclosure"):
+    near(key, summary[key], values[key], 1e-7)
+near("ClosingRatio", summary["ClosingRatio"], values["ClosingRatio"], 1e-3)
+print("\n".join(bad))
+sys.exit(1 if bad else 0)
+PY
+check "UTM sample matches the reference" "[ $? -eq 0 ]"
+
+# Blank angles and distances, typed angles with 60 minutes or seconds, and closing controls
+# without start coordinates, and a side shot without an azimuth on its first line, are refused
+# naming the cell; a typed 0 is computed.
+refused "blank angle" 2 "C is empty, but the traverse needs it: type the angle (row 5, column 2)" \
+  < <(sed '5s/\t90.0010//' <<<"$worked")
+refused "blank distance" 2 "The horizontal distance from C to D is empty" < <(sed '6s/99.990//' <<<"$worked")
+refused "sixty minutes" 2 "The horizontal angle 90.6 has 60 minutes" < <(sed '5s/90.0010/90.6/' <<<"$worked")
+refused "no start coordinates" 2 "Neither the backsight station A nor the first station B has coordinates" \
+  < <(sed -e '1s/\t1000\t1000//' -e '3s/\t1000\t1100//' -e '2s/^/\t\t90/' <<<"$worked")
+refused "side shot without a first azimuth" 2 "The first line A-B has no control azimuth" \
+  < <(printf 'A\n\nB\t270\t\t\t1000\t1100\n\t\t\t100\nC\t90\n\t\t\t50\nD\n')
+out=$(sed '5s/90.0010/0/' <<<"$worked" | "$tool" -)
+check "typed 0 angle computed" "[ $? -eq 0 ] && grep -q '^C	0.00000	' <<<\"\$out\""
+# An exact closure is named so, never 1 : 0.
+out=$(printf 'D\n\t\t0\nA\t90\t\t\t0\t0\n\t\t\t100\nB\t90\n\t\t\t100\nC\t90\n\t\t\t100\nD\t90\n\t\t\t100\nA\t\t\t\t0\t0\n' | "$tool" -)
+check "exact closure" "grep -q '^ClosingRatio=exact (no misclosure)$' <<<\"\$out\" && grep -q 'Closing ratio exact (no misclosure)\.' <<<\"\$out\""
 rm -rf "$tmp"
 exit $fail

@@ -87,7 +87,7 @@ TEST(Analysis, StartEndVariants)
     EXPECT_NEAR(r.Lnk(1).FdFixedAzimuth, 45, kAngleTolDeg);
 
     // Coordinates only in row 3: B starts, line 1 is a sight line without distance.
-    r = Analyse({"A", "\t\t45\t50", "B\t180\t\t\t1\t2", "\t\t\t10", "C\t180", "\t\t\t", "D"});
+    r = Analyse({"A", "\t\t45\t50", "B\t180\t\t\t1\t2", "\t\t\t10", "C\t180", "\t\t\t7", "D"});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.Sta(2).FFUsedCoor);
     EXPECT_FALSE(r.Sta(0).FFFixedCoordinate);
@@ -110,14 +110,58 @@ TEST(Analysis, TraverseTypeIsDecidedByTheClosingEnd)
 
 TEST(Analysis, CellsThatCountAsEmpty)
 {
-    auto r = Analyse({"A\t\t\t\t1000\t", "\t\t\t.", "B\t\t\t\t.\t.", "\t\t\t", "C", "\t\t\t", "D"});
+    auto r = Analyse({"A\t\t\t\t1000\t", "\t\t30\t12", "B\t0\t\t\t.\t.", "\t\t\t0", "C\t0", "\t\t\t5", "D"});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.Sta(0).FFFixedCoordinate); // northing given, easting empty reads as 0
     EXPECT_EQ(r.Sta(0).FFixedCoord.East, 0);
     EXPECT_FALSE(r.Sta(2).FFFixedCoordinate); // "." leaves a number cell blank
+    // A typed 0 is an observation like any other.
     EXPECT_EQ(r.Sta(2).FdObsHozAngle, 0);
     EXPECT_TRUE(r.Sta(2).FFShowHozAng);
-    EXPECT_EQ(r.Lnk(1).FdObsHozDist, 0);
+    EXPECT_EQ(r.Lnk(3).FdObsHozDist, 0);
+    EXPECT_TRUE(r.Lnk(3).FFUseHozDist);
+}
+
+// Lines the computation does not walk may stay blank: a sight line to a backsight without
+// coordinates, the sight line into a control station, the foresight direction of a traverse
+// closed on an azimuth alone.
+TEST(Analysis, BlankLinesTheTraverseDoesNotWalk)
+{
+    const std::vector<std::string> cases[] = {
+        {"A", "\t\t45", "B\t180\t\t\t1\t2", "\t\t\t10", "C\t180", "\t\t\t7", "D"},
+        {"A", "\t\t45", "B\t180", "\t\t\t10", "C\t180", "\t\t\t7", "D"},
+        {"A", "\t\t45", "B\t180\t\t\t1\t2", "\t\t\t10", "C\t180", "\t\t90", "D"},
+        {"A\t\t\t\t1\t1", "", "B\t180\t\t\t1\t2", "\t\t\t10", "C\t180\t\t\t5\t5", "", "D\t\t\t\t6\t6"},
+    };
+    for (const auto& lines : cases)
+        EXPECT_TRUE(Analyse(lines).ok) << lines[0] << " " << lines[1];
+}
+
+// The angle at an end station whose outer line leads nowhere (no control, no distance) carries
+// nothing but that line's azimuth: left blank, the line shows no azimuth.
+TEST(Analysis, BlankAngleTowardsALooseEndHidesThatAzimuth)
+{
+    auto r = Analyse({"A\t\t\t\t1\t1", "", "B\t90\t\t\t1\t2", "\t\t\t10", "C\t\t\t\t5\t5", "", "D"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.Lnk(3).FFShowAzimuth);
+    EXPECT_FALSE(r.Lnk(5).FFShowAzimuth);
+    r = Analyse({"A", "", "B\t\t\t\t1\t2", "\t\t\t10", "C\t90", "\t\t30\t10", "D\t90\t\t\t5\t5", "", "E\t\t\t\t6\t6"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.Lnk(1).FFShowAzimuth);
+    EXPECT_TRUE(r.Lnk(3).FFShowAzimuth);
+    // Typed, the angle gives the line its azimuth as before.
+    r = Analyse({"A\t\t\t\t1\t1", "", "B\t90\t\t\t1\t2", "\t\t\t10", "C\t0\t\t\t5\t5", "", "D"});
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.Lnk(5).FFShowAzimuth);
+}
+
+TEST(Analysis, MinutesAndSecondsBelowSixtyAreRead)
+{
+    const auto ok = Analyse({"A", "\t\t359.5959", "B\t0.5959\t\t\t1\t2", "\t\t\t10", "C\t10.005999", "\t\t\t7", "D"});
+    ASSERT_TRUE(ok.ok);
+    EXPECT_NEAR(ok.Lnk(1).FdFixedAzimuth, 359 + 59 / 60.0 + 59 / 3600.0, kAngleTolDeg);
+    EXPECT_NEAR(ok.Sta(2).FdObsHozAngle, 59 / 60.0 + 59 / 3600.0, kAngleTolDeg);
+    EXPECT_NEAR(ok.Sta(4).FdObsHozAngle, 10 + 59.99 / 3600.0, kAngleTolDeg);
 }
 
 TEST(Analysis, BadCellNamesRowAndColumnAndLeavesListEmpty)
@@ -154,11 +198,13 @@ TEST(Analysis, ExtentAndRefusal)
     EXPECT_FALSE(three.ok);
     EXPECT_EQ(three.list->Count(), 0);
     // Below the extent only the free column and lone dots may hold anything.
-    const auto r = Analyse({"A", "", "B", "", "C", "", "D", "", "", "\t.", "\t\t\t\t\t\tnote"});
+    const auto r =
+        Analyse({"A", "\t\t45", "B\t1", "\t\t\t1", "C\t1", "\t\t\t1", "D", "", "", "\t.", "\t\t\t\t\t\tnote"});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.list->Count(), 7);
     // Inner stations' coordinate cells are never read.
-    EXPECT_TRUE(Analyse({"A", "", "B", "", "I\t0\t\t\tjunk\tjunk", "", "C", "", "D"}).ok);
+    EXPECT_TRUE(
+        Analyse({"A", "\t\t45", "B\t1", "\t\t\t1", "I\t0\t\t\tjunk\tjunk", "\t\t\t1", "C\t1", "\t\t\t1", "D"}).ok);
 }
 
 TEST(Analysis, FullGridOf999Stations)
@@ -167,7 +213,7 @@ TEST(Analysis, FullGridOf999Stations)
     for (int s = 1; s <= 999; ++s) {
         lines.push_back("S" + std::to_string(s) + "\t180");
         if (s < 999)
-            lines.push_back("\t\t\t10");
+            lines.push_back(s == 1 ? "\t\t45\t10" : "\t\t\t10");
     }
     lines.push_back("row 1999 is never read");
     const auto r = Analyse(lines);
@@ -193,8 +239,10 @@ TEST(Analysis, PointsAndTheTablesGroupedCoordinatesInEitherFormat)
 
 TEST(Analysis, UsersDecimalComma)
 {
-    const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "", "B\t90,3", "\t\t\t12,25", "C", "", "D"}, TNumberFormat{","});
+    const auto r = Analyse({"A\t\t\t\t1000,5\t1000", "\t\t45,3\t1", "B\t90,3", "\t\t\t12,25", "C\t1", "\t\t\t1", "D"},
+                           TNumberFormat{","});
     ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(r.Lnk(1).FdFixedAzimuth, 45.5, kAngleTolDeg);
     EXPECT_NEAR(r.Sta(0).FFixedCoord.North, 1000.5, kLenTolM);
     EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
     EXPECT_NEAR(r.Lnk(3).FdObsHozDist, 12.25, kLenTolM);
@@ -280,5 +328,85 @@ INSTANTIATE_TEST_SUITE_P(
                      "D\t90\t\t\t900\t1200", "", "E\t\t\t\t900\t1200"},
                     gcNorthing,
                     9,
-                    "Control stations D and E"}),
+                    "Control stations D and E"},
+        // A blank angle or distance the computation needs; a lone "." is blank too.
+        RefusalCase{"BlankAngleAtAnOccupiedStation",
+                    {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C", "\t\t\t100",
+                     "D\t90\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200"},
+                    gcHozAngle,
+                    5,
+                    "The horizontal angle at station C is empty"},
+        RefusalCase{"DotAngleAtTheFirstStation",
+                    {"A", "\t\t90", "B\t.\t\t\t1\t1", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcHozAngle,
+                    3,
+                    "at station B is empty"},
+        RefusalCase{"BlankInnerDistance",
+                    {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "",
+                     "D\t90\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200"},
+                    gcHozDist,
+                    6,
+                    "The horizontal distance from C to D is empty"},
+        RefusalCase{"BlankLastLegOfASideShot",
+                    {"A", "\t\t90", "B\t90\t\t\t1\t1", "\t\t\t10", "C\t90", "\t\t\t.", "D"},
+                    gcHozDist,
+                    6,
+                    "from C to D is empty"},
+        RefusalCase{"BlankFirstLegFromTheBacksight",
+                    {"A\t\t\t\t1\t1", "\t\t90", "B\t90", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcHozDist,
+                    2,
+                    "from A to B is empty"},
+        RefusalCase{"BlankLastLegIntoTheClosingControl",
+                    {"A\t\t\t\t1\t1", "", "B\t90\t\t\t1\t2", "\t\t\t10", "C\t90", "", "D\t\t\t\t5\t5"},
+                    gcHozDist,
+                    6,
+                    "from C to D is empty"},
+        // Closing controls without start coordinates: the traverse would be placed from (0, 0).
+        RefusalCase{"ClosedWithoutStartCoordinates",
+                    {"A", "\t\t90", "B\t270", "\t\t\t100", "C\t90", "\t\t\t100", "D\t90\t\t\t900\t1200", "",
+                     "E\t\t\t\t1000\t1200"},
+                    gcNorthing,
+                    3,
+                    "Neither the backsight station A nor the first station B has coordinates, but the traverse "
+                    "closes on those of D"},
+        RefusalCase{"OnlyTheForesightHasCoordinates",
+                    {"A", "\t\t90", "B\t270", "\t\t\t100", "C\t90", "\t\t\t100", "D\t\t\t\t5\t5"},
+                    gcNorthing,
+                    3,
+                    "closes on those of D"},
+        // A side-shot without an azimuth on its first line would be carried from azimuth 0; one
+        // typed further on is no start.
+        RefusalCase{"SideShotWithoutCoordinatesOrAzimuth",
+                    {"A", "", "B\t90", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The first line A-B has no control azimuth, and A and B do not both have coordinates to give "
+                    "one: give the Control Azimuth of the line A-B or the coordinates of both A and B"},
+        RefusalCase{"SideShotFromTheBacksightWithoutAzimuth",
+                    {"A\t\t\t\t1\t1", "\t\t.\t10", "B\t90", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The first line A-B has no control azimuth"},
+        RefusalCase{"SideShotWithAnAzimuthOnlyFurtherOn",
+                    {"A", "", "B\t90\t\t\t1\t1", "\t\t30\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The first line A-B has no control azimuth"},
+        // Minutes or seconds of 60 or more in DDD.MMSS are typing errors.
+        RefusalCase{"SecondsOfAnAngle",
+                    {"A", "\t\t90", "B\t212.3377\t\t\t1\t1", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcHozAngle,
+                    3,
+                    "The horizontal angle 212.3377 has 77.00 seconds"},
+        RefusalCase{"MinutesOfAnAngle",
+                    {"A", "\t\t90", "B\t90\t\t\t1\t1", "\t\t\t10", "C\t90.6", "\t\t\t10", "D"},
+                    gcHozAngle,
+                    5,
+                    "The horizontal angle 90.6 has 60 minutes"},
+        RefusalCase{"SecondsOfAnAzimuth",
+                    {"A", "\t\t10.0060", "B\t90\t\t\t1\t1", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
+                    gcControlAzi,
+                    2,
+                    "The azimuth 10.0060 has 60.00 seconds"}),
     [](const auto& info) { return std::string(info.param.name); });

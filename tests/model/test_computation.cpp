@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace vm;
@@ -427,6 +428,25 @@ TEST(UtmReduction, GridDistanceEdgeCases)
     EXPECT_NEAR(ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e, {}), 100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
 }
 
+// Reference values worked out by hand from the reduction formulas (R = 6359095.3946 m at the
+// footpoint latitude of N 1500000): each 250 m of elevation shortens the 1000 m line by 39.3 mm.
+TEST(UtmReduction, MeanElevationReducesByItsFullTerm)
+{
+    TDatumInfo wgs;
+    wgs.SetdUserSemi(6378137.0);
+    wgs.SetdUserFlat(298.25722);
+    TEllipsoid e;
+    ASSERT_TRUE(InitSpheroidValue(wgs, e));
+    const struct {
+        double elevation, grid;
+    } cases[] = {{0, 999.7242151692437}, {500, 999.6456092691157}, {1000, 999.5670033689951}};
+    for (const auto& c : cases) {
+        double phi = 0;
+        EXPECT_NEAR(ComputeGridDist(1.5e6, 600000, 1000, 30, c.elevation, phi, e, {}), c.grid, 1e-9) << c.elevation;
+        EXPECT_NEAR(phi, 0.23681415283621327, 1e-12);
+    }
+}
+
 // GeographicLib's exact transverse Mercator gives the point scale factor; Simpson's rule over
 // start, middle and end of a 200 m line is the integrated scale our grid distance must match.
 // The reduction takes the scale as k0 (1 + x^2 / 2R^2), without the k0^2 under x^2 of the exact
@@ -506,8 +526,8 @@ TEST_P(Hostile, NoNonFiniteValueIsShown)
     for (const auto& row : r->calc.FCalcStrs) {
         EXPECT_FALSE(ShowsNonFinite(row)) << row;
         const auto f = RowFields(row);
-        if (!f[TResultField::Azimuth].empty()) { // every shown azimuth lies in one turn (359.999999 shows as 360.00000)
-            EXPECT_LE(std::stod(std::string(f[TResultField::Azimuth])), 360.0) << row;
+        if (!f[TResultField::Azimuth].empty()) { // every shown azimuth lies in one turn
+            EXPECT_LT(std::stod(std::string(f[TResultField::Azimuth])), 360.0) << row;
         }
     }
     if (r->calc.FCalcList) {
@@ -579,7 +599,7 @@ TEST(Hostile, AzimuthsOfHugeAnglesStayInOneTurn)
     for (int i = 1; i < r->calc.FCalcList->Count(); i += 2) {
         EXPECT_GE(r->Lnk(i).FdAdjAzi, 0);
         EXPECT_LT(r->Lnk(i).FdAdjAzi, 360);
-        EXPECT_LE(RowFields(r->Row(i))[TResultField::Azimuth].size(), 9u) << r->Row(i); // "360.00000" at most
+        EXPECT_LE(RowFields(r->Row(i))[TResultField::Azimuth].size(), 9u) << r->Row(i); // "359.99999" at most
     }
 }
 
@@ -627,12 +647,122 @@ TEST(Misclosure, NoiseIsZeroButASmallRealErrorKeepsItsRatio)
     EXPECT_EQ(exact->calc.FSummary.Misclosure, 0); // ...and counts as none
     EXPECT_EQ(exact->calc.FSummary.ErrorNorthing, 0);
     EXPECT_EQ(exact->calc.FSummary.ClosingRatio, 0);
-    EXPECT_TRUE(exact->Logged("    Closing ratio 1 : 0 m."));
+    EXPECT_TRUE(ExactClosure(exact->calc.FSummary));
+    EXPECT_TRUE(exact->Logged("    Closing ratio exact (no misclosure)."));
 
     const auto real = Compute(loop("\t\t\t234.5675")); // 0.5 mm too long
     ASSERT_TRUE(real->calc.FCanCompute);
     EXPECT_NEAR(real->calc.FSummary.Misclosure, 0.0005, 1e-9);
     EXPECT_NEAR(real->calc.FSummary.ClosingRatio, 716.0465 / 0.0005, 1);
+    EXPECT_FALSE(ExactClosure(real->calc.FSummary));
+    // Without a linear check there is no closure to call exact.
+    EXPECT_FALSE(ExactClosure(Compute(kAcrossNorth)->calc.FSummary));
+}
+
+// A north azimuth carried to 359.9999972 would be written "360.00000", and 359.99999 reads as
+// 360-00'00.0" in every output that shows it in degrees, minutes and seconds: both are 0.
+TEST(ResultRow, AzimuthThatRoundsToAFullTurnIsWrittenAsZero)
+{
+    const struct {
+        const char* azimuth;
+        const char* field;
+    } cases[] = {{"359.595999", "0.00000"}, {"359.595996", "0.00000"}, {"359.595994", "359.99998"}, {"0", "0.00000"}};
+    for (const auto& c : cases) {
+        const auto r =
+            Compute({"A", std::string("\t\t") + c.azimuth, "B\t180\t\t\t0\t0", "\t\t\t10", "C\t180", "\t\t\t10", "D"});
+        ASSERT_TRUE(r->calc.FCanCompute) << c.azimuth;
+        for (int i : {1, 3, 5})
+            EXPECT_EQ(RowFields(r->Row(i))[TResultField::Azimuth], c.field) << c.azimuth << " line " << i;
+    }
+}
+
+// A typed 0 is an observation: the angle 0 turns the line back on itself, the distance 0 leaves
+// C on B.
+TEST(Faults, TypedZeroIsComputedAsTyped)
+{
+    const auto r = Compute({"A", "\t\t90", "B\t0\t\t\t100\t100", "\t\t\t0", "C\t0", "\t\t\t10", "D"});
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_NEAR(r->Lnk(3).FdAdjAzi, 270, kAngleTolDeg);
+    EXPECT_NEAR(r->Sta(4).FAdjCoord.East, 100, kCoordTolM);
+    EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90, kAngleTolDeg);
+    EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 110, kCoordTolM);
+}
+
+// A list built without the input analysis that closes on a control coordinate without starting
+// from one is refused: carried from (0, 0), the closing control would move.
+namespace {
+
+/// An analysed list copied with some stations and lines changed: a list the analysis refuses,
+/// which the computation, given it by another caller, refuses as well.
+std::unique_ptr<TInputList> ChangedCopy(const TInputList& in,
+                                        const std::function<void(std::int32_t, TInputStation&)>& station,
+                                        const std::function<void(std::int32_t, TInputLink&)>& link)
+{
+    auto list = std::make_unique<TInputList>();
+    for (std::int32_t i = 0; i < in.Count(); ++i) {
+        if (i % 2 == 0) {
+            auto s = std::make_unique<TInputStation>(*in.As<TInputStation>(i));
+            station(i, *s);
+            list->AddStation(std::move(s));
+        } else {
+            auto l = std::make_unique<TInputLink>(*in.As<TInputLink>(i));
+            link(i, *l);
+            list->AddLink(std::move(l));
+        }
+    }
+    return list;
+}
+
+void ExpectRefused(const TInputList& list, TTraverseType type, const std::string& lastLogLine)
+{
+    TComputation c;
+    std::vector<std::string> log;
+    c.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
+    ComputeTraverse(c, list, type, {}, {});
+    EXPECT_FALSE(c.FCanCompute);
+    EXPECT_TRUE(c.FCalcStrs.empty());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), lastLogLine);
+}
+
+} // namespace
+
+TEST(Refusal, ClosingControlWithoutStartCoordinates)
+{
+    const auto good = Compute(kWorkedExample);
+    ASSERT_TRUE(good->calc.FCanCompute);
+    const auto list = ChangedCopy(
+        good->input,
+        [](std::int32_t i, TInputStation& s) {
+            if (i <= 2)
+                s.FFFixedCoordinate = s.FFUsedCoor = s.FFShowCoor = false;
+        },
+        [](std::int32_t, TInputLink&) {});
+    ExpectRefused(*list, ttClosed,
+                  "    The first station A has no coordinates, but the traverse closes on those of D: give the "
+                  "coordinates of the first station.");
+}
+
+// A side-shot is carried from its first line's azimuth alone: without one it would start from 0.
+TEST(Refusal, SideShotWithoutAnAzimuthOnItsFirstLine)
+{
+    const auto good =
+        Compute({"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50", "D"});
+    ASSERT_TRUE(good->calc.FCanCompute);
+    ASSERT_EQ(good->calc.FTraverseType, ttSideShot);
+    const auto list = ChangedCopy(
+        good->input,
+        [](std::int32_t i, TInputStation& s) {
+            if (i == 0)
+                s.FFFixedCoordinate = s.FFUsedCoor = s.FFShowCoor = false;
+        },
+        [](std::int32_t i, TInputLink& l) {
+            if (i == 1)
+                l.FFFixedAzimuth = false, l.FdFixedAzimuth = 0;
+        });
+    ExpectRefused(*list, ttSideShot,
+                  "    The first line A-B has no control azimuth: give the control azimuth of the line or the "
+                  "coordinates of both stations.");
 }
 
 // A closed traverse that closes on an azimuth alone: its foresight station has no coordinate and

@@ -52,6 +52,40 @@ INSTANTIATE_TEST_SUITE_P(
                     DmsToDegreeCase{"negativeBinaryTie", -0.0078125, -78.13 / 3600}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The digits DMSToDegree reads, which the input analysis checks against 60.
+TEST(DmsFields, MinutesAndSecondsAsTyped)
+{
+    const struct {
+        double dms;
+        int minutes;
+        double seconds;
+    } cases[] = {{212.3377, 33, 77}, {90.6, 60, 0}, {359.595999, 59, 59.99},
+                 {10.75, 75, 0},     {-0.3, 30, 0}, {45.29999999, 30, 0}};
+    for (const auto& c : cases) {
+        const TDmsFields f = DmsFields(PackedDms{c.dms});
+        EXPECT_EQ(f.minutes, c.minutes) << c.dms;
+        EXPECT_NEAR(f.seconds, c.seconds, 1e-12) << c.dms;
+    }
+}
+
+TEST(FormatAzimuth, AFullTurnIsWrittenAsZero)
+{
+    const struct {
+        double degrees;
+        int decimals;
+        const char* text;
+    } cases[] = {{359.9999972, 5, "0.00000"},
+                 {359.99999, 5, "0.00000"},
+                 {359.99998, 5, "359.99998"},
+                 {359.9999996, 6, "0.000000"},
+                 {359.999985, 6, "359.999985"},
+                 {180.25, 5, "180.25000"},
+                 {0, 5, "0.00000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatAzimuth(c.degrees, c.decimals), c.text) << c.degrees;
+    EXPECT_EQ(FormatAzimuth(12.5, 5, TNumberFormat{","}), "12,50000");
+}
+
 struct DmsTextCase {
     const char* name;
     double degrees;

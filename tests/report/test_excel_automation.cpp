@@ -343,6 +343,7 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
     s.UTMTraverse = s.UsedMeanElev = GetParam().utmMeanElev;
     s.MeanLatitude = 13.5;
     s.MeanElevation = 125.25;
+    s.Misclosure = 0.0143;
     s.ClosingRatio = 13961.4;
     s.AngularCheck = S > 0;
     s.LinearCheck = true;
@@ -384,6 +385,26 @@ INSTANTIATE_TEST_SUITE_P(Excel, ExcelSections,
                          ::testing::Values(TSectionCase{"S0", 0, false}, TSectionCase{"S1_utm", 1, true},
                                            TSectionCase{"S2", 2, false}, TSectionCase{"S3_utm", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A loop that closes exactly says so instead of "1 : 0"; on the ground no grid-distance sum.
+TEST_F(ExcelExport, ExactClosureOnTheGround)
+{
+    const std::vector<std::string> rows = {"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t"};
+    TSummaryResult s;
+    s.ErrorAngles = {0.001};
+    s.CorrAngles = {0.0005};
+    s.SumOfObservedDist = 400;
+    s.SumOfGridDist = 399.9;
+    s.AngularCheck = s.LinearCheck = true;
+    FExport.FSummary = s;
+    FExport.FRowStrs = &rows;
+    const TExcelResult r = FExport.Execute();
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    EXPECT_EQ(Text(8, 2), "Sum observed distance = 400.000 m.");
+    EXPECT_EQ(Text(8, 9), "");
+    EXPECT_EQ(Text(10, 2), "Linear Closure =   0.000 m.");
+    EXPECT_EQ(Text(10, 9), "Closing Ratio = exact (no misclosure)");
+}
 
 TEST_F(ExcelExport, NoRowsStyleNothingBelowTheHeading)
 {

@@ -187,11 +187,14 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
                               "45'00.0\"");
         EXPECT_EQ(text(7, m), "Mean Elevation = 125.3 m.");
     } else {
+        // The factor the distances were multiplied by: 1 on the ground.
         EXPECT_EQ(text(0, m), "Mean Latitude = N/A");
-        EXPECT_EQ(text(7, m), "Combined Scale Factor = 0.99961234");
+        EXPECT_EQ(text(7, m), tc.utm == TUtmMode::None ? "Combined Scale Factor = 1.00000000"
+                                                       : "Combined Scale Factor = 0.99961234");
     }
     EXPECT_EQ(text(0, m + 1), "Sum Observed Distance =  200.000 m.");
-    EXPECT_EQ(text(7, m + 1), "Sum Grid Distance = 12,345.679 m.");
+    // No grid distance is computed on the ground.
+    EXPECT_EQ(text(7, m + 1), tc.utm == TUtmMode::None ? "" : "Sum Grid Distance = 12,345.679 m.");
     EXPECT_EQ(text(0, m + 2), "Error in Northing = 0.012 m.");
     EXPECT_EQ(text(7, m + 2), "Error in Easting = -0.008 m.");
     EXPECT_EQ(text(0, m + 3), "Linear Closure = 0.014 m.");
@@ -379,13 +382,54 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary)
     std::vector<std::string> rows = {"A\t90,00278\t-3,33333\t90,00185\t\t\t\t\t\t\t\t1000,5\t2000,25\t"};
     TSummaryResult s = MakeSummary(1);
     s.NumberOfStation = 1;
-    Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), s, &rows);
+    Fill(g, MakeUtm(TUtmMode::ConstantFactor), MakeInfo(), s, &rows);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(*sh.FindCell(12, 12)->Number(), 1000.5);
     EXPECT_EQ(sh.ReadAsText(2, 12), "90\xC2\xB0"
                                     "00'10,0\"");
     EXPECT_EQ(sh.ReadAsText(0, 5), "Error angle = 10,00 second");
     EXPECT_EQ(sh.ReadAsText(7, 7), "Sum Grid Distance = 12.345,679 m.");
+}
+
+// A loop computed from textbook values closes exactly: the table says so instead of "1 : 0",
+// and on the ground shows the factor 1 it used and no grid-distance sum.
+TEST(PrintOutSheet, ExactClosureOnTheGround)
+{
+    const auto run = test::Compute({"D", "\t\t0", "A\t90\t\t\t0\t0", "\t\t\t100", "B\t90", "\t\t\t100", "C\t90",
+                                    "\t\t\t100", "D\t90", "\t\t\t100", "A\t\t\t\t0\t0"});
+    ASSERT_TRUE(run->calc.FCanCompute);
+    TPrintOutSpreadSheet g(nullptr);
+    TUTMProjectionPacked ground;
+    ground.SetConstantScaleFactor(0.9996); // typed once, not used on the ground
+    Fill(g, ground, MakeInfo(), run->calc.FSummary, &run->calc.FCalcStrs);
+    const TsWorksheet& sh = g.Worksheet();
+    EXPECT_EQ(sh.ReadAsText(7, 6), "Combined Scale Factor = 1.00000000");
+    EXPECT_EQ(sh.ReadAsText(0, 7), "Sum Observed Distance =  400.000 m.");
+    EXPECT_EQ(sh.ReadAsText(7, 7), "");
+    EXPECT_EQ(sh.ReadAsText(0, 9), "Linear Closure = 0.000 m.");
+    EXPECT_EQ(sh.ReadAsText(7, 9), "Closing Ratio = exact (no misclosure)");
+
+    // Every saved file says the same.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vm-report-exact-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    for (const TFormatCase& fc : kFormatCases) {
+        SCOPED_TRACE(fc.name);
+        const auto path = dir / (std::string("exact_") + fc.name + SpreadsheetFileExtension(fc.format));
+        ASSERT_TRUE(g.SaveToSpreadsheetFile(path, fc.format).Ok());
+        const TDump dump = RunSheetDump(fc.checker, path);
+        if (dump.Missing) {
+            EXPECT_FALSE(InCI()) << "reader for " << fc.checker << " missing under CI";
+            continue;
+        }
+        ASSERT_TRUE(dump.Error.empty()) << dump.Error;
+        EXPECT_TRUE(DumpHasFacts(dump.Lines, ExpectedFacts(sh, fc, false)));
+        bool said = false;
+        for (const auto& line : dump.Lines)
+            said = said || line.find("Closing Ratio = exact (no misclosure)") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
@@ -402,6 +446,9 @@ TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
     EXPECT_EQ(sh.ReadAsDisplayText(12, 16), "899.996");
     EXPECT_EQ(sh.ReadAsDisplayText(6, 15), "100.010");
     EXPECT_EQ(sh.ReadAsText(0, 5), "Error angle = -10.00 second");
+    // The north azimuth of the closing line D-E reads 0, not 360.
+    EXPECT_EQ(sh.ReadAsText(5, 19), "0\xC2\xB0"
+                                    "00'00.0\"");
 
     g.show();
     const QString png = QStringLiteral("/tmp/vm_printout_worked_example.png");

@@ -134,6 +134,7 @@ TEST(ReportContent, WorkedExampleFitsOnePageWithEveryBlock)
                                  "E",
                                  "5"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << "\n" << t.join(u'|').toStdString();
+    EXPECT_TRUE(t.filter(QStringLiteral("Sum Grid")).isEmpty()) << "no grid distance on the ground";
     EXPECT_EQ(opts.FColHeads.size(), 12u);
     EXPECT_EQ(opts.FColBodys.size(), 14u);
     // The last heading spans the last two body columns.
@@ -244,6 +245,8 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
          {},
          0,
          {"Error angle = not computed (no closing azimuth)", "Correction angle  = not computed", "Mean Latitude =  -"}},
+        // No misclosure: the closure is exact, never "1 : 0".
+        {"exact closure", {0.00125}, 0, {"Linear Closure =   0.000 m.", "Closing Ratio = exact (no misclosure)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +254,7 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
         in.FSummary.ErrorAngles = c.errors;
         in.FSummary.CorrAngles = {0.0005}; // shorter than the errors on purpose
         in.FSummary.ClosingRatio = c.ratio;
+        in.FSummary.Misclosure = c.ratio > 0 ? 0.01 : 0;
         in.FSummary.AngularCheck = !c.errors.empty();
         in.FSummary.LinearCheck = true;
         TDrawOptions opts;
@@ -280,7 +284,7 @@ TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     const QStringList t = PageTexts(*r.pages[0]);
     for (const char* e : {"TRAVERSE COMPUTATION ON UTM", "Mean Latitude = 13°30'00,0\"", "Mean Elevation = 12,35 m.",
-                          "1,234,567.891 ", "500,000.500 "})
+                          "1,234,567.891 ", "500,000.500 ", "Sum Grid distance =   0,000 m."})
         EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.join(u'|').toStdString();
 }
 

@@ -260,7 +260,7 @@ int main(int argc, char** argv)
               << "ErrorNorthing=" << Num17(s.ErrorNorthing) << "\n"
               << "ErrorEasting=" << Num17(s.ErrorEasting) << "\n"
               << "Misclosure=" << Num17(s.Misclosure) << "\n"
-              << "ClosingRatio=" << Num17(s.ClosingRatio) << "\n"
+              << "ClosingRatio=" << (ExactClosure(s) ? std::string(kExactClosure) : Num17(s.ClosingRatio)) << "\n"
               << "UsedMeanElev=" << (s.UsedMeanElev ? 1 : 0) << "\n"
               << "UTMTraverse=" << (s.UTMTraverse ? 1 : 0) << "\n"
               << "AngularCheck=" << (s.AngularCheck ? 1 : 0) << "\n"

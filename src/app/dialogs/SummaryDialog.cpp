@@ -101,7 +101,10 @@ TfrmSummary::TfrmSummary(QWidget* owner) : QDialog(owner, FixedDialogFlags()), F
     for (const auto& row : rows) {
         grid->addWidget(NewName(QString::fromLatin1(row.left), this), r, 0);
         grid->addWidget(row.leftValue, r, 1);
-        grid->addWidget(NewName(QString::fromLatin1(row.right), this), r, 2);
+        QLabel* rightName = NewName(QString::fromLatin1(row.right), this);
+        if (row.rightValue == lblSumGridDist)
+            lblSumGridDistName = rightName;
+        grid->addWidget(rightName, r, 2);
         grid->addWidget(row.rightValue, r, 3);
         ++r;
     }
@@ -155,6 +158,9 @@ void TfrmSummary::ShowSummary(const TSummaryResult& summary)
     SetLines(memCorrAngle, t.CorrLines);
     lblSumObsDist->setText(QString::fromStdString(t.SumObsDist));
     lblSumGridDist->setText(QString::fromStdString(t.SumGridDist));
+    // Off the UTM grid no grid distance was computed.
+    lblSumGridDist->setVisible(!t.SumGridDist.empty());
+    lblSumGridDistName->setVisible(!t.SumGridDist.empty());
     lblErrNorth->setText(QString::fromStdString(t.ErrNorth));
     lblErrEast->setText(QString::fromStdString(t.ErrEast));
     lblMisclosure->setText(QString::fromStdString(t.Misclosure));

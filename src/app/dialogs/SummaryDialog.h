@@ -42,6 +42,7 @@ class TfrmSummary : public QDialog {
     QLabel* lblMeanElev = nullptr;
     QLabel* lblSumObsDist = nullptr;
     QLabel* lblSumGridDist = nullptr;
+    QLabel* lblSumGridDistName = nullptr;
     QLabel* lblErrNorth = nullptr;
     QLabel* lblErrEast = nullptr;
     QLabel* lblMisclosure = nullptr;

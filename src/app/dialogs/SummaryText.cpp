@@ -41,12 +41,13 @@ TSummaryTexts MakeSummaryTexts(const TSummaryResult& s, const TNumberFormat& fmt
         t.CorrLines = SectionLines("Correction angle", s.CorrAngles, fmt);
     }
     t.SumObsDist = Metres(s.SumOfObservedDist, fmt);
-    t.SumGridDist = Metres(s.SumOfGridDist, fmt);
+    if (s.UTMTraverse)
+        t.SumGridDist = Metres(s.SumOfGridDist, fmt);
     if (s.LinearCheck) {
         t.ErrNorth = Metres(s.ErrorNorthing, fmt);
         t.ErrEast = Metres(s.ErrorEasting, fmt);
         t.Misclosure = Metres(s.Misclosure, fmt);
-        t.ClosRatio = " 1 : " + FormatFixed(s.ClosingRatio, 0, fmt);
+        t.ClosRatio = ExactClosure(s) ? std::string(kExactClosure) : " 1 : " + FormatFixed(s.ClosingRatio, 0, fmt);
     } else {
         t.ErrNorth = t.ErrEast = t.ClosRatio = kNotComputed;
         t.Misclosure = kLinearClosureNotComputed;

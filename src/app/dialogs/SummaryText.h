@@ -16,9 +16,9 @@ struct TSummaryTexts {
     std::vector<std::string> ErrorLines; ///< "Error angle section  1 = 3.60  second."
     std::vector<std::string> CorrLines;  ///< "Correction angle section  1 = -0.90  second."
     /// "12.345 m."; the errors and the misclosure say "not computed" when the summary has no
-    /// linear check.
+    /// linear check; the grid sum is empty off the UTM grid (its line is then not shown).
     std::string SumObsDist, SumGridDist, ErrNorth, ErrEast, Misclosure;
-    std::string ClosRatio; ///< " 1 : 12346", or "not computed"
+    std::string ClosRatio; ///< " 1 : 12346", kExactClosure, or "not computed"
 };
 
 /// The summary dialog's texts for `summary`. The mean latitude is always shown with the

@@ -230,7 +230,10 @@ void TfrmUTM::SetData(const TUTMProjectionPacked& utm)
         txtMeanElev->setText(NumberText(utm.MeanElevation(), FFormat));
     } else {
         radConstant->setChecked(true);
-        txtConstant->setText(NumberText(utm.ConstantScaleFactor(), FFormat));
+        // A new project stores no factor (0), which OK would refuse: offer 1, what an empty
+        // field reads as.
+        const double k = utm.ConstantScaleFactor();
+        txtConstant->setText(NumberText(k > 0 ? k : 1.0, FFormat));
     }
 }
 

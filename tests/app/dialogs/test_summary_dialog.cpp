@@ -59,7 +59,7 @@ TEST_P(SummaryTexts, ShowTheSummary)
     EXPECT_EQ(t.ErrorLines, c.errorLines);
     EXPECT_EQ(t.CorrLines, c.corrLines);
     EXPECT_EQ(t.SumObsDist, "1234.568 m.");
-    EXPECT_EQ(t.SumGridDist, "1234.432 m.");
+    EXPECT_EQ(t.SumGridDist, c.summary.UTMTraverse ? "1234.432 m." : "") << "no grid distance on the ground";
     EXPECT_EQ(t.ErrNorth, "-0.012 m.");
     EXPECT_EQ(t.ErrEast, "0.000 m.") << "no minus sign on a value that rounds to 0";
     EXPECT_EQ(t.Misclosure, "0.012 m.");
@@ -182,6 +182,26 @@ TEST_F(SummaryDialog, OutOfDateNoteShowsOnlyWhenSet)
     });
     dlg.SetOutOfDateNote({});
     Execute(TVornakelMaxInfoHeaderPackedEx{}, s, [&] { EXPECT_TRUE(dlg.lblOutOfDate->isHidden()); });
+}
+
+// A loop that closes exactly reads so, never "1 : 0", the worst ratio there is; on the ground
+// no grid-distance sum is shown.
+TEST_F(SummaryDialog, ExactClosureOnTheGround)
+{
+    TSummaryResult s = Summary({0.001}, {0.0005}, false, false);
+    s.ErrorNorthing = s.ErrorEasting = s.Misclosure = s.ClosingRatio = 0;
+    EXPECT_EQ(MakeSummaryTexts(s).ClosRatio, "exact (no misclosure)");
+    Execute(TVornakelMaxInfoHeaderPackedEx{}, s, [&] {
+        EXPECT_EQ(dlg.lblClosRatio->text(), "exact (no misclosure)");
+        EXPECT_EQ(dlg.lblMisclosure->text(), "0.000 m.");
+        EXPECT_FALSE(dlg.lblSumGridDist->isVisible());
+        EXPECT_TRUE(dlg.lblSumObsDist->isVisible());
+        test::ExpectNoClippedCaptions(dlg);
+        EXPECT_TRUE(dlg.grab().save(test::ShotDir() + "/summary_exact_ground.png"));
+    });
+    // The grid line comes back for a run on the grid.
+    Execute(TVornakelMaxInfoHeaderPackedEx{}, Summary({0.001}, {0.0005}, true, false),
+            [&] { EXPECT_TRUE(dlg.lblSumGridDist->isVisible()); });
 }
 
 TEST_F(SummaryDialog, Screenshot)

@@ -327,6 +327,23 @@ TEST_F(UtmDialog, ScaleSettingsComeBackAndMarkTheProjectChanged)
     EXPECT_EQ(project.utm.MeanElevation(), 0.0);
 }
 
+// A new project stores a factor of 0, which OK refuses: the dialog offers 1 instead, and
+// turning UTM on and pressing OK is taken as it stands.
+TEST_F(UtmDialog, NewProjectOffersAFactorOkTakes)
+{
+    project.utm = TUTMProjectionPacked{};
+    ASSERT_TRUE(RunCommand([&] {
+        EXPECT_TRUE(dlg.radConstant->isChecked());
+        EXPECT_EQ(dlg.txtConstant->text(), "1");
+        dlg.chkUTM->click();
+        dlg.cmdOK->click();
+    }));
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(project.utm.ApplyUTM());
+    EXPECT_FALSE(project.utm.UseMeanElev());
+    EXPECT_EQ(project.utm.ConstantScaleFactor(), 1.0);
+}
+
 TEST_F(UtmDialog, ReadsAndShowsTheUsersDecimalSeparator)
 {
     dlg.SetNumberFormat(TNumberFormat{","});

@@ -1111,6 +1111,56 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
          EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
      }},
+    // An angle the traverse needs left empty: refused, the empty cell named and made current,
+    // instead of being computed as 0.
+    {"BlankAngleIsRefusedNamingTheCell",
+     Start::Typed,
+     {Click{2, 5}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The horizontal angle at station C is empty, but the traverse needs it: type the angle (station "
+                "No. 3, Horizontal Angle)."},
+     {{2, 5, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 2);
+         EXPECT_EQ(S(t).Grid().Row(), 5);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // Closing controls typed, start coordinates not: refused, instead of placing the traverse
+    // and its closing controls from (0, 0).
+    {"ClosedTraverseWithoutStartCoordinatesIsRefused",
+     Start::Typed,
+     {Click{5, 1}, ShiftClick{6, 3}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
+                "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
+     {{5, 1, ""}, {6, 3, ""}, {5, 7, "900"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 5);
+         EXPECT_EQ(S(t).Grid().Row(), 3);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // A side-shot left with neither a control azimuth on its first line nor coordinates at both of
+    // its ends: refused at that azimuth cell, instead of being carried from azimuth 0.
+    {"SideShotWithoutAFirstAzimuthIsRefused",
+     Start::Typed,
+     {Click{5, 1}, ShiftClick{6, 1}, Press{"Delete"}, Click{5, 7}, ShiftClick{6, 9}, Press{"Delete"}, Click{1, 1},
+      Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
+                "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
+                "No. 1 and 2, Control Azimuth)."},
+     {{5, 1, ""}, {5, 7, ""}, {6, 9, ""}, {5, 3, "1000"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 3);
+         EXPECT_EQ(S(t).Grid().Row(), 2);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
     // A NaN in a record the computation does not even use: the project opens with its lines, the
     // value at its default, a warning naming the file and the record, and it counts as changed.
     {"DamagedRecordOpensWithAWarning",
@@ -1472,7 +1522,7 @@ TEST_F(MainWindowTest, RealSaveDialogsAskAboutTheFileThatWillBeWritten)
     const QString keep = SaveWorkedExample("keep.trv");
     prompts.answers = {TPromptResult::Ok};
     RunClosingModals([&] { window->tbtMainCalcClick(); });
-    Type(1, 11, "X");
+    Type(7, 11, "X"); // a note: the traverse still computes
     const QByteArray kept = ReadAll(keep);
     {
         QFile old(Path("result.xlsx"));
@@ -1505,7 +1555,7 @@ TEST_F(MainWindowTest, RealSaveDialogsAskAboutTheFileThatWillBeWritten)
         EXPECT_EQ(window->mnuFileSaveAsClick(), TSaveOutcome::Saved);
     }
     EXPECT_EQ(window->FFileName, keep);
-    EXPECT_EQ(StoredLine(keep, 11).substr(0, 1), "X");
+    EXPECT_NE(StoredLine(keep, 11).find('X'), std::string::npos);
 
     // The spreadsheet file: "result" where result.xlsx exists.
     prompts.answers = {TPromptResult::Ok};
