@@ -229,7 +229,8 @@ TEST(Analysis, PointsAndTheTablesGroupedCoordinatesInEitherFormat)
     for (const char* sep : {".", ","}) {
         SCOPED_TRACE(sep);
         const auto r =
-            Analyse({"A\t\t\t\t1,524,012.482\t1000", "", "B\t90.3", "\t\t\t12.25", "C", "", "D"}, TNumberFormat{sep});
+            Analyse({"A\t\t\t\t1,524,012.482\t1000", "\t\t45\t1", "B\t90.3", "\t\t\t12.25", "C\t1", "\t\t\t1", "D"},
+                    TNumberFormat{sep});
         ASSERT_TRUE(r.ok);
         EXPECT_NEAR(r.Sta(0).FFixedCoord.North, 1524012.482, kLenTolM);
         EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 90.5, kAngleTolDeg);
