@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace vm::dxf {
 
@@ -19,7 +20,14 @@ using detail::cut255;
 
 namespace {
 
-int g_nesting = 0; // insert levels entered by the current drawing, linking or description
+int g_nesting = 0;                    // insert levels entered by the current drawing, linking or description
+std::vector<const Block_*> g_linking; // blocks whose inserts are being linked, outermost first
+
+DXF_block_exception too_deep(const std::string& name)
+{
+    return DXF_block_exception(Block_Link_Error::Too_Deep, "Block " + name + " is nested more than " +
+                                                               std::to_string(MAX_INSERT_NESTING) + " levels deep");
+}
 
 class Nesting_Guard {
   public:
@@ -42,14 +50,29 @@ Block_::Block_(std::string BNAME, const Point3D& REFPOINT) : NAME(std::move(BNAM
 
 void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
 {
-    if (linking_)
-        throw DXF_exception("Block " + NAME + " inserts itself");
+    if (linking_) {
+        // Met again while its own inserts are linked: name the blocks it goes through.
+        const auto self = std::find(g_linking.begin(), g_linking.end(), this);
+        std::string through;
+        for (auto it = self == g_linking.end() ? self : self + 1; it != g_linking.end(); ++it)
+            through += (through.empty() ? "" : ", ") + (*it)->NAME;
+        throw DXF_block_exception(Block_Link_Error::Cycle,
+                                  "Block " + NAME + " inserts itself" + (through.empty() ? "" : " through " + through));
+    }
     if (BLIST && linked_to_ == BLIST)
         return;
+    // Refused on the way down, so that a long chain of blocks never recurses deeper than this.
+    if (g_linking.size() > static_cast<std::size_t>(MAX_INSERT_NESTING))
+        throw too_deep(NAME);
     linking_ = true;
+    g_linking.push_back(this);
     struct Done {
         bool& flag;
-        ~Done() { flag = false; }
+        ~Done()
+        {
+            flag = false;
+            g_linking.pop_back();
+        }
     } done{linking_};
     int levels = 0;
     for (auto& e : ENTITIES)
@@ -65,9 +88,12 @@ void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matri
 {
     Matrix m;
     const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
+    const bool nested = g_nesting >= 2;
     for (auto& e : ENTITIES) {
         if (!ACANVAS.Count_Drawn(e->DRAW_COST()))
             return;
+        if (nested)
+            ++ACANVAS.Nested_Entities;
         if (auto* c = dynamic_cast<Circle_*>(e.get()))
             c->SCALEFACTOR = SCALEFACTOR;
         e->DRAW(ACANVAS, MAP_FN, t);
@@ -139,11 +165,16 @@ void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
     BLOCKLIST = BLIST;
     if (BLOCKNAME.empty())
         return;
-    Block_& block = BLOCK();
-    block.UPDATE_BLOCK_LINKS(BLIST);
-    if (1 + block.INSERT_LEVELS() > MAX_INSERT_NESTING)
-        throw DXF_exception("Block " + BLOCKNAME + " is nested more than " + std::to_string(MAX_INSERT_NESTING) +
-                            " levels deep");
+    try {
+        Block_& block = BLOCK();
+        block.UPDATE_BLOCK_LINKS(BLIST);
+        if (1 + block.INSERT_LEVELS() > MAX_INSERT_NESTING)
+            throw too_deep(BLOCKNAME);
+    } catch (DXF_block_exception& e) {
+        if (!e.AT)
+            e.AT = this;
+        throw;
+    }
 }
 
 Block_& Insert_::BLOCK() const
@@ -151,12 +182,11 @@ Block_& Insert_::BLOCK() const
     if (BLOCKPTR)
         return *BLOCKPTR;
     if (BLOCKLIST)
-        for (const auto& e : BLOCKLIST->ENTITIES)
-            if (auto* b = dynamic_cast<Block_*>(e.get()); b && b->NAME == BLOCKNAME) {
-                BLOCKPTR = b;
-                return *b;
-            }
-    throw DXF_exception("Block reference " + BLOCKNAME + " not found");
+        if (Block_* b = BLOCKLIST->Find_Block(BLOCKNAME)) {
+            BLOCKPTR = b;
+            return *b;
+        }
+    throw DXF_block_exception(Block_Link_Error::Not_Found, "Block reference " + BLOCKNAME + " not found");
 }
 
 void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)

@@ -25,6 +25,20 @@ void Entity_List::Draw_Primitives(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP
     }
 }
 
+Block_* Entity_List::Find_Block(std::string_view NAME) const
+{
+    if (indexed_ > ENTITIES.size() || (indexed_ > 0 && ENTITIES[indexed_ - 1].get() != last_indexed_)) {
+        blocks_by_name_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < ENTITIES.size(); ++indexed_)
+        if (auto* b = dynamic_cast<Block_*>(ENTITIES[indexed_].get()))
+            blocks_by_name_.try_emplace(b->NAME, b); // the first of a name stays
+    last_indexed_ = indexed_ > 0 ? ENTITIES[indexed_ - 1].get() : nullptr;
+    const auto it = blocks_by_name_.find(std::string(NAME));
+    return it == blocks_by_name_.end() ? nullptr : it->second;
+}
+
 void Entity_List::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const
 {
     for (const auto& e : ENTITIES)

@@ -39,6 +39,7 @@ Colour colour_of_index(std::int32_t COL);
 
 class Entity_List;
 class Block_;
+class Insert_;
 
 /// Marks a pixel with a diagonal cross covering x-2..x+2, y-2..y+2.
 void draw_cross(DXF_Canvas& ACANVAS, ScreenPoint P1);
@@ -253,6 +254,21 @@ class Attdef_ : public Attrib_ {
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
 };
 
+/// Why an insert cannot be linked to its block.
+enum class Block_Link_Error {
+    Not_Found, ///< no block of that name
+    Cycle,     ///< the block inserts itself, directly or through other blocks
+    Too_Deep,  ///< blocks nested more than MAX_INSERT_NESTING levels
+};
+
+/// Raised by linking; the message says what is wrong in the user's words.
+class DXF_block_exception : public DXF_exception {
+  public:
+    DXF_block_exception(Block_Link_Error KIND_, const std::string& TEXT) : DXF_exception(TEXT), KIND(KIND_) {}
+    Block_Link_Error KIND;
+    const Insert_* AT = nullptr; ///< the innermost insert that could not be linked
+};
+
 /// DXF BLOCK ... ENDBLK: a named group of member entities.
 class Block_ : public DXF_Entity {
   public:
@@ -264,7 +280,8 @@ class Block_ : public DXF_Entity {
 
     const char* CLASS_NAME() const override { return "Block_"; }
     /// Links the member inserts once per block list, however many inserts place the block;
-    /// DXF_exception when the block inserts itself or nests more than MAX_INSERT_NESTING levels.
+    /// DXF_block_exception when a block is missing, inserts itself or nests more than
+    /// MAX_INSERT_NESTING levels.
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
     /// Levels of inserts within the block (0 without inserts), found by linking.
     int INSERT_LEVELS() const { return insert_levels_; }
