@@ -1,5 +1,7 @@
 // The plot window, offscreen: building from a computed traverse and the base drawing, the
 // pictures it shows, the copy and save commands, and a missing or damaged base drawing.
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
 #include "plot/BaseDrawing.h"
 #include "plot/PlotDrawing.h"
 #include "plot/PlotTraverse.h"
@@ -237,6 +239,60 @@ TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
     EXPECT_EQ(count("  ATTRIB "), 5u);
 }
 
+// The delivered base drawing with a block MARK (a green circle) inserted in both BM and TBM,
+// MARK defined first, as other programs write it.
+std::string BaseWithNestedBlocks()
+{
+    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    EXPECT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
+    dxf::Entity_List& blocks = load.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
+    auto mark = std::make_unique<dxf::Block_>("MARK", dxf::ORIGIN3D);
+    mark->ENTITIES.push_back(std::make_unique<dxf::Circle_>(dxf::WCS_Z, dxf::ORIGIN3D, 0.4, 3));
+    blocks.ENTITIES.insert(blocks.ENTITIES.begin(), std::move(mark));
+    for (const char* name : {"BM", "TBM"}) {
+        auto ins = std::make_unique<dxf::Insert_>(dxf::WCS_Z, dxf::ORIGIN3D, dxf::Point3D{1, 1, 1}, 0, 3,
+                                                  std::vector<std::unique_ptr<dxf::Attrib_>>{}, "MARK");
+        ins->UPDATE_BLOCK_LINKS(&blocks);
+        blocks.Find_Block(name)->ENTITIES.push_back(std::move(ins));
+    }
+    return dxf::write_dxf_to_string(*load.DRAWING);
+}
+
+// A plot over a base drawing with nested blocks is saved (merging reverses the block list, so
+// the parents come first in the drawing), read back by our reader and by ezdxf, and serves as
+// the base drawing again with every symbol drawn.
+TEST_F(PlotWindow, PlotOverNestedBlocksSavesAFileThatServesAsBaseDrawingAgain)
+{
+    user.WriteBase(BaseWithNestedBlocks());
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    ASSERT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    const int green = CountColour(window->PlotImage(), qRgb(0, 255, 0));
+    EXPECT_GT(green, 5 * 8) << "a green mark in each of the five symbols";
+
+    QTemporaryDir out;
+    const QString saved = out.path() + "/plot.dxf";
+    prompts.files = {saved};
+    window->tbtSaveDXFClick();
+    ASSERT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    const auto ours = dxf::Create_From_File(saved.toStdString());
+    EXPECT_TRUE(ours.Ok()) << ours.ERROR.MESSAGE;
+    if (test::EzdxfAvailable()) {
+        const test::Ezdxf check = test::RunEzdxf("check", saved.toStdString());
+        EXPECT_EQ(check.out, "ok\n") << "strict read, audit without errors or fixes";
+    }
+
+    QFile::remove(user.BasePath());
+    ASSERT_TRUE(QFile::copy(saved, user.BasePath()));
+    window->hide();
+    ShowWith(run->List());
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    // The saved plot brings its own symbols and labels along, drawn under the new ones and
+    // covering a few of their pixels; without the nested block no mark would show at all.
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 255, 0)), green * 3 / 4);
+    Grab("plot_over_its_own_saved_plot.png");
+}
+
 TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
 {
     const auto run = test::ComputeLines(test::kWorkedExample);
@@ -341,7 +397,8 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
 }
 
 // A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the
-// traverse drawn, the base drawing up to the canvas's limit, and the user told once.
+// traverse drawn, the base drawing until the repaint's time runs out, and the user told once,
+// with the cause.
 TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessage)
 {
     QFile::remove(user.BasePath());
@@ -351,8 +408,10 @@ TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessag
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
-    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too large to show whole: drawing stopped after "
-                                                 "about 500000 entities."))
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too slow to show whole: drawing stopped after "
+                                                 "0.4 s, with "))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(prompts.asked[0].text.contains("placed by blocks inserted within blocks"))
         << prompts.asked[0].text.toStdString();
     EXPECT_TRUE(window->isVisible());
     // The traverse's layers come first and are drawn whole; zooming and copying repaint
