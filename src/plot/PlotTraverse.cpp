@@ -31,9 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <exception>
-#include <limits>
 
 namespace vm::plot {
 
@@ -58,17 +56,13 @@ const QString kExitHint = QStringLiteral("Exit traverse plotting.");
 const QString kPlotHint = QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
 const QString kViewRefused = QStringLiteral("This view cannot be drawn: the base drawing holds points too far from "
                                             "the rest. The previous view is kept.");
-// A repaint is bounded by its time, so that zooming and panning stay responsive whatever the
-// base drawing holds; a drawing that repaints within it is drawn whole.
-constexpr int kRepaintMs = 400;
-
 } // namespace
 
 QString DrawingStoppedText(const dxf::DXF_Canvas& canvas)
 {
     QString text = QStringLiteral("The drawing is too slow to show whole: drawing stopped after %1 s, with %2 entities "
                                   "drawn.")
-                       .arg(kRepaintMs / 1000.0)
+                       .arg(TQPainterCanvas::REPAINT_MS / 1000.0)
                        .arg(canvas.Entities_Drawn());
     // What the time went to, by what each kind costs against a line (measured: a text turned
     // from the horizontal about a thousand lines, a level text some twenty).
@@ -297,12 +291,7 @@ void TfrmPlotTraverse::CadWinPaint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     TQPainterCanvas canvas(painter);
-    canvas.Set_Drawing_Limit(std::numeric_limits<long>::max());
-    canvas.Set_Time_Limit(kRepaintMs);
-    // Entities wholly outside the visible pixels are passed over.
-    if (const QPaintDevice* device = painter.device(); device && device->devicePixelRatioF() > 0)
-        canvas.Set_View(static_cast<int>(std::ceil(device->width() / device->devicePixelRatioF())),
-                        static_cast<int>(std::ceil(device->height() / device->devicePixelRatioF())));
+    canvas.Bound_As_A_Repaint();
     const dxf::REAL_TO_SCREEN map = FCadWin->RealToScreenFn();
     for (const dxf::Outline_Line& line : FEntList)
         // Block definitions are drawn where they are inserted, not at the origin.

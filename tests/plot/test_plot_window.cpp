@@ -293,6 +293,65 @@ TEST_F(PlotWindow, PlotOverNestedBlocksSavesAFileThatServesAsBaseDrawingAgain)
     Grab("plot_over_its_own_saved_plot.png");
 }
 
+// A flat survey drawing beside the traverse: 60,000 points, each with a number and a level text
+// and a breakline (a weighted count of 600,000, which a count of entities used to cut, whole
+// layers missing). It repaints well within the time and is drawn whole, without a message.
+TEST_F(PlotWindow, LargeFlatBaseDrawingIsDrawnWholeWithoutAMessage)
+{
+    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    ASSERT_TRUE(load.Ok());
+    dxf::DXF_Object& d = *load.DRAWING;
+    d.New_Layer("Points", false).LAYER_COLINX = 1;
+    d.New_Layer("Breaklines", false).LAYER_COLINX = 3; // green, drawn last
+    for (int i = 0; i < 60'000; ++i) {
+        const dxf::Point3D p{900.0 + (i % 300) * 1.0, 900.0 + (i / 300) * 1.0, 0};
+        d.Add_Entity_To_Layer(std::make_unique<dxf::Point_>(dxf::WCS_Z, p, 256), "Points");
+        for (const double dy : {0.3, -0.3}) {
+            auto t = std::make_unique<dxf::Text_>(dxf::WCS_Z, dxf::Point3D{p.X + 0.2, p.Y + dy, 0}, dxf::Point3D{},
+                                                  std::to_string(i), 0.2, 256, 0, dxf::VA_CENTER);
+            t->ROTATION = 90;
+            d.Add_Entity_To_Layer(std::move(t), "Points");
+        }
+        d.Add_Entity_To_Layer(std::make_unique<dxf::Line_>(p, dxf::Point3D{p.X + 0.5, p.Y, 0}, 256), "Breaklines");
+    }
+    user.WriteBase(dxf::write_dxf_to_string(d));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 255, 0)), 1000) << "the last layer is drawn";
+    Grab("plot_over_a_large_flat_survey.png");
+}
+
+// One point far away in the base drawing leaves no room to zoom in (its pixel would pass the
+// limit): the status line says why instead of the view silently staying as it is.
+TEST_F(PlotWindow, ViewRefusedForAFarPointIsExplainedInTheStatusLine)
+{
+    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    ASSERT_TRUE(load.Ok());
+    load.DRAWING->Add_Entity_To_Layer(
+        std::make_unique<dxf::Line_>(dxf::Point3D{1000, 1000, 0}, dxf::Point3D{1e10, 1e10, 0}, 1), "0");
+    user.WriteBase(dxf::write_dxf_to_string(*load.DRAWING));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    Zoom_panel* cad = window->CadWin();
+    const Params fitted = cad->Current_Params();
+    EXPECT_FALSE(window->StatusText().contains("cannot be drawn"));
+    cad->Zoom(1 / 1000.0);
+    cad->ClientArea()->repaint();
+    EXPECT_EQ(cad->Current_Params(), fitted);
+    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn: the base drawing holds points too far"))
+        << window->StatusText().toStdString();
+    Grab("plot_far_point_refused.png");
+    // Moving over the drawing keeps the reason until a view is drawn again.
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cad->ClientArea(), &move);
+    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn"));
+    cad->Zoom(1);
+    cad->ClientArea()->repaint();
+    QCoreApplication::sendEvent(cad->ClientArea(), &move);
+    EXPECT_TRUE(window->StatusText().startsWith("Left click and drag to zoom"));
+}
+
 TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
 {
     const auto run = test::ComputeLines(test::kWorkedExample);
