@@ -101,8 +101,9 @@ int main(int argc, char** argv)
             const Result& m = rs[rs.size() / 2];
             char name[16];
             std::snprintf(name, sizeof name, "fit x%g", zoom);
-            std::printf("%-10s %-7s %10.1f %6s %9ld %8ld %8ld %9ld  (%zu runs)\n", name, windowRule ? "window" : "count",
-                        m.ms, m.whole ? "yes" : "CUT", m.entities, m.turned, m.level, m.nested, rs.size());
+            std::printf("%-10s %-7s %10.1f %6s %9ld %8ld %8ld %9ld  (%zu runs)\n", name,
+                        windowRule ? "window" : "count", m.ms, m.whole ? "yes" : "CUT", m.entities, m.turned, m.level,
+                        m.nested, rs.size());
             std::fflush(stdout);
         }
     }

@@ -84,6 +84,107 @@ void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
     linked_to_ = BLIST;
 }
 
+namespace {
+
+// Most a placement stretches a length: its largest singular value, exact for placements in
+// the drawing plane (a rotation keeps lengths: nested turned blocks must not widen their reach
+// level by level), otherwise bounded by the Frobenius norm of its linear part.
+double stretch(const Matrix* T)
+{
+    if (!T)
+        return 1.0;
+    const auto& v = T->Val;
+    if (v[0][2] == 0 && v[1][2] == 0 && v[2][0] == 0 && v[2][1] == 0) {
+        const double sum = v[0][0] * v[0][0] + v[0][1] * v[0][1] + v[1][0] * v[1][0] + v[1][1] * v[1][1];
+        const double det = v[0][0] * v[1][1] - v[0][1] * v[1][0];
+        const double in_plane = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+        return std::max(in_plane, std::fabs(v[2][2])) * (1 + 1e-12);
+    }
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sum += v[i][j] * v[i][j];
+    return std::sqrt(sum);
+}
+
+} // namespace
+
+const Block_::Reach& Block_::MEMBER_REACH() const
+{
+    if (reach_found_ && reach_scale_ == SCALEFACTOR.X)
+        return reach_;
+    if (reach_finding_) // a block that reaches itself: never passed over
+        return reach_ = {};
+    reach_finding_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reach_finding_};
+    // Spheres around the members; the block's is centred among their centres and reaches the
+    // farthest of them (no box between, whose corners would widen it at every level).
+    std::vector<std::pair<Point3D, double>> parts;
+    parts.reserve(ENTITIES.size());
+    bool known = true;
+    for (const auto& e : ENTITIES) {
+        if (!known)
+            break;
+        if (const auto* ins = dynamic_cast<const Insert_*>(e.get())) {
+            // An insert's attributes stay where their own coordinates put them.
+            if (!ins->ATTRIBS.empty()) {
+                known = false;
+            } else if (!ins->BLOCKNAME.empty()) {
+                try {
+                    const Block_& child = ins->BLOCK();
+                    const Reach& r = child.MEMBER_REACH();
+                    Matrix m;
+                    const Matrix* t = combine_transformations(child.OCS_WCS.get(), ins->OCS_WCS.get(), m);
+                    known = r.KNOWN;
+                    if (known)
+                        parts.emplace_back(t ? TransformPoint(*t, r.CENTRE) : r.CENTRE, r.RADIUS * stretch(t));
+                } catch (const DXF_exception&) {
+                    known = false;
+                }
+            }
+        } else if (dynamic_cast<const Attrib_*>(e.get()) || e->OCS_WCS) {
+            known = false; // drawn at its own coordinates, or in a plane of its own
+        } else if (const auto* t = dynamic_cast<const Text_*>(e.get())) {
+            // As far as a text can reach from its point, whichever way it turns (a glyph is
+            // rarely wider than one and a half heights; the label gap is 7 units).
+            parts.emplace_back(t->ALIGN_PT, 7 + std::fabs(t->H) * 1.5 * (static_cast<double>(t->TEXTSTR.size()) + 1));
+        } else if (const auto* c = dynamic_cast<const Circle_*>(e.get())) {
+            parts.emplace_back(c->P1, std::fabs(c->RADIUS) * std::max(1.0, std::fabs(SCALEFACTOR.X)));
+        } else {
+            constexpr double kHuge = 1e300;
+            Point3D mx{-kHuge, -kHuge, -kHuge}, mn{kHuge, kHuge, kHuge};
+            try {
+                e->MAX_MIN_EXTENTS(mx, mn);
+            } catch (const DXF_exception&) {
+                known = false;
+            }
+            if (known && mx.X >= mn.X && mx.Y >= mn.Y && mx.Z >= mn.Z)
+                parts.emplace_back(Point3D{(mx.X + mn.X) / 2, (mx.Y + mn.Y) / 2, (mx.Z + mn.Z) / 2},
+                                   std::hypot(mx.X - mn.X, mx.Y - mn.Y, mx.Z - mn.Z) / 2);
+        }
+    }
+    reach_ = {};
+    if (known) {
+        Point3D lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+        for (const auto& [c, r] : parts) {
+            lo = {std::min(lo.X, c.X), std::min(lo.Y, c.Y), std::min(lo.Z, c.Z)};
+            hi = {std::max(hi.X, c.X), std::max(hi.Y, c.Y), std::max(hi.Z, c.Z)};
+        }
+        if (!parts.empty())
+            reach_.CENTRE = {(lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
+        for (const auto& [c, r] : parts)
+            reach_.RADIUS = std::max(
+                reach_.RADIUS, std::hypot(c.X - reach_.CENTRE.X, c.Y - reach_.CENTRE.Y, c.Z - reach_.CENTRE.Z) + r);
+        reach_.KNOWN = std::isfinite(reach_.RADIUS);
+    }
+    reach_found_ = true;
+    reach_scale_ = SCALEFACTOR.X;
+    return reach_;
+}
+
 void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
 {
     Matrix m;
@@ -198,8 +299,20 @@ void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
     const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
     for (auto& a : ATTRIBS)
         a->DRAW(ACANVAS, MAP_FN, t);
-    if (!BLOCKNAME.empty())
-        BLOCK().DRAW(ACANVAS, MAP_FN, t);
+    if (BLOCKNAME.empty())
+        return;
+    Block_& block = BLOCK();
+    if (ACANVAS.Has_View()) {
+        // A block wholly outside the view is passed over with all it nests.
+        if (const Block_::Reach& r = block.MEMBER_REACH(); r.KNOWN) {
+            Matrix mb;
+            const Matrix* tb = combine_transformations(block.OCS_WCS.get(), t, mb);
+            const Mapped_Point c = MAP_FN(r.CENTRE, tb);
+            if (ACANVAS.Outside_View(c.P, r.RADIUS * stretch(tb) * c.SCALE + 2))
+                return;
+        }
+    }
+    block.DRAW(ACANVAS, MAP_FN, t);
 }
 
 void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN)

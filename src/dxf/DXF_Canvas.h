@@ -73,6 +73,7 @@ class DXF_Canvas {
         view_h_ = HEIGHT;
         has_view_ = true;
     }
+    bool Has_View() const { return has_view_; }
     /// Whether everything within REACH pixels of P lies outside the view: what would be drawn
     /// there costs time and shows nothing.
     bool Outside_View(ScreenPoint P, double REACH) const

@@ -293,7 +293,22 @@ class Block_ : public DXF_Entity {
     double CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D&) const override { return 1e9; }
     Point3D CLOSEST_VERTEX(const Point3D&) const override { return {1e9, 1e9, 1e9}; }
 
+    /// A sphere in the block's own coordinates that holds everything drawing the block draws,
+    /// so that an insert can pass over a block wholly outside the view. Not KNOWN when a
+    /// member draws where the placement does not put it (attributes) or cannot be measured.
+    struct Reach {
+        Point3D CENTRE;
+        double RADIUS = 0;
+        bool KNOWN = false;
+    };
+    /// Found on first use and again when SCALEFACTOR changes.
+    const Reach& MEMBER_REACH() const;
+
   private:
+    mutable Reach reach_;
+    mutable bool reach_found_ = false;
+    mutable bool reach_finding_ = false;
+    mutable double reach_scale_ = 0;
     const Entity_List* linked_to_ = nullptr; ///< the block list its inserts are linked against
     bool linking_ = false;                   ///< its inserts are being linked (a cycle if met again)
     int insert_levels_ = 0;

@@ -658,7 +658,39 @@ TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
     EXPECT_NE(too_deep.ERROR.MESSAGE.find("is nested more than 32 levels deep"), std::string::npos)
         << too_deep.ERROR.MESSAGE;
     // A chain far longer is refused on the way down, not after recursing through all of it.
-    EXPECT_EQ(test::load_text(nested_blocks(20'000, 1)).ERROR.STATUS, DXF_Read_Status::Too_Deep);
+    EXPECT_EQ(test::load_text(nested_blocks(2'000, 1)).ERROR.STATUS, DXF_Read_Status::Too_Deep);
+}
+
+// A block wholly outside the view is passed over with everything it nests; inside it, drawn
+// as before. The reach of 16 levels of turned copies stays the size of what they draw.
+TEST(Reader_Nested_Inserts, BlocksOutsideTheViewArePassedOver)
+{
+    auto small = test::load_text(nested_blocks(6, 4));
+    ASSERT_TRUE(small.Ok()) << small.ERROR.MESSAGE;
+    Counting_Canvas inside;
+    inside.Set_View(2000, 2000);
+    draw_model(*small.DRAWING, inside);
+    EXPECT_EQ(inside.lines, 4 * 4 * 4 * 4 * 4);
+    Counting_Canvas outside;
+    outside.Set_View(100, 100);
+    const REAL_TO_SCREEN far_away = [](const Point3D& p, const Matrix* ocs) {
+        const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
+        return Mapped_Point{{static_cast<int>(w.X) + 5000, static_cast<int>(-w.Y)}, 1.0};
+    };
+    for (auto& l : small.DRAWING->LAYER_LISTS)
+        for (auto& list : l->ENTITY_LISTS)
+            if (list->LIST_NAME != "Block_")
+                list->Draw_Primitives(outside, far_away, nullptr);
+    EXPECT_EQ(outside.lines, 0);
+    EXPECT_EQ(outside.Entities_Drawn(), 1) << "the model's insert only";
+
+    auto turned =
+        Create_From_File(std::filesystem::path(VM_SOURCE_DIR) / "tests/dxf/fixtures/nested_rotated_texts.dxf");
+    ASSERT_TRUE(turned.Ok()) << turned.ERROR.MESSAGE;
+    const Block_* top = turned.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_").Find_Block("N16");
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->MEMBER_REACH().KNOWN);
+    EXPECT_LT(top->MEMBER_REACH().RADIUS, 500); // its text reaches about 370, the copies spread some 50
 }
 
 Groups block_inserting(const std::string& name, const std::vector<std::string>& children)

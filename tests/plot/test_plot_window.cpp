@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGlyphRun>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -455,13 +457,27 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
 }
 
+// The drawing of FIXTURE with its one model insert moved into the worked example's traverse.
+std::string MovedOntoTheTraverse(const char* fixture)
+{
+    auto load = dxf::Create_From_File(fixture);
+    EXPECT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
+    for (auto& layer : load.DRAWING->LAYER_LISTS)
+        for (auto& list : layer->ENTITY_LISTS)
+            for (auto& e : list->ENTITIES)
+                if (auto* ins = dynamic_cast<dxf::Insert_*>(e.get())) {
+                    ins->P1 = {1050, 950, 0};
+                    ins->INIT_OCS_WCS_MATRIX(ins->AXIS);
+                }
+    return dxf::write_dxf_to_string(*load.DRAWING);
+}
+
 // A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the
 // traverse drawn, the base drawing until the repaint's time runs out, and the user told once,
 // with the cause.
 TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessage)
 {
-    QFile::remove(user.BasePath());
-    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_inserts.dxf", user.BasePath()));
+    user.WriteBase(MovedOntoTheTraverse(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_inserts.dxf"));
     const auto run = test::ComputeLines(test::kWorkedExample);
     ShowWith(run->List());
     QCoreApplication::processEvents();
@@ -486,6 +502,40 @@ TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessag
     ShowWith(run->List());
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+// 8 KB whose 16 levels of blocks each place the one below three times, each copy turned: 43
+// million texts at an angle, more than any machine draws in a repaint. Placed away from the
+// traverse it costs nothing and the view is drawn whole; placed on it, every repaint stops in
+// its time with the traverse drawn, and the message says where the time went.
+TEST_F(PlotWindow, NestedRotatedTextsStopInTimeAndTheMessageNamesThem)
+{
+    QFile::remove(user.BasePath());
+    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_rotated_texts.dxf", user.BasePath()));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.asked.empty()) << "outside the view: passed over whole";
+
+    window->hide();
+    user.WriteBase(MovedOntoTheTraverse(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_rotated_texts.dxf"));
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString& text = prompts.asked[0].text;
+    EXPECT_TRUE(text.contains("texts drawn at an angle")) << text.toStdString();
+    EXPECT_TRUE(text.contains("placed by blocks inserted within blocks")) << text.toStdString();
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100) << "the traverse is drawn";
+    Grab("plot_nested_rotated_texts.png");
+    // Zooming repaints within its time again, without a second message.
+    QElapsedTimer timer;
+    timer.start();
+    window->CadWin()->Zoom(0.125);
+    window->CadWin()->ClientArea()->repaint();
+    QCoreApplication::processEvents();
+    std::printf("zoomed repaint of nested rotated texts: %lld ms\n", static_cast<long long>(timer.elapsed()));
+    Grab("plot_nested_rotated_texts_zoomed.png");
+    EXPECT_EQ(prompts.asked.size(), 1u);
 }
 
 // A base drawing with a closed polyline, a 3DFACE and a SOLID beside the traverse: the first two
