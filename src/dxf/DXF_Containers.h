@@ -35,12 +35,12 @@ class Entity_List {
     Block_* Find_Block(std::string_view NAME) const;
 
   private:
-    // Blocks by name, built over the entities added since the last look-up. Entities are
-    // appended (reading, merging); a list that shrank or whose last indexed entity moved
-    // (merging reverses lists) is indexed afresh.
-    mutable std::unordered_map<std::string, Block_*> blocks_by_name_;
+    // Blocks by name (their place in the list), built over the entities appended since the
+    // last look-up, as reading and merging add them. A hit is checked against the list; a
+    // stale hit or a miss indexes the list afresh once, so no removed block is ever returned.
+    mutable std::unordered_map<std::string, std::size_t> blocks_by_name_;
     mutable std::size_t indexed_ = 0;
-    mutable const DXF_Entity* last_indexed_ = nullptr;
+    void index_blocks(bool afresh) const;
 };
 
 class DXF_Layer {

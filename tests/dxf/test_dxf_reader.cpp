@@ -775,6 +775,15 @@ TEST(Reader_Blocks, FirstBlockOfANameIsFoundAsTheListChanges)
     EXPECT_EQ(list.Find_Block("TBM"), later);
     list.ENTITIES.clear();
     EXPECT_EQ(list.Find_Block("TBM"), nullptr);
+
+    // A block replaced in place (same size, same last entity) is never found under its old name.
+    add("A");
+    add("B");
+    add("C");
+    ASSERT_NE(list.Find_Block("B"), nullptr);
+    list.ENTITIES[1] = std::make_unique<Block_>("D", ORIGIN3D);
+    EXPECT_EQ(list.Find_Block("B"), nullptr);
+    EXPECT_EQ(list.Find_Block("D"), list.ENTITIES[1].get());
 }
 
 // A pipe would block the read for good and a device never end it: only regular files are read.
