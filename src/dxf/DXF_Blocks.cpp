@@ -137,7 +137,7 @@ const Block_::Reach& Block_::MEMBER_REACH() const
                     const Block_& child = ins->BLOCK();
                     const Reach& r = child.MEMBER_REACH();
                     Matrix m;
-                    const Matrix* t = combine_transformations(child.OCS_WCS.get(), ins->OCS_WCS.get(), m);
+                    const Matrix* t = combine_transformations(child.OCS_WCS.get(), ins->PLACEMENT(), m);
                     known = r.KNOWN;
                     if (known)
                         parts.emplace_back(t ? TransformPoint(*t, r.CENTRE) : r.CENTRE, r.RADIUS * stretch(t));
@@ -247,7 +247,14 @@ Insert_::Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, d
 void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
 {
     AXIS = OCSAXIS;
-    const Point3D& N = OCSAXIS;
+    OCS_WCS.reset(); // made again from the new values when next used
+}
+
+const Matrix* Insert_::PLACEMENT() const
+{
+    if (OCS_WCS)
+        return OCS_WCS.get();
+    const Point3D& N = AXIS;
     constexpr double kSmallAxis = 1.0 / 64.0;
     const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis) ? normalize(cross(WCS_Y, N))
                                                                                     : normalize(cross(WCS_Z, N));
@@ -256,9 +263,16 @@ void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
     m = MatrixMultiply(m, ScaleMatrix(SCALE));
     m = MatrixMultiply(m, TranslateMatrix(P1));
     m = MatrixMultiply(m, CreateTransformation(ax, ay, N));
-    if (!OCS_WCS)
-        OCS_WCS = std::make_unique<Matrix>();
-    *OCS_WCS = m;
+    // The matrix is a cache of the placement fields: making it changes nothing a caller sees.
+    auto& self = const_cast<Insert_&>(*this);
+    self.OCS_WCS = std::make_unique<Matrix>(m);
+    return OCS_WCS.get();
+}
+
+void Insert_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
+    PLACEMENT();
+    Point_::DRAWVERTICES(ACANVAS, MAP_FN, OCS);
 }
 
 void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
@@ -296,7 +310,7 @@ void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
     if (guard.too_deep())
         return;
     Matrix m;
-    const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
+    const Matrix* t = combine_transformations(PLACEMENT(), OCS, m);
     for (auto& a : ATTRIBS)
         a->DRAW(ACANVAS, MAP_FN, t);
     if (BLOCKNAME.empty())
@@ -318,7 +332,7 @@ void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
 void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN)
 {
     DXF_Entity::WRITE_TO_DXF(IO, LAYER, MAP_FN);
-    if (!OCS_WCS) // the head writes the axis only with a matrix; an insert always has one
+    if (!OCS_WCS) // the head writes the axis only with a matrix, made on first use; an insert always writes it
         WRITE_DXF_POINT(IO, 210, AXIS);
     WRITE_DXF_POINT(IO, 10, P1);
     if (!BLOCKNAME.empty())
@@ -342,6 +356,7 @@ void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_
 
 std::string Insert_::DETAILS() const
 {
+    PLACEMENT(); // the description names the axis of every placed insert
     Nesting_Guard guard;
     std::string s = Point_::DETAILS() + "\r\nBlock \t" + BLOCKNAME + "\r\nScaling\t" + Point3DToStr(SCALE) +
                     "\r\nRotation\t" + float_out(ROTATION * 180 / std::numbers::pi) + "\r\nAttribs \t" +

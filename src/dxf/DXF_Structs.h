@@ -331,8 +331,13 @@ class Insert_ : public Point_ {
 
     int NUM_ATTRIBS() const { return static_cast<int>(ATTRIBS.size()); }
     const char* CLASS_NAME() const override { return "Insert_"; }
-    /// Placement: rotate, scale, move to P1, then carry from the OCS into the world.
+    /// Placement: rotate, scale, move to P1, then carry from the OCS into the world. Made on
+    /// first use (PLACEMENT), not here: a site plan reads hundreds of thousands of inserts, and
+    /// the matrix would nearly double the memory each takes.
     void INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) override;
+    /// The placement matrix (OCS_WCS), made now when it is not made yet.
+    const Matrix* PLACEMENT() const;
+    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     Point3D OCS_AXIS() const override { return AXIS; }
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
     long DRAW_COST() const override { return 1 + DRAW_COST_OF_TEXT * NUM_ATTRIBS(); }
