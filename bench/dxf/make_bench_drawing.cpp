@@ -67,7 +67,7 @@ std::unique_ptr<DXF_Object> lines(double bytes)
 {
     auto d = std::make_unique<DXF_Object>("lines");
     d->New_Layer("Lines", false).LAYER_COLINX = 1;
-    const long n = static_cast<long>(bytes / 137); // bytes of one LINE record as written
+    const long n = static_cast<long>(bytes / 114); // bytes of one LINE record as written
     for (long i = 0; i < n; ++i) {
         const double x = 500000.0 + static_cast<double>(i % 1000) * 1.25;
         const double y = 1500000.0 + static_cast<double>(i / 1000) * 1.5;
