@@ -65,14 +65,14 @@ QString DrawingStoppedText(const dxf::DXF_Canvas& canvas)
                        .arg(TQPainterCanvas::REPAINT_MS / 1000.0)
                        .arg(canvas.Entities_Drawn());
     // What the time went to, by what each kind costs against a line (measured: a text turned
-    // from the horizontal about a thousand lines, a level text some twenty).
-    constexpr double kTurnedText = 1000, kLevelText = 20;
+    // from the horizontal about fifty lines, a level text some twenty; bench/dxf/paint_speed).
+    constexpr double kTurnedText = 50, kLevelText = 20;
     const double turned = static_cast<double>(canvas.Turned_Texts) * kTurnedText;
     const double level = static_cast<double>(canvas.Level_Texts) * kLevelText;
     const double rest = static_cast<double>(canvas.Entities_Drawn());
     if (turned >= level && turned >= rest)
         text += QStringLiteral("\nMost of the time went to the %1 texts drawn at an angle: each takes as long as "
-                               "about a thousand lines.")
+                               "about fifty lines.")
                     .arg(canvas.Turned_Texts);
     else if (level >= rest)
         text += QStringLiteral("\nMost of the time went to its %1 texts.").arg(canvas.Level_Texts);
