@@ -22,6 +22,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 /// `s` with ASCII letters in lower case, other bytes as they are (never the locale's rules).
 std::string LowerAscii(std::string_view s);
 
+/// `s` with ASCII letters in upper case, other bytes as they are (never the locale's rules:
+/// under a Turkish locale the C library leaves 'i' as it is).
+std::string UpperAscii(std::string_view s);
+
 /// Whether `a` and `b` are equal with ASCII letters compared without case.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace vm::dxf {
 
@@ -19,7 +20,14 @@ using detail::cut255;
 
 namespace {
 
-int g_nesting = 0; // insert levels entered by the current drawing, linking or description
+int g_nesting = 0;                    // insert levels entered by the current drawing, linking or description
+std::vector<const Block_*> g_linking; // blocks whose inserts are being linked, outermost first
+
+DXF_block_exception too_deep(const std::string& name)
+{
+    return DXF_block_exception(Block_Link_Error::Too_Deep, "Block " + name + " is nested more than " +
+                                                               std::to_string(MAX_INSERT_NESTING) + " levels deep");
+}
 
 class Nesting_Guard {
   public:
@@ -42,14 +50,29 @@ Block_::Block_(std::string BNAME, const Point3D& REFPOINT) : NAME(std::move(BNAM
 
 void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
 {
-    if (linking_)
-        throw DXF_exception("Block " + NAME + " inserts itself");
+    if (linking_) {
+        // Met again while its own inserts are linked: name the blocks it goes through.
+        const auto self = std::find(g_linking.begin(), g_linking.end(), this);
+        std::string through;
+        for (auto it = self == g_linking.end() ? self : self + 1; it != g_linking.end(); ++it)
+            through += (through.empty() ? "" : ", ") + (*it)->NAME;
+        throw DXF_block_exception(Block_Link_Error::Cycle,
+                                  "Block " + NAME + " inserts itself" + (through.empty() ? "" : " through " + through));
+    }
     if (BLIST && linked_to_ == BLIST)
         return;
+    // Refused on the way down, so that a long chain of blocks never recurses deeper than this.
+    if (g_linking.size() > static_cast<std::size_t>(MAX_INSERT_NESTING))
+        throw too_deep(NAME);
     linking_ = true;
+    g_linking.push_back(this);
     struct Done {
         bool& flag;
-        ~Done() { flag = false; }
+        ~Done()
+        {
+            flag = false;
+            g_linking.pop_back();
+        }
     } done{linking_};
     int levels = 0;
     for (auto& e : ENTITIES)
@@ -61,13 +84,117 @@ void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
     linked_to_ = BLIST;
 }
 
+namespace {
+
+// Most a placement stretches a length: its largest singular value, exact for placements in
+// the drawing plane (a rotation keeps lengths: nested turned blocks must not widen their reach
+// level by level), otherwise bounded by the Frobenius norm of its linear part.
+double stretch(const Matrix* T)
+{
+    if (!T)
+        return 1.0;
+    const auto& v = T->Val;
+    if (v[0][2] == 0 && v[1][2] == 0 && v[2][0] == 0 && v[2][1] == 0) {
+        const double sum = v[0][0] * v[0][0] + v[0][1] * v[0][1] + v[1][0] * v[1][0] + v[1][1] * v[1][1];
+        const double det = v[0][0] * v[1][1] - v[0][1] * v[1][0];
+        const double in_plane = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+        return std::max(in_plane, std::fabs(v[2][2])) * (1 + 1e-12);
+    }
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            sum += v[i][j] * v[i][j];
+    return std::sqrt(sum);
+}
+
+} // namespace
+
+const Block_::Reach& Block_::MEMBER_REACH() const
+{
+    if (reach_found_ && reach_scale_ == SCALEFACTOR.X)
+        return reach_;
+    if (reach_finding_) // a block that reaches itself: never passed over
+        return reach_ = {};
+    reach_finding_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reach_finding_};
+    // Spheres around the members; the block's is centred among their centres and reaches the
+    // farthest of them (no box between, whose corners would widen it at every level).
+    std::vector<std::pair<Point3D, double>> parts;
+    parts.reserve(ENTITIES.size());
+    bool known = true;
+    for (const auto& e : ENTITIES) {
+        if (!known)
+            break;
+        if (const auto* ins = dynamic_cast<const Insert_*>(e.get())) {
+            // An insert's attributes stay where their own coordinates put them.
+            if (!ins->ATTRIBS.empty()) {
+                known = false;
+            } else if (!ins->BLOCKNAME.empty()) {
+                try {
+                    const Block_& child = ins->BLOCK();
+                    const Reach& r = child.MEMBER_REACH();
+                    Matrix m;
+                    const Matrix* t = combine_transformations(child.OCS_WCS.get(), ins->PLACEMENT(), m);
+                    known = r.KNOWN;
+                    if (known)
+                        parts.emplace_back(t ? TransformPoint(*t, r.CENTRE) : r.CENTRE, r.RADIUS * stretch(t));
+                } catch (const DXF_exception&) {
+                    known = false;
+                }
+            }
+        } else if (dynamic_cast<const Attrib_*>(e.get()) || e->OCS_WCS) {
+            known = false; // drawn at its own coordinates, or in a plane of its own
+        } else if (const auto* t = dynamic_cast<const Text_*>(e.get())) {
+            // As far as a text can reach from its point, whichever way it turns (a glyph is
+            // rarely wider than one and a half heights; the label gap is 7 units).
+            parts.emplace_back(t->ALIGN_PT, 7 + std::fabs(t->H) * 1.5 * (static_cast<double>(t->TEXTSTR.size()) + 1));
+        } else if (const auto* c = dynamic_cast<const Circle_*>(e.get())) {
+            parts.emplace_back(c->P1, std::fabs(c->RADIUS) * std::max(1.0, std::fabs(SCALEFACTOR.X)));
+        } else {
+            constexpr double kHuge = 1e300;
+            Point3D mx{-kHuge, -kHuge, -kHuge}, mn{kHuge, kHuge, kHuge};
+            try {
+                e->MAX_MIN_EXTENTS(mx, mn);
+            } catch (const DXF_exception&) {
+                known = false;
+            }
+            if (known && mx.X >= mn.X && mx.Y >= mn.Y && mx.Z >= mn.Z)
+                parts.emplace_back(Point3D{(mx.X + mn.X) / 2, (mx.Y + mn.Y) / 2, (mx.Z + mn.Z) / 2},
+                                   std::hypot(mx.X - mn.X, mx.Y - mn.Y, mx.Z - mn.Z) / 2);
+        }
+    }
+    reach_ = {};
+    if (known) {
+        Point3D lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+        for (const auto& [c, r] : parts) {
+            lo = {std::min(lo.X, c.X), std::min(lo.Y, c.Y), std::min(lo.Z, c.Z)};
+            hi = {std::max(hi.X, c.X), std::max(hi.Y, c.Y), std::max(hi.Z, c.Z)};
+        }
+        if (!parts.empty())
+            reach_.CENTRE = {(lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
+        for (const auto& [c, r] : parts)
+            reach_.RADIUS = std::max(
+                reach_.RADIUS, std::hypot(c.X - reach_.CENTRE.X, c.Y - reach_.CENTRE.Y, c.Z - reach_.CENTRE.Z) + r);
+        reach_.KNOWN = std::isfinite(reach_.RADIUS);
+    }
+    reach_found_ = true;
+    reach_scale_ = SCALEFACTOR.X;
+    return reach_;
+}
+
 void Block_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
 {
     Matrix m;
     const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
+    const bool nested = g_nesting >= 2;
     for (auto& e : ENTITIES) {
         if (!ACANVAS.Count_Drawn(e->DRAW_COST()))
             return;
+        if (nested)
+            ++ACANVAS.Nested_Entities;
         if (auto* c = dynamic_cast<Circle_*>(e.get()))
             c->SCALEFACTOR = SCALEFACTOR;
         e->DRAW(ACANVAS, MAP_FN, t);
@@ -120,7 +247,14 @@ Insert_::Insert_(const Point3D& OCSAXIS, const Point3D& P, const Point3D& S_F, d
 void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
 {
     AXIS = OCSAXIS;
-    const Point3D& N = OCSAXIS;
+    OCS_WCS.reset(); // made again from the new values when next used
+}
+
+const Matrix* Insert_::PLACEMENT() const
+{
+    if (OCS_WCS)
+        return OCS_WCS.get();
+    const Point3D& N = AXIS;
     constexpr double kSmallAxis = 1.0 / 64.0;
     const Point3D ax = (std::fabs(N.X) < kSmallAxis && std::fabs(N.Y) < kSmallAxis) ? normalize(cross(WCS_Y, N))
                                                                                     : normalize(cross(WCS_Z, N));
@@ -129,9 +263,16 @@ void Insert_::INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS)
     m = MatrixMultiply(m, ScaleMatrix(SCALE));
     m = MatrixMultiply(m, TranslateMatrix(P1));
     m = MatrixMultiply(m, CreateTransformation(ax, ay, N));
-    if (!OCS_WCS)
-        OCS_WCS = std::make_unique<Matrix>();
-    *OCS_WCS = m;
+    // The matrix is a cache of the placement fields: making it changes nothing a caller sees.
+    auto& self = const_cast<Insert_&>(*this);
+    self.OCS_WCS = std::make_unique<Matrix>(m);
+    return OCS_WCS.get();
+}
+
+void Insert_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
+{
+    PLACEMENT();
+    Point_::DRAWVERTICES(ACANVAS, MAP_FN, OCS);
 }
 
 void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
@@ -139,11 +280,16 @@ void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
     BLOCKLIST = BLIST;
     if (BLOCKNAME.empty())
         return;
-    Block_& block = BLOCK();
-    block.UPDATE_BLOCK_LINKS(BLIST);
-    if (1 + block.INSERT_LEVELS() > MAX_INSERT_NESTING)
-        throw DXF_exception("Block " + BLOCKNAME + " is nested more than " + std::to_string(MAX_INSERT_NESTING) +
-                            " levels deep");
+    try {
+        Block_& block = BLOCK();
+        block.UPDATE_BLOCK_LINKS(BLIST);
+        if (1 + block.INSERT_LEVELS() > MAX_INSERT_NESTING)
+            throw too_deep(BLOCKNAME);
+    } catch (DXF_block_exception& e) {
+        if (!e.AT)
+            e.AT = this;
+        throw;
+    }
 }
 
 Block_& Insert_::BLOCK() const
@@ -151,12 +297,11 @@ Block_& Insert_::BLOCK() const
     if (BLOCKPTR)
         return *BLOCKPTR;
     if (BLOCKLIST)
-        for (const auto& e : BLOCKLIST->ENTITIES)
-            if (auto* b = dynamic_cast<Block_*>(e.get()); b && b->NAME == BLOCKNAME) {
-                BLOCKPTR = b;
-                return *b;
-            }
-    throw DXF_exception("Block reference " + BLOCKNAME + " not found");
+        if (Block_* b = BLOCKLIST->Find_Block(BLOCKNAME)) {
+            BLOCKPTR = b;
+            return *b;
+        }
+    throw DXF_block_exception(Block_Link_Error::Not_Found, "Block reference " + BLOCKNAME + " not found");
 }
 
 void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS)
@@ -165,17 +310,29 @@ void Insert_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
     if (guard.too_deep())
         return;
     Matrix m;
-    const Matrix* t = combine_transformations(OCS_WCS.get(), OCS, m);
+    const Matrix* t = combine_transformations(PLACEMENT(), OCS, m);
     for (auto& a : ATTRIBS)
         a->DRAW(ACANVAS, MAP_FN, t);
-    if (!BLOCKNAME.empty())
-        BLOCK().DRAW(ACANVAS, MAP_FN, t);
+    if (BLOCKNAME.empty())
+        return;
+    Block_& block = BLOCK();
+    if (ACANVAS.Has_View()) {
+        // A block wholly outside the view is passed over with all it nests.
+        if (const Block_::Reach& r = block.MEMBER_REACH(); r.KNOWN) {
+            Matrix mb;
+            const Matrix* tb = combine_transformations(block.OCS_WCS.get(), t, mb);
+            const Mapped_Point c = MAP_FN(r.CENTRE, tb);
+            if (ACANVAS.Outside_View(c.P, r.RADIUS * stretch(tb) * c.SCALE + 2))
+                return;
+        }
+    }
+    block.DRAW(ACANVAS, MAP_FN, t);
 }
 
 void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN)
 {
     DXF_Entity::WRITE_TO_DXF(IO, LAYER, MAP_FN);
-    if (!OCS_WCS) // the head writes the axis only with a matrix; an insert always has one
+    if (!OCS_WCS) // the head writes the axis only with a matrix, made on first use; an insert always writes it
         WRITE_DXF_POINT(IO, 210, AXIS);
     WRITE_DXF_POINT(IO, 10, P1);
     if (!BLOCKNAME.empty())
@@ -199,6 +356,7 @@ void Insert_::WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_
 
 std::string Insert_::DETAILS() const
 {
+    PLACEMENT(); // the description names the axis of every placed insert
     Nesting_Guard guard;
     std::string s = Point_::DETAILS() + "\r\nBlock \t" + BLOCKNAME + "\r\nScaling\t" + Point3DToStr(SCALE) +
                     "\r\nRotation\t" + float_out(ROTATION * 180 / std::numbers::pi) + "\r\nAttribs \t" +

@@ -3,8 +3,10 @@
 
 #include "dxf/DXF_Utils.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,12 +22,19 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
-/// What one drawing on a canvas draws at most, counted in entities (DXF_Entity::DRAW_COST:
-/// a line or point 1, entities that take longer to draw more). Blocks inserted within blocks
-/// multiply their entities level by level, so a small file can ask for more than any screen
-/// can show; past this limit the drawing stops, so that a repaint stays under about a second.
-/// Real base drawings hold a few dozen entities, large site plans some ten thousand.
+/// What one drawing on a canvas draws at most unless told otherwise, counted in entities
+/// (DXF_Entity::DRAW_COST: a line or point 1, entities that take longer to draw more). Blocks
+/// inserted within blocks multiply their entities level by level, so a small file can ask for
+/// more than any screen can show. A window bounds its repaint by time instead
+/// (Set_Time_Limit), which also spares large flat drawings that draw quickly.
 inline constexpr long MAX_DRAWN_ENTITIES = 500'000;
+
+/// What stopped a drawing early.
+enum class Drawing_Stop {
+    None,
+    Count, ///< more than the canvas's count of entities
+    Time,  ///< the canvas's time ran out
+};
 
 /// The drawing surface. A line leaves out its end pixel; a polygon is closed and filled with
 /// the current brush (none in the plot: an outline); a filled polygon is closed and filled in
@@ -34,17 +43,49 @@ inline constexpr long MAX_DRAWN_ENTITIES = 500'000;
 class DXF_Canvas {
   public:
     virtual ~DXF_Canvas() = default;
-    /// Counts COST entities about to be drawn; false once the canvas's limit is passed, after
-    /// which nothing more is drawn on it.
+    /// Counts COST entities about to be drawn; false once the canvas's count or time is
+    /// passed, after which nothing more is drawn on it.
     bool Count_Drawn(long COST)
     {
+        if (stop_ != Drawing_Stop::None)
+            return false;
         drawn_ += COST;
-        stopped_ = stopped_ || drawn_ > limit_;
-        return !stopped_;
+        ++entities_;
+        if (drawn_ > limit_)
+            stop_ = Drawing_Stop::Count;
+        else if (deadline_ && std::chrono::steady_clock::now() > *deadline_)
+            stop_ = Drawing_Stop::Time;
+        return stop_ == Drawing_Stop::None;
     }
-    /// The limit was passed: the drawing on this canvas is incomplete.
-    bool Drawing_Stopped() const { return stopped_; }
+    /// The drawing on this canvas is incomplete.
+    bool Drawing_Stopped() const { return stop_ != Drawing_Stop::None; }
+    Drawing_Stop Stopped_By() const { return stop_; }
+    /// Entities drawn (or passed over as outside the view) so far.
+    long Entities_Drawn() const { return entities_; }
     void Set_Drawing_Limit(long LIMIT) { limit_ = LIMIT; }
+    /// Drawing stops once MS milliseconds from now have passed.
+    void Set_Time_Limit(int MS) { deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(MS); }
+
+    /// The visible pixels, X in 0..WIDTH, Y in 0..HEIGHT; without it all of the plane is.
+    void Set_View(int WIDTH, int HEIGHT)
+    {
+        view_w_ = WIDTH;
+        view_h_ = HEIGHT;
+        has_view_ = true;
+    }
+    bool Has_View() const { return has_view_; }
+    /// Whether everything within REACH pixels of P lies outside the view: what would be drawn
+    /// there costs time and shows nothing.
+    bool Outside_View(ScreenPoint P, double REACH) const
+    {
+        return has_view_ && (P.X + REACH < 0 || P.Y + REACH < 0 || P.X - REACH > view_w_ || P.Y - REACH > view_h_);
+    }
+
+    /// Texts drawn turned from the horizontal, texts drawn level, and entities placed through
+    /// blocks inserted within blocks (two levels or more): what makes a drawing slow to draw.
+    long Turned_Texts = 0;
+    long Level_Texts = 0;
+    long Nested_Entities = 0;
 
     virtual Colour Pen_Colour() const = 0;
     virtual void Set_Pen_Colour(Colour C) = 0;
@@ -72,8 +113,13 @@ class DXF_Canvas {
 
   private:
     long drawn_ = 0;
+    long entities_ = 0;
     long limit_ = MAX_DRAWN_ENTITIES;
-    bool stopped_ = false;
+    Drawing_Stop stop_ = Drawing_Stop::None;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool has_view_ = false;
+    int view_w_ = 0;
+    int view_h_ = 0;
 };
 
 /// A drawing point mapped to the screen, with the view's pixels per drawing unit.

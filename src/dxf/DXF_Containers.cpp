@@ -25,6 +25,29 @@ void Entity_List::Draw_Primitives(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP
     }
 }
 
+void Entity_List::index_blocks(bool afresh) const
+{
+    if (afresh || indexed_ > ENTITIES.size()) {
+        blocks_by_name_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < ENTITIES.size(); ++indexed_)
+        if (auto* b = dynamic_cast<Block_*>(ENTITIES[indexed_].get()))
+            blocks_by_name_.try_emplace(b->NAME, indexed_); // the first of a name stays
+}
+
+Block_* Entity_List::Find_Block(std::string_view NAME) const
+{
+    const std::string key(NAME);
+    for (const bool afresh : {false, true}) {
+        index_blocks(afresh);
+        if (const auto it = blocks_by_name_.find(key); it != blocks_by_name_.end() && it->second < ENTITIES.size())
+            if (auto* b = dynamic_cast<Block_*>(ENTITIES[it->second].get()); b && b->NAME == NAME)
+                return b;
+    }
+    return nullptr;
+}
+
 void Entity_List::Max_Min_Extents(Point3D& EMX, Point3D& EMN) const
 {
     for (const auto& e : ENTITIES)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vm::dxf {
@@ -29,6 +30,17 @@ class Entity_List {
     bool Add_Entity_To_List(std::unique_ptr<DXF_Entity> ENTITY);
     void Draw_Primitives(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS);
     void Max_Min_Extents(Point3D& EMX, Point3D& EMN) const;
+    /// The first block named NAME (exactly) in list order, or null; constant time, so that
+    /// linking a drawing's inserts is linear in their number.
+    Block_* Find_Block(std::string_view NAME) const;
+
+  private:
+    // Blocks by name (their place in the list), built over the entities appended since the
+    // last look-up, as reading and merging add them. A hit is checked against the list; a
+    // stale hit or a miss indexes the list afresh once, so no removed block is ever returned.
+    mutable std::unordered_map<std::string, std::size_t> blocks_by_name_;
+    mutable std::size_t indexed_ = 0;
+    void index_blocks(bool afresh) const;
 };
 
 class DXF_Layer {

@@ -2,6 +2,7 @@
 // DXF reference's (threshold 1/64). Circles and arcs take their pixel radius from the full
 // transform, so they follow an insert's scale and rotation; a circle's SCALEFACTOR starts at
 // (1, 1, 1), so one outside a block is drawn at its own size.
+#include "base/TextCodec.h"
 #include "dxf/DXF_Entity_Helpers.h"
 #include "dxf/DXF_Structs.h"
 
@@ -129,11 +130,9 @@ void DXF_Entity::SETCOLOUR(Colour COL)
 
 std::string DXF_Entity::PROPER_NAME() const
 {
-    std::string name = CLASS_NAME();
-    name.pop_back();
-    for (auto& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    std::string_view name = CLASS_NAME();
+    name.remove_suffix(1);
+    return UpperAscii(name);
 }
 
 void DXF_Entity::WRITE_DXF_POINT(DXF_Out& IO, int N, const Point3D& P) const
@@ -338,6 +337,8 @@ void Circle_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matr
     const Matrix* t = begin_draw(ACANVAS, OCS, m);
     const Mapped_Point pa = MAP_FN(P1, t);
     const double crad = round_even(SCALEFACTOR.X * RADIUS * pa.SCALE * placement_scale(t));
+    if (ACANVAS.Outside_View(pa.P, std::fabs(crad) + 2))
+        return;
     if (crad > 1 && crad < 1e8)
         DrawArc(ACANVAS, pa.P, static_cast<int>(crad), 0, 360);
     else
@@ -395,6 +396,8 @@ void Arc_::DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix*
     ScreenPoint pw = MAP_FN({P1.X + R * std::cos(ANGLE1), P1.Y + R * std::sin(ANGLE1), P1.Z}, t).P;
     ScreenPoint px = MAP_FN({P1.X + R * std::cos(ANGLE2), P1.Y + R * std::sin(ANGLE2), P1.Z}, t).P;
     const int ri = trunc_pixel(rpix + 0.5);
+    if (ACANVAS.Outside_View(c.P, std::fabs(rpix) + 2))
+        return;
     if (ri >= 1 && ri < 100000000) {
         if (placement_mirrors(t)) // a mirrored placement turns the arc clockwise
             std::swap(pw, px);

@@ -39,6 +39,7 @@ Colour colour_of_index(std::int32_t COL);
 
 class Entity_List;
 class Block_;
+class Insert_;
 
 /// Marks a pixel with a diagonal cross covering x-2..x+2, y-2..y+2.
 void draw_cross(DXF_Canvas& ACANVAS, ScreenPoint P1);
@@ -253,6 +254,21 @@ class Attdef_ : public Attrib_ {
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
 };
 
+/// Why an insert cannot be linked to its block.
+enum class Block_Link_Error {
+    Not_Found, ///< no block of that name
+    Cycle,     ///< the block inserts itself, directly or through other blocks
+    Too_Deep,  ///< blocks nested more than MAX_INSERT_NESTING levels
+};
+
+/// Raised by linking; the message says what is wrong in the user's words.
+class DXF_block_exception : public DXF_exception {
+  public:
+    DXF_block_exception(Block_Link_Error KIND_, const std::string& TEXT) : DXF_exception(TEXT), KIND(KIND_) {}
+    Block_Link_Error KIND;
+    const Insert_* AT = nullptr; ///< the innermost insert that could not be linked
+};
+
 /// DXF BLOCK ... ENDBLK: a named group of member entities.
 class Block_ : public DXF_Entity {
   public:
@@ -264,7 +280,8 @@ class Block_ : public DXF_Entity {
 
     const char* CLASS_NAME() const override { return "Block_"; }
     /// Links the member inserts once per block list, however many inserts place the block;
-    /// DXF_exception when the block inserts itself or nests more than MAX_INSERT_NESTING levels.
+    /// DXF_block_exception when a block is missing, inserts itself or nests more than
+    /// MAX_INSERT_NESTING levels.
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
     /// Levels of inserts within the block (0 without inserts), found by linking.
     int INSERT_LEVELS() const { return insert_levels_; }
@@ -276,7 +293,22 @@ class Block_ : public DXF_Entity {
     double CLOSEST_VERTEX_SQUARE_DISTANCE_2D(const Point3D&) const override { return 1e9; }
     Point3D CLOSEST_VERTEX(const Point3D&) const override { return {1e9, 1e9, 1e9}; }
 
+    /// A sphere in the block's own coordinates that holds everything drawing the block draws,
+    /// so that an insert can pass over a block wholly outside the view. Not KNOWN when a
+    /// member draws where the placement does not put it (attributes) or cannot be measured.
+    struct Reach {
+        Point3D CENTRE;
+        double RADIUS = 0;
+        bool KNOWN = false;
+    };
+    /// Found on first use and again when SCALEFACTOR changes.
+    const Reach& MEMBER_REACH() const;
+
   private:
+    mutable Reach reach_;
+    mutable bool reach_found_ = false;
+    mutable bool reach_finding_ = false;
+    mutable double reach_scale_ = 0;
     const Entity_List* linked_to_ = nullptr; ///< the block list its inserts are linked against
     bool linking_ = false;                   ///< its inserts are being linked (a cycle if met again)
     int insert_levels_ = 0;
@@ -299,8 +331,13 @@ class Insert_ : public Point_ {
 
     int NUM_ATTRIBS() const { return static_cast<int>(ATTRIBS.size()); }
     const char* CLASS_NAME() const override { return "Insert_"; }
-    /// Placement: rotate, scale, move to P1, then carry from the OCS into the world.
+    /// Placement: rotate, scale, move to P1, then carry from the OCS into the world. Made on
+    /// first use (PLACEMENT), not here: a site plan reads hundreds of thousands of inserts, and
+    /// the matrix would nearly double the memory each takes.
     void INIT_OCS_WCS_MATRIX(const Point3D& OCSAXIS) override;
+    /// The placement matrix (OCS_WCS), made now when it is not made yet.
+    const Matrix* PLACEMENT() const;
+    void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     Point3D OCS_AXIS() const override { return AXIS; }
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
     long DRAW_COST() const override { return 1 + DRAW_COST_OF_TEXT * NUM_ATTRIBS(); }

@@ -89,10 +89,16 @@ void Text_::DrawRotatedText(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, c
     const double c = std::cos(drad);
     const double s = std::sin(drad);
     const ScreenPoint corner{trunc_pixel(c * dxp - s * dyp + pa.X), trunc_pixel(s * dxp + c * dyp + pa.Y)};
+    // A glyph is rarely wider than one and a half times the height: beyond that reach from
+    // its corner, whichever way it turns, the text cannot show.
+    if (ACANVAS.Outside_View(corner, cheight * 1.5 * (static_cast<double>(T.size()) + 1)))
+        return;
     double orient = 90 - rotation;
     if (orient < 0)
         orient += 360;
-    ACANVAS.Set_Font_Orientation(trunc_pixel(orient * 10));
+    const int tenths = trunc_pixel(orient * 10);
+    ++(tenths % 3600 == 0 ? ACANVAS.Level_Texts : ACANVAS.Turned_Texts);
+    ACANVAS.Set_Font_Orientation(tenths);
     ACANVAS.Text_Out(corner, T);
 }
 

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include <sys/stat.h>
 #include <utility>
@@ -93,6 +94,7 @@ struct DXF_Reader::Impl {
     std::string last_layer_raw;
     std::size_t last_layer = static_cast<std::size_t>(-1);
     const Block_* block_being_read = nullptr;
+    std::unordered_map<const Insert_*, long> block_inserts; ///< inserts within blocks, by their line
     bool own_file = false; ///< written by this library: the LAYER table runs last to first
     // Vertices and faces of the polyline being read, kept from one polyline to the next.
     std::vector<Point3D> points;
@@ -325,8 +327,10 @@ struct DXF_Reader::Impl {
         for (int c = in.Next(); c != -2; c = in.Next()) {
             if (c != 0)
                 continue;
-            if (in.Value() == "ENDSEC")
+            if (in.Value() == "ENDSEC") {
+                Link_Block_Inserts();
                 return true;
+            }
             if (in.Value() == "BLOCK" && !Read_Block())
                 return false;
         }
@@ -607,15 +611,47 @@ struct DXF_Reader::Impl {
         const Point3D scale{rec.FV1 == 0 ? 1 : rec.FV1, rec.FV2 == 0 ? 1 : rec.FV2, rec.FV3 == 0 ? 1 : rec.FV3};
         auto ins = std::make_unique<Insert_>(rec.OCS_Z, rec.P[0], scale, rec.ANGLE1, rec.COLOUR, std::move(attribs),
                                              text(rec.NAMESTR));
-        try {
-            ins->UPDATE_BLOCK_LINKS(Block_List());
-        } catch (const DXF_exception&) {
-            fail(DXF_Read_Status::Undefined_Block, "Cannot reference an undefined BLOCK\r\n\r\n"
-                                                   "(File may not have been saved with BLOCKs)\r\n");
-        }
-        if (block_being_read && !ins->BLOCKNAME.empty() && &ins->BLOCK() == block_being_read)
-            fail(DXF_Read_Status::Self_Insert, "Block " + ins->BLOCKNAME + " inserts itself");
+        // A block may insert blocks defined after it: inserts within blocks are linked once
+        // the whole BLOCKS section is read.
+        if (block_being_read)
+            block_inserts.emplace(ins.get(), in.Line_Num());
+        else
+            link([&] { ins->UPDATE_BLOCK_LINKS(Block_List()); }, in.Line_Num());
         return ins;
+    }
+
+    /// Runs LINKING; what is wrong ends the read, reported at the line of the insert that
+    /// shows it (LINE when it is not one of the blocks').
+    template <typename Linking> void link(const Linking& linking, long line)
+    {
+        try {
+            linking();
+        } catch (const DXF_block_exception& e) {
+            if (const auto at = block_inserts.find(e.AT); at != block_inserts.end())
+                line = at->second;
+            switch (e.KIND) {
+            case Block_Link_Error::Not_Found:
+                throw DXF_read_exception(DXF_Read_Status::Undefined_Block,
+                                         "Cannot reference an undefined BLOCK\r\n\r\n"
+                                         "(File may not have been saved with BLOCKs)\r\n",
+                                         line);
+            case Block_Link_Error::Cycle:
+                throw DXF_read_exception(DXF_Read_Status::Self_Insert, e.what(), line);
+            case Block_Link_Error::Too_Deep:
+                throw DXF_read_exception(DXF_Read_Status::Too_Deep, e.what(), line);
+            }
+            throw;
+        }
+    }
+
+    /// The blocks read with inserts, in list order: a cycle is named from the block met first.
+    void Link_Block_Inserts()
+    {
+        if (!block_inserts.empty())
+            if (Entity_List* list = Block_List())
+                for (const auto& e : list->ENTITIES)
+                    link([&] { e->UPDATE_BLOCK_LINKS(list); }, -1);
+        block_inserts.clear();
     }
 
     std::unique_ptr<DXF_Entity> Read_Polyline(std::size_t& layer)

@@ -22,7 +22,8 @@ enum class DXF_Read_Status {
     Bad_Entity,      ///< an entity that cannot be read, and the read was not continued
     Undefined_Block, ///< an insert of a block the file does not define
     Too_Large,       ///< more vertices, faces or attributes than the model holds
-    Self_Insert,     ///< a block that inserts itself
+    Self_Insert,     ///< a block that inserts itself, directly or through other blocks
+    Too_Deep,        ///< blocks nested more than MAX_INSERT_NESTING levels
     User_Aborted,    ///< the user cancelled after an entity error
     Internal,        ///< anything else (out of memory)
 };

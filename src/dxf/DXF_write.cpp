@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <unordered_set>
 
 namespace vm::dxf {
 
@@ -115,9 +116,50 @@ void DXF_Writer::Write_Blocks(DXF_Out& IO)
     if (zero)
         for (auto& list : zero->ENTITY_LISTS)
             if (list->LIST_NAME == "Block_")
-                for (auto& e : list->ENTITIES)
+                for (DXF_Entity* e : Blocks_In_Writing_Order(*list))
                     e->WRITE_TO_DXF(IO, zero->LAYER_NAME, SCREEN2REAL);
     IO.Raw(0, "ENDSEC");
+}
+
+std::vector<DXF_Entity*> Blocks_In_Writing_Order(const Entity_List& LIST)
+{
+    // Readers that link an insert as soon as they read it need its block first. Depth-first
+    // over member inserts, in list order otherwise, with a stack of its own (a chain of
+    // blocks is as long as the file makes it); a block is marked when first met, so a cycle
+    // (which linking refuses) cannot loop.
+    std::vector<DXF_Entity*> order;
+    order.reserve(LIST.ENTITIES.size());
+    std::unordered_set<const DXF_Entity*> met;
+    struct Frame {
+        DXF_Entity* entity;
+        std::size_t next_member;
+    };
+    std::vector<Frame> stack;
+    for (const auto& top : LIST.ENTITIES) {
+        if (!met.insert(top.get()).second)
+            continue;
+        stack.push_back({top.get(), 0});
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            auto* b = dynamic_cast<Block_*>(f.entity);
+            Block_* child = nullptr;
+            while (b && !child && f.next_member < b->ENTITIES.size()) {
+                auto* ins = dynamic_cast<Insert_*>(b->ENTITIES[f.next_member++].get());
+                if (ins && !ins->BLOCKNAME.empty()) {
+                    child = ins->BLOCKPTR ? ins->BLOCKPTR : LIST.Find_Block(ins->BLOCKNAME);
+                    if (child && !met.insert(child).second)
+                        child = nullptr;
+                }
+            }
+            if (child) {
+                stack.push_back({child, 0});
+                continue;
+            }
+            order.push_back(f.entity);
+            stack.pop_back();
+        }
+    }
+    return order;
 }
 
 void DXF_Writer::Write_Entities(DXF_Out& IO)

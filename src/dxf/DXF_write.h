@@ -50,6 +50,10 @@ struct Fixed_Group {
 /// the library's own files by it (their LAYER table runs last layer first).
 std::span<const Fixed_Group> Own_VPort_Entry();
 
+/// The entities of a block list in the order they are written: each block after the blocks
+/// its inserts place, in list order otherwise.
+std::vector<DXF_Entity*> Blocks_In_Writing_Order(const Entity_List& LIST);
+
 /// The file text of a drawing, in memory (tests, tools).
 std::string write_dxf_to_string(DXF_Object& DRAWING);
 

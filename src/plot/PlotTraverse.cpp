@@ -54,10 +54,36 @@ const QString kSaveHint = QStringLiteral("Save to Autocad DXF file format.");
 const QString kCopyHint = QStringLiteral("Copy image to clipboard.");
 const QString kExitHint = QStringLiteral("Exit traverse plotting.");
 const QString kPlotHint = QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
-const QString kDrawingStopped = QStringLiteral("The drawing is too large to show whole: drawing stopped after "
-                                               "about %1 entities.\nBlocks inserted within blocks of the base drawing "
-                                               "multiply its entities.")
-                                    .arg(dxf::MAX_DRAWN_ENTITIES);
+const QString kViewRefused = QStringLiteral("This view cannot be drawn: the base drawing holds points too far from "
+                                            "the rest. The previous view is kept.");
+} // namespace
+
+QString DrawingStoppedText(const dxf::DXF_Canvas& canvas)
+{
+    QString text = QStringLiteral("The drawing is too slow to show whole: drawing stopped after %1 s, with %2 entities "
+                                  "drawn.")
+                       .arg(TQPainterCanvas::REPAINT_MS / 1000.0)
+                       .arg(canvas.Entities_Drawn());
+    // What the time went to, by what each kind costs against a line (measured: a text turned
+    // from the horizontal about fifty lines, a level text some twenty; bench/dxf/paint_speed).
+    constexpr double kTurnedText = 50, kLevelText = 20;
+    const double turned = static_cast<double>(canvas.Turned_Texts) * kTurnedText;
+    const double level = static_cast<double>(canvas.Level_Texts) * kLevelText;
+    const double rest = static_cast<double>(canvas.Entities_Drawn());
+    if (turned >= level && turned >= rest)
+        text += QStringLiteral("\nMost of the time went to the %1 texts drawn at an angle: each takes as long as "
+                               "about fifty lines.")
+                    .arg(canvas.Turned_Texts);
+    else if (level >= rest)
+        text += QStringLiteral("\nMost of the time went to its %1 texts.").arg(canvas.Level_Texts);
+    if (canvas.Nested_Entities * 2 > canvas.Entities_Drawn())
+        text += QStringLiteral("\nMost of the entities are placed by blocks inserted within blocks of the base "
+                               "drawing, which multiply them level by level.");
+    text += QStringLiteral("\nZoom in to see the rest.");
+    return text;
+}
+
+namespace {
 
 std::filesystem::path NativePath(const QString& name)
 {
@@ -126,7 +152,12 @@ TfrmPlotTraverse::TfrmPlotTraverse(QWidget* owner, QString userFolder)
     FCadWin->OnPaint = [this](QPainter& painter) { CadWinPaint(painter); };
     FCadWin->ClientArea()->installEventFilter(this);
     connect(FCadWin, &Zoom_panel::OnMouseUp, this, [this] { FCadWin->ClientArea()->update(); });
-    connect(FCadWin, &Zoom_panel::OnMouseMove, this, [this] { FStatusPanel->setText(kPlotHint); });
+    connect(FCadWin, &Zoom_panel::OnMouseMove, this, [this] { FStatusPanel->setText(PlotHint()); });
+    connect(FCadWin, &Zoom_panel::OnViewDrawn, this, [this](bool refused) {
+        FViewRefused = refused;
+        if (refused)
+            FStatusPanel->setText(kViewRefused);
+    });
 
     FStatusBar = new QStatusBar(this);
     FStatusBar->setSizeGripEnabled(true);
@@ -142,6 +173,12 @@ TfrmPlotTraverse::TfrmPlotTraverse(QWidget* owner, QString userFolder)
 }
 
 TfrmPlotTraverse::~TfrmPlotTraverse() = default;
+
+QString TfrmPlotTraverse::PlotHint() const
+{
+    // A refused view is explained until a view is drawn again.
+    return FViewRefused ? kViewRefused : kPlotHint;
+}
 
 QString TfrmPlotTraverse::StatusText() const
 {
@@ -159,7 +196,7 @@ bool TfrmPlotTraverse::eventFilter(QObject* watched, QEvent* event)
         else if (watched == FToolBar->widgetForAction(FExit))
             FStatusPanel->setText(kExitHint);
         else if (watched == FCadWin->ClientArea())
-            FStatusPanel->setText(kPlotHint);
+            FStatusPanel->setText(PlotHint());
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -254,6 +291,7 @@ void TfrmPlotTraverse::CadWinPaint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     TQPainterCanvas canvas(painter);
+    canvas.Bound_As_A_Repaint();
     const dxf::REAL_TO_SCREEN map = FCadWin->RealToScreenFn();
     for (const dxf::Outline_Line& line : FEntList)
         // Block definitions are drawn where they are inserted, not at the origin.
@@ -263,8 +301,9 @@ void TfrmPlotTraverse::CadWinPaint(QPainter& painter) const
         FToldDrawingStopped = true;
         // Told once per showing, after the paint: a box opened inside it would paint again.
         auto* self = const_cast<TfrmPlotTraverse*>(this);
-        QTimer::singleShot(0, self,
-                           [self] { Prompts().Message(self, QApplication::applicationName(), kDrawingStopped); });
+        QTimer::singleShot(0, self, [self, text = DrawingStoppedText(canvas)] {
+            Prompts().Message(self, QApplication::applicationName(), text);
+        });
     }
 }
 

@@ -28,6 +28,10 @@ namespace vm::plot {
 /// The font of the plot's labels (a serif face; its size follows the zoom).
 QFont PlotFont();
 
+/// What the user is told when a repaint ran out of time: how far it got and what the time
+/// went to.
+QString DrawingStoppedText(const dxf::DXF_Canvas& canvas);
+
 class TfrmPlotTraverse : public QDialog {
     Q_OBJECT
   public:
@@ -95,6 +99,8 @@ class TfrmPlotTraverse : public QDialog {
     const TCalcList* FCalcList = nullptr;
     QString FUserFolder;
     dxf::Point3D EMax, EMin;
+    bool FViewRefused = false; ///< the last view asked for could not be drawn
+    QString PlotHint() const;
     mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit and the user was told
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -60,6 +61,15 @@ TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
     painter_.setFont(f);
     if (const double ratio = EmPerCell(f); ratio > 0)
         em_per_cell_ = ratio;
+}
+
+void TQPainterCanvas::Bound_As_A_Repaint()
+{
+    Set_Drawing_Limit(std::numeric_limits<long>::max());
+    Set_Time_Limit(REPAINT_MS);
+    if (const QPaintDevice* device = painter_.device(); device && device->devicePixelRatioF() > 0)
+        Set_View(static_cast<int>(std::ceil(device->width() / device->devicePixelRatioF())),
+                 static_cast<int>(std::ceil(device->height() / device->devicePixelRatioF())));
 }
 
 QColor TQPainterCanvas::To_QColor(vm::dxf::Colour C)

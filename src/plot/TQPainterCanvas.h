@@ -13,6 +13,12 @@ class TQPainterCanvas : public vm::dxf::DXF_Canvas {
     /// pen of width 1, no brush and the painter's font.
     explicit TQPainterCanvas(QPainter& PAINTER);
 
+    /// A window's repaint: bounded by REPAINT_MS of time rather than by a count, so that
+    /// zooming and panning stay responsive whatever a drawing holds and a drawing that
+    /// repaints in time is drawn whole; what lies outside the painter's device is passed over.
+    static constexpr int REPAINT_MS = 400;
+    void Bound_As_A_Repaint();
+
     /// $BBGGRR to QColor and back.
     static QColor To_QColor(vm::dxf::Colour C);
 

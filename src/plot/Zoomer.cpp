@@ -502,6 +502,7 @@ void Zoom_panel::Render()
     Cache_Valid_ = true;
     if (size.isEmpty())
         return;
+    bool refused = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         Cache_.fill(Qt::white);
         if (Cleared_ || !Initialized_ || !OnPaint)
@@ -518,8 +519,11 @@ void Zoom_panel::Render()
             return;
         }
         painter.end();
-        if (!Mapping_Failed_ || Previous_ == Current_)
+        if (!Mapping_Failed_ || Previous_ == Current_) {
+            emit OnViewDrawn(refused);
             return;
+        }
+        refused = true;
         // The view needs pixels that cannot be drawn: back to the previous one.
         Current_ = Previous_;
         Update_Ratio_Label();

@@ -111,6 +111,9 @@ class Zoom_panel : public QFrame {
     void OnZoomin();
     void OnZoomout();
     void OnZoomreset();
+    /// A view was drawn (REFUSED false) or could not be, as it needed pixels beyond kMaxPixel,
+    /// and the panel went back to the previous view (REFUSED true).
+    void OnViewDrawn(bool REFUSED);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -91,6 +93,26 @@ TEST(Writer, GoldenFileOfEveryEntityClass)
     if (std::getenv("VM_UPDATE_GOLDEN"))
         test::write_bytes(golden, text);
     EXPECT_EQ(text, test::read_bytes(golden)) << "compare with " << golden;
+}
+
+// Under a Turkish locale the C library upper-cases 'i' to itself; entity names and keywords
+// are cased by ASCII rules, so the file is the same in every locale.
+TEST(Writer, SameFileUnderATurkishLocale)
+{
+    auto d = every_entity_drawing();
+    const std::string expected = write_dxf_to_string(*d);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "tr_TR.UTF-8") && !std::setlocale(LC_ALL, "tr_TR.utf8")) {
+        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")
+            ADD_FAILURE() << "locale tr_TR.UTF-8 missing";
+        GTEST_SKIP() << "locale tr_TR.UTF-8 missing";
+    }
+    const std::string turkish = write_dxf_to_string(*d);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(turkish, expected);
+    EXPECT_NE(turkish.find("\r\nLINE\r\n"), std::string::npos);
+    EXPECT_NE(turkish.find("\r\nPOINT\r\n"), std::string::npos);
+    EXPECT_NE(turkish.find("\r\nATTRIB\r\n"), std::string::npos);
 }
 
 TEST(Writer, EzdxfReadsStrictlyAndAuditsClean)

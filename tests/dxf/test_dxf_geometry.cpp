@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Arc_Extents,
 TEST(Inserts, PlacementMatrixAndAttributeLimit)
 {
     Insert_ ins(WCS_Z, {10, 20, 0}, {2, 2, 2}, 90, 0, {}, "");
-    ASSERT_NE(ins.OCS_WCS, nullptr);
+    ASSERT_NE(ins.PLACEMENT(), nullptr);
     // A block point (1, 0) turns to (0, 1), doubles and moves to the insertion point.
-    expect_point(TransformPoint(*ins.OCS_WCS, {1, 0, 0}), {10, 22, 0}, 1e-12);
+    expect_point(TransformPoint(*ins.PLACEMENT(), {1, 0, 0}), {10, 22, 0}, 1e-12);
 
     auto attribs = [](int n) {
         std::vector<std::unique_ptr<Attrib_>> v;

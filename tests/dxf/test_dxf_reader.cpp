@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 
@@ -652,7 +653,137 @@ TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
     Counting_Canvas bottom;
     draw_model(*deepest.DRAWING, bottom);
     EXPECT_EQ(bottom.lines, 1);
-    EXPECT_EQ(test::load_text(nested_blocks(MAX_INSERT_NESTING + 1, 1)).ERROR.STATUS, DXF_Read_Status::Undefined_Block);
+    const auto too_deep = test::load_text(nested_blocks(MAX_INSERT_NESTING + 1, 1));
+    EXPECT_EQ(too_deep.ERROR.STATUS, DXF_Read_Status::Too_Deep);
+    EXPECT_NE(too_deep.ERROR.MESSAGE.find("is nested more than 32 levels deep"), std::string::npos)
+        << too_deep.ERROR.MESSAGE;
+    // A chain far longer is refused on the way down, not after recursing through all of it.
+    EXPECT_EQ(test::load_text(nested_blocks(2'000, 1)).ERROR.STATUS, DXF_Read_Status::Too_Deep);
+}
+
+// A block wholly outside the view is passed over with everything it nests; inside it, drawn
+// as before. The reach of 16 levels of turned copies stays the size of what they draw.
+TEST(Reader_Nested_Inserts, BlocksOutsideTheViewArePassedOver)
+{
+    auto small = test::load_text(nested_blocks(6, 4));
+    ASSERT_TRUE(small.Ok()) << small.ERROR.MESSAGE;
+    Counting_Canvas inside;
+    inside.Set_View(2000, 2000);
+    draw_model(*small.DRAWING, inside);
+    EXPECT_EQ(inside.lines, 4 * 4 * 4 * 4 * 4);
+    Counting_Canvas outside;
+    outside.Set_View(100, 100);
+    const REAL_TO_SCREEN far_away = [](const Point3D& p, const Matrix* ocs) {
+        const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
+        return Mapped_Point{{static_cast<int>(w.X) + 5000, static_cast<int>(-w.Y)}, 1.0};
+    };
+    for (auto& l : small.DRAWING->LAYER_LISTS)
+        for (auto& list : l->ENTITY_LISTS)
+            if (list->LIST_NAME != "Block_")
+                list->Draw_Primitives(outside, far_away, nullptr);
+    EXPECT_EQ(outside.lines, 0);
+    EXPECT_EQ(outside.Entities_Drawn(), 1) << "the model's insert only";
+
+    auto turned =
+        Create_From_File(std::filesystem::path(VM_SOURCE_DIR) / "tests/dxf/fixtures/nested_rotated_texts.dxf");
+    ASSERT_TRUE(turned.Ok()) << turned.ERROR.MESSAGE;
+    const Block_* top = turned.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_").Find_Block("N16");
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->MEMBER_REACH().KNOWN);
+    EXPECT_LT(top->MEMBER_REACH().RADIUS, 500); // its text reaches about 370, the copies spread some 50
+}
+
+Groups block_inserting(const std::string& name, const std::vector<std::string>& children)
+{
+    Groups g{{0, "BLOCK"}, {8, "0"}, {2, name}, {10, "0"}, {20, "0"}};
+    g = g + line_on("0");
+    for (const auto& c : children)
+        g = g + Groups{{0, "INSERT"}, {8, "0"}, {2, c}, {10, "5"}, {20, "5"}};
+    return g + Groups{{0, "ENDBLK"}};
+}
+
+std::string with_blocks(const Groups& defs, const std::string& placed)
+{
+    return join(blocks(defs), entities({{0, "INSERT"}, {8, "0"}, {2, placed}, {10, "0"}, {20, "0"}}));
+}
+
+// Other programs (and a merged plot, whose block list runs backwards) define a block after the
+// blocks that insert it: the inserts are linked once the whole BLOCKS section is read.
+TEST(Reader_Blocks, BlockDefinedAfterItsInsertReadsAndDraws)
+{
+    auto load = test::load_text(with_blocks(block_inserting("TOP", {"MID", "MID"}) + block_inserting("MID", {"LEAF"}) +
+                                                block_inserting("LEAF", {}),
+                                            "TOP"));
+    ASSERT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
+    Counting_Canvas canvas;
+    draw_model(*load.DRAWING, canvas);
+    EXPECT_EQ(canvas.lines, 1 + 2 * (1 + 1)); // TOP's line, and per MID its own and LEAF's
+
+    // Written back, each block comes after the blocks it inserts, so that readers that link at
+    // once read our files too.
+    const std::string text = write_dxf_to_string(*load.DRAWING);
+    const auto at = [&](const std::string& name) { return text.find("\nBLOCK\r\n8\r\n0\r\n2\r\n" + name + "\r\n"); };
+    ASSERT_NE(at("TOP"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_LT(at("LEAF"), at("MID"));
+    EXPECT_LT(at("MID"), at("TOP"));
+    EXPECT_TRUE(test::load_text(text).Ok());
+}
+
+// Each fault of the block structure in its own words, at the line of the insert that shows it.
+TEST(Reader_Blocks, CyclesAndMissingBlocksSayWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        Groups defs;
+        DXF_Read_Status status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"itself", block_inserting("A", {"A"}), DXF_Read_Status::Self_Insert, "Block A inserts itself\r\n"},
+        {"through_one", block_inserting("A", {"B"}) + block_inserting("B", {"A"}), DXF_Read_Status::Self_Insert,
+         "Block A inserts itself through B\r\n"},
+        {"through_two", block_inserting("A", {"B"}) + block_inserting("B", {"C"}) + block_inserting("C", {"A"}),
+         DXF_Read_Status::Self_Insert, "Block A inserts itself through B, C\r\n"},
+        {"missing", block_inserting("A", {"NONE"}), DXF_Read_Status::Undefined_Block,
+         "Cannot reference an undefined BLOCK"},
+    };
+    for (const Case& c : cases) {
+        const auto load = test::load_text(with_blocks(c.defs, "A"));
+        EXPECT_EQ(load.ERROR.STATUS, c.status) << c.name;
+        EXPECT_EQ(load.ERROR.MESSAGE.rfind(c.says, 0), 0u) << c.name << ": " << load.ERROR.MESSAGE;
+        EXPECT_GT(load.ERROR.LINE, 0) << c.name;
+    }
+}
+
+// Finding a block by name is the first of that name in list order, and does not walk the list:
+// a drawing of many blocks and inserts reads in time linear in its size.
+TEST(Reader_Blocks, FirstBlockOfANameIsFoundAsTheListChanges)
+{
+    Entity_List list("Block_", nullptr);
+    auto add = [&](const char* name) {
+        list.Add_Entity_To_List(std::make_unique<Block_>(name, ORIGIN3D));
+        return static_cast<Block_*>(list.ENTITIES.back().get());
+    };
+    Block_* first = add("BM");
+    add("BM");
+    EXPECT_EQ(list.Find_Block("BM"), first);
+    EXPECT_EQ(list.Find_Block("bm"), nullptr);
+    Block_* later = add("TBM"); // added after a look-up
+    EXPECT_EQ(list.Find_Block("TBM"), later);
+    std::reverse(list.ENTITIES.begin(), list.ENTITIES.end()); // as merging does
+    EXPECT_NE(list.Find_Block("BM"), first);
+    EXPECT_EQ(list.Find_Block("TBM"), later);
+    list.ENTITIES.clear();
+    EXPECT_EQ(list.Find_Block("TBM"), nullptr);
+
+    // A block replaced in place (same size, same last entity) is never found under its old name.
+    add("A");
+    add("B");
+    add("C");
+    ASSERT_NE(list.Find_Block("B"), nullptr);
+    list.ENTITIES[1] = std::make_unique<Block_>("D", ORIGIN3D);
+    EXPECT_EQ(list.Find_Block("B"), nullptr);
+    EXPECT_EQ(list.Find_Block("D"), list.ENTITIES[1].get());
 }
 
 // A pipe would block the read for good and a device never end it: only regular files are read.

@@ -1,5 +1,7 @@
 // The plot window, offscreen: building from a computed traverse and the base drawing, the
 // pictures it shows, the copy and save commands, and a missing or damaged base drawing.
+#include "dxf/DXF_read.h"
+#include "dxf/DXF_write.h"
 #include "plot/BaseDrawing.h"
 #include "plot/PlotDrawing.h"
 #include "plot/PlotTraverse.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGlyphRun>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -237,6 +241,119 @@ TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
     EXPECT_EQ(count("  ATTRIB "), 5u);
 }
 
+// The delivered base drawing with a block MARK (a green circle) inserted in both BM and TBM,
+// MARK defined first, as other programs write it.
+std::string BaseWithNestedBlocks()
+{
+    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    EXPECT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
+    dxf::Entity_List& blocks = load.DRAWING->Create_Or_Find_Layer("0").Create_Or_Find_List_Type("Block_");
+    auto mark = std::make_unique<dxf::Block_>("MARK", dxf::ORIGIN3D);
+    mark->ENTITIES.push_back(std::make_unique<dxf::Circle_>(dxf::WCS_Z, dxf::ORIGIN3D, 0.4, 3));
+    blocks.ENTITIES.insert(blocks.ENTITIES.begin(), std::move(mark));
+    for (const char* name : {"BM", "TBM"}) {
+        auto ins = std::make_unique<dxf::Insert_>(dxf::WCS_Z, dxf::ORIGIN3D, dxf::Point3D{1, 1, 1}, 0, 3,
+                                                  std::vector<std::unique_ptr<dxf::Attrib_>>{}, "MARK");
+        ins->UPDATE_BLOCK_LINKS(&blocks);
+        blocks.Find_Block(name)->ENTITIES.push_back(std::move(ins));
+    }
+    return dxf::write_dxf_to_string(*load.DRAWING);
+}
+
+// A plot over a base drawing with nested blocks is saved (merging reverses the block list, so
+// the parents come first in the drawing), read back by our reader and by ezdxf, and serves as
+// the base drawing again with every symbol drawn.
+TEST_F(PlotWindow, PlotOverNestedBlocksSavesAFileThatServesAsBaseDrawingAgain)
+{
+    user.WriteBase(BaseWithNestedBlocks());
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    ASSERT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    const int green = CountColour(window->PlotImage(), qRgb(0, 255, 0));
+    EXPECT_GT(green, 5 * 8) << "a green mark in each of the five symbols";
+
+    QTemporaryDir out;
+    const QString saved = out.path() + "/plot.dxf";
+    prompts.files = {saved};
+    window->tbtSaveDXFClick();
+    ASSERT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    const auto ours = dxf::Create_From_File(saved.toStdString());
+    EXPECT_TRUE(ours.Ok()) << ours.ERROR.MESSAGE;
+    if (test::EzdxfAvailable()) {
+        const test::Ezdxf check = test::RunEzdxf("check", saved.toStdString());
+        EXPECT_EQ(check.out, "ok\n") << "strict read, audit without errors or fixes";
+    }
+
+    QFile::remove(user.BasePath());
+    ASSERT_TRUE(QFile::copy(saved, user.BasePath()));
+    window->hide();
+    ShowWith(run->List());
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    // The saved plot brings its own symbols and labels along, drawn under the new ones and
+    // covering a few of their pixels; without the nested block no mark would show at all.
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 255, 0)), green * 3 / 4);
+    Grab("plot_over_its_own_saved_plot.png");
+}
+
+// A flat survey drawing beside the traverse: 60,000 points, each with a number and a level text
+// and a breakline (a weighted count of 600,000, which a count of entities used to cut, whole
+// layers missing). It repaints well within the time and is drawn whole, without a message.
+TEST_F(PlotWindow, LargeFlatBaseDrawingIsDrawnWholeWithoutAMessage)
+{
+    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    ASSERT_TRUE(load.Ok());
+    dxf::DXF_Object& d = *load.DRAWING;
+    d.New_Layer("Points", false).LAYER_COLINX = 1;
+    d.New_Layer("Breaklines", false).LAYER_COLINX = 3; // green, drawn last
+    for (int i = 0; i < 60'000; ++i) {
+        const dxf::Point3D p{900.0 + (i % 300) * 1.0, 900.0 + (i / 300) * 1.0, 0};
+        d.Add_Entity_To_Layer(std::make_unique<dxf::Point_>(dxf::WCS_Z, p, 256), "Points");
+        for (const double dy : {0.3, -0.3}) {
+            auto t = std::make_unique<dxf::Text_>(dxf::WCS_Z, dxf::Point3D{p.X + 0.2, p.Y + dy, 0}, dxf::Point3D{},
+                                                  std::to_string(i), 0.2, 256, 0, dxf::VA_CENTER);
+            t->ROTATION = 90;
+            d.Add_Entity_To_Layer(std::move(t), "Points");
+        }
+        d.Add_Entity_To_Layer(std::make_unique<dxf::Line_>(p, dxf::Point3D{p.X + 0.5, p.Y, 0}, 256), "Breaklines");
+    }
+    user.WriteBase(dxf::write_dxf_to_string(d));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 255, 0)), 1000) << "the last layer is drawn";
+    Grab("plot_over_a_large_flat_survey.png");
+}
+
+// One point far away in the base drawing leaves no room to zoom in (its pixel would pass the
+// limit): the status line says why instead of the view silently staying as it is.
+TEST_F(PlotWindow, ViewRefusedForAFarPointIsExplainedInTheStatusLine)
+{
+    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
+    ASSERT_TRUE(load.Ok());
+    load.DRAWING->Add_Entity_To_Layer(
+        std::make_unique<dxf::Line_>(dxf::Point3D{1000, 1000, 0}, dxf::Point3D{1e10, 1e10, 0}, 1), "0");
+    user.WriteBase(dxf::write_dxf_to_string(*load.DRAWING));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    Zoom_panel* cad = window->CadWin();
+    const Params fitted = cad->Current_Params();
+    EXPECT_FALSE(window->StatusText().contains("cannot be drawn"));
+    cad->Zoom(1 / 1000.0);
+    cad->ClientArea()->repaint();
+    EXPECT_EQ(cad->Current_Params(), fitted);
+    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn: the base drawing holds points too far"))
+        << window->StatusText().toStdString();
+    Grab("plot_far_point_refused.png");
+    // Moving over the drawing keeps the reason until a view is drawn again.
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cad->ClientArea(), &move);
+    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn"));
+    cad->Zoom(1);
+    cad->ClientArea()->repaint();
+    QCoreApplication::sendEvent(cad->ClientArea(), &move);
+    EXPECT_TRUE(window->StatusText().startsWith("Left click and drag to zoom"));
+}
+
 TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
 {
     const auto run = test::ComputeLines(test::kWorkedExample);
@@ -340,19 +457,36 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
 }
 
+// The drawing of FIXTURE with its one model insert moved into the worked example's traverse.
+std::string MovedOntoTheTraverse(const char* fixture)
+{
+    auto load = dxf::Create_From_File(fixture);
+    EXPECT_TRUE(load.Ok()) << load.ERROR.MESSAGE;
+    for (auto& layer : load.DRAWING->LAYER_LISTS)
+        for (auto& list : layer->ENTITY_LISTS)
+            for (auto& e : list->ENTITIES)
+                if (auto* ins = dynamic_cast<dxf::Insert_*>(e.get())) {
+                    ins->P1 = {1050, 950, 0};
+                    ins->INIT_OCS_WCS_MATRIX(ins->AXIS);
+                }
+    return dxf::write_dxf_to_string(*load.DRAWING);
+}
+
 // A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the
-// traverse drawn, the base drawing up to the canvas's limit, and the user told once.
+// traverse drawn, the base drawing until the repaint's time runs out, and the user told once,
+// with the cause.
 TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessage)
 {
-    QFile::remove(user.BasePath());
-    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_inserts.dxf", user.BasePath()));
+    user.WriteBase(MovedOntoTheTraverse(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_inserts.dxf"));
     const auto run = test::ComputeLines(test::kWorkedExample);
     ShowWith(run->List());
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
-    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too large to show whole: drawing stopped after "
-                                                 "about 500000 entities."))
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too slow to show whole: drawing stopped after "
+                                                 "0.4 s, with "))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(prompts.asked[0].text.contains("placed by blocks inserted within blocks"))
         << prompts.asked[0].text.toStdString();
     EXPECT_TRUE(window->isVisible());
     // The traverse's layers come first and are drawn whole; zooming and copying repaint
@@ -368,6 +502,40 @@ TEST_F(PlotWindow, NestedBlocksInTheBaseDrawingAreDrawnUpToTheLimitWithOneMessag
     ShowWith(run->List());
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+// 8 KB whose 16 levels of blocks each place the one below three times, each copy turned: 43
+// million texts at an angle, more than any machine draws in a repaint. Placed away from the
+// traverse it costs nothing and the view is drawn whole; placed on it, every repaint stops in
+// its time with the traverse drawn, and the message says where the time went.
+TEST_F(PlotWindow, NestedRotatedTextsStopInTimeAndTheMessageNamesThem)
+{
+    QFile::remove(user.BasePath());
+    ASSERT_TRUE(QFile::copy(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_rotated_texts.dxf", user.BasePath()));
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.asked.empty()) << "outside the view: passed over whole";
+
+    window->hide();
+    user.WriteBase(MovedOntoTheTraverse(VM_SOURCE_DIR "/tests/dxf/fixtures/nested_rotated_texts.dxf"));
+    ShowWith(run->List());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString& text = prompts.asked[0].text;
+    EXPECT_TRUE(text.contains("texts drawn at an angle")) << text.toStdString();
+    EXPECT_TRUE(text.contains("placed by blocks inserted within blocks")) << text.toStdString();
+    EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100) << "the traverse is drawn";
+    Grab("plot_nested_rotated_texts.png");
+    // Zooming repaints within its time again, without a second message.
+    QElapsedTimer timer;
+    timer.start();
+    window->CadWin()->Zoom(0.125);
+    window->CadWin()->ClientArea()->repaint();
+    QCoreApplication::processEvents();
+    std::printf("zoomed repaint of nested rotated texts: %lld ms\n", static_cast<long long>(timer.elapsed()));
+    Grab("plot_nested_rotated_texts_zoomed.png");
+    EXPECT_EQ(prompts.asked.size(), 1u);
 }
 
 // A base drawing with a closed polyline, a 3DFACE and a SOLID beside the traverse: the first two
