@@ -109,7 +109,8 @@ PY
 out=$("$tool" --file-name worked_example.trv "$tmp/v1100.trv")
 check "version 1.100 reads the current layout" "grep -q '^C	90.00278' <<<\"\$out\""
 # The UTM sample (mean elevation 12.5 m, Everest 1830) against a reference worked out apart from
-# our code: every walked line, every adjusted coordinate and the summary.
+# our code (fixtures/utm_traverse_reference.py): every walked line, every adjusted coordinate and
+# the summary.
 samples=$fixtures/../../../resources/samples
 "$tool" "$samples/utm_traverse.trv" >"$tmp/utm_sample.out"
 check "UTM sample exit 0" "[ $? -eq 0 ]"
