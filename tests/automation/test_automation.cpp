@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio> // renameat2
@@ -48,9 +49,10 @@ class StandInTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        FRoot =
-            std::filesystem::temp_directory_path() / ("vm-automation-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder a test: a parameterised test's name holds a slash.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        FRoot = std::filesystem::temp_directory_path() / ("vm-automation-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(FRoot);
         MakePrivateFolder(FRoot);
         TExcelStandInOptions o;
