@@ -107,8 +107,8 @@ TSummaryLines MakeSummaryLines(const TSummaryResult& s, const TSummaryWording& w
             t.Errors.push_back(line(w.Error, w.ErrorNumbered, i, s.ErrorAngles[i]));
         const std::size_t corrections = w.CorrectionPerError ? sections : s.CorrAngles.size();
         for (std::size_t i = 0; i < corrections; ++i)
-            t.Corrections.push_back(line(w.Correction, w.CorrectionNumbered, i,
-                                         i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0));
+            t.Corrections.push_back(
+                line(w.Correction, w.CorrectionNumbered, i, i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0));
     }
 
     const bool mean = s.UTMTraverse && s.UsedMeanElev;

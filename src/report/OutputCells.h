@@ -21,12 +21,12 @@ namespace vm {
 /// One field of a result row as the outputs show it.
 struct TResultCell {
     TResultFieldKind Kind = TResultFieldKind::Text;
-    std::string Written;          ///< the field as the row has it (numbers in the user's format)
-    std::optional<double> Value;  ///< its number: decimal degrees, seconds of arc or metres
-    std::string Text;             ///< the station name, an angle's degree-minute-second text, or
-                                  ///< a field that is no number as it stands
-    int Decimals = 0;             ///< a number's shown decimals: 2 for seconds, 3 for lengths
-    bool Grouped = false;         ///< thousands grouped (coordinates)
+    std::string Written;         ///< the field as the row has it (numbers in the user's format)
+    std::optional<double> Value; ///< its number: decimal degrees, seconds of arc or metres
+    std::string Text;            ///< the station name, an angle's degree-minute-second text, or
+                                 ///< a field that is no number as it stands
+    int Decimals = 0;            ///< a number's shown decimals: 2 for seconds, 3 for lengths
+    bool Grouped = false;        ///< thousands grouped (coordinates)
 
     bool Empty() const { return Written.empty(); }
     /// The number; a field that should hold one and does not raises EConvertError quoting it.
@@ -59,23 +59,23 @@ struct TNumberLayout {
 /// One output's words and number layouts for the summary. "%n" in a numbered label stands for
 /// the section number.
 struct TSummaryWording {
-    std::size_t NumberedFrom;            ///< section lines carry their number from this many sections on
+    std::size_t NumberedFrom; ///< section lines carry their number from this many sections on
     std::string_view Error, ErrorNumbered;
     std::string_view Correction, CorrectionNumbered;
-    bool CorrectionPerError;             ///< one correction line per error angle (0 past the list's
-                                         ///< end); otherwise one per correction
+    bool CorrectionPerError; ///< one correction line per error angle (0 past the list's
+                             ///< end); otherwise one per correction
     std::string_view SecondsUnit;
     TNumberLayout Seconds;
     TSeparatorType LatitudeSign;
     std::string_view MeanLatitude, MeanElevation;
     TNumberLayout Elevation;
-    bool ElevationOffGrid;               ///< a mean elevation shows also without the UTM grid
+    bool ElevationOffGrid;                            ///< a mean elevation shows also without the UTM grid
     std::string_view NoMeanLatitude, NoMeanElevation; ///< whole texts in their place
     std::string_view SumObserved, SumGrid;
     TNumberLayout Sums;
     std::string_view ErrorNorthing, ErrorEasting;
-    std::string_view ErrorEastingWord;   ///< the label before kNotComputed
-    TNumberLayout Errors;                ///< also the linear closure
+    std::string_view ErrorEastingWord; ///< the label before kNotComputed
+    TNumberLayout Errors;              ///< also the linear closure
     std::string_view LinearClosure, ClosingRatio, RatioOne;
     TNumberLayout Ratio;
     std::string_view Metres;
@@ -86,7 +86,7 @@ struct TSummaryLines {
     std::vector<std::string> Errors;      ///< one per section, or one line saying none was checked
     std::vector<std::string> Corrections; ///< likewise
     std::string MeanLatitude, MeanElevation;
-    std::string SumObserved, SumGrid;     ///< SumGrid empty off the UTM grid
+    std::string SumObserved, SumGrid; ///< SumGrid empty off the UTM grid
     std::string ErrorNorthing, ErrorEasting;
     std::string LinearClosure, ClosingRatio;
 };
