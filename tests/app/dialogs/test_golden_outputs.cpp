@@ -37,8 +37,10 @@ namespace vm {
 namespace {
 
 const char* const kFieldNames[kResultRowFieldCount] = {
-    "Station",  "ObservedAngle",      "CorrectionSeconds",   "AdjustedAngle", "Azimuth", "ObservedDistance",
-    "GridDistance", "Latitude", "Departure", "LatitudeCorrection", "DepartureCorrection", "North", "East"};
+    "Station",   "ObservedAngle",      "CorrectionSeconds",   "AdjustedAngle",
+    "Azimuth",   "ObservedDistance",   "GridDistance",        "Latitude",
+    "Departure", "LatitudeCorrection", "DepartureCorrection", "North",
+    "East"};
 
 /// key -> shown value: "row 3/AdjustedAngle", "summary/Closing Ratio".
 using TShown = std::map<std::string, std::string>;
@@ -102,10 +104,9 @@ std::string Simplified(const std::string& s)
 /// error and correction angle lines are numbered by their order.
 std::optional<std::pair<std::string, std::string>> SummaryItem(const std::string& text, int& errors, int& corrections)
 {
-    static const char* const kKeys[] = {"Error angle",    "Correction angle",      "Mean Latitude",
-                                        "Mean Elevation", "Sum observed distance", "Sum Grid distance",
-                                        "Error in Northing", "Error in Easting",  "Linear Closure",
-                                        "Closing Ratio"};
+    static const char* const kKeys[] = {
+        "Error angle",       "Correction angle",  "Mean Latitude",    "Mean Elevation", "Sum observed distance",
+        "Sum Grid distance", "Error in Northing", "Error in Easting", "Linear Closure", "Closing Ratio"};
     const std::string t = Simplified(text);
     for (const char* k : kKeys) {
         if (t.size() < std::strlen(k) || strncasecmp(t.c_str(), k, std::strlen(k)) != 0)
@@ -271,7 +272,8 @@ std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, s
     std::size_t i = 0;
     for (; i < lines->size() && !(*lines)[i].starts_with("No. Station"); ++i) {
         std::string l = (*lines)[i];
-        for (const char* right : {"Correction angle", "Mean Elevation", "Sum Grid", "Error in Easting", "Closing Ratio"})
+        for (const char* right :
+             {"Correction angle", "Mean Elevation", "Sum Grid", "Error in Easting", "Closing Ratio"})
             if (const std::size_t at = l.find(right); at != std::string::npos && at > 0) {
                 summary.push_back(l.substr(0, at));
                 l.erase(0, at);
@@ -335,17 +337,18 @@ std::optional<TShown> ExcelShows(const TRun& run)
         return TShown{};
     // Every cell with its value (numbers at full precision) and its number format.
     QProcess py;
-    py.start(QStringLiteral(VM_PYTHON),
-             {QStringLiteral("-c"),
-              QStringLiteral("import sys, openpyxl\n"
-                             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                             "for row in ws.iter_rows():\n"
-                             "    for c in row:\n"
-                             "        if c.value is None: continue\n"
-                             "        n = isinstance(c.value, (int, float))\n"
-                             "        v = ('n' + repr(float(c.value))) if n else str(c.value)\n"
-                             "        print('%s\\t%s\\t%s' % (c.coordinate, v.replace('\\n', ' '), c.number_format))\n"),
-              QString::fromStdString(opened->front().string())});
+    py.start(
+        QStringLiteral(VM_PYTHON),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, openpyxl\n"
+                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "for row in ws.iter_rows():\n"
+                        "    for c in row:\n"
+                        "        if c.value is None: continue\n"
+                        "        n = isinstance(c.value, (int, float))\n"
+                        "        v = ('n' + repr(float(c.value))) if n else str(c.value)\n"
+                        "        print('%s\\t%s\\t%s' % (c.coordinate, v.replace('\\n', ' '), c.number_format))\n"),
+         QString::fromStdString(opened->front().string())});
     const bool ran = py.waitForFinished(60000) && py.exitStatus() == QProcess::NormalExit;
     std::filesystem::remove_all(root);
     if (!ran || py.exitCode() != 0) {
@@ -371,7 +374,8 @@ std::optional<TShown> ExcelShows(const TRun& run)
     TShown shown = FromSummaryTexts(summary);
     for (std::size_t i = 0; i < run.calc.FCalcStrs.size(); ++i)
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
-            const std::string cell = std::string(1, static_cast<char>('B' + f)) + std::to_string(firstResult + static_cast<int>(i));
+            const std::string cell =
+                std::string(1, static_cast<char>('B' + f)) + std::to_string(firstResult + static_cast<int>(i));
             const auto v = values.find(cell);
             if (v == values.end() || v->second.empty())
                 continue;
@@ -397,7 +401,8 @@ TShown DialogShows(const TRun& run)
     for (const QPlainTextEdit* memo : {dlg.memErrorAngle, dlg.memCorrAngle}) {
         const std::string prefix = memo == dlg.memErrorAngle ? "Error angle" : "Correction angle";
         for (const QString& l : memo->toPlainText().split(u'\n'))
-            texts.push_back(l.startsWith(QString::fromStdString(prefix)) ? l.toStdString() : prefix + " = " + l.toStdString());
+            texts.push_back(l.startsWith(QString::fromStdString(prefix)) ? l.toStdString()
+                                                                         : prefix + " = " + l.toStdString());
     }
     const auto label = [&](const char* name, const QLabel* l) {
         if (!l->text().isEmpty())
@@ -416,8 +421,8 @@ TShown DialogShows(const TRun& run)
 
 /// Every value the reference holds for `run` that `shown` does not show, and every value
 /// `shown` has beyond the reference.
-std::vector<std::string> Differences(const char* output, const TShown& reference, const TShown& shown,
-                                     bool rows, bool tableMeanElevation = true)
+std::vector<std::string> Differences(const char* output, const TShown& reference, const TShown& shown, bool rows,
+                                     bool tableMeanElevation = true)
 {
     std::vector<std::string> d;
     for (const auto& [key, value] : reference) {
