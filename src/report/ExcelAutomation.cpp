@@ -11,7 +11,6 @@
 #include "base/GetTokens.h"
 #include "base/TextCodec.h"
 #include "model/ComputationOutput.h"
-#include "model/SurveyTools.h"
 #include "report/OutputCells.h"
 #include "report/ReportText.h"
 #include "sheet/TextWidth.h"

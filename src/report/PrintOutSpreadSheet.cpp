@@ -11,7 +11,6 @@
 #include "sheet/TextWidth.h"
 
 #include "model/GridLayout.h"
-#include "model/SurveyTools.h"
 
 #include <algorithm>
 #include <array>

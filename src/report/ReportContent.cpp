@@ -6,10 +6,9 @@
 //   reader nothing.
 // - The table is closed with a thick rule after its last row, also in mid-page, so a table that
 //   ends early is seen to end.
-// - Error angles carry section numbers only from three sections on; one or two lines read
-//   " = ", as in the Excel export.
-// - A correction-angle list shorter than the error angles prints 0.00: the summary is never
-//   read past its end.
+// - The summary lines and the result cells come from the display step (OutputCells.h) in the
+//   report's wording, kReportSummary: error angles carry section numbers only from three
+//   sections on, and a correction-angle list shorter than the error angles prints 0.00.
 
 #include "model/ComputationOutput.h"
 #include "model/SurveyTools.h"
