@@ -18,8 +18,9 @@ TEST(ResultCells, EachKindOfField)
     const TResultCells c = MakeResultCells(row, TNumberFormat{","});
     ASSERT_EQ(c.Count, kResultRowFieldCount);
     EXPECT_EQ(c[TResultField::Station].Text, "B");
-    EXPECT_EQ(c[TResultField::ObservedAngle].Text, "270\xC2\xB0" "00'00,0\"");
-    EXPECT_EQ(c[TResultField::AdjustedAngle].Text, "269\xC2\xB0" "59'56,7\"");
+    const std::string deg = "\xC2\xB0"; // U+00B0 in UTF-8
+    EXPECT_EQ(c[TResultField::ObservedAngle].Text, "270" + deg + "00'00,0\"");
+    EXPECT_EQ(c[TResultField::AdjustedAngle].Text, "269" + deg + "59'56,7\"");
     EXPECT_EQ(c[TResultField::CorrectionSeconds].NumberText(TNumberFormat{","}), "-3,33");
     EXPECT_EQ(c[TResultField::ObservedDistance].NumberText(TNumberFormat{","}), "100,010");
     EXPECT_EQ(c[TResultField::North].NumberText(TNumberFormat{","}), "1.234.567,888");
