@@ -11,7 +11,7 @@
 #include "base/GetTokens.h"
 #include "base/TextCodec.h"
 #include "model/ComputationOutput.h"
-#include "model/SurveyTools.h"
+#include "report/OutputCells.h"
 #include "report/ReportText.h"
 #include "sheet/TextWidth.h"
 
@@ -114,18 +114,6 @@ double ColumnPx(double chars)
 double ColumnWidthFor(double px)
 {
     return std::ceil((px - kPaddingPx) / kDigitPx * 100) / 100;
-}
-
-/// A number field as its column's number format shows it; a field that is no number as it stands.
-std::string ShownNumber(std::string_view text, TResultFieldKind kind, const TNumberFormat& fmt)
-{
-    try {
-        const double v = StrToFloatEx(text, fmt);
-        return FormatReportNumber(v, 0, kind == TResultFieldKind::Seconds ? 2 : 3, kind == TResultFieldKind::Coordinate,
-                                  fmt);
-    } catch (const EConvertError&) {
-        return std::string(text);
-    }
 }
 
 /// The style of the table's column `col` (counted from 1).
@@ -356,55 +344,24 @@ void TExcelAutomation::WriteProjectInfo(std::int32_t& CurRow)
 void TExcelAutomation::WriteTraverseSummary(std::int32_t& CurRow)
 {
     const std::int32_t first = CurRow;
-    const TSummaryResult& s = FSummary;
-    const auto num = [this](double v, int width, int decimals, bool grouped) {
-        return FormatReportNumber(v, width, decimals, grouped, FNumberFormat);
+    const TSummaryLines l = MakeSummaryLines(FSummary, kExcelSummary, FNumberFormat);
+    // An empty right half (the grid distance on the ground) leaves its cell alone.
+    const auto line = [&](const std::string& left, const std::string& right) {
+        SetCell(CurRow, 2, StrToWideStr(left));
+        if (!right.empty())
+            SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr(right));
     };
-    const std::size_t sections = CheckedSections(s);
-    for (std::size_t i = 0; i < sections; ++i) {
-        const std::string label = sections > 2 ? "  Section => " + std::to_string(i + 1) + " = " : " = ";
-        const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
-        SetCell(CurRow, 2,
-                StrToWideStr("Error angle" + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) + " second."));
-        SetCell(CurRow, FHalfMaxCol + 2,
-                StrToWideStr("Correction angle = " + num(corr * 3600, 4, 2, false) + " second."));
+    for (std::size_t i = 0; i < l.Errors.size(); ++i) {
+        line(l.Errors[i], l.Corrections[i]);
         NextRow(CurRow);
     }
-    if (sections == 0) {
-        SetCell(CurRow, 2, StrToWideStr("Error angle = " + std::string(kAngularErrorNotComputed)));
-        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Correction angle = " + std::string(kNotComputed)));
-        NextRow(CurRow);
-    }
-    if (s.UTMTraverse && s.UsedMeanElev) {
-        SetCell(CurRow, 2,
-                StrToWideStr("Mean Latitude = ") +
-                    DegreeToDMSText(TSeparatorType::stMinusSign, s.MeanLatitude, FNumberFormat));
-        SetCell(CurRow, FHalfMaxCol + 2,
-                StrToWideStr("Mean Elevation =  " + num(s.MeanElevation, 4, 2, false) + " m."));
-    } else {
-        SetCell(CurRow, 2, StrToWideStr("Mean Latitude =   -"));
-        SetCell(CurRow, FHalfMaxCol + 2, StrToWideStr("Mean Elevation =    -"));
-    }
+    line(l.MeanLatitude, l.MeanElevation);
     NextRow(CurRow, false);
-    SetCell(CurRow, 2, StrToWideStr("Sum observed distance = " + num(s.SumOfObservedDist, 7, 3, true) + " m."));
-    if (s.UTMTraverse)
-        SetCell(CurRow, FHalfMaxCol + 2,
-                StrToWideStr("Sum Grid distance =  " + num(s.SumOfGridDist, 7, 3, true) + " m."));
+    line(l.SumObserved, l.SumGrid);
     NextRow(CurRow);
-    const std::string no(kNotComputed);
-    SetCell(CurRow, 2,
-            StrToWideStr("Error in Northing = " + (s.LinearCheck ? num(s.ErrorNorthing, 7, 3, false) + " m." : no)));
-    SetCell(CurRow, FHalfMaxCol + 2,
-            StrToWideStr(s.LinearCheck ? "Error in Easting =  " + num(s.ErrorEasting, 7, 3, false) + " m."
-                                       : "Error in Easting = " + no));
+    line(l.ErrorNorthing, l.ErrorEasting);
     NextRow(CurRow);
-    SetCell(CurRow, 2,
-            StrToWideStr("Linear Closure = " + (s.LinearCheck ? num(s.Misclosure, 7, 3, false) + " m."
-                                                              : std::string(kLinearClosureNotComputed))));
-    SetCell(CurRow, FHalfMaxCol + 2,
-            StrToWideStr(ExactClosure(s) ? "Closing Ratio = " + std::string(kExactClosure)
-                         : s.LinearCheck ? "Closing Ratio = 1 :  " + num(s.ClosingRatio, 7, 0, true)
-                                         : "Closing Ratio = " + no));
+    line(l.LinearClosure, l.ClosingRatio);
     const TAutoObjectRef block = Range(first, 1, CurRow, FMaxCol);
     SetStyle(block, "TraverseSummary");
     WriteBigBorderStyle(block);
@@ -465,33 +422,28 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
             SetCell(k, kNumberColumn, StrToWideStr(number));
             NeedWidth(kNumberColumn, kNumberColumn, NeededPx(number, "TableColStation"));
         }
-        const TResultRowFields fields = ParseResultRow(FillS[i]);
-        for (std::size_t j = 0; j < fields.count; ++j) {
-            const auto field = static_cast<TResultField>(j);
-            const std::int32_t col = ColumnOf(field);
-            const std::string_view text = FieldText(fields[field]);
-            const TResultFieldKind kind = KindOf(field);
-            if (fields[field].empty()) {
+        const TResultCells cells = MakeResultCells(FillS[i], FNumberFormat);
+        for (std::size_t j = 0; j < cells.Count; ++j) {
+            const TResultCell& c = cells.Cells[j];
+            const std::int32_t col = ColumnOf(static_cast<TResultField>(j));
+            if (c.Empty()) {
                 SetCell(k, col, u"");
-                continue;
-            }
-            if (kind == TResultFieldKind::Angle) {
-                const std::u16string angle =
-                    DegreeToDMSTextEx(TSeparatorType::stSymbolSign, StrToFloatEx(text, FNumberFormat), FNumberFormat);
-                SetCell(k, col, angle);
-                NeedWidth(col, col, NeededPx(Utf16ToUtf8(angle), StyleOfColumn(col)));
-            } else if (kind == TResultFieldKind::Text) {
-                SetCell(k, col, u"'" + std::string(text)); // a station name stays text
-                NeedWidth(col, col, NeededPx(text, StyleOfColumn(col)));
+            } else if (c.Kind == TResultFieldKind::Angle) {
+                c.Number(); // a field that is no angle stops the export with its text
+                SetCell(k, col, StrToWideStr(c.Text));
+                NeedWidth(col, col, NeededPx(c.Text, StyleOfColumn(col)));
+            } else if (c.Kind == TResultFieldKind::Text) {
+                SetCell(k, col, u"'" + c.Text); // a station name stays text
+                NeedWidth(col, col, NeededPx(c.Text, StyleOfColumn(col)));
             } else {
-                SetCell(k, col, StrToWideStr(text));
-                NeedWidth(col, col, NeededPx(ShownNumber(text, kind, FNumberFormat), StyleOfColumn(col)));
+                // Handed over as the row writes it: Excel reads typed text in the user's format.
+                SetCell(k, col, StrToWideStr(c.Written));
+                NeedWidth(col, col, NeededPx(c.Value ? c.NumberText(FNumberFormat) : c.Written, StyleOfColumn(col)));
             }
         }
         // What follows the last field, trimmed, in the next column (empty for every computed row).
-        if (fields.rest != "\t")
-            SetCell(k, kNumberColumn + 1 + static_cast<std::int32_t>(fields.count),
-                    StrToWideStr(TrimText(fields.rest)));
+        if (cells.Rest != "\t")
+            SetCell(k, kNumberColumn + 1 + static_cast<std::int32_t>(cells.Count), StrToWideStr(TrimText(cells.Rest)));
         NextRow(k);
     }
     CurRow = k;

@@ -6,15 +6,14 @@
 #include "report/PrintOutSpreadSheet.h"
 
 #include "model/ComputationOutput.h"
+#include "report/OutputCells.h"
 #include "report/ReportText.h"
 #include "sheet/TextWidth.h"
 
 #include "model/GridLayout.h"
-#include "model/SurveyTools.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace vm {
 
@@ -34,29 +33,10 @@ constexpr double kHeadingRowPx = 22;
 
 constexpr TsColor kMaroon = scMaroon, kBlue = scBlue, kNavy = scNavy, kTeal = scTeal, kPurple = scPurple;
 
-/// The number format of a field written as a number; names and angles go in as text.
-const char* NumberFormatOf(TResultFieldKind kind)
+/// The number format of a cell written as a number: its decimals, thousands grouped or not.
+std::string NumberFormatOf(const TResultCell& c)
 {
-    switch (kind) {
-    case TResultFieldKind::Seconds:
-        return "0.00";
-    case TResultFieldKind::Distance:
-        return "0.000";
-    case TResultFieldKind::Coordinate:
-        return "#,##0.000";
-    case TResultFieldKind::Text:
-    case TResultFieldKind::Angle:
-        break;
-    }
-    return "";
-}
-
-std::string Printf(const char* format, int i, const std::string& number)
-{
-    // `format` holds %d and %s only; our own constants.
-    char buf[160];
-    std::snprintf(buf, sizeof buf, format, i, number.c_str());
-    return buf;
+    return (c.Grouped ? "#,##0." : "0.") + std::string(static_cast<std::size_t>(c.Decimals), '0');
 }
 
 } // namespace
@@ -103,38 +83,28 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
     const int row = Rows().FirstResult() + I;
     sheet.WriteBackgroundColor({kColA, row, kColN, row}, I % 2 == 0 ? CLEARGREEN : scWhite);
 
-    const TResultRowFields fields = ParseResultRow(text); // the text after the last TAB is no field
-    for (std::size_t j = 0; j < fields.count; ++j) {
-        const auto field = static_cast<TResultField>(j);
-        const std::string_view piece = fields[field];
-        const int col = static_cast<int>(FieldIndex(field)) + 1; // the station name lands in B
-        const TResultFieldKind kind = KindOf(field);
+    const TResultCells cells = MakeResultCells(text, fmt); // the text after the last TAB is no field
+    for (std::size_t j = 0; j < cells.Count; ++j) {
+        const TResultCell& c = cells.Cells[j];
+        const int col = static_cast<int>(j) + 1; // the station name lands in B
         TsCellFormat f = sheet.CellFormat(col, row);
         if (!sheet.TextEquals(col, row, FNoSelect)) {
-            if (piece.empty()) {
+            if (c.Empty()) {
                 sheet.WriteText(col, row, {});
-            } else if (kind == TResultFieldKind::Text) {
-                sheet.WriteText(col, row, std::string(piece));
+            } else if (c.Kind == TResultFieldKind::Text) {
+                sheet.WriteText(col, row, c.Text);
                 f.NumberFormat.clear();
+            } else if (c.Kind == TResultFieldKind::Angle || !c.Value) {
+                // A field that is no number is shown as it stands rather than dropped.
+                sheet.WriteText(col, row, c.Text);
             } else {
-                try {
-                    const double value = StrToFloatEx(piece, fmt);
-                    if (kind == TResultFieldKind::Angle) {
-                        sheet.WriteText(col, row, DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, value, fmt));
-                    } else {
-                        sheet.WriteNumber(col, row, value);
-                        f.NumberFormat = NumberFormatOf(kind);
-                    }
-                } catch (const EConvertError&) {
-                    // Rows come from the computation in this number format; anything else is
-                    // shown as it stands rather than dropped.
-                    sheet.WriteText(col, row, std::string(piece));
-                }
+                sheet.WriteNumber(col, row, *c.Value);
+                f.NumberFormat = NumberFormatOf(c);
             }
         }
         f.Font = TsFont{"Tahoma", 9, fssNone, scBlack};
         f.VertAlignment = TsVertAlignment::vaCenter;
-        f.HorAlignment = kind == TResultFieldKind::Text ? TsHorAlignment::haCenter : TsHorAlignment::haRight;
+        f.HorAlignment = c.Kind == TResultFieldKind::Text ? TsHorAlignment::haCenter : TsHorAlignment::haRight;
         sheet.WriteCellFormat({col, row, col, row}, f);
     }
 
@@ -202,58 +172,25 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
     infoRow(4, "From Station : " + FInfoHeader.GetUtf8(F::szStartStation),
             "To Station : " + FInfoHeader.GetUtf8(F::szStopStation), kTeal, font);
 
-    // 6: summary lines.
+    // 6: summary lines, for the projection the table was given.
     font.Size = 10;
     font.Style = fssNone;
-    const bool checked = CheckedSections(FSummary) > 0;
-    if (!checked)
-        infoRow(rows.FirstSection(), "Error angle = " + std::string(kAngularErrorNotComputed),
-                "Correction angle = " + std::string(kNotComputed), kMaroon, font);
-    for (int i = 1; checked && i <= S; ++i) {
-        const auto at = [&](const TDoubleArray& a) {
-            const auto k = static_cast<std::size_t>(i - 1);
-            return FormatReportNumber(k < a.size() ? a[k] * 3600 : 0.0, 3, 2, false, fmt);
-        };
-        const std::string err = at(FSummary.ErrorAngles), corr = at(FSummary.CorrAngles);
-        if (S > 1)
-            infoRow(rows.FirstSection() + i - 1, Printf("Error angle section %d = %s second", i, err),
-                    Printf("Correction angle section %d = %s second", i, corr), kMaroon, font);
-        else
-            infoRow(rows.FirstSection(), "Error angle = " + err + " second", "Correction angle = " + corr + " second",
-                    kMaroon, font);
-    }
+    TSummaryResult shown = FSummary;
+    shown.UTMTraverse = FUTMProj.ApplyUTM();
+    shown.UsedMeanElev = FUTMProj.UseMeanElev();
+    TSummaryLines l = MakeSummaryLines(shown, kTableSummary, fmt);
+    for (std::size_t i = 0; i < l.Errors.size(); ++i)
+        infoRow(rows.FirstSection() + static_cast<int>(i), l.Errors[i], l.Corrections[i], kMaroon, font);
     const int mean = rows.MeanLatitude();
-    if (FUTMProj.ApplyUTM() && FUTMProj.UseMeanElev())
-        infoRow(
-            mean, "Mean Latitude = " + DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, FSummary.MeanLatitude, fmt),
-            "Mean Elevation = " + FormatReportNumber(FSummary.MeanElevation, 4, 1, false, fmt) + " m.", kBlue, font);
-    else
+    if (!(shown.UTMTraverse && shown.UsedMeanElev))
         // The factor the distances were multiplied by: 1 on the ground.
-        infoRow(mean, "Mean Latitude = N/A",
-                "Combined Scale Factor = " +
-                    FormatReportNumber(FUTMProj.ApplyUTM() ? FUTMProj.ConstantScaleFactor() : 1.0, 0, 8, false, fmt),
-                kBlue, font);
-    infoRow(mean + 1,
-            "Sum Observed Distance = " + FormatReportNumber(FSummary.SumOfObservedDist, 8, 3, true, fmt) + " m.",
-            FUTMProj.ApplyUTM()
-                ? "Sum Grid Distance = " + FormatReportNumber(FSummary.SumOfGridDist, 8, 3, true, fmt) + " m."
-                : std::string(),
-            kBlue, font);
-    if (FSummary.LinearCheck) {
-        infoRow(mean + 2, "Error in Northing = " + FormatReportNumber(FSummary.ErrorNorthing, 5, 3, false, fmt) + " m.",
-                "Error in Easting = " + FormatReportNumber(FSummary.ErrorEasting, 5, 3, false, fmt) + " m.", kBlue,
-                font);
-        infoRow(mean + 3, "Linear Closure = " + FormatReportNumber(FSummary.Misclosure, 5, 3, false, fmt) + " m.",
-                ExactClosure(FSummary)
-                    ? "Closing Ratio = " + std::string(kExactClosure)
-                    : "Closing Ratio = 1 : " + FormatReportNumber(FSummary.ClosingRatio, 7, 0, true, fmt),
-                kNavy, font);
-    } else {
-        const std::string no(kNotComputed);
-        infoRow(mean + 2, "Error in Northing = " + no, "Error in Easting = " + no, kBlue, font);
-        infoRow(mean + 3, "Linear Closure = " + std::string(kLinearClosureNotComputed), "Closing Ratio = " + no, kNavy,
-                font);
-    }
+        l.MeanElevation =
+            "Combined Scale Factor = " +
+            FormatReportNumber(shown.UTMTraverse ? FUTMProj.ConstantScaleFactor() : 1.0, 0, 8, false, fmt);
+    infoRow(mean, l.MeanLatitude, l.MeanElevation, kBlue, font);
+    infoRow(mean + 1, l.SumObserved, l.SumGrid, kBlue, font);
+    infoRow(mean + 2, l.ErrorNorthing, l.ErrorEasting, kBlue, font);
+    infoRow(mean + 3, l.LinearClosure, l.ClosingRatio, kNavy, font);
 
     // 7: the rule along the right edge of the title and summary block.
     const TsCellRange ruleO{kColO, 0, kColO, rows.Heading2()};

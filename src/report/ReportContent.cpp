@@ -6,13 +6,13 @@
 //   reader nothing.
 // - The table is closed with a thick rule after its last row, also in mid-page, so a table that
 //   ends early is seen to end.
-// - Error angles carry section numbers only from three sections on; one or two lines read
-//   " = ", as in the Excel export.
-// - A correction-angle list shorter than the error angles prints 0.00: the summary is never
-//   read past its end.
+// - The summary lines and the result cells come from the display step (OutputCells.h) in the
+//   report's wording, kReportSummary: error angles carry section numbers only from three
+//   sections on, and a correction-angle list shorter than the error angles prints 0.00.
 
 #include "model/ComputationOutput.h"
 #include "model/SurveyTools.h"
+#include "report/OutputCells.h"
 #include "report/ReportLayout.h"
 #include "report/ReportText.h"
 
@@ -147,56 +147,27 @@ void TReportLayout::DrawProjectInfo()
 void TReportLayout::DrawSummaryInfo()
 {
     const TReportFont& font = FOpts.SummFont;
-    const TSummaryResult& s = FIn.FSummary;
-    const TNumberFormat& fmt = FIn.FFormat;
     const double p = FPage.SIZEX - Inch2Cm(FMarginLeft) - Inch2Cm(FMarginRight);
     const int xa = Round(Inch2Cm(FMarginLeft + 1.2));
     const int xb = Round(Inch2Cm(FMarginLeft + 1.0) + p * 0.5);
-    const TSeparatorType sep =
+    TSummaryWording wording = kReportSummary;
+    wording.LatitudeSign =
         FIn.FInfoHeader.FDisplayMinusAngleSep() ? TSeparatorType::stMinusSign : TSeparatorType::stSymbolSign;
-    const auto num = [&](double v, int width, int decimals, bool grouped) {
-        return U(FormatReportNumber(v, width, decimals, grouped, fmt));
-    };
-    const auto line = [&](const QString& left, const QString& right) {
+    const TSummaryLines l = MakeSummaryLines(FIn.FSummary, wording, FIn.FFormat);
+    const auto line = [&](const std::string& left, const std::string& right) {
         const int h = ForceNewPageCheck(font);
-        DrawAlignText(xa, FY, taLeftJustify, left, font);
-        DrawAlignText(xb, FY, taLeftJustify, right, font);
+        DrawAlignText(xa, FY, taLeftJustify, U(left), font);
+        DrawAlignText(xb, FY, taLeftJustify, U(right), font);
         FY += h;
     };
 
     const int ystart = FY;
-    const std::size_t sections = CheckedSections(s);
-    for (std::size_t i = 0; i < sections; ++i) {
-        const QString label = sections >= 3 ? QStringLiteral("  Section  = > %1 = ").arg(i + 1) : QStringLiteral(" = ");
-        const double corr = i < s.CorrAngles.size() ? s.CorrAngles[i] : 0.0;
-        line(QStringLiteral("Error angle") + label + num(s.ErrorAngles[i] * 3600, 4, 2, false) +
-                 QStringLiteral(" second."),
-             QStringLiteral("Correction angle  = ") + num(corr * 3600, 4, 2, false) + QStringLiteral(" second."));
-    }
-    if (sections == 0)
-        line(QStringLiteral("Error angle = ") + U(std::string(kAngularErrorNotComputed)),
-             QStringLiteral("Correction angle  = ") + U(std::string(kNotComputed)));
-    if (s.UTMTraverse && s.UsedMeanElev)
-        line(QStringLiteral("Mean Latitude = ") + U(DegreeToDMSTextUtf8(sep, s.MeanLatitude, fmt)),
-             QStringLiteral("Mean Elevation = ") + num(s.MeanElevation, 4, 2, false) + QStringLiteral(" m."));
-    else
-        line(QStringLiteral("Mean Latitude =  -"), QStringLiteral("Mean Elevation =  -"));
-    line(QStringLiteral("Sum observed distance = ") + num(s.SumOfObservedDist, 7, 3, true) + QStringLiteral(" m."),
-         s.UTMTraverse
-             ? QStringLiteral("Sum Grid distance = ") + num(s.SumOfGridDist, 7, 3, true) + QStringLiteral(" m.")
-             : QString());
-    if (s.LinearCheck) {
-        line(QStringLiteral("Error in Northing = ") + num(s.ErrorNorthing, 7, 3, false) + QStringLiteral(" m."),
-             QStringLiteral("Error in Easting = ") + num(s.ErrorEasting, 7, 3, false) + QStringLiteral(" m."));
-        line(QStringLiteral("Linear Closure = ") + num(s.Misclosure, 7, 3, false) + QStringLiteral(" m."),
-             ExactClosure(s) ? QStringLiteral("Closing Ratio = ") + U(std::string(kExactClosure))
-                             : QStringLiteral("Closing Ratio = 1  :  ") + num(s.ClosingRatio, 7, 0, true));
-    } else {
-        const QString no = U(std::string(kNotComputed));
-        line(QStringLiteral("Error in Northing = ") + no, QStringLiteral("Error in Easting = ") + no);
-        line(QStringLiteral("Linear Closure = ") + U(std::string(kLinearClosureNotComputed)),
-             QStringLiteral("Closing Ratio = ") + no);
-    }
+    for (std::size_t i = 0; i < l.Errors.size(); ++i)
+        line(l.Errors[i], l.Corrections[i]);
+    line(l.MeanLatitude, l.MeanElevation);
+    line(l.SumObserved, l.SumGrid);
+    line(l.ErrorNorthing, l.ErrorEasting);
+    line(l.LinearClosure, l.ClosingRatio);
     Sides(ystart, FY);
     DrawHozLine(XL(), XR(), FY, FOpts.FThickLine);
 }
@@ -244,39 +215,39 @@ void TReportLayout::DrawTableHeaders()
 void TReportLayout::DrawRowFields(const std::string& row, int ytop, int ybot)
 {
     const TNumberFormat& fmt = FIn.FFormat;
-    const TResultRowFields fields = ParseResultRow(row);
+    const TResultCells cells = MakeResultCells(row, fmt);
     const auto edge = [&](std::size_t col) {
         DrawVertLine(BodyCell(col, ytop, ybot).Right, ytop, ybot, FOpts.FThickLine);
     };
     // Body column 0 holds the station number; field f sits in column FieldIndex(f) + 1.
-    for (std::size_t j = 0; j < fields.count; ++j) {
-        const auto field = static_cast<TResultField>(j);
-        const std::size_t col = FieldIndex(field) + 1;
-        const std::string_view f = FieldText(fields[field]);
-        if (!f.empty()) {
+    for (std::size_t j = 0; j < cells.Count; ++j) {
+        const TResultCell& c = cells.Cells[j];
+        const std::size_t col = j + 1;
+        if (!c.Empty()) {
             const TLRect cell = BodyCell(col, ytop, ybot);
-            const auto number = [&] { return StrToFloatEx(f, fmt); };
             QString text;
             THAlign align = THAlign::Right;
             const TReportFont* font = &FOpts.TableBodyFont;
-            switch (KindOf(field)) {
+            switch (c.Kind) {
             case TResultFieldKind::Text:
-                text = QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
+                text = U(c.Text);
                 align = THAlign::Center;
                 font = &FOpts.StationFont;
                 break;
             case TResultFieldKind::Angle:
-                text = U(DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, number(), fmt));
+                c.Number(); // a field that is no angle stops the report with its text
+                text = U(c.Text);
                 break;
             case TResultFieldKind::Seconds:
-                text = U(FormatFixed(number(), 2, fmt));
+                text = U(c.NumberText(fmt));
                 align = THAlign::Center;
                 break;
             case TResultFieldKind::Distance:
-                text = U(FormatFixed(number(), 3, fmt)) + u' ';
+                text = U(c.NumberText(fmt)) + u' ';
                 break;
             case TResultFieldKind::Coordinate:
-                text = U(FormatCoordinateText(number())) + u' ';
+                // Coordinates are printed with "," grouping and "." decimals whatever the user's format.
+                text = U(c.NumberText(kCoordinateTextFormat)) + u' ';
                 break;
             }
             DrawRectAlignText(cell, align, TVAlign::Center, text, *font);
@@ -284,8 +255,8 @@ void TReportLayout::DrawRowFields(const std::string& row, int ytop, int ybot)
         edge(col);
     }
     // A last field without its TAB: its number, centred on the next column.
-    const std::string_view rest = fields.rest;
-    const std::size_t next = fields.count + 1;
+    const std::string_view rest = cells.Rest;
+    const std::size_t next = cells.Count + 1;
     if (rest != "\t" && !TrimText(rest).empty() && next < FOpts.FColBodys.size()) {
         const TLRect cell = BodyCell(next, ytop, ybot);
         DrawAlignText((cell.Left + cell.Right) / 2, ytop, taCenter, U(FormatFixed(StrToFloatEx(rest, fmt), 3, fmt)),

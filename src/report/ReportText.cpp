@@ -33,9 +33,7 @@ std::string FormatReportNumber(double value, int width, int decimals, bool group
 
 std::string FormatCoordinateText(double value)
 {
-    std::string s = FormatFixed(value, 3, TNumberFormat{"."});
-    GroupThousands(s, ".", ",");
-    return s;
+    return FormatReportNumber(value, 0, 3, true, kCoordinateTextFormat);
 }
 
 std::string_view FieldText(std::string_view field)

@@ -14,6 +14,9 @@ namespace vm {
 /// to zero.
 std::string FormatReportNumber(double value, int width, int decimals, bool grouped, const TNumberFormat& fmt);
 
+/// The format of coordinates in the printed report: "." decimals, hence "," thousands.
+inline const TNumberFormat kCoordinateTextFormat{"."};
+
 /// "#,##0.000" with the fixed separators "," and ".", whatever the user's format.
 std::string FormatCoordinateText(double value);
 
