@@ -11,9 +11,9 @@
 #include "app/CalcMemo.h"
 #include "app/StatusPanels.h"
 #include "app/TravGrid.h"
-#include "model/file/BlockFile.h"
 #include "plot/PlotTraverse.h"
 #include "plot/Zoomer.h"
+#include "project/BlockFile.h"
 #include "settings/RecentFiles.h"
 #include "ui/UserPrompts.h"
 

@@ -6,7 +6,7 @@
 // folder rule by a child process that gives up root for an ordinary user id.
 
 #include "base/AtomicFile.h"
-#include "model/file/ProjectFixtures.h"
+#include "project/ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The INI reader/writer used by the settings file and the recent-files list.
 #include "base/Ini.h"
-#include "model/file/AppSettings.h"
-#include "model/file/ProjectFixtures.h"
+#include "project/ProjectFixtures.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 

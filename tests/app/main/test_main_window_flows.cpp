@@ -3,8 +3,8 @@
 
 #include "app/main/MainWindowFixture.h"
 
-#include "model/file/BlockFile.h"
-#include "model/file/ProjectFile.h"
+#include "project/BlockFile.h"
+#include "project/ProjectFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "app/dialogs/ProjInfoDialog.h"
 #include "app/dialogs/SummaryDialog.h"
 #include "app/dialogs/UtmDialog.h"
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "report/PrintOutSpreadSheet.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The settings file beside the program.
-#include "model/file/AppSettings.h"
-#include "model/file/ProjectFixtures.h"
+#include "project/ProjectFixtures.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(AppSettings, DefaultFolderIsTheExecutables)
 {
     const std::string dir = TConfigurations::GetMyDirectory();
     EXPECT_EQ(dir.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_projectfile"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_settings"));
 }
 
 } // namespace
