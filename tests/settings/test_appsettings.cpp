@@ -59,5 +59,19 @@ TEST(AppSettings, DefaultFolderIsTheExecutables)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_settings"));
 }
 
+// The settings file is left alone when it cannot be read: never replaced by its two keys.
+TEST(AppSettings, FileThatCannotBeReadIsLeftAlone)
+{
+    test::TTempDir dir;
+    const auto file = dir / "viridazazozivu.ini";
+    const test::Bytes big(kMaxIniFileBytes + 1, ';');
+    test::WriteBytes(file, big);
+    {
+        TConfigurations c(dir.Path());
+        EXPECT_FALSE(c.Save().Ok());
+    }
+    EXPECT_EQ(test::ReadBytes(file), big);
+}
+
 } // namespace
 } // namespace vm
