@@ -4,7 +4,7 @@
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
 #include "base/MemoryPolicy.h"
-#include "model/file/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 // The main window: menus, toolbar, the input and computation tabs, the owner-drawn status bar,
 // the records of the open project and the file, compute and hand-off commands.
 
+#include "base/FileStamp.h"
 #include "model/Computation.h"
 #include "model/Records.h"
 
@@ -41,20 +42,6 @@ class TfrmUTM;
 
 /// What a save achieved; anything but Saved keeps the window open when closing.
 enum class TSaveOutcome { Saved, Cancelled, Failed };
-
-/// What tells whether a file on disk is still the one the window read or wrote, without reading
-/// it. Every save (ours and another instance's) replaces the file by a rename, so a new inode
-/// shows a replacement even when size and modification time agree.
-struct TFileStamp {
-    bool exists = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0; ///< modification time, nanoseconds since the epoch
-    /// The stamp of `path` now; `exists` false when it cannot be looked at.
-    static TFileStamp Of(const QString& path);
-    bool operator==(const TFileStamp&) const = default;
-};
 
 /// The main window's first geometry (logical pixels, without the frame): the design size, made
 /// smaller where it and the window manager's `frame` would not fit in `available` (the screen

@@ -11,9 +11,9 @@
 #include "app/CalcMemo.h"
 #include "app/StatusPanels.h"
 #include "app/TravGrid.h"
-#include "model/file/BlockFile.h"
 #include "plot/PlotTraverse.h"
 #include "plot/Zoomer.h"
+#include "project/BlockFile.h"
 #include "settings/RecentFiles.h"
 #include "ui/UserPrompts.h"
 
@@ -23,8 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
-
-#include <sys/stat.h>
 
 namespace vm {
 
@@ -54,20 +52,6 @@ QString TfrmMain::CurrentVersionText() const
 {
     return QString::fromUtf8("ไฟล์วงรอบจัดเก็บด้วย Vornakel Max ฟอร์แม็ตของไฟล์รุ่น ") +
            QString::asprintf("%4.2f", FFileDataVersion) + QString::fromUtf8("  เป็นรุ่นปัจจุบันล่าสุดแล้ว");
-}
-
-TFileStamp TFileStamp::Of(const QString& path)
-{
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    TFileStamp s;
-    s.exists = true;
-    s.device = static_cast<std::uint64_t>(st.st_dev);
-    s.inode = static_cast<std::uint64_t>(st.st_ino);
-    s.size = static_cast<std::int64_t>(st.st_size);
-    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return s;
 }
 
 bool TfrmMain::AskSaveChanges(const QString& question)
@@ -121,7 +105,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
 {
     // The caption, the recent list and later saves need the file wherever the program runs.
     const QString fileName = QFileInfo(name).absoluteFilePath();
-    const TFileStamp stamp = TFileStamp::Of(fileName); // before the read: a change during it counts
+    const TFileStamp stamp = TFileStamp::Of(ToPath(fileName)); // before the read: a change during it counts
     TBlockFileReadWrite file(ToPath(fileName));
     const TProjectStatus status = file.ReadTraverseFile();
     if (!status.Ok()) {
@@ -220,7 +204,7 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
     }
     // The file now holds what is on screen, in the current format, and is found again from the
     // recent list (a new project from its first save).
-    FFileStamp = TFileStamp::Of(path);
+    FFileStamp = TFileStamp::Of(ToPath(path));
     FMRU->AddToRecent(path);
     FNeedSave = false;
     FVerInfo = FCurAppHeader;
@@ -230,7 +214,7 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
 
 bool TfrmMain::ConfirmOverwriteChangedFile()
 {
-    if (!FFileStamp.exists || TFileStamp::Of(FFileName) == FFileStamp)
+    if (!FFileStamp.exists || TFileStamp::Of(ToPath(FFileName)) == FFileStamp)
         return true;
     const QString text = "\"" + FFileName +
                          "\" has been changed on disk since it was opened or last saved here, by another program "

@@ -5,7 +5,7 @@
 #include "automation/DesktopOpener.h"
 #include "automation/ExcelStandIn.h"
 #include "base/MemoryPolicy.h"
-#include "model/file/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // the library has no static constructors (the state is constant-initialised).
 #include "convertlib/qzconvert32.h"
 
-#include "model/file/QzConvert.h"
+#include "project/QzConvert.h"
 
 #define QZ_EXPORT extern "C" __attribute__((visibility("default")))
 

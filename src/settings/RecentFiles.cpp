@@ -2,6 +2,7 @@
 #include "settings/RecentFiles.h"
 
 #include "base/Ini.h"
+#include "settings/RecentFileList.h"
 
 #include <QAction>
 #include <QMenu>

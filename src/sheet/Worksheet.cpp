@@ -12,6 +12,22 @@
 
 namespace vm {
 
+std::string SingleLineText(std::string_view text, bool dropTrailing)
+{
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n' || c == '\t'; };
+    std::size_t end = text.size();
+    while (dropTrailing && end > 0 && isBreak(text[end - 1]))
+        --end;
+    std::string out;
+    out.reserve(end);
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n')
+            continue; // CR LF is one line break
+        out += isBreak(text[i]) ? ' ' : text[i];
+    }
+    return out;
+}
+
 namespace {
 
 void HashMix(std::size_t& h, std::size_t v)

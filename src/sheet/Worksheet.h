@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -25,6 +26,11 @@ struct TsCell {
     const std::string* Text() const { return std::get_if<std::string>(&Value); }
     const double* Number() const { return std::get_if<double>(&Value); }
 };
+
+/// A cell's text on one line: each line break (CR LF, CR or LF) and each TAB becomes one space,
+/// but those at the end are dropped (kept as spaces when `dropTrailing` is false). A cell
+/// holding a line break would split its row when copied as clipboard text.
+std::string SingleLineText(std::string_view text, bool dropTrailing = true);
 
 /// Told of every change, so a view can follow the sheet. Calls arrive synchronously.
 class TsWorksheetObserver {

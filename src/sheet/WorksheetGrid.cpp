@@ -110,22 +110,6 @@ class TSingleLineValidator : public QValidator {
 
 } // namespace
 
-std::string SingleLineText(std::string_view text, bool dropTrailing)
-{
-    const auto isBreak = [](char c) { return c == '\r' || c == '\n' || c == '\t'; };
-    std::size_t end = text.size();
-    while (dropTrailing && end > 0 && isBreak(text[end - 1]))
-        --end;
-    std::string out;
-    out.reserve(end);
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n')
-            continue; // CR LF is one line break
-        out += isBreak(text[i]) ? ' ' : text[i];
-    }
-    return out;
-}
-
 // --- delegate ---------------------------------------------------------------------------
 
 TsWorksheetGridDelegate::TsWorksheetGridDelegate(TsWorksheetGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}

@@ -15,11 +15,6 @@ namespace vm {
 
 class TsWorksheetGrid;
 
-/// A cell's text on one line: each line break (CR LF, CR or LF) and each TAB becomes one space,
-/// but those at the end are dropped (kept as spaces when `dropTrailing` is false). A cell
-/// holding a line break would split its row when copied as clipboard text.
-std::string SingleLineText(std::string_view text, bool dropTrailing = true);
-
 /// Hands painting to the grid's DrawCell and remembers the open editor.
 class TsWorksheetGridDelegate : public QStyledItemDelegate {
     Q_OBJECT

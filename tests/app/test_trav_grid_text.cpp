@@ -2,7 +2,7 @@
 
 #include "app/TravGridText.h"
 
-#include "model/file/BlockFile.h"
+#include "project/BlockFile.h"
 
 #include <gtest/gtest.h>
 

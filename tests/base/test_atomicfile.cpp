@@ -6,7 +6,8 @@
 // folder rule by a child process that gives up root for an ordinary user id.
 
 #include "base/AtomicFile.h"
-#include "model/file/ProjectFixtures.h"
+#include "base/FileStamp.h"
+#include "project/ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,28 @@ TEST(ReadCheck, OneCheckForEveryReader)
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(ReadRegularFile(dir / "pipe", 3).status.error, TFileError::NotRegularFile); // and does not block
     EXPECT_EQ(ReadRegularFile(dir.Path(), 3).status.error, TFileError::NotRegularFile);
+}
+
+// A save by another program replaces the file by a rename: same bytes and the old modification
+// time still give another stamp.
+TEST(FileStamp, ReplacementShowsEvenWithSameSizeAndTime)
+{
+    TTempDir dir;
+    const auto file = dir / "a.trv";
+    test::WriteBytes(file, kOld);
+    const TFileStamp opened = TFileStamp::Of(file);
+    ASSERT_TRUE(opened.exists);
+    EXPECT_EQ(TFileStamp::Of(file), opened);
+    ASSERT_TRUE(WriteFileAtomically(file, kOld).Ok());
+    const timespec times[2] = {
+        {0, UTIME_OMIT}, {opened.modifiedNs / 1'000'000'000, static_cast<long>(opened.modifiedNs % 1'000'000'000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const TFileStamp replaced = TFileStamp::Of(file);
+    EXPECT_EQ(replaced.size, opened.size);
+    EXPECT_EQ(replaced.modifiedNs, opened.modifiedNs);
+    EXPECT_NE(replaced, opened);
+    EXPECT_FALSE(TFileStamp::Of(dir / "missing").exists);
+    EXPECT_FALSE(TFileStamp::Of({}).exists);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // libqzconvert32.so as another program sees it: exactly four exported names, no static
 // constructors, and the four functions working through dlopen on a real file descriptor.
-#include "model/file/ProjectFixtures.h"
-#include "model/file/QzConvert.h"
+#include "project/ProjectFixtures.h"
+#include "project/QzConvert.h"
 
 #include <gtest/gtest.h>
 

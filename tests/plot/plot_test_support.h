@@ -6,7 +6,7 @@
 #include "model/Datums.h"
 #include "model/GridLayout.h"
 #include "model/InputAnalysis.h"
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <gtest/gtest.h>
 

@@ -45,8 +45,8 @@ plant_include report/ReportText.cpp plot/PlotDrawing.h
 expect refuse "report includes plot" "src/report uses src/plot sideways"
 
 fresh
-plant_include model/Records.cpp model/file/ProjectFile.h
-expect refuse "model includes model/file" "src/model uses src/model/file, a floor above"
+plant_include model/Records.cpp project/ProjectFile.h
+expect refuse "model includes project" "src/model uses src/project, a floor above"
 
 fresh
 plant_include base/Ini.cpp model/Records.h
@@ -70,7 +70,7 @@ expect refuse "dxf links sheet" "links vm_dxf to vm_worksheet: src/dxf uses src/
 
 fresh
 printf 'target_link_libraries(vm_model PUBLIC vm_projectfile)\n' >>"$work/tree/src/model/CMakeLists.txt"
-expect refuse "model links model/file" "links vm_model to vm_projectfile: src/model uses src/model/file, a floor above"
+expect refuse "model links project" "links vm_model to vm_projectfile: src/model uses src/project, a floor above"
 
 # The table is what decides: with the edge listed, the same include passes.
 fresh

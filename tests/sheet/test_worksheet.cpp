@@ -158,5 +158,18 @@ TEST(Worksheet, DefaultFontFollowsIntoUnformattedCells)
     EXPECT_EQ(s.CellFormat(0, 0).Font.FontName, "Tahoma");
 }
 
+TEST(SingleLineText, LineBreaksAndTabsBecomeSpacesAndGoAtTheEnd)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"BX\n", "BX"}, Case{"BX\r\n", "BX"}, Case{"B\nX", "B X"}, Case{"a\r\nb", "a b"},
+                         Case{"a\rb\tc\t\t\n", "a b c"}, Case{"\nBX", " BX"}, Case{"\r\n\t", ""}, Case{"", ""},
+                         Case{"ทด\nสอบ", "ทด สอบ"}})
+        EXPECT_EQ(SingleLineText(c.in), c.out) << c.in;
+    EXPECT_EQ(SingleLineText("a\r\n", false), "a ") << "the part before a cursor";
+}
+
 } // namespace
 } // namespace vm

@@ -165,19 +165,6 @@ TEST_F(WorksheetGridTest, TypedTextBecomesNumberOnlyUnderANumberFormat)
     EXPECT_EQ(s.ReadAsText(4, 6), "");
 }
 
-TEST(SingleLineText, LineBreaksAndTabsBecomeSpacesAndGoAtTheEnd)
-{
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    for (const Case c : {Case{"BX\n", "BX"}, Case{"BX\r\n", "BX"}, Case{"B\nX", "B X"}, Case{"a\r\nb", "a b"},
-                         Case{"a\rb\tc\t\t\n", "a b c"}, Case{"\nBX", " BX"}, Case{"\r\n\t", ""}, Case{"", ""},
-                         Case{"ทด\nสอบ", "ทด สอบ"}})
-        EXPECT_EQ(SingleLineText(c.in), c.out) << c.in;
-    EXPECT_EQ(SingleLineText("a\r\n", false), "a ") << "the part before a cursor";
-}
-
 // A name copied with its line break from another program must not carry the break into the cell:
 // copied again as clipboard text it would split its row.
 TEST_F(WorksheetGridTest, TextPastedIntoTheEditorStaysOnOneLine)

@@ -5,7 +5,7 @@
 #include "model/Datums.h"
 #include "model/GridLayout.h"
 #include "model/InputAnalysis.h"
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Open and save of a project with the largest grid (1999 lines); target under 2 ms each.
 // BM_PlainWrite is the baseline: the same bytes written in place with no flush and no rename.
 #include "model/GridLayout.h"
-#include "model/file/BlockFile.h"
-#include "model/file/ProjectFile.h"
+#include "project/BlockFile.h"
+#include "project/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 

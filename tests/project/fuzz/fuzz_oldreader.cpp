@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the older-version reader through a real descriptor, as the library's
 // callers do, and converts whatever it accepts into current records.
-#include "model/file/ProjectFile.h"
-#include "model/file/QzConvert.h"
+#include "project/ProjectFile.h"
+#include "project/QzConvert.h"
 
 #include <cstdint>
 #include <cstdlib>

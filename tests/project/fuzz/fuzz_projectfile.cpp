@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the project file reader (both the current and the older branch).
 // Whatever it takes as a current-format project must save and read back the same.
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <cstdint>
 #include <cstdlib>

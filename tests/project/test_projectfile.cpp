@@ -3,9 +3,9 @@
 #include "base/TextCodec.h"
 #include "model/Datums.h"
 #include "model/GridLayout.h"
-#include "model/file/BlockFile.h"
-#include "model/file/ProjectFile.h"
-#include "model/file/ProjectFixtures.h"
+#include "project/BlockFile.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectFixtures.h"
 
 #include <gtest/gtest.h>
 

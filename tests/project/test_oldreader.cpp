@@ -2,10 +2,10 @@
 // handle-0 rule, the signature, and the conversion of the older records into current ones.
 #include "base/Cp874.h"
 #include "base/TextCodec.h"
-#include "model/file/Extended80.h"
-#include "model/file/ProjectFile.h"
-#include "model/file/ProjectFixtures.h"
-#include "model/file/QzConvert.h"
+#include "project/Extended80.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectFixtures.h"
+#include "project/QzConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 //   and count the project as changed.
 // - A file that arrives as descriptor 0 is moved off it: the older reader reads nothing from
 //   handle 0 and would hand back the previous file's headers.
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include "base/AtomicFile.h"
 #include "base/ByteOrder.h"

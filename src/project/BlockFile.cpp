@@ -1,5 +1,5 @@
 // The project file object the main window reads and writes through.
-#include "model/file/BlockFile.h"
+#include "project/BlockFile.h"
 
 namespace vm {
 

@@ -1,7 +1,7 @@
 // The settings hand-offs seen from the main window: a UTM setting changes the next Compute and
 // travels through the project file; project information survives Save and Open byte for byte.
 
-#include "app/main/MainWindowFixture.h"
+#include "app/MainWindowFixture.h"
 
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/ProjInfoDialog.h"

@@ -1,5 +1,5 @@
 // The settings object: reads its INI file at start and writes it at the end.
-#include "model/file/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <system_error>
 

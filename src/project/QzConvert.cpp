@@ -4,11 +4,11 @@
 //
 // A file shorter than the three headers fails: taking what a short read gives would leave bytes
 // of the previous file in the headers.
-#include "model/file/QzConvert.h"
+#include "project/QzConvert.h"
 
 #include "base/ByteOrder.h"
 #include "base/PosixIo.h"
-#include "model/file/Extended80.h"
+#include "project/Extended80.h"
 
 #include <algorithm>
 #include <bit>

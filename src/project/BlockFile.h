@@ -10,7 +10,7 @@
 //        FProjInfoHeadEx; AssignLineStrings(grid lines); check WriteTraverseFile().
 
 #include "model/Records.h"
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include <filesystem>
 #include <string>

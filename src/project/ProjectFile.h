@@ -18,7 +18,7 @@
 #include "base/FileStatus.h"
 #include "model/GridLayout.h"
 #include "model/Records.h"
-#include "model/file/QzConvert.h"
+#include "project/QzConvert.h"
 
 #include <cstdint>
 #include <filesystem>

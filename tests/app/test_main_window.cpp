@@ -1,7 +1,7 @@
 // The main window as a surveyor meets it: start-up, the tool-button hints, the road from typing
 // a traverse to the computation table and back through a project file, and Compute's refusals.
 
-#include "app/main/MainWindowFixture.h"
+#include "app/MainWindowFixture.h"
 
 #include "app/dialogs/UtmDialog.h"
 #include "report/PrintOutSpreadSheet.h"

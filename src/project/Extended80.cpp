@@ -2,7 +2,7 @@
 // table 8-3). Rounding to decimals works on the exact value significand * 2^e with 128-bit
 // integers, so no intermediate rounding to double occurs; std::from_chars then rounds the decimal
 // result once, correctly, to a double.
-#include "model/file/Extended80.h"
+#include "project/Extended80.h"
 
 #include "base/ByteOrder.h"
 

@@ -1,10 +1,10 @@
 // The file commands as one scenario table: each row prepares the window, runs a command with
 // scripted answers and checks what the user would see and what is on disk.
 
-#include "app/main/MainWindowFixture.h"
+#include "app/MainWindowFixture.h"
 
-#include "model/file/BlockFile.h"
-#include "model/file/ProjectFile.h"
+#include "project/BlockFile.h"
+#include "project/ProjectFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 // other program is used: every fixture is made here.
 
 #include "model/Records.h"
-#include "model/file/Extended80.h"
-#include "model/file/ProjectFile.h"
-#include "model/file/QzConvert.h"
+#include "project/Extended80.h"
+#include "project/ProjectFile.h"
+#include "project/QzConvert.h"
 
 #include <algorithm>
 #include <array>

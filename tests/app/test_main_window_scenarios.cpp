@@ -3,13 +3,13 @@
 // that must follow. Each row guards against typed work being lost or landing in the wrong
 // cell. The same table runs offscreen and on a real X display.
 
-#include "app/main/MainWindowFixture.h"
+#include "app/MainWindowFixture.h"
 
 #include "app/CalcMemo.h"
 #include "app/dialogs/ProjInfoDialog.h"
 #include "app/dialogs/SummaryDialog.h"
 #include "app/dialogs/UtmDialog.h"
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "report/PrintOutSpreadSheet.h"
 
 #include <QAction>

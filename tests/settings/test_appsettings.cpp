@@ -1,6 +1,6 @@
 // The settings file beside the program.
-#include "model/file/AppSettings.h"
-#include "model/file/ProjectFixtures.h"
+#include "project/ProjectFixtures.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,21 @@ TEST(AppSettings, DefaultFolderIsTheExecutables)
 {
     const std::string dir = TConfigurations::GetMyDirectory();
     EXPECT_EQ(dir.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_projectfile"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_settings"));
+}
+
+// The settings file is left alone when it cannot be read: never replaced by its two keys.
+TEST(AppSettings, FileThatCannotBeReadIsLeftAlone)
+{
+    test::TTempDir dir;
+    const auto file = dir / "viridazazozivu.ini";
+    const test::Bytes big(kMaxIniFileBytes + 1, ';');
+    test::WriteBytes(file, big);
+    {
+        TConfigurations c(dir.Path());
+        EXPECT_FALSE(c.Save().Ok());
+    }
+    EXPECT_EQ(test::ReadBytes(file), big);
 }
 
 } // namespace
