@@ -11,7 +11,7 @@
 #include "automation/ExcelStandIn.h"
 #include "model/Datums.h"
 #include "model/InputAnalysis.h"
-#include "model/file/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "report/ExcelAutomation.h"
 #include "report/OutputCells.h"
 #include "report/PrintOutSpreadSheet.h"
