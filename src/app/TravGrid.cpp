@@ -81,7 +81,7 @@ TTravGrid::TTravGrid(QWidget* parent)
         FPopupItems[piPaste]->setEnabled(Editing());
     });
 
-    Worksheet().SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
+    Worksheet().SetDefaultFont({"Tahoma", 10, TsFontStyle::None, scBlack});
     const auto scaled = [this](int px) { return std::lround(px * FRatio); };
     BeginUpdate();
     for (int col = 0; col < static_cast<int>(std::size(kColWidths)); ++col)

@@ -25,9 +25,9 @@ namespace {
 
 constexpr char kTab = '\t';
 constexpr int kFirstDataCol = gcStation;
-constexpr int kLastDataCol = kGridColCount - 1;                         // the free column 7
-constexpr int kLastRow = kGridRowCount - 1;                             // 1999: neither numbered nor blocked
-constexpr TsCellBorderStyle kThinBorder{TsLineStyle::lsThin, scSilver}; ///< TravGrid.THIN_BORDER
+constexpr int kLastDataCol = kGridColCount - 1;                       // the free column 7
+constexpr int kLastRow = kGridRowCount - 1;                           // 1999: neither numbered nor blocked
+constexpr TsCellBorderStyle kThinBorder{TsLineStyle::Thin, scSilver}; ///< TravGrid.THIN_BORDER
 constexpr TsColor kHeadingBlue{9, 109, 178};
 
 /// Splits at every `sep`, keeping empty fields: "a\t\tb\t" gives a, "", b, "".
@@ -106,10 +106,10 @@ void LayoutInputSheet(TsWorksheet& sheet)
 
     static constexpr const char* kTitles[] = {
         "No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing", "Easting"};
-    const TsFont bold{"Tahoma", 10, fssBold, scBlack};
+    const TsFont bold{"Tahoma", 10, TsFontStyle::Bold, scBlack};
     for (int i = 0; i < 7; ++i) {
-        WriteMergedCells(sheet, kTitles[i], i, i, 0, 0, TsHorAlignment::haCenter, TsVertAlignment::vaCenter,
-                         kHeadingBlue, scWhite, bold, kThinBorder, TsCellBorders::All());
+        WriteMergedCells(sheet, kTitles[i], i, i, 0, 0, TsHorAlignment::Center, TsVertAlignment::Center, kHeadingBlue,
+                         scWhite, bold, kThinBorder, TsCellBorders::All());
         sheet.WriteWordwrap({i, 0, i, 0}, true);
     }
     for (int col = gcHozAngle; col <= gcHozDist; ++col)
@@ -118,7 +118,7 @@ void LayoutInputSheet(TsWorksheet& sheet)
         sheet.WriteText(gcNo, row, ItoS((row + 1) / 2));
 
     sheet.WriteBorders({0, 0, gcEasting, kLastRow}, TsCellBorders::All());
-    for (TsCellBorder side : {cbNorth, cbSouth, cbEast, cbWest})
+    for (TsCellBorder side : {TsCellBorder::North, TsCellBorder::South, TsCellBorder::East, TsCellBorder::West})
         sheet.WriteBorderStyle({0, 0, gcEasting, kLastRow}, side, kThinBorder);
 
     static constexpr TsColor kColumnColors[] = {scWhite, scNavy, scMaroon, scBlue, scGreen, scPurple, scPurple};
@@ -126,9 +126,9 @@ void LayoutInputSheet(TsWorksheet& sheet)
         sheet.WriteFontColor({col, 1, col, kLastRow}, kColumnColors[col]);
     sheet.WriteBackgroundColor({gcNo, 1, gcNo, kLastRow}, kHeadingBlue);
 
-    sheet.WriteVertAlignment({0, 0, kLastDataCol, kLastRow}, TsVertAlignment::vaCenter);
-    sheet.WriteHorAlignment({gcNo, 1, gcStation, kLastRow}, TsHorAlignment::haCenter);
-    sheet.WriteHorAlignment({gcHozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::haRight);
+    sheet.WriteVertAlignment({0, 0, kLastDataCol, kLastRow}, TsVertAlignment::Center);
+    sheet.WriteHorAlignment({gcNo, 1, gcStation, kLastRow}, TsHorAlignment::Center);
+    sheet.WriteHorAlignment({gcHozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::Right);
 
     // Typed numbers become number cells shown in their shortest general form: the form a
     // project file stores them in, so a number reads the same after reopening.
@@ -391,7 +391,7 @@ bool HasTypedData(const TsWorksheet& sheet)
     for (int row = 1; row <= kLastRow; ++row)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
             const TsCell* cell = sheet.FindCell(col, row);
-            if (cell && cell->ContentType() != TsCellContentType::cctEmpty && !IsMarker(sheet, col, row) &&
+            if (cell && cell->ContentType() != TsCellContentType::Empty && !IsMarker(sheet, col, row) &&
                 !sheet.ReadAsText(col, row).empty())
                 return true;
         }
@@ -405,7 +405,7 @@ bool EmptyCells(TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
         for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
             for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
                 const TsCell* cell = sheet.FindCell(col, row);
-                if (!cell || cell->ContentType() == TsCellContentType::cctEmpty || IsMarker(sheet, col, row))
+                if (!cell || cell->ContentType() == TsCellContentType::Empty || IsMarker(sheet, col, row))
                     continue;
                 sheet.WriteBlank(col, row);
                 changed = true;

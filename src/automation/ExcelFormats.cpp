@@ -39,34 +39,34 @@ TsLineStyle Combine(TKind kind, std::int32_t weight)
 {
     switch (kind) {
     case TKind::Dash:
-        return TsLineStyle::lsDashed;
+        return TsLineStyle::Dashed;
     case TKind::Dot:
-        return TsLineStyle::lsDotted;
+        return TsLineStyle::Dotted;
     case TKind::Double:
-        return TsLineStyle::lsDouble;
+        return TsLineStyle::Double;
     case TKind::Continuous:
         break;
     }
     switch (weight) {
     case xlHairline:
-        return TsLineStyle::lsHair;
+        return TsLineStyle::Hair;
     case xlMedium:
-        return TsLineStyle::lsMedium;
+        return TsLineStyle::Medium;
     case xlThick:
-        return TsLineStyle::lsThick;
+        return TsLineStyle::Thick;
     default:
-        return TsLineStyle::lsThin;
+        return TsLineStyle::Thin;
     }
 }
 
 TKind KindOf(TsLineStyle s)
 {
     switch (s) {
-    case TsLineStyle::lsDashed:
+    case TsLineStyle::Dashed:
         return TKind::Dash;
-    case TsLineStyle::lsDotted:
+    case TsLineStyle::Dotted:
         return TKind::Dot;
-    case TsLineStyle::lsDouble:
+    case TsLineStyle::Double:
         return TKind::Double;
     default:
         return TKind::Continuous;
@@ -76,12 +76,12 @@ TKind KindOf(TsLineStyle s)
 std::int32_t WeightOf(TsLineStyle s)
 {
     switch (s) {
-    case TsLineStyle::lsHair:
+    case TsLineStyle::Hair:
         return xlHairline;
-    case TsLineStyle::lsMedium:
+    case TsLineStyle::Medium:
         return xlMedium;
-    case TsLineStyle::lsThick:
-    case TsLineStyle::lsDouble:
+    case TsLineStyle::Thick:
+    case TsLineStyle::Double:
         return xlThick;
     default:
         return xlThin;
@@ -114,16 +114,16 @@ std::uint8_t StyleSides(std::int32_t index)
     switch (index) {
     case xlEdgeLeft:
     case xlLeft:
-        return Bit(cbWest);
+        return Bit(TsCellBorder::West);
     case xlEdgeRight:
     case xlRight:
-        return Bit(cbEast);
+        return Bit(TsCellBorder::East);
     case xlEdgeTop:
     case xlTop:
-        return Bit(cbNorth);
+        return Bit(TsCellBorder::North);
     case xlEdgeBottom:
     case xlBottom:
-        return Bit(cbSouth);
+        return Bit(TsCellBorder::South);
     default:
         return 0;
     }
@@ -136,17 +136,19 @@ std::uint8_t RangeSides(std::int32_t index, bool allSides, const TsCellRange& r,
         return 0x0F;
     switch (index) {
     case xlEdgeLeft:
-        return col == r.Col1 ? Bit(cbWest) : 0;
+        return col == r.Col1 ? Bit(TsCellBorder::West) : 0;
     case xlEdgeRight:
-        return col == r.Col2 ? Bit(cbEast) : 0;
+        return col == r.Col2 ? Bit(TsCellBorder::East) : 0;
     case xlEdgeTop:
-        return row == r.Row1 ? Bit(cbNorth) : 0;
+        return row == r.Row1 ? Bit(TsCellBorder::North) : 0;
     case xlEdgeBottom:
-        return row == r.Row2 ? Bit(cbSouth) : 0;
+        return row == r.Row2 ? Bit(TsCellBorder::South) : 0;
     case xlInsideVertical:
-        return static_cast<std::uint8_t>((col > r.Col1 ? Bit(cbWest) : 0) | (col < r.Col2 ? Bit(cbEast) : 0));
+        return static_cast<std::uint8_t>((col > r.Col1 ? Bit(TsCellBorder::West) : 0) |
+                                         (col < r.Col2 ? Bit(TsCellBorder::East) : 0));
     case xlInsideHorizontal:
-        return static_cast<std::uint8_t>((row > r.Row1 ? Bit(cbNorth) : 0) | (row < r.Row2 ? Bit(cbSouth) : 0));
+        return static_cast<std::uint8_t>((row > r.Row1 ? Bit(TsCellBorder::North) : 0) |
+                                         (row < r.Row2 ? Bit(TsCellBorder::South) : 0));
     default:
         return StyleSides(index);
     }
@@ -162,11 +164,11 @@ class TFont : public TAutoObject {
     explicit TFont(std::shared_ptr<TFormatTarget> t) : TAutoObject("Font"), FT(std::move(t))
     {
         DefineProperty(
-            "Bold", [this](TAutoArgs) -> TAutoValue { return (FT->Read().Font.Style & fssBold) != 0; },
-            [this](TAutoArgs, const TAutoValue& v) { SetStyleBit("Bold", fssBold, v); });
+            "Bold", [this](TAutoArgs) -> TAutoValue { return (FT->Read().Font.Style & TsFontStyle::Bold) != 0; },
+            [this](TAutoArgs, const TAutoValue& v) { SetStyleBit("Bold", TsFontStyle::Bold, v); });
         DefineProperty(
-            "Italic", [this](TAutoArgs) -> TAutoValue { return (FT->Read().Font.Style & fssItalic) != 0; },
-            [this](TAutoArgs, const TAutoValue& v) { SetStyleBit("Italic", fssItalic, v); });
+            "Italic", [this](TAutoArgs) -> TAutoValue { return (FT->Read().Font.Style & TsFontStyle::Italic) != 0; },
+            [this](TAutoArgs, const TAutoValue& v) { SetStyleBit("Italic", TsFontStyle::Italic, v); });
         DefineProperty(
             "Size", [this](TAutoArgs) -> TAutoValue { return FT->Read().Font.Size; },
             [this](TAutoArgs, const TAutoValue& v) {
@@ -268,7 +270,7 @@ class TBorder : public TAutoObject {
         for (int s = 0; s < kBorderSideCount; ++s)
             if (sides & (1U << s))
                 return s;
-        return FIndex == xlInsideVertical ? cbWest : cbNorth;
+        return FIndex == xlInsideVertical ? TsCellBorder::West : TsCellBorder::North;
     }
     template <class Fn> void Apply(Fn&& change)
     {
@@ -367,33 +369,33 @@ TsHorAlignment HorAlignmentOf(std::int32_t xl, bool& known)
     known = true;
     switch (xl) {
     case xlGeneral:
-        return TsHorAlignment::haDefault;
+        return TsHorAlignment::Default;
     case xlLeft:
-        return TsHorAlignment::haLeft;
+        return TsHorAlignment::Left;
     case xlCenter:
-        return TsHorAlignment::haCenter;
+        return TsHorAlignment::Center;
     case xlCenterAcrossSelection:
-        return TsHorAlignment::haCenterAcross;
+        return TsHorAlignment::CenterAcross;
     case xlRight:
-        return TsHorAlignment::haRight;
+        return TsHorAlignment::Right;
     default:
         known = false;
-        return TsHorAlignment::haDefault;
+        return TsHorAlignment::Default;
     }
 }
 
 std::int32_t XlHorAlignment(TsHorAlignment a)
 {
     switch (a) {
-    case TsHorAlignment::haLeft:
+    case TsHorAlignment::Left:
         return xlLeft;
-    case TsHorAlignment::haCenter:
+    case TsHorAlignment::Center:
         return xlCenter;
-    case TsHorAlignment::haRight:
+    case TsHorAlignment::Right:
         return xlRight;
-    case TsHorAlignment::haCenterAcross:
+    case TsHorAlignment::CenterAcross:
         return xlCenterAcrossSelection;
-    case TsHorAlignment::haDefault:
+    case TsHorAlignment::Default:
         break;
     }
     return xlGeneral;
@@ -404,26 +406,26 @@ TsVertAlignment VertAlignmentOf(std::int32_t xl, bool& known)
     known = true;
     switch (xl) {
     case xlTop:
-        return TsVertAlignment::vaTop;
+        return TsVertAlignment::Top;
     case xlCenter:
-        return TsVertAlignment::vaCenter;
+        return TsVertAlignment::Center;
     case xlBottom:
-        return TsVertAlignment::vaBottom;
+        return TsVertAlignment::Bottom;
     default:
         known = false;
-        return TsVertAlignment::vaDefault;
+        return TsVertAlignment::Default;
     }
 }
 
 std::int32_t XlVertAlignment(TsVertAlignment a)
 {
     switch (a) {
-    case TsVertAlignment::vaTop:
+    case TsVertAlignment::Top:
         return xlTop;
-    case TsVertAlignment::vaCenter:
+    case TsVertAlignment::Center:
         return xlCenter;
-    case TsVertAlignment::vaBottom:
-    case TsVertAlignment::vaDefault:
+    case TsVertAlignment::Bottom:
+    case TsVertAlignment::Default:
         break;
     }
     return xlBottom;

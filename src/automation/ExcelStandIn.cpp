@@ -48,7 +48,7 @@ using TState = TExcelApplication::TState;
 /// The workbook's Normal font. Tahoma 10 has the 7-pixel digit of Excel's usual Normal fonts, so
 /// Excel shows the same widths; a program that lacks Tahoma measures widths with the font it
 /// takes instead, as it draws the table's Tahoma cells, and the columns still fit them.
-const TsFont kNormalFont{"Tahoma", 10, fssNone, scBlack};
+const TsFont kNormalFont{"Tahoma", 10, TsFontStyle::None, scBlack};
 
 TSheet& AddSheet(TBook& book)
 {
@@ -438,7 +438,7 @@ void GrowRowsToFonts(TsWorksheet& sheet)
         double points = 0;
         for (int col = 0; col < sheet.ColCount(); ++col) {
             const TsCell* c = sheet.FindCell(col, row);
-            if (c->FormatIndex != 0 || c->ContentType() != TsCellContentType::cctEmpty)
+            if (c->FormatIndex != 0 || c->ContentType() != TsCellContentType::Empty)
                 points = std::max(points, sheet.Format(c->FormatIndex).Font.Size);
         }
         const double px = RowHeightForFontPx(points);
@@ -457,7 +457,7 @@ void HandOver(TState& s, TBook& book)
     for (const auto& style : book.Styles) {
         TsCellFormat f = style->Format;
         if (style->HorAlignXl == xlCenterAcrossSelection)
-            f.HorAlignment = TsHorAlignment::haCenterAcross;
+            f.HorAlignment = TsHorAlignment::CenterAcross;
         book.Active->Sheet.NamedStyles.push_back({style->Name, f});
     }
     const std::filesystem::path file =

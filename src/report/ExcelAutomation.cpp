@@ -97,7 +97,8 @@ const TStyleDef& StyleNamed(const char* name)
 double NeededPx(std::string_view text, const char* style)
 {
     const TStyleDef& d = StyleNamed(style);
-    return FittingColumnWidthPx(text, TsFont{d.font, static_cast<double>(d.size), d.bold ? fssBold : fssNone});
+    return FittingColumnWidthPx(
+        text, TsFont{d.font, static_cast<double>(d.size), d.bold ? TsFontStyle::Bold : TsFontStyle::None});
 }
 
 // A ColumnWidth counts digits of the Normal font (7 pixels in Excel's Tahoma 10 and Calibri 11);

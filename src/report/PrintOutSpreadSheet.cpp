@@ -55,7 +55,7 @@ void TPrintOutSpreadSheet::ClearContents()
     TsWorksheet& sheet = Worksheet();
     sheet.Clear();
     sheet.Name = kPrintOutSheetName;
-    sheet.SetDefaultFont(TsFont{"Tahoma", 10, fssNone, scBlack});
+    sheet.SetDefaultFont(TsFont{"Tahoma", 10, TsFontStyle::None, scBlack});
 }
 
 void TPrintOutSpreadSheet::SetSummaryResult(const TSummaryResult& ASummary)
@@ -102,9 +102,9 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
                 f.NumberFormat = NumberFormatOf(c);
             }
         }
-        f.Font = TsFont{"Tahoma", 9, fssNone, scBlack};
-        f.VertAlignment = TsVertAlignment::vaCenter;
-        f.HorAlignment = c.Kind == TResultFieldKind::Text ? TsHorAlignment::haCenter : TsHorAlignment::haRight;
+        f.Font = TsFont{"Tahoma", 9, TsFontStyle::None, scBlack};
+        f.VertAlignment = TsVertAlignment::Center;
+        f.HorAlignment = c.Kind == TResultFieldKind::Text ? TsHorAlignment::Center : TsHorAlignment::Right;
         sheet.WriteCellFormat({col, row, col, row}, f);
     }
 
@@ -112,9 +112,9 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
         sheet.WriteNumber(kColA, row, I / 2 + 1);
         TsCellFormat f = sheet.CellFormat(kColA, row);
         f.NumberFormat = "0";
-        f.Font = TsFont{"Tahoma", 9, fssNone, scBlack};
-        f.HorAlignment = TsHorAlignment::haCenter;
-        f.VertAlignment = TsVertAlignment::vaCenter;
+        f.Font = TsFont{"Tahoma", 9, TsFontStyle::None, scBlack};
+        f.HorAlignment = TsHorAlignment::Center;
+        f.VertAlignment = TsVertAlignment::Center;
         sheet.WriteCellFormat({kColA, row, kColA, row}, f);
     }
 }
@@ -141,27 +141,26 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
         sheet.SetRowHeightPx(row, kInfoRowPx);
 
     // 3: the grid's own font, which is also the sheet's default.
-    sheet.SetDefaultFont(TsFont{"Tahoma", 10, fssNone, scBlack});
+    sheet.SetDefaultFont(TsFont{"Tahoma", 10, TsFontStyle::None, scBlack});
     setFont(QFont(QStringLiteral("Tahoma"), 10));
 
     const auto merged = [&](const std::string& text, int c1, int c2, int r1, int r2, TsHorAlignment ha, TsColor back,
                             TsColor fore, const TsFont& font) {
-        WriteMergedCells(text, c1, c2, r1, r2, ha, TsVertAlignment::vaCenter, back, fore, font, THIN_BORDER,
+        WriteMergedCells(text, c1, c2, r1, r2, ha, TsVertAlignment::Center, back, fore, font, THIN_BORDER,
                          TsCellBorders::All());
     };
     const auto infoRow = [&](int row, const std::string& left, const std::string& right, TsColor fore,
                              const TsFont& font) {
-        merged(left, kColA, kColG, row, row, TsHorAlignment::haLeft, scWhite, fore, font);
-        merged(right, kColH, kColN, row, row, TsHorAlignment::haLeft, scWhite, fore, font);
+        merged(left, kColA, kColG, row, row, TsHorAlignment::Left, scWhite, fore, font);
+        merged(right, kColH, kColN, row, row, TsHorAlignment::Left, scWhite, fore, font);
     };
 
     // 4: title block.
-    TsFont font{"Tahoma", 14, fssBold, scBlack};
+    TsFont font{"Tahoma", 14, TsFontStyle::Bold, scBlack};
     merged(FUTMProj.ApplyUTM() ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION", kColA, kColN, 0, 0,
-           TsHorAlignment::haCenter, scWhite, kPurple, font);
+           TsHorAlignment::Center, scWhite, kPurple, font);
     using F = TVornakelMaxInfoHeaderPackedEx;
-    merged(FInfoHeader.GetUtf8(F::szOrganization), kColA, kColN, 1, 1, TsHorAlignment::haCenter, scWhite, kPurple,
-           font);
+    merged(FInfoHeader.GetUtf8(F::szOrganization), kColA, kColN, 1, 1, TsHorAlignment::Center, scWhite, kPurple, font);
 
     // 5: project information.
     font.Size = 12;
@@ -174,7 +173,7 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
 
     // 6: summary lines, for the projection the table was given.
     font.Size = 10;
-    font.Style = fssNone;
+    font.Style = TsFontStyle::None;
     TSummaryResult shown = FSummary;
     shown.UTMTraverse = FUTMProj.ApplyUTM();
     shown.UsedMeanElev = FUTMProj.UseMeanElev();
@@ -194,13 +193,13 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
 
     // 7: the rule along the right edge of the title and summary block.
     const TsCellRange ruleO{kColO, 0, kColO, rows.Heading2()};
-    sheet.WriteBorders(ruleO, TsCellBorders::None().With(cbWest));
-    sheet.WriteBorderStyle(ruleO, cbWest, THIN_BORDER);
+    sheet.WriteBorders(ruleO, TsCellBorders::None().With(TsCellBorder::West));
+    sheet.WriteBorderStyle(ruleO, TsCellBorder::West, THIN_BORDER);
 
     // 8: two-row table heading.
     const int h1 = rows.Heading1(), h2 = rows.Heading2();
     const auto head = [&](const std::string& text, int c1, int c2, int r1, int r2) {
-        merged(text, c1, c2, r1, r2, TsHorAlignment::haCenter, DARKGREEN, scWhite, font);
+        merged(text, c1, c2, r1, r2, TsHorAlignment::Center, DARKGREEN, scWhite, font);
     };
     head("No.", 0, 0, h1, h2);
     head("Station", 1, 1, h1, h2);
@@ -220,8 +219,8 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
     head("Easting", 13, 13, h2, h2);
     sheet.WriteWordwrap({2, h1, 7, h1}, true);
     sheet.WriteBorders({kColA, h1, kColN, h2}, TsCellBorders::All());
-    sheet.WriteBorderStyle({kColA, h1, kColN, h1}, cbNorth, THIN_BORDER);
-    sheet.WriteBorderStyle({kColA, h2, kColN, h2}, cbSouth, THIN_BORDER);
+    sheet.WriteBorderStyle({kColA, h1, kColN, h1}, TsCellBorder::North, THIN_BORDER);
+    sheet.WriteBorderStyle({kColA, h2, kColN, h2}, TsCellBorder::South, THIN_BORDER);
 
     // Readers without Tahoma draw the table in a wider font: a column too narrow for that
     // would cut the first digit of an angle or a northing.
@@ -232,7 +231,7 @@ void TPrintOutSpreadSheet::SetPageLayout()
 {
     const TPrintOutRows rows = Rows();
     TsPageLayout& pl = Worksheet().PageLayout;
-    pl.Orientation = TsPageOrientation::spoPortrait;
+    pl.Orientation = TsPageOrientation::Portrait;
     pl.FitToPages = true;
     pl.FitWidthToPages = 1;
     pl.FitHeightToPages = 0;

@@ -15,7 +15,7 @@
 
 namespace vm {
 
-inline constexpr TsCellBorderStyle THIN_BORDER{TsLineStyle::lsThin, scBlack};
+inline constexpr TsCellBorderStyle THIN_BORDER{TsLineStyle::Thin, scBlack};
 inline constexpr TsColor DARKGREEN{35, 86, 55};
 inline constexpr TsColor CLEARGREEN{218, 239, 226};
 

@@ -73,7 +73,7 @@ double Advance(char32_t c, bool bold)
 double DrawnTextWidthPx(std::string_view utf8, const TsFont& font)
 {
     const double pxPerEm = font.Size * kPxPerPoint;
-    const bool bold = (font.Style & fssBold) != 0;
+    const bool bold = (font.Style & TsFontStyle::Bold) != 0;
     double widest = 0, line = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const char32_t c = NextCodePoint(utf8, pos);

@@ -16,7 +16,7 @@
 
 namespace vm {
 
-enum class TsCellContentType : std::uint8_t { cctEmpty, cctText, cctNumber };
+enum class TsCellContentType : std::uint8_t { Empty, Text, Number };
 
 struct TsCell {
     std::variant<std::monostate, std::string, double> Value;

@@ -29,29 +29,36 @@ inline constexpr TsColor scGreen{0, 128, 0};
 inline constexpr TsColor scPurple{128, 0, 128};
 inline constexpr TsColor scTeal{0, 128, 128};
 
-/// Font style bits; combine with |.
-enum TsFontStyle : std::uint8_t {
-    fssNone = 0,
-    fssBold = 1,
-    fssItalic = 2,
-    fssUnderline = 4,
-    fssStrikeOut = 8,
+/// Font style bits; combine with |. The names live in a scope of their own (TsFontStyle::Bold).
+struct TsFontStyles {
+    enum Style : std::uint8_t {
+        None = 0,
+        Bold = 1,
+        Italic = 2,
+        Underline = 4,
+        StrikeOut = 8,
+    };
 };
+using TsFontStyle = TsFontStyles::Style;
 
 struct TsFont {
     std::string FontName = "Arial";
-    double Size = 10;             ///< points (1/72 inch)
-    std::uint8_t Style = fssNone; ///< TsFontStyle bits
+    double Size = 10;                       ///< points (1/72 inch)
+    std::uint8_t Style = TsFontStyle::None; ///< TsFontStyle bits
     TsColor Color = scBlack;
     friend bool operator==(const TsFont&, const TsFont&) = default;
 };
 
-/// `haCenterAcross`: the text of the first cell of a run is centred across that cell and the
+/// `CenterAcross`: the text of the first cell of a run is centred across that cell and the
 /// empty cells to its right that carry the same alignment, without merging them.
-enum class TsHorAlignment : std::uint8_t { haDefault, haLeft, haCenter, haRight, haCenterAcross };
-enum class TsVertAlignment : std::uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
+enum class TsHorAlignment : std::uint8_t { Default, Left, Center, Right, CenterAcross };
+enum class TsVertAlignment : std::uint8_t { Default, Top, Center, Bottom };
 
-enum TsCellBorder : std::uint8_t { cbNorth = 0, cbWest = 1, cbEast = 2, cbSouth = 3 };
+/// The sides of a cell; a side is also its index and its bit (TsCellBorder::North).
+struct TsCellBorderSides {
+    enum Side : std::uint8_t { North = 0, West = 1, East = 2, South = 3 };
+};
+using TsCellBorder = TsCellBorderSides::Side;
 inline constexpr int kBorderSideCount = 4;
 
 /// Set of border sides, one bit per TsCellBorder.
@@ -64,10 +71,10 @@ struct TsCellBorders {
     friend constexpr bool operator==(TsCellBorders, TsCellBorders) = default;
 };
 
-enum class TsLineStyle : std::uint8_t { lsThin, lsMedium, lsDashed, lsDotted, lsThick, lsDouble, lsHair };
+enum class TsLineStyle : std::uint8_t { Thin, Medium, Dashed, Dotted, Thick, Double, Hair };
 
 struct TsCellBorderStyle {
-    TsLineStyle LineStyle = TsLineStyle::lsThin;
+    TsLineStyle LineStyle = TsLineStyle::Thin;
     TsColor Color = scBlack;
     friend constexpr bool operator==(TsCellBorderStyle, TsCellBorderStyle) = default;
 };
@@ -76,8 +83,8 @@ struct TsCellBorderStyle {
 struct TsCellFormat {
     TsFont Font;
     std::optional<TsColor> Background; ///< none: no fill
-    TsHorAlignment HorAlignment = TsHorAlignment::haDefault;
-    TsVertAlignment VertAlignment = TsVertAlignment::vaDefault;
+    TsHorAlignment HorAlignment = TsHorAlignment::Default;
+    TsVertAlignment VertAlignment = TsVertAlignment::Default;
     bool WordWrap = false;
     TsCellBorders Border;                                          ///< sides drawn
     std::array<TsCellBorderStyle, kBorderSideCount> BorderStyle{}; ///< per side, by TsCellBorder
@@ -100,11 +107,11 @@ struct TsCellRange {
     friend constexpr bool operator==(TsCellRange, TsCellRange) = default;
 };
 
-enum class TsPageOrientation : std::uint8_t { spoPortrait, spoLandscape };
+enum class TsPageOrientation : std::uint8_t { Portrait, Landscape };
 
 /// Print layout of a sheet. Lengths in millimetres; rows and columns zero-based.
 struct TsPageLayout {
-    TsPageOrientation Orientation = TsPageOrientation::spoPortrait;
+    TsPageOrientation Orientation = TsPageOrientation::Portrait;
     double PageWidthMm = 210; ///< A4, for portrait
     double PageHeightMm = 297;
     double LeftMarginMm = 17.78; ///< 0.7 in, the usual spreadsheet default

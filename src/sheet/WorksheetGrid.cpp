@@ -40,22 +40,22 @@ void DrawEdge(QPainter& p, const QRect& r, TsCellBorder side, const TsCellBorder
     int width = 1;
     Qt::PenStyle pen = Qt::SolidLine;
     switch (style.LineStyle) {
-    case TsLineStyle::lsMedium:
+    case TsLineStyle::Medium:
         width = 2;
         break;
-    case TsLineStyle::lsThick:
+    case TsLineStyle::Thick:
         width = 3;
         break;
-    case TsLineStyle::lsDouble:
+    case TsLineStyle::Double:
         width = 3;
         break;
-    case TsLineStyle::lsDashed:
+    case TsLineStyle::Dashed:
         pen = Qt::DashLine;
         break;
-    case TsLineStyle::lsDotted:
+    case TsLineStyle::Dotted:
         pen = Qt::DotLine;
         break;
-    case TsLineStyle::lsHair:
+    case TsLineStyle::Hair:
         pen = Qt::DotLine;
         break;
     default:
@@ -63,29 +63,30 @@ void DrawEdge(QPainter& p, const QRect& r, TsCellBorder side, const TsCellBorder
     }
     QRect line;
     switch (side) {
-    case cbNorth:
+    case TsCellBorder::North:
         line = QRect(r.left(), r.top(), r.width(), width);
         break;
-    case cbSouth:
+    case TsCellBorder::South:
         line = QRect(r.left(), r.bottom() - width + 1, r.width(), width);
         break;
-    case cbWest:
+    case TsCellBorder::West:
         line = QRect(r.left(), r.top(), width, r.height());
         break;
-    case cbEast:
+    case TsCellBorder::East:
         line = QRect(r.right() - width + 1, r.top(), width, r.height());
         break;
     }
     if (pen == Qt::SolidLine) {
         p.fillRect(line, color);
-        if (style.LineStyle == TsLineStyle::lsDouble) // two thin lines with a gap
-            p.fillRect(side == cbNorth || side == cbSouth ? line.adjusted(0, 1, 0, -1) : line.adjusted(1, 0, -1, 0),
+        if (style.LineStyle == TsLineStyle::Double) // two thin lines with a gap
+            p.fillRect(side == TsCellBorder::North || side == TsCellBorder::South ? line.adjusted(0, 1, 0, -1)
+                                                                                  : line.adjusted(1, 0, -1, 0),
                        p.background());
         return;
     }
     p.save();
     p.setPen(QPen(color, 1, pen));
-    if (side == cbNorth || side == cbSouth)
+    if (side == TsCellBorder::North || side == TsCellBorder::South)
         p.drawLine(line.left(), line.top(), line.right(), line.top());
     else
         p.drawLine(line.left(), line.top(), line.left(), line.bottom());
@@ -484,28 +485,28 @@ void TsWorksheetGrid::DrawCellGrid(QPainter& p, int col, int row, const QRect& r
             }
         }
         if (FShowGridLines)
-            DrawEdge(p, rect, own, {TsLineStyle::lsThin, kGridLineColor});
+            DrawEdge(p, rect, own, {TsLineStyle::Thin, kGridLineColor});
     };
-    edge(cbEast, lastCol + 1, row, cbWest);
-    edge(cbSouth, col, lastRow + 1, cbNorth);
+    edge(TsCellBorder::East, lastCol + 1, row, TsCellBorder::West);
+    edge(TsCellBorder::South, col, lastRow + 1, TsCellBorder::North);
     // The first row and column have no neighbour to draw their outer edge.
-    if (col == 0 && f.Border.Has(cbWest))
-        DrawEdge(p, rect, cbWest, f.BorderStyle[cbWest]);
-    if (row == 0 && f.Border.Has(cbNorth))
-        DrawEdge(p, rect, cbNorth, f.BorderStyle[cbNorth]);
+    if (col == 0 && f.Border.Has(TsCellBorder::West))
+        DrawEdge(p, rect, TsCellBorder::West, f.BorderStyle[TsCellBorder::West]);
+    if (row == 0 && f.Border.Has(TsCellBorder::North))
+        DrawEdge(p, rect, TsCellBorder::North, f.BorderStyle[TsCellBorder::North]);
 }
 
 QString TsWorksheetGrid::ShownText(int col, int row, const QRect& rect, QString* full) const
 {
     const TsCell* cell = FSheet.FindCell(col, row);
-    if (!cell || cell->ContentType() == TsCellContentType::cctEmpty)
+    if (!cell || cell->ContentType() == TsCellContentType::Empty)
         return {};
     QString text = QString::fromStdString(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (full)
         *full = text;
-    if (cell->ContentType() != TsCellContentType::cctNumber)
+    if (cell->ContentType() != TsCellContentType::Number)
         return text;
     const QFontMetrics fm(FModel->StyleOf(cell->FormatIndex).Font);
     const int room = rect.width() - 2 * kTextPaddingPx;
@@ -517,13 +518,13 @@ QString TsWorksheetGrid::ShownText(int col, int row, const QRect& rect, QString*
 void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect) const
 {
     const TsCell* cell = FSheet.FindCell(col, row);
-    if (!cell || cell->ContentType() == TsCellContentType::cctEmpty)
+    if (!cell || cell->ContentType() == TsCellContentType::Empty)
         return;
     const QString text = ShownText(col, row, rect);
     const TsCellFormat& f = FSheet.Format(cell->FormatIndex);
     const auto& style = FModel->StyleOf(cell->FormatIndex);
     Qt::Alignment align = style.Alignment;
-    if (f.HorAlignment == TsHorAlignment::haDefault && cell->ContentType() == TsCellContentType::cctNumber)
+    if (f.HorAlignment == TsHorAlignment::Default && cell->ContentType() == TsCellContentType::Number)
         align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
     int flags = static_cast<int>(align);
     if (f.WordWrap)

@@ -53,19 +53,19 @@ const TsWorksheetGridModel::CellStyle& TsWorksheetGridModel::StyleOf(std::uint32
         CellStyle s;
         s.Font.setFamily(QString::fromStdString(f.Font.FontName));
         s.Font.setPointSizeF(f.Font.Size > 0 ? f.Font.Size : 10.0);
-        s.Font.setBold(f.Font.Style & fssBold);
-        s.Font.setItalic(f.Font.Style & fssItalic);
-        s.Font.setUnderline(f.Font.Style & fssUnderline);
-        s.Font.setStrikeOut(f.Font.Style & fssStrikeOut);
+        s.Font.setBold(f.Font.Style & TsFontStyle::Bold);
+        s.Font.setItalic(f.Font.Style & TsFontStyle::Italic);
+        s.Font.setUnderline(f.Font.Style & TsFontStyle::Underline);
+        s.Font.setStrikeOut(f.Font.Style & TsFontStyle::StrikeOut);
         s.Foreground = ToQColor(f.Font.Color);
         if (f.Background)
             s.Background = ToQColor(*f.Background);
         Qt::Alignment h = Qt::AlignLeft;
         switch (f.HorAlignment) {
-        case TsHorAlignment::haCenter:
+        case TsHorAlignment::Center:
             h = Qt::AlignHCenter;
             break;
-        case TsHorAlignment::haRight:
+        case TsHorAlignment::Right:
             h = Qt::AlignRight;
             break;
         default:
@@ -73,10 +73,10 @@ const TsWorksheetGridModel::CellStyle& TsWorksheetGridModel::StyleOf(std::uint32
         }
         Qt::Alignment v = Qt::AlignBottom; // spreadsheets sit text on the bottom by default
         switch (f.VertAlignment) {
-        case TsVertAlignment::vaTop:
+        case TsVertAlignment::Top:
             v = Qt::AlignTop;
             break;
-        case TsVertAlignment::vaCenter:
+        case TsVertAlignment::Center:
             v = Qt::AlignVCenter;
             break;
         default:

@@ -14,7 +14,7 @@ void WriteMergedCells(TsWorksheet& sheet, const std::string& Title, int Col1, in
     sheet.MergeCells(range);
     sheet.WriteHorAlignment(title, HA);
     sheet.WriteBorders(range, Borders);
-    for (TsCellBorder side : {cbNorth, cbSouth, cbEast, cbWest})
+    for (TsCellBorder side : {TsCellBorder::North, TsCellBorder::South, TsCellBorder::East, TsCellBorder::West})
         sheet.WriteBorderStyle(range, side, BdStyle);
     sheet.WriteBackgroundColor(range, BkColor);
     sheet.WriteFontColor(title, ForeColor);

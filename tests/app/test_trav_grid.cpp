@@ -69,7 +69,7 @@ TEST_F(TravGridTest, FreshLayout)
         const auto& f = s.CellFormat(col, 0);
         EXPECT_EQ(f.Background, (TsColor{9, 109, 178}));
         EXPECT_EQ(f.Font.Color, scWhite);
-        EXPECT_EQ(f.Font.Style, fssBold);
+        EXPECT_EQ(f.Font.Style, TsFontStyle::Bold);
         EXPECT_TRUE(f.WordWrap);
     }
     for (int row = 1; row < kGridRowCount; ++row) {

@@ -240,10 +240,10 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
     const TsCellFormat& f = Sheet().CellFormat(1, 1);
     EXPECT_EQ(f.Font.FontName, "Tahoma");
     EXPECT_EQ(f.NumberFormat, "#0.000");
-    EXPECT_EQ(f.HorAlignment, TsHorAlignment::haCenterAcross);
+    EXPECT_EQ(f.HorAlignment, TsHorAlignment::CenterAcross);
     EXPECT_EQ(st->Get("HorizontalAlignment"), TAutoValue(std::int32_t{7}));
-    EXPECT_TRUE(f.Border.Has(cbWest));
-    EXPECT_EQ(f.BorderStyle[cbWest].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_TRUE(f.Border.Has(TsCellBorder::West));
+    EXPECT_EQ(f.BorderStyle[TsCellBorder::West].LineStyle, TsLineStyle::Medium);
     EXPECT_EQ(App().StyleAt(0, 3, 3), "Col3");
     EXPECT_EQ(App().StyleAt(0, 1, 1), "");
     EXPECT_EQ(Utf16ToUtf8(std::get<std::u16string>(range(3, 3, 3, 3)->GetObject("Style")->Get("Name"))), "Col3");
@@ -254,9 +254,9 @@ TEST_F(StandInTest, StylesBordersInteriorAndSizesReachTheCells)
     block->GetObject("Borders", Args({9}))->Put("LineStyle", 1);
     block->GetObject("Borders", Args({9}))->Put("Weight", -4138);
     block->GetObject("Interior")->Put("ColorIndex", 2);
-    EXPECT_FALSE(Sheet().CellFormat(1, 4).Border.Has(cbSouth));
-    EXPECT_TRUE(Sheet().CellFormat(1, 5).Border.Has(cbSouth));
-    EXPECT_EQ(Sheet().CellFormat(1, 5).BorderStyle[cbSouth].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_FALSE(Sheet().CellFormat(1, 4).Border.Has(TsCellBorder::South));
+    EXPECT_TRUE(Sheet().CellFormat(1, 5).Border.Has(TsCellBorder::South));
+    EXPECT_EQ(Sheet().CellFormat(1, 5).BorderStyle[TsCellBorder::South].LineStyle, TsLineStyle::Medium);
     EXPECT_EQ(Sheet().CellFormat(0, 4).Background, scWhite);
 
     block->Invoke("Merge");

@@ -109,8 +109,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     EXPECT_EQ(Text(3, 2), "PROJECT : Canal");
     EXPECT_EQ(Text(4, 9), "OBSERVED DATE : ");
     EXPECT_EQ(App().StyleAt(0, 5, 8), "ProjectInformation");
-    EXPECT_TRUE(Sheet().CellFormat(13, 4).Border.Has(cbSouth)) << "big border under row 5";
-    EXPECT_EQ(Sheet().CellFormat(13, 4).BorderStyle[cbSouth].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_TRUE(Sheet().CellFormat(13, 4).Border.Has(TsCellBorder::South)) << "big border under row 5";
+    EXPECT_EQ(Sheet().CellFormat(13, 4).BorderStyle[TsCellBorder::South].LineStyle, TsLineStyle::Medium);
 
     // Summary rows 6 .. 9+S.
     EXPECT_EQ(Text(6, 2).rfind("Error angle = ", 0), 0u) << Text(6, 2);
@@ -161,8 +161,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     EXPECT_EQ(App().StyleAt(0, first + N - 1, 4), "TableColDecimal2");
     EXPECT_EQ(App().StyleAt(0, first + N - 1, 13), "TableColNEDecimal3");
     EXPECT_EQ(App().StyleAt(0, first + N, 1), "") << "nothing below the table";
-    EXPECT_TRUE(Sheet().CellFormat(5, first + N - 2).Border.Has(cbSouth));
-    EXPECT_EQ(Sheet().CellFormat(5, first + N - 2).BorderStyle[cbSouth].LineStyle, TsLineStyle::lsMedium);
+    EXPECT_TRUE(Sheet().CellFormat(5, first + N - 2).Border.Has(TsCellBorder::South));
+    EXPECT_EQ(Sheet().CellFormat(5, first + N - 2).BorderStyle[TsCellBorder::South].LineStyle, TsLineStyle::Medium);
     // Widths in pixels: the given ones where the texts fit them drawn in DejaVu Sans (A, 6
     // digits; D left unset), else just wide enough: the headings in bold 14 points ("Station",
     // "Observed", "Adjusted", "Distance", "Adjusted Coordinate" over M and N) and a latitude.

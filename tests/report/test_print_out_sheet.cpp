@@ -133,16 +133,16 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
 
     EXPECT_EQ(sh.RowCount(), S + kRowCount + 12);
     EXPECT_EQ(sh.Name, "Traverse");
-    EXPECT_EQ(sh.DefaultFormat().Font, (TsFont{"Tahoma", 10, fssNone, scBlack}));
+    EXPECT_EQ(sh.DefaultFormat().Font, (TsFont{"Tahoma", 10, TsFontStyle::None, scBlack}));
 
     // Title block.
     EXPECT_EQ(text(0, 1), tc.utm == TUtmMode::None ? "TRAVERSE COMPUTATION" : "TRAVERSE COMPUTATION ON UTM");
     EXPECT_EQ(text(0, 2), "Survey Section 4");
     for (int r : {1, 2}) {
         EXPECT_TRUE(merged(0, r, 13, r)) << r;
-        EXPECT_EQ(fmt(0, r).Font, (TsFont{"Tahoma", 14, fssBold, scPurple}));
-        EXPECT_EQ(fmt(0, r).HorAlignment, TsHorAlignment::haCenter);
-        EXPECT_EQ(fmt(0, r).VertAlignment, TsVertAlignment::vaCenter);
+        EXPECT_EQ(fmt(0, r).Font, (TsFont{"Tahoma", 14, TsFontStyle::Bold, scPurple}));
+        EXPECT_EQ(fmt(0, r).HorAlignment, TsHorAlignment::Center);
+        EXPECT_EQ(fmt(0, r).VertAlignment, TsVertAlignment::Center);
         EXPECT_EQ(fmt(7, r).Background, scWhite);
         EXPECT_EQ(fmt(0, r).Border, TsCellBorders::All());
     }
@@ -156,15 +156,15 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
         EXPECT_EQ(text(0, r), info[i].first);
         EXPECT_EQ(text(7, r), info[i].second);
         EXPECT_TRUE(merged(0, r, 6, r) && merged(7, r, 13, r)) << r;
-        EXPECT_EQ(fmt(7, r).Font, (TsFont{"Tahoma", 12, fssBold, scTeal}));
-        EXPECT_EQ(fmt(0, r).HorAlignment, TsHorAlignment::haLeft);
+        EXPECT_EQ(fmt(7, r).Font, (TsFont{"Tahoma", 12, TsFontStyle::Bold, scTeal}));
+        EXPECT_EQ(fmt(0, r).HorAlignment, TsHorAlignment::Left);
     }
 
     // Section lines, maroon 10 regular.
     if (tc.S == 0) {
         EXPECT_EQ(text(0, 6), "Error angle = not computed (no closing azimuth)");
         EXPECT_EQ(text(7, 6), "Correction angle = not computed");
-        EXPECT_EQ(fmt(0, 6).Font, (TsFont{"Tahoma", 10, fssNone, scMaroon}));
+        EXPECT_EQ(fmt(0, 6).Font, (TsFont{"Tahoma", 10, TsFontStyle::None, scMaroon}));
     }
     for (int i = 1; i <= tc.S; ++i) {
         const int r = 5 + i;
@@ -177,7 +177,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
             EXPECT_EQ(text(0, r), "Error angle section " + std::to_string(i) + " = " + err + " second");
             EXPECT_EQ(text(7, r), "Correction angle section " + std::to_string(i) + " = " + corr + " second");
         }
-        EXPECT_EQ(fmt(0, r).Font, (TsFont{"Tahoma", 10, fssNone, scMaroon}));
+        EXPECT_EQ(fmt(0, r).Font, (TsFont{"Tahoma", 10, TsFontStyle::None, scMaroon}));
     }
 
     // Summary lines.
@@ -205,8 +205,8 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
 
     // Rule along column O down to the second heading row, and no further.
     for (int r = 1; r <= 11 + S; ++r) {
-        EXPECT_EQ(fmt(14, r).Border, TsCellBorders::None().With(cbWest)) << r;
-        EXPECT_EQ(fmt(14, r).BorderStyle[cbWest], THIN_BORDER);
+        EXPECT_EQ(fmt(14, r).Border, TsCellBorders::None().With(TsCellBorder::West)) << r;
+        EXPECT_EQ(fmt(14, r).BorderStyle[TsCellBorder::West], THIN_BORDER);
     }
     EXPECT_EQ(fmt(14, 12 + S).Border, TsCellBorders::None());
 
@@ -240,7 +240,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
             EXPECT_EQ(fmt(c, r).Background, DARKGREEN) << c << "," << r;
             EXPECT_EQ(fmt(c, r).Border, TsCellBorders::All()) << c << "," << r;
         }
-    EXPECT_EQ(fmt(12, h2).Font, (TsFont{"Tahoma", 10, fssNone, scWhite}));
+    EXPECT_EQ(fmt(12, h2).Font, (TsFont{"Tahoma", 10, TsFontStyle::None, scWhite}));
 
     // Result rows: numbering, alternating fill, formats, borders.
     const int first = 12 + S;
@@ -258,8 +258,8 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
                                   "00'10.0\"");
             EXPECT_EQ(sh.ReadAsDisplayText(3, r - 1), "-3.33");
             EXPECT_EQ(sh.ReadAsDisplayText(12, r - 1), "899.996");
-            EXPECT_EQ(fmt(1, r).HorAlignment, TsHorAlignment::haCenter);
-            EXPECT_EQ(fmt(0, r).HorAlignment, TsHorAlignment::haCenter);
+            EXPECT_EQ(fmt(1, r).HorAlignment, TsHorAlignment::Center);
+            EXPECT_EQ(fmt(0, r).HorAlignment, TsHorAlignment::Center);
             EXPECT_TRUE(text(5, r).empty());
         } else {
             EXPECT_TRUE(text(0, r).empty()) << "a link row has no number";
@@ -270,10 +270,10 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
         for (int c = 0; c <= 13; ++c) {
             if (i % 2 == 1 && c == 0)
                 continue;
-            EXPECT_EQ(fmt(c, r).Font, (TsFont{"Tahoma", 9, fssNone, scBlack})) << c << "," << r;
-            EXPECT_EQ(fmt(c, r).VertAlignment, TsVertAlignment::vaCenter);
+            EXPECT_EQ(fmt(c, r).Font, (TsFont{"Tahoma", 9, TsFontStyle::None, scBlack})) << c << "," << r;
+            EXPECT_EQ(fmt(c, r).VertAlignment, TsVertAlignment::Center);
             if (c >= 2) {
-                EXPECT_EQ(fmt(c, r).HorAlignment, TsHorAlignment::haRight) << c << "," << r;
+                EXPECT_EQ(fmt(c, r).HorAlignment, TsHorAlignment::Right) << c << "," << r;
             }
             if (sh.FindCell(c, r - 1)->Number()) {
                 EXPECT_EQ(fmt(c, r).NumberFormat, numberFormats[c]) << c << "," << r;
@@ -296,7 +296,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
 
     // Page layout.
     const TsPageLayout& pl = sh.PageLayout;
-    EXPECT_EQ(pl.Orientation, TsPageOrientation::spoPortrait);
+    EXPECT_EQ(pl.Orientation, TsPageOrientation::Portrait);
     EXPECT_TRUE(pl.FitToPages);
     EXPECT_EQ(pl.FitWidthToPages, 1);
     EXPECT_EQ(pl.FitHeightToPages, 0);

@@ -192,8 +192,8 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
     const auto hidden = [&](int c, int r) {
         const auto m = sheet.FindMergedRange(c, r);
         if (fc.format == TsSpreadsheetFormat::sfOpenDocument && c > 0 && !m &&
-            sheet.CellFormat(c, r).HorAlignment == TsHorAlignment::haCenterAcross &&
-            sheet.FindCell(c, r)->ContentType() == TsCellContentType::cctEmpty)
+            sheet.CellFormat(c, r).HorAlignment == TsHorAlignment::CenterAcross &&
+            sheet.FindCell(c, r)->ContentType() == TsCellContentType::Empty)
             return true; // covered by the merge that stands for centre across selection
         return m && (m->Col1 != c || m->Row1 != r);
     };
@@ -205,11 +205,11 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
     for (int r = 0; r < sheet.RowCount(); ++r) {
         for (int c = 0; c < sheet.ColCount(); ++c) {
             const TsCell* cell = sheet.FindCell(c, r);
-            if (cell->ContentType() != TsCellContentType::cctEmpty || cell->FormatIndex != 0 ||
+            if (cell->ContentType() != TsCellContentType::Empty || cell->FormatIndex != 0 ||
                 sheet.HasCustomRowHeight(r))
                 lastRow = std::max(lastRow, r);
             if (((k & kMerges) && hidden(c, r)) ||
-                (cell->ContentType() == TsCellContentType::cctEmpty && cell->FormatIndex == 0))
+                (cell->ContentType() == TsCellContentType::Empty && cell->FormatIndex == 0))
                 continue;
             // A format without merges lays merged ranges out in its own way: checked apart.
             if (!(k & kMerges) && sheet.FindMergedRange(c, r))
@@ -235,34 +235,36 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
                 continue;
             const TsCellFormat& cf = sheet.Format(cell->FormatIndex);
             if (k & kFonts)
-                add({"FONT", name, cf.Font.FontName, Fmt("%.12g", cf.Font.Size), (cf.Font.Style & fssBold) ? "1" : "0",
-                     Hex(cf.Font.Color)});
+                add({"FONT", name, cf.Font.FontName, Fmt("%.12g", cf.Font.Size),
+                     (cf.Font.Style & TsFontStyle::Bold) ? "1" : "0", Hex(cf.Font.Color)});
             if ((k & kFills) && cf.Background)
                 add({"FILL", name, Hex(*cf.Background)});
             if ((k & kNumFmts) && !cf.NumberFormat.empty())
                 add({"NUMFMT", name, cf.NumberFormat});
             if (k & kHorAlign) {
-                if (cf.HorAlignment == TsHorAlignment::haLeft)
+                if (cf.HorAlignment == TsHorAlignment::Left)
                     add({"HA", name, "left"});
-                if (cf.HorAlignment == TsHorAlignment::haCenter)
+                if (cf.HorAlignment == TsHorAlignment::Center)
                     add({"HA", name, "center"});
-                if (cf.HorAlignment == TsHorAlignment::haRight)
+                if (cf.HorAlignment == TsHorAlignment::Right)
                     add({"HA", name, "right"});
-                if (cf.HorAlignment == TsHorAlignment::haCenterAcross &&
-                    cell->ContentType() != TsCellContentType::cctEmpty)
+                if (cf.HorAlignment == TsHorAlignment::CenterAcross && cell->ContentType() != TsCellContentType::Empty)
                     add({"HA", name, fc.centerAcross});
             }
             if (k & kVertAlign) {
-                if (cf.VertAlignment == TsVertAlignment::vaTop)
+                if (cf.VertAlignment == TsVertAlignment::Top)
                     add({"VA", name, "top"});
-                if (cf.VertAlignment == TsVertAlignment::vaCenter)
+                if (cf.VertAlignment == TsVertAlignment::Center)
                     add({"VA", name, "center"});
             }
             if ((k & kWrap) && cf.WordWrap)
                 add({"WRAP", name, "1"});
             if (k & kBorders) {
                 std::string sides;
-                for (auto [side, letter] : {std::pair{cbNorth, 'T'}, {cbWest, 'L'}, {cbEast, 'R'}, {cbSouth, 'B'}})
+                for (auto [side, letter] : {std::pair{TsCellBorder::North, 'T'},
+                                            {TsCellBorder::West, 'L'},
+                                            {TsCellBorder::East, 'R'},
+                                            {TsCellBorder::South, 'B'}})
                     if (cf.Border.Has(side))
                         sides += letter;
                 if (!sides.empty())
@@ -279,7 +281,7 @@ inline std::vector<std::string> ExpectedFacts(const TsWorksheet& sheet, const TF
             add({"ROWH", std::to_string(r + 1), Fmt("%.3f", RowHeightPt(sheet.RowHeightPx(r)))});
     const TsPageLayout& pl = sheet.PageLayout;
     if (k & kPageSetup) {
-        add({"PAGE", "orientation", pl.Orientation == TsPageOrientation::spoPortrait ? "portrait" : "landscape"});
+        add({"PAGE", "orientation", pl.Orientation == TsPageOrientation::Portrait ? "portrait" : "landscape"});
         if (pl.FitToPages)
             add({"PAGE", "fit", std::to_string(pl.FitWidthToPages), std::to_string(pl.FitHeightToPages)});
     }

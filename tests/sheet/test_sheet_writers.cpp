@@ -44,13 +44,13 @@ void FillSample(TsWorksheet& sheet, bool thai)
 {
     sheet.Name = "Traverse";
     sheet.SetDimensions(6, 12);
-    sheet.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
-    const TsCellBorderStyle thin{TsLineStyle::lsThin, scBlack};
+    sheet.SetDefaultFont({"Tahoma", 10, TsFontStyle::None, scBlack});
+    const TsCellBorderStyle thin{TsLineStyle::Thin, scBlack};
     sheet.WriteText(0, 0, "TRAVERSE COMPUTATION");
     sheet.MergeCells({0, 0, 4, 0});
-    sheet.WriteFont({0, 0, 0, 0}, {"Tahoma", 14, fssBold, scPurple});
-    sheet.WriteHorAlignment({0, 0, 0, 0}, TsHorAlignment::haCenter);
-    sheet.WriteVertAlignment({0, 0, 0, 0}, TsVertAlignment::vaCenter);
+    sheet.WriteFont({0, 0, 0, 0}, {"Tahoma", 14, TsFontStyle::Bold, scPurple});
+    sheet.WriteHorAlignment({0, 0, 0, 0}, TsHorAlignment::Center);
+    sheet.WriteVertAlignment({0, 0, 0, 0}, TsVertAlignment::Center);
     sheet.WriteBackgroundColor({0, 0, 4, 0}, scWhite);
     sheet.WriteBorders({0, 0, 4, 0}, TsCellBorders::All());
     sheet.WriteText(0, 1,
@@ -58,7 +58,7 @@ void FillSample(TsWorksheet& sheet, bool thai)
                            "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99\xE0\xB8\xA3\xE0\xB8\xB1\xE0\xB8"
                            "\x87\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\x94"
                          : "Project : Bridge, \"north\" side");
-    sheet.WriteFont({0, 1, 0, 1}, {"Tahoma", 12, fssBold, scTeal});
+    sheet.WriteFont({0, 1, 0, 1}, {"Tahoma", 12, TsFontStyle::Bold, scTeal});
     sheet.WriteText(0, 2, "Observed\r\nAngle");
     sheet.MergeCells({0, 2, 0, 3});
     sheet.WriteBackgroundColor({0, 2, 0, 3}, TsColor{35, 86, 55});
@@ -67,7 +67,7 @@ void FillSample(TsWorksheet& sheet, bool thai)
     sheet.WriteText(1, 4,
                     "90\xC2\xB0"
                     "00'10.0\"");
-    sheet.WriteHorAlignment({1, 4, 1, 4}, TsHorAlignment::haRight);
+    sheet.WriteHorAlignment({1, 4, 1, 4}, TsHorAlignment::Right);
     sheet.WriteNumber(2, 4, -3.33333);
     sheet.WriteNumberFormat({2, 4, 2, 4}, "0.00");
     sheet.WriteNumber(3, 4, 1234567.0058085);
@@ -76,16 +76,16 @@ void FillSample(TsWorksheet& sheet, bool thai)
     sheet.WriteNumberFormat({0, 4, 0, 4}, "0");
     sheet.WriteBackgroundColor({0, 4, 4, 4}, TsColor{218, 239, 226});
     sheet.WriteBorders({0, 4, 4, 4}, TsCellBorders::All());
-    sheet.WriteBorderStyle({0, 4, 4, 4}, cbNorth, thin);
+    sheet.WriteBorderStyle({0, 4, 4, 4}, TsCellBorder::North, thin);
     sheet.WriteText(4, 5, std::string(300, 'x') + "END");
     sheet.WriteText(2, 6, "left only");
-    sheet.WriteBorders({2, 6, 2, 6}, TsCellBorders::None().With(cbWest));
+    sheet.WriteBorders({2, 6, 2, 6}, TsCellBorders::None().With(TsCellBorder::West));
     for (int c = 0; c < 5; ++c)
         sheet.SetColWidthPx(c, 40 + 15 * c);
     sheet.SetColWidthPx(5, 2);
     // A title centred across A8:E8 without a merge, as the Excel export's title is.
     sheet.WriteText(0, 7, "CENTRED ACROSS");
-    sheet.WriteHorAlignment({0, 7, 4, 7}, TsHorAlignment::haCenterAcross);
+    sheet.WriteHorAlignment({0, 7, 4, 7}, TsHorAlignment::CenterAcross);
     sheet.SetDefaultRowHeightPx(25);
     sheet.SetRowHeightPx(0, 35);
     sheet.SetRowHeightPx(2, 22);
@@ -225,10 +225,10 @@ TEST(BiffWriters, Biff2FontsAndWidthsAsGnumericReadsThem)
     // a record.
     TTempDir dir;
     TsWorksheet sheet(2, 6);
-    sheet.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
-    const TsFont fonts[] = {{"Tahoma", 14, fssBold, scPurple}, {"Tahoma", 12, fssBold, scTeal},
-                            {"Tahoma", 10, fssNone, scMaroon}, {"Tahoma", 10, fssNone, scBlue},
-                            {"Tahoma", 10, fssNone, scNavy},   {"Tahoma", 9, fssNone, scBlack}};
+    sheet.SetDefaultFont({"Tahoma", 10, TsFontStyle::None, scBlack});
+    const TsFont fonts[] = {{"Tahoma", 14, TsFontStyle::Bold, scPurple}, {"Tahoma", 12, TsFontStyle::Bold, scTeal},
+                            {"Tahoma", 10, TsFontStyle::None, scMaroon}, {"Tahoma", 10, TsFontStyle::None, scBlue},
+                            {"Tahoma", 10, TsFontStyle::None, scNavy},   {"Tahoma", 9, TsFontStyle::None, scBlack}};
     for (int row = 0; row < 6; ++row) {
         sheet.WriteText(0, row, "x");
         sheet.WriteFont({0, row, 0, row}, fonts[row]);
@@ -323,7 +323,7 @@ TEST(WikiWriter, CentreAcrossSelectionBecomesACentredSpan)
     TTempDir dir;
     TsWorksheet sheet(4, 2);
     sheet.WriteText(0, 0, "TITLE");
-    sheet.WriteHorAlignment({0, 0, 2, 0}, TsHorAlignment::haCenterAcross); // A1:C1; D1 stays apart
+    sheet.WriteHorAlignment({0, 0, 2, 0}, TsHorAlignment::CenterAcross); // A1:C1; D1 stays apart
     sheet.WriteText(0, 1, "a");
     sheet.WriteText(3, 1, "d");
     const auto path = dir.Path() / "t.wikitable_wikimedia";
@@ -587,7 +587,7 @@ void FillHostile(TsWorksheet& sheet)
                     "c\xE0\xB8"); // controls, U+FFFE, a cut character
     sheet.WriteText(2, 0, "line 1\r\nline 2\x0B");
     sheet.WriteNumber(0, 1, 1.5);
-    sheet.WriteFont({0, 1, 0, 1}, {"Ta\x02homa\xFF", 10, fssNone, scBlack});
+    sheet.WriteFont({0, 1, 0, 1}, {"Ta\x02homa\xFF", 10, TsFontStyle::None, scBlack});
     sheet.WriteNumberFormat({0, 1, 0, 1}, "0.0\x03");
     sheet.PageLayout.Headers[kHFOdd] = "&G&C\xFF header";
     // The last code turns into a picture code once its control character is dropped.

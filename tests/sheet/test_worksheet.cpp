@@ -28,7 +28,7 @@ TEST(Worksheet, ValuesAsTextAndAsShown)
     EXPECT_EQ(s.ReadAsText(0, 0, TNumberFormat{","}), "90,3");
     EXPECT_EQ(s.ReadAsDisplayText(0, 0), "90.300000");
     EXPECT_EQ(s.ReadAsDisplayText(1, 0), "BM1");
-    EXPECT_EQ(s.FindCell(2, 0)->ContentType(), TsCellContentType::cctEmpty) << "empty text is an empty cell";
+    EXPECT_EQ(s.FindCell(2, 0)->ContentType(), TsCellContentType::Empty) << "empty text is an empty cell";
     EXPECT_EQ(s.ReadAsText(5, 5), "") << "outside the sheet reads empty";
     EXPECT_TRUE(s.TextEquals(1, 0, "BM1"));
     EXPECT_FALSE(s.TextEquals(0, 0, "90.3")) << "a number is not a text value";
@@ -60,9 +60,9 @@ TEST(Worksheet, FormatsAreSharedAndIndependent)
     // default, bordered, navy, maroon, blue heading: formats are interned, not per cell
     EXPECT_EQ(s.FormatCount(), 5u);
     EXPECT_EQ(s.CellFormat(1, 5).Font.Color, scNavy);
-    EXPECT_TRUE(s.CellFormat(1, 5).Border.Has(cbSouth));
+    EXPECT_TRUE(s.CellFormat(1, 5).Border.Has(TsCellBorder::South));
     EXPECT_EQ(s.CellFormat(2, 5).Font.Color, scMaroon);
-    EXPECT_FALSE(s.CellFormat(7, 5).Border.Has(cbSouth)) << "column 7 outside the bordered range";
+    EXPECT_FALSE(s.CellFormat(7, 5).Border.Has(TsCellBorder::South)) << "column 7 outside the bordered range";
     EXPECT_FALSE(s.CellFormat(1, 0).Background.has_value()) << "a neighbour's change does not leak";
     EXPECT_EQ(s.FindCell(1, 5)->FormatIndex, s.FindCell(1, 6)->FormatIndex);
 }
@@ -70,14 +70,14 @@ TEST(Worksheet, FormatsAreSharedAndIndependent)
 TEST(Worksheet, BorderStylePerSide)
 {
     TsWorksheet s(2, 2);
-    s.WriteBorders({0, 0, 0, 0}, TsCellBorders::None().With(cbNorth).With(cbEast));
-    s.WriteBorderStyle({0, 0, 0, 0}, cbEast, {TsLineStyle::lsMedium, scBlue});
+    s.WriteBorders({0, 0, 0, 0}, TsCellBorders::None().With(TsCellBorder::North).With(TsCellBorder::East));
+    s.WriteBorderStyle({0, 0, 0, 0}, TsCellBorder::East, {TsLineStyle::Medium, scBlue});
     const auto& f = s.CellFormat(0, 0);
-    EXPECT_TRUE(f.Border.Has(cbNorth));
-    EXPECT_FALSE(f.Border.Has(cbWest));
-    EXPECT_EQ(f.BorderStyle[cbEast].LineStyle, TsLineStyle::lsMedium);
-    EXPECT_EQ(f.BorderStyle[cbEast].Color, scBlue);
-    EXPECT_EQ(f.BorderStyle[cbNorth].LineStyle, TsLineStyle::lsThin);
+    EXPECT_TRUE(f.Border.Has(TsCellBorder::North));
+    EXPECT_FALSE(f.Border.Has(TsCellBorder::West));
+    EXPECT_EQ(f.BorderStyle[TsCellBorder::East].LineStyle, TsLineStyle::Medium);
+    EXPECT_EQ(f.BorderStyle[TsCellBorder::East].Color, scBlue);
+    EXPECT_EQ(f.BorderStyle[TsCellBorder::North].LineStyle, TsLineStyle::Thin);
 }
 
 TEST(Worksheet, MergesReplaceOverlapsAndIgnoreSingleCells)
@@ -139,9 +139,9 @@ TEST(Worksheet, ClearEmptiesEverythingButDimensions)
 TEST(Worksheet, ReversedAndNegativeRangesAreNormalised)
 {
     TsWorksheet s(4, 4);
-    s.WriteFontStyle({3, 3, 1, 1}, fssBold | fssItalic);
-    EXPECT_EQ(s.CellFormat(2, 2).Font.Style, fssBold | fssItalic);
-    EXPECT_EQ(s.CellFormat(0, 0).Font.Style, fssNone);
+    s.WriteFontStyle({3, 3, 1, 1}, TsFontStyle::Bold | TsFontStyle::Italic);
+    EXPECT_EQ(s.CellFormat(2, 2).Font.Style, TsFontStyle::Bold | TsFontStyle::Italic);
+    EXPECT_EQ(s.CellFormat(0, 0).Font.Style, TsFontStyle::None);
     s.WriteFontSize({-3, -3, 0, 0}, 14);
     EXPECT_EQ(s.CellFormat(0, 0).Font.Size, 14);
     EXPECT_EQ(s.ColCount(), 4) << "negative coordinates are clamped, not grown";
@@ -151,7 +151,7 @@ TEST(Worksheet, DefaultFontFollowsIntoUnformattedCells)
 {
     TsWorksheet s(2, 2);
     s.WriteFontColor({1, 1, 1, 1}, scPurple);
-    s.SetDefaultFont({"Tahoma", 10, fssNone, scBlack});
+    s.SetDefaultFont({"Tahoma", 10, TsFontStyle::None, scBlack});
     EXPECT_EQ(s.CellFormat(0, 0).Font.FontName, "Tahoma");
     EXPECT_EQ(s.CellFormat(1, 1).Font.FontName, "Arial") << "formatted cells keep their own font";
     s.WriteFontColor({0, 0, 0, 0}, scPurple);

@@ -196,8 +196,8 @@ TEST_F(WorksheetGridTest, DelegatePaintsBackgroundTextAndBorders)
     for (int col = 0; col < 5; ++col)
         s.SetColWidthPx(col, 90);
     s.WriteBackgroundColor({1, 1, 1, 1}, TsColor{9, 109, 178});
-    s.WriteBorders({3, 1, 3, 1}, TsCellBorders::None().With(cbEast));
-    s.WriteBorderStyle({3, 1, 3, 1}, cbEast, {TsLineStyle::lsThick, TsColor{255, 0, 0}});
+    s.WriteBorders({3, 1, 3, 1}, TsCellBorders::None().With(TsCellBorder::East));
+    s.WriteBorderStyle({3, 1, 3, 1}, TsCellBorder::East, {TsLineStyle::Thick, TsColor{255, 0, 0}});
     s.WriteText(1, 1, "Heading");
     s.WriteFontColor({1, 1, 1, 1}, scWhite);
     grid.show();

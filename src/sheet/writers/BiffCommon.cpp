@@ -157,19 +157,19 @@ TBiffTables TBiffTables::Build(const TsWorksheet& sheet, std::size_t maxFonts, b
 unsigned BiffLineStyle(TsLineStyle s)
 {
     switch (s) {
-    case TsLineStyle::lsThin:
+    case TsLineStyle::Thin:
         return 1;
-    case TsLineStyle::lsMedium:
+    case TsLineStyle::Medium:
         return 2;
-    case TsLineStyle::lsDashed:
+    case TsLineStyle::Dashed:
         return 3;
-    case TsLineStyle::lsDotted:
+    case TsLineStyle::Dotted:
         return 4;
-    case TsLineStyle::lsThick:
+    case TsLineStyle::Thick:
         return 5;
-    case TsLineStyle::lsDouble:
+    case TsLineStyle::Double:
         return 6;
-    case TsLineStyle::lsHair:
+    case TsLineStyle::Hair:
         return 7;
     }
     return 1;
@@ -178,15 +178,15 @@ unsigned BiffLineStyle(TsLineStyle s)
 unsigned BiffHorAlign(TsHorAlignment a)
 {
     switch (a) {
-    case TsHorAlignment::haLeft:
+    case TsHorAlignment::Left:
         return 1;
-    case TsHorAlignment::haCenter:
+    case TsHorAlignment::Center:
         return 2;
-    case TsHorAlignment::haRight:
+    case TsHorAlignment::Right:
         return 3;
-    case TsHorAlignment::haCenterAcross:
+    case TsHorAlignment::CenterAcross:
         return 6;
-    case TsHorAlignment::haDefault:
+    case TsHorAlignment::Default:
         return 0;
     }
     return 0;
@@ -195,12 +195,12 @@ unsigned BiffHorAlign(TsHorAlignment a)
 unsigned BiffVertAlign(TsVertAlignment a)
 {
     switch (a) {
-    case TsVertAlignment::vaTop:
+    case TsVertAlignment::Top:
         return 0;
-    case TsVertAlignment::vaCenter:
+    case TsVertAlignment::Center:
         return 1;
-    case TsVertAlignment::vaBottom:
-    case TsVertAlignment::vaDefault:
+    case TsVertAlignment::Bottom:
+    case TsVertAlignment::Default:
         return 2;
     }
     return 2;
@@ -254,8 +254,9 @@ void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross
             for (int col = m.Col1; col <= m.Col2; ++col) {
                 const TsCellBorders had = out.CellFormat(col, row).Border;
                 TsCellBorders outline = TsCellBorders::None();
-                for (const auto& [side, edge] : {std::pair{cbNorth, row == m.Row1}, std::pair{cbSouth, row == m.Row2},
-                                                 std::pair{cbWest, col == m.Col1}, std::pair{cbEast, col == m.Col2}})
+                for (const auto& [side, edge] :
+                     {std::pair{TsCellBorder::North, row == m.Row1}, std::pair{TsCellBorder::South, row == m.Row2},
+                      std::pair{TsCellBorder::West, col == m.Col1}, std::pair{TsCellBorder::East, col == m.Col2}})
                     if (edge && had.Has(side))
                         outline = outline.With(side);
                 if (outline != had)
@@ -291,13 +292,12 @@ void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross
                     likeAnchor(col, row);
         if (m.RowCount() > 1) {
             // The lines close up at the middle of the range, as a merged cell centres them.
-            out.WriteVertAlignment({m.Col1, firstRow, m.Col2, firstRow}, TsVertAlignment::vaBottom);
+            out.WriteVertAlignment({m.Col1, firstRow, m.Col2, firstRow}, TsVertAlignment::Bottom);
             if (lastRow > firstRow)
-                out.WriteVertAlignment({m.Col1, lastRow, m.Col2, lastRow}, TsVertAlignment::vaTop);
+                out.WriteVertAlignment({m.Col1, lastRow, m.Col2, lastRow}, TsVertAlignment::Top);
         }
         const TsHorAlignment ha = anchor.HorAlignment;
-        const bool centred =
-            m.ColCount() > 1 && (ha == TsHorAlignment::haCenter || ha == TsHorAlignment::haCenterAcross);
+        const bool centred = m.ColCount() > 1 && (ha == TsHorAlignment::Center || ha == TsHorAlignment::CenterAcross);
         int textCol = centred && !centreAcross ? m.Col1 + (m.ColCount() - 1) / 2 : m.Col1;
         if (centred && !centreAcross) {
             // Centred text runs on to both sides alike, as far as the nearer end of the range:
@@ -322,7 +322,7 @@ void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross
                 textCol = best;
             } else {
                 textCol = m.Col1;
-                out.WriteHorAlignment({m.Col1, firstRow, m.Col2, lastRow}, TsHorAlignment::haLeft);
+                out.WriteHorAlignment({m.Col1, firstRow, m.Col2, lastRow}, TsHorAlignment::Left);
             }
         }
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
@@ -331,7 +331,7 @@ void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross
             out.WriteText(textCol, firstRow + i, lines[static_cast<std::size_t>(i)]);
         }
         if (centred && centreAcross)
-            out.WriteHorAlignment({m.Col1, firstRow, m.Col2, lastRow}, TsHorAlignment::haCenterAcross);
+            out.WriteHorAlignment({m.Col1, firstRow, m.Col2, lastRow}, TsHorAlignment::CenterAcross);
     }
 }
 

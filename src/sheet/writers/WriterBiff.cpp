@@ -162,10 +162,10 @@ class TBiffBook {
         for (const TsFont& f : FTables.Fonts) {
             TBiffData d;
             d.U16(static_cast<unsigned>(std::lround(f.Size * 20)));
-            d.U16(((f.Style & fssBold) ? 1U : 0U) | ((f.Style & fssItalic) ? 2U : 0U) |
-                  ((f.Style & fssStrikeOut) ? 8U : 0U));
-            d.U16(FPalette.Index(f.Color)).U16((f.Style & fssBold) ? 700 : 400).U16(0);
-            d.U8((f.Style & fssUnderline) ? 1 : 0).U8(0).U8(FCp == TCodePage::cp874 ? kThaiCharset : 0).U8(0);
+            d.U16(((f.Style & TsFontStyle::Bold) ? 1U : 0U) | ((f.Style & TsFontStyle::Italic) ? 2U : 0U) |
+                  ((f.Style & TsFontStyle::StrikeOut) ? 8U : 0U));
+            d.U16(FPalette.Index(f.Color)).U16((f.Style & TsFontStyle::Bold) ? 700 : 400).U16(0);
+            d.U8((f.Style & TsFontStyle::Underline) ? 1 : 0).U8(0).U8(FCp == TCodePage::cp874 ? kThaiCharset : 0).U8(0);
             Text(d, f.FontName, true, 31);
             Rec(g, rtFONT, d);
         }
@@ -221,15 +221,18 @@ class TBiffBook {
         const unsigned used = style ? 0 : 0xFC;
         if (FV == 8) {
             d.U8(0).U8(0).U8(used);
-            d.U32(line(cbWest) | (line(cbEast) << 4) | (line(cbNorth) << 8) | (line(cbSouth) << 12) |
-                  (color(cbWest) << 16) | (color(cbEast) << 23));
-            d.U32(color(cbNorth) | (color(cbSouth) << 7) | (fls << 26));
+            d.U32(line(TsCellBorder::West) | (line(TsCellBorder::East) << 4) | (line(TsCellBorder::North) << 8) |
+                  (line(TsCellBorder::South) << 12) | (color(TsCellBorder::West) << 16) |
+                  (color(TsCellBorder::East) << 23));
+            d.U32(color(TsCellBorder::North) | (color(TsCellBorder::South) << 7) | (fls << 26));
             d.U16(fore | (back << 7));
         } else {
             d.U8(used);
-            d.U32(fore | (back << 7) | (fls << 16) | (line(cbSouth) << 22) | (color(cbSouth) << 25));
-            d.U32(line(cbNorth) | (line(cbWest) << 3) | (line(cbEast) << 6) | (color(cbNorth) << 9) |
-                  (color(cbWest) << 16) | (color(cbEast) << 23));
+            d.U32(fore | (back << 7) | (fls << 16) | (line(TsCellBorder::South) << 22) |
+                  (color(TsCellBorder::South) << 25));
+            d.U32(line(TsCellBorder::North) | (line(TsCellBorder::West) << 3) | (line(TsCellBorder::East) << 6) |
+                  (color(TsCellBorder::North) << 9) | (color(TsCellBorder::West) << 16) |
+                  (color(TsCellBorder::East) << 23));
         }
         return d;
     }
@@ -344,7 +347,7 @@ class TBiffBook {
         TBiffData setup;
         setup.U16(kPaperA4).U16(static_cast<unsigned>(pl.ScalingFactorPercent)).U16(1);
         setup.U16(static_cast<unsigned>(pl.FitWidthToPages)).U16(static_cast<unsigned>(pl.FitHeightToPages));
-        setup.U16(pl.Orientation == TsPageOrientation::spoPortrait ? 0x02 : 0x00).U16(600).U16(600);
+        setup.U16(pl.Orientation == TsPageOrientation::Portrait ? 0x02 : 0x00).U16(600).U16(600);
         setup.F64(MmToInch(pl.HeaderMarginMm)).F64(MmToInch(pl.FooterMarginMm)).U16(1);
         Rec(s, rtSETUP, setup);
         for (int col = 0; col <= FUsed.LastCol; ++col)

@@ -75,7 +75,8 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         const std::string name = narrow(f.FontName);
         rec(rtFONT, TBiffData()
                         .U16(static_cast<unsigned>(std::lround(f.Size * 20)))
-                        .U16(f.Style & (fssBold | fssItalic | fssUnderline | fssStrikeOut))
+                        .U16(f.Style & (TsFontStyle::Bold | TsFontStyle::Italic | TsFontStyle::Underline |
+                                        TsFontStyle::StrikeOut))
                         .U8(static_cast<unsigned>(name.size()))
                         .Bytes(name));
     }
@@ -90,10 +91,11 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         const unsigned fmt = static_cast<unsigned>(t.NumberFormatOf[e]);
         const unsigned font = static_cast<unsigned>(t.FontOf[e]);
         // BIFF2 has no centre across selection: centred in its own cell.
-        const unsigned ha = f.HorAlignment == TsHorAlignment::haCenterAcross ? BiffHorAlign(TsHorAlignment::haCenter)
-                                                                             : BiffHorAlign(f.HorAlignment);
-        const unsigned align = ha | (f.Border.Has(cbWest) ? 0x08U : 0U) | (f.Border.Has(cbEast) ? 0x10U : 0U) |
-                               (f.Border.Has(cbNorth) ? 0x20U : 0U) | (f.Border.Has(cbSouth) ? 0x40U : 0U);
+        const unsigned ha = f.HorAlignment == TsHorAlignment::CenterAcross ? BiffHorAlign(TsHorAlignment::Center)
+                                                                           : BiffHorAlign(f.HorAlignment);
+        const unsigned align =
+            ha | (f.Border.Has(TsCellBorder::West) ? 0x08U : 0U) | (f.Border.Has(TsCellBorder::East) ? 0x10U : 0U) |
+            (f.Border.Has(TsCellBorder::North) ? 0x20U : 0U) | (f.Border.Has(TsCellBorder::South) ? 0x40U : 0U);
         return std::array<unsigned, 3>{fmt, font, align};
     };
     for (std::size_t e = 0; e < t.CellFormats.size(); ++e) {

@@ -44,7 +44,7 @@ TUsedRange UsedRange(const TsWorksheet& sheet)
     for (int row = 0; row < sheet.RowCount(); ++row) {
         for (int col = 0; col < sheet.ColCount(); ++col) {
             const TsCell* c = sheet.FindCell(col, row);
-            if (c->ContentType() != TsCellContentType::cctEmpty || c->FormatIndex != 0) {
+            if (c->ContentType() != TsCellContentType::Empty || c->FormatIndex != 0) {
                 u.LastCol = std::max(u.LastCol, col);
                 u.LastRow = std::max(u.LastRow, row);
             }
@@ -297,16 +297,16 @@ std::vector<TsCellRange> CenterAcrossRuns(const TsWorksheet& sheet)
 {
     std::vector<TsCellRange> runs;
     const auto across = [&](int col, int row) {
-        return sheet.CellFormat(col, row).HorAlignment == TsHorAlignment::haCenterAcross &&
+        return sheet.CellFormat(col, row).HorAlignment == TsHorAlignment::CenterAcross &&
                !sheet.FindMergedRange(col, row);
     };
     for (int row = 0; row < sheet.RowCount(); ++row) {
         for (int col = 0; col < sheet.ColCount(); ++col) {
-            if (!across(col, row) || sheet.FindCell(col, row)->ContentType() == TsCellContentType::cctEmpty)
+            if (!across(col, row) || sheet.FindCell(col, row)->ContentType() == TsCellContentType::Empty)
                 continue;
             int last = col;
             while (last + 1 < sheet.ColCount() && across(last + 1, row) &&
-                   sheet.FindCell(last + 1, row)->ContentType() == TsCellContentType::cctEmpty)
+                   sheet.FindCell(last + 1, row)->ContentType() == TsCellContentType::Empty)
                 ++last;
             if (last > col)
                 runs.push_back({col, row, last, row});

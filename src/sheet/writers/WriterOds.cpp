@@ -51,24 +51,24 @@ std::string BorderText(const TsCellBorderStyle& s)
     double width = kThinBorderPt;
     std::string kind = "solid";
     switch (s.LineStyle) {
-    case TsLineStyle::lsThin:
+    case TsLineStyle::Thin:
         break;
-    case TsLineStyle::lsHair:
+    case TsLineStyle::Hair:
         width = 0.05;
         break;
-    case TsLineStyle::lsMedium:
+    case TsLineStyle::Medium:
         width = 1.75;
         break;
-    case TsLineStyle::lsThick:
+    case TsLineStyle::Thick:
         width = 2.5;
         break;
-    case TsLineStyle::lsDashed:
+    case TsLineStyle::Dashed:
         kind = "dashed";
         break;
-    case TsLineStyle::lsDotted:
+    case TsLineStyle::Dotted:
         kind = "dotted";
         break;
-    case TsLineStyle::lsDouble:
+    case TsLineStyle::Double:
         kind = "double";
         width = 2.5;
         break;
@@ -100,14 +100,14 @@ std::string TextProperties(const TsFont& f)
                     "\" style:font-family-complex=\"" + XmlText(f.FontName) + "\" fo:font-size=\"" +
                     NumberText(f.Size) + "pt\" style:font-size-complex=\"" + NumberText(f.Size) + "pt\" fo:color=\"" +
                     Hex(f.Color) + "\"";
-    if (f.Style & fssBold)
+    if (f.Style & TsFontStyle::Bold)
         s += " fo:font-weight=\"bold\" style:font-weight-complex=\"bold\"";
-    if (f.Style & fssItalic)
+    if (f.Style & TsFontStyle::Italic)
         s += " fo:font-style=\"italic\"";
-    if (f.Style & fssUnderline)
+    if (f.Style & TsFontStyle::Underline)
         s += " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" "
              "style:text-underline-color=\"font-color\"";
-    if (f.Style & fssStrikeOut)
+    if (f.Style & TsFontStyle::StrikeOut)
         s += " style:text-line-through-style=\"solid\"";
     return s + "/>";
 }
@@ -121,41 +121,43 @@ std::string CellStyle(const std::string& name, const TsCellFormat& f, const std:
     s += "><style:table-cell-properties";
     if (f.Background)
         s += " fo:background-color=\"" + Hex(*f.Background) + "\"";
-    static constexpr std::pair<TsCellBorder, const char*> sides[] = {
-        {cbNorth, "top"}, {cbWest, "left"}, {cbEast, "right"}, {cbSouth, "bottom"}};
+    static constexpr std::pair<TsCellBorder, const char*> sides[] = {{TsCellBorder::North, "top"},
+                                                                     {TsCellBorder::West, "left"},
+                                                                     {TsCellBorder::East, "right"},
+                                                                     {TsCellBorder::South, "bottom"}};
     for (const auto& [side, word] : sides)
         if (f.Border.Has(side))
             s += std::string(" fo:border-") + word + "=\"" + BorderText(f.BorderStyle[side]) + "\"";
     switch (f.VertAlignment) {
-    case TsVertAlignment::vaTop:
+    case TsVertAlignment::Top:
         s += " style:vertical-align=\"top\"";
         break;
-    case TsVertAlignment::vaCenter:
+    case TsVertAlignment::Center:
         s += " style:vertical-align=\"middle\"";
         break;
-    case TsVertAlignment::vaBottom:
+    case TsVertAlignment::Bottom:
         s += " style:vertical-align=\"bottom\"";
         break;
-    case TsVertAlignment::vaDefault:
+    case TsVertAlignment::Default:
         break;
     }
     if (f.WordWrap)
         s += " fo:wrap-option=\"wrap\"";
-    if (f.HorAlignment != TsHorAlignment::haDefault)
+    if (f.HorAlignment != TsHorAlignment::Default)
         s += " style:text-align-source=\"fix\"";
     s += "/>";
     switch (f.HorAlignment) {
-    case TsHorAlignment::haLeft:
+    case TsHorAlignment::Left:
         s += "<style:paragraph-properties fo:text-align=\"start\"/>";
         break;
-    case TsHorAlignment::haCenter:
-    case TsHorAlignment::haCenterAcross: // the cells it spans are merged
+    case TsHorAlignment::Center:
+    case TsHorAlignment::CenterAcross: // the cells it spans are merged
         s += "<style:paragraph-properties fo:text-align=\"center\"/>";
         break;
-    case TsHorAlignment::haRight:
+    case TsHorAlignment::Right:
         s += "<style:paragraph-properties fo:text-align=\"end\"/>";
         break;
-    case TsHorAlignment::haDefault:
+    case TsHorAlignment::Default:
         break;
     }
     return s + TextProperties(f.Font) + "</style:style>";
@@ -212,7 +214,7 @@ std::string HeaderFooterRegions(const std::string& code)
 std::string StylesXml(const TsWorksheet& sheet)
 {
     const TsPageLayout& pl = sheet.PageLayout;
-    const bool landscape = pl.Orientation == TsPageOrientation::spoLandscape;
+    const bool landscape = pl.Orientation == TsPageOrientation::Landscape;
     const double w = landscape ? pl.PageHeightMm : pl.PageWidthMm;
     const double h = landscape ? pl.PageWidthMm : pl.PageHeightMm;
     // ODF margins run from the paper edge to the header/footer; the sheet's top and bottom

@@ -48,7 +48,7 @@ TUsedRange ValueRange(const TsWorksheet& sheet)
     TUsedRange u;
     for (int row = 0; row < sheet.RowCount(); ++row)
         for (int col = 0; col < sheet.ColCount(); ++col)
-            if (sheet.FindCell(col, row)->ContentType() != TsCellContentType::cctEmpty) {
+            if (sheet.FindCell(col, row)->ContentType() != TsCellContentType::Empty) {
                 u.LastCol = std::max(u.LastCol, col);
                 u.LastRow = std::max(u.LastRow, row);
             }
@@ -67,7 +67,7 @@ class TCsvWriter final : public TsSpreadsheetWriter {
                     out += ',';
                 // "." whatever the user's format; valid UTF-8 whatever bytes the cell holds
                 std::string text = ValidText(sheet.ReadAsText(col, row), false);
-                if (sheet.FindCell(col, row)->ContentType() == TsCellContentType::cctText)
+                if (sheet.FindCell(col, row)->ContentType() == TsCellContentType::Text)
                     text = InertCsvText(std::move(text));
                 AppendCsvField(out, text);
             }
@@ -150,11 +150,11 @@ class TWikiWriter final : public TsSpreadsheetWriter {
                     style += "background-color:" + HexColor(*f.Background) + ";";
                 if (f.Font.Color != scBlack)
                     style += "color:" + HexColor(f.Font.Color) + ";";
-                if (f.Font.Style & fssBold)
+                if (f.Font.Style & TsFontStyle::Bold)
                     style += "font-weight:bold;";
-                if (f.HorAlignment == TsHorAlignment::haCenter || f.HorAlignment == TsHorAlignment::haCenterAcross)
+                if (f.HorAlignment == TsHorAlignment::Center || f.HorAlignment == TsHorAlignment::CenterAcross)
                     style += "text-align:center;";
-                else if (f.HorAlignment == TsHorAlignment::haRight)
+                else if (f.HorAlignment == TsHorAlignment::Right)
                     style += "text-align:right;";
                 if (!style.empty())
                     attrs += "style=\"" + style + "\" ";

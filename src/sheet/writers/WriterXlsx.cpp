@@ -77,19 +77,19 @@ std::string Argb(TsColor c)
 const char* BorderStyleName(TsLineStyle s)
 {
     switch (s) {
-    case TsLineStyle::lsThin:
+    case TsLineStyle::Thin:
         return "thin";
-    case TsLineStyle::lsMedium:
+    case TsLineStyle::Medium:
         return "medium";
-    case TsLineStyle::lsDashed:
+    case TsLineStyle::Dashed:
         return "dashed";
-    case TsLineStyle::lsDotted:
+    case TsLineStyle::Dotted:
         return "dotted";
-    case TsLineStyle::lsThick:
+    case TsLineStyle::Thick:
         return "thick";
-    case TsLineStyle::lsDouble:
+    case TsLineStyle::Double:
         return "double";
-    case TsLineStyle::lsHair:
+    case TsLineStyle::Hair:
         return "hair";
     }
     return "thin";
@@ -98,13 +98,13 @@ const char* BorderStyleName(TsLineStyle s)
 std::string FontXml(const TsFont& f)
 {
     std::string s = "<font>";
-    if (f.Style & fssBold)
+    if (f.Style & TsFontStyle::Bold)
         s += "<b/>";
-    if (f.Style & fssItalic)
+    if (f.Style & TsFontStyle::Italic)
         s += "<i/>";
-    if (f.Style & fssStrikeOut)
+    if (f.Style & TsFontStyle::StrikeOut)
         s += "<strike/>";
-    if (f.Style & fssUnderline)
+    if (f.Style & TsFontStyle::Underline)
         s += "<u/>";
     s += "<sz val=\"" + NumberText(f.Size) + "\"/>";
     if (f.Color != scBlack)
@@ -116,8 +116,10 @@ std::string BorderXml(const TsCellFormat& f)
 {
     std::string s = "<border>";
     // The file's order of sides.
-    const std::pair<TsCellBorder, const char*> sides[] = {
-        {cbWest, "left"}, {cbEast, "right"}, {cbNorth, "top"}, {cbSouth, "bottom"}};
+    const std::pair<TsCellBorder, const char*> sides[] = {{TsCellBorder::West, "left"},
+                                                          {TsCellBorder::East, "right"},
+                                                          {TsCellBorder::North, "top"},
+                                                          {TsCellBorder::South, "bottom"}};
     for (const auto& [side, name] : sides) {
         if (!f.Border.Has(side)) {
             s += std::string("<") + name + "/>";
@@ -134,32 +136,32 @@ std::string AlignmentXml(const TsCellFormat& f)
 {
     std::string s;
     switch (f.HorAlignment) {
-    case TsHorAlignment::haLeft:
+    case TsHorAlignment::Left:
         s += " horizontal=\"left\"";
         break;
-    case TsHorAlignment::haCenter:
+    case TsHorAlignment::Center:
         s += " horizontal=\"center\"";
         break;
-    case TsHorAlignment::haRight:
+    case TsHorAlignment::Right:
         s += " horizontal=\"right\"";
         break;
-    case TsHorAlignment::haCenterAcross:
+    case TsHorAlignment::CenterAcross:
         s += " horizontal=\"centerContinuous\"";
         break;
-    case TsHorAlignment::haDefault:
+    case TsHorAlignment::Default:
         break;
     }
     switch (f.VertAlignment) {
-    case TsVertAlignment::vaTop:
+    case TsVertAlignment::Top:
         s += " vertical=\"top\"";
         break;
-    case TsVertAlignment::vaCenter:
+    case TsVertAlignment::Center:
         s += " vertical=\"center\"";
         break;
-    case TsVertAlignment::vaBottom:
+    case TsVertAlignment::Bottom:
         s += " vertical=\"bottom\"";
         break;
-    case TsVertAlignment::vaDefault:
+    case TsVertAlignment::Default:
         break;
     }
     if (f.WordWrap)
@@ -441,8 +443,8 @@ std::string SheetXml(const TsWorksheet& sheet, const TUsedRange& u, TStyleTable&
     } else if (pl.ScalingFactorPercent != 100) {
         s += " scale=\"" + std::to_string(pl.ScalingFactorPercent) + "\"";
     }
-    s += std::string(" orientation=\"") +
-         (pl.Orientation == TsPageOrientation::spoLandscape ? "landscape" : "portrait") + "\"/>";
+    s += std::string(" orientation=\"") + (pl.Orientation == TsPageOrientation::Landscape ? "landscape" : "portrait") +
+         "\"/>";
 
     // A picture code needs a picture the sheet does not have; valid text first, as dropping a
     // forbidden character could join one. Excel refuses a longer header or footer.
