@@ -53,7 +53,6 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void CutTextToClipboard();
     void PasteTextFromClipboard();
     void ScanClipboardText();
-    const std::string& ClipboardBuffer() const { return FaszFills; }
 
     // --- Edit commands: the selection as in a spreadsheet, or the text of an open editor ----
     /// The selected cells within columns 1 to 7 and rows 1 to 1999; the current cell when none

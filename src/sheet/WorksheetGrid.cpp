@@ -192,15 +192,8 @@ TsWorksheetGrid::~TsWorksheetGrid()
 
 void TsWorksheetGrid::SetShowHeaders(bool on)
 {
-    FShowHeaders = on;
     horizontalHeader()->setVisible(on);
     verticalHeader()->setVisible(on);
-}
-
-void TsWorksheetGrid::SetShowGridLines(bool on)
-{
-    FShowGridLines = on;
-    viewport()->update();
 }
 
 void TsWorksheetGrid::BeginUpdate()
@@ -499,8 +492,8 @@ void TsWorksheetGrid::DrawCellGrid(QPainter& p, int col, int row, const QRect& r
                 return;
             }
         }
-        if (FShowGridLines)
-            DrawEdge(p, rect, own, {TsLineStyle::lsThin, kGridLineColor});
+        // Light lines between cells where no border is set.
+        DrawEdge(p, rect, own, {TsLineStyle::lsThin, kGridLineColor});
     };
     edge(cbEast, lastCol + 1, row, cbWest);
     edge(cbSouth, col, lastRow + 1, cbNorth);
