@@ -60,9 +60,8 @@ void BM_ComputeLargestTraverse(benchmark::State& state)
     w.show();
     w.TravGrid1()->AssignLineStrings(LargestTraverseLines());
     for (auto _ : state) {
-        QString reason;
-        if (!w.ComputeAndFillTable(reason))
-            state.SkipWithError(("not computed: " + reason).toStdString().c_str());
+        if (const TComputeOutcome outcome = w.ComputeAndFillTable(); !outcome.Ok())
+            state.SkipWithError(("not computed: " + outcome.Reason).c_str());
         QCoreApplication::processEvents(); // the table's repaint
     }
 }

@@ -67,9 +67,9 @@ class TfrmMain : public QMainWindow {
     // --- compute and results ------------------------------------------------------------
     void tbtMainCalcClick();
     /// Compute without the question and the log window: analyses the grid, computes, and on
-    /// success swaps in the new computation and fills the table. False (with the reason) leaves
-    /// everything as it was; a cell that is no number throws ECellConvertError.
-    bool ComputeAndFillTable(QString& reason);
+    /// success swaps in the new computation and fills the table. Any other outcome leaves
+    /// everything as it was.
+    TComputeOutcome ComputeAndFillTable();
     void tbtMemoClick();
     void mnuSaveAsSpreadSheetClick();
 

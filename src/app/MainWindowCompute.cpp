@@ -6,7 +6,6 @@
 
 #include "app/CalcMemo.h"
 #include "app/TravGrid.h"
-#include "model/InputAnalysis.h"
 #include "report/PrintOutSpreadSheet.h"
 #include "ui/UserPrompts.h"
 
@@ -58,19 +57,15 @@ void TfrmMain::tbtMainCalcClick()
     if (Prompts().Message(this, QApplication::applicationName(), "Please confirm to compute traverse?",
                           TPromptIcon::Information, TPromptButtons::OkCancel) != TPromptResult::Ok)
         return;
-    QString reason;
-    bool computed = false;
-    try {
-        computed = ComputeAndFillTable(reason);
-    } catch (const ECellConvertError& e) {
-        // The plain message, without the row and column numbers the exception adds to it.
-        ReportCellError(e.Col(), e.Row(), e.EConvertError::what());
-        return;
-    } catch (const ECellValueError& e) {
-        ReportCellError(e.Col(), e.Row(), e.Text());
+    const TComputeOutcome outcome = ComputeAndFillTable();
+    if (outcome.Cell) {
+        ReportCellError(outcome.Cell->Col, outcome.Cell->Row, outcome.Reason);
         return;
     }
-    if (!computed) {
+    if (!outcome.Ok()) {
+        const QString reason = outcome.Error == TComputeError::TooFewStations
+                                   ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."
+                                   : QString::fromStdString(outcome.Reason);
         Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
                           TPromptIcon::Warning);
         return;
@@ -78,24 +73,22 @@ void TfrmMain::tbtMainCalcClick()
     MemoBox()->Execute(FCalcInfo);
 }
 
-bool TfrmMain::ComputeAndFillTable(QString& reason)
+TComputeOutcome TfrmMain::ComputeAndFillTable()
 {
     TBusyCursor busy;
     auto calc = NewComputation();
     QStringList log;
     calc->FOnProgress = [&log](TComputation&, std::string& msg) { log.append(QString::fromStdString(msg)); };
-    FTravGrid->Clear();
-    const TInputList& input = FTravGrid->ReadInputData(); // a cell that is no number throws here
     calc->FszFileName = FFileName.toStdString();
     calc->FInfoHeader = FProjInfoHeader;
-    ComputeTraverse(*calc, input, FTravGrid->FTraverseType, FUTMProj, FDatumInfo);
-
-    if (!calc->FCanCompute) {
-        reason = input.Count() == 0 ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."
-                 : log.isEmpty()    ? QString()
-                                    : log.last().trimmed();
-        return false;
-    }
+    FTravGrid->Clear();
+    TInputAnalysis analysis(FTravGrid->NumberFormat());
+    analysis.FTraverseType = FTravGrid->FTraverseType;
+    const TComputeOutcome outcome =
+        ComputeTraverse(*calc, analysis, FTravGrid->GetContainerArray(), FTravGrid->InputList(), FUTMProj, FDatumInfo);
+    FTravGrid->FTraverseType = analysis.FTraverseType;
+    if (!outcome.Ok())
+        return outcome;
 
     FCalc = std::move(calc);
     FCalcInfo = log;
@@ -112,7 +105,7 @@ bool TfrmMain::ComputeAndFillTable(QString& reason)
     table->EndUpdate();
     FPageControl->setCurrentIndex(1);
     SetComputed(true);
-    return true;
+    return outcome;
 }
 
 void TfrmMain::tbtMemoClick()

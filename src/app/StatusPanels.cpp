@@ -36,13 +36,6 @@ void TStatusPanels::SetText(int panel, const QString& text)
     update();
 }
 
-void TStatusPanels::SetPanelWidth(int panel, int width)
-{
-    FPanels.at(static_cast<std::size_t>(panel)).width = width;
-    PlaceOverlay();
-    update();
-}
-
 int TStatusPanels::PanelWidth(int panel) const
 {
     const TPanel& p = FPanels.at(static_cast<std::size_t>(panel));

@@ -25,7 +25,6 @@ class TStatusPanels : public QWidget {
 
     void SetText(int panel, const QString& text);
     QString Text(int panel) const { return FPanels.at(static_cast<std::size_t>(panel)).text; }
-    void SetPanelWidth(int panel, int width);
     /// The width panel 0 or 1 has now: its share of the bar, at least its least width.
     int PanelWidth(int panel) const;
     /// The rectangle of a panel in this widget's coordinates.

@@ -118,29 +118,16 @@ void TTravGrid::ClearContents()
     EndUpdate();
 }
 
-bool TTravGrid::Clear()
+void TTravGrid::Clear()
 {
-    if (!FDaman)
-        return false;
     FDaman = std::make_unique<TInputList>();
-    return true;
 }
 
-void TTravGrid::GetContainerArray()
+const TCellTable& TTravGrid::GetContainerArray()
 {
     CommitEditor();
     FFills = SnapshotCells(Worksheet(), NumberFormat());
-}
-
-TInputList& TTravGrid::ReadInputData()
-{
-    GetContainerArray();
-    TInputAnalysis analysis(NumberFormat());
-    analysis.FTraverseType = FTraverseType;
-    const bool ok = analysis.DataColumnAnalization(FFills, *FDaman);
-    FCanCompute = ok;
-    FTraverseType = analysis.FTraverseType;
-    return *FDaman;
+    return FFills;
 }
 
 // --- text forms ----------------------------------------------------------------------------

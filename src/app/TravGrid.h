@@ -1,10 +1,10 @@
 #pragma once
 // The input grid: 8 columns x 2000 rows of station rows and leg rows, blocked cells that
 // cannot be selected, keyboard and wheel movement that skips them, a popup menu with cut,
-// copy and paste, the grid text lines of the project file, and the input analysis.
+// copy and paste, the grid text lines of the project file, and the cells and list of the input
+// analysis.
 
 #include "model/GridLayout.h"
-#include "model/InputAnalysis.h"
 #include "model/TraverseData.h"
 #include "ui/TsTravWorkSheetGrid.h"
 
@@ -33,14 +33,13 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void FillUnselectedCell();
     /// Empties every data cell and restores the blocked cells (New, Open, Cut).
     void ClearContents();
-    /// Replaces the input list by a new empty one; true when a list existed.
-    bool Clear();
+    /// Replaces the input list by a new empty one.
+    void Clear();
 
-    /// Commits an open edit, snapshots the cells into FFills and analyses them into the input
-    /// list, which stays the grid's until the next Clear. Throws ECellConvertError for a given
-    /// cell that is no number.
-    TInputList& ReadInputData();
-    void GetContainerArray();
+    /// Commits an open edit and snapshots the cells, as the input analysis reads them.
+    const TCellTable& GetContainerArray();
+    /// The list the input analysis fills; it stays the grid's until the next Clear.
+    TInputList& InputList() { return *FDaman; }
 
     // --- text forms -------------------------------------------------------------------
     /// The grid text lines of the current cells (1999 lines); valid until the next call or
@@ -54,7 +53,6 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void CutTextToClipboard();
     void PasteTextFromClipboard();
     void ScanClipboardText();
-    const std::string& ClipboardBuffer() const { return FaszFills; }
 
     // --- Edit commands: the selection as in a spreadsheet, or the text of an open editor ----
     /// The selected cells within columns 1 to 7 and rows 1 to 1999; the current cell when none
@@ -94,11 +92,9 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// leg between its two stations ("station No. 3, Horizontal Angle").
     QString CellDescription(int col, int row) const;
 
-    /// The cells as the last analysis read them, column by column; empty before the first.
-    const TCellTable& Fills() const { return FFills; }
     double Ratio() const { return FRatio; }
 
-    bool FCanCompute = false;
+    /// The type the last analysis found; kept when an analysis is refused.
     TTraverseType FTraverseType = ttClosed;
     /// Raised (sender: the grid) when the user edits a cell, pastes or cuts; not by loading.
     std::function<void(QObject* sender)> FOnChange;

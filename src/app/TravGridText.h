@@ -12,14 +12,6 @@
 
 namespace vm {
 
-/// Takes the first field off `szTar`. Returns the text before the first `szSep`, or `szSep`
-/// itself for an empty first field; `szTar` keeps what follows the separator. Returns empty
-/// text and leaves `szTar` as it is when `szTar` holds no separator or is the separator alone.
-std::string RemoveFirstWord(char szSep, std::string& szTar);
-
-/// `szTar` without its first field and separator; `szTar` itself when it holds no separator.
-std::string StripFirstWord(char szSep, std::string_view szTar);
-
 /// Headings, station numbers, formats and blocked cells of a fresh input grid.
 void LayoutInputSheet(TsWorksheet& sheet);
 

@@ -56,11 +56,6 @@ const TAutoObject::TMember& TAutoObject::Find(std::string_view member) const
     return it->second;
 }
 
-bool TAutoObject::HasMember(std::string_view member) const
-{
-    return FMembers.count(LowerAscii(member)) != 0;
-}
-
 TAutoValue TAutoObject::Get(std::string_view member, TAutoArgs args)
 {
     const TMember& m = Find(member);
@@ -163,16 +158,6 @@ std::u16string TAutoObject::ArgText(std::string_view member, const TAutoValue& v
 void TAutomationRegistry::Register(std::string progId, TServerFactory factory)
 {
     FServers[LowerAscii(progId)].Factory = std::move(factory);
-}
-
-void TAutomationRegistry::Revoke(std::string_view progId)
-{
-    FServers.erase(LowerAscii(progId));
-}
-
-bool TAutomationRegistry::IsRegistered(std::string_view progId) const
-{
-    return FServers.count(LowerAscii(progId)) != 0;
 }
 
 TAutoObjectRef TAutomationRegistry::GetActiveOleObject(std::string_view progId) const

@@ -77,8 +77,6 @@ class TAutoObject : public std::enable_shared_from_this<TAutoObject> {
     TAutoObjectRef GetObject(std::string_view member, TAutoArgs args = {});
     TAutoObjectRef InvokeObject(std::string_view member, TAutoArgs args = {});
 
-    bool HasMember(std::string_view member) const;
-
   protected:
     using TGetter = std::function<TAutoValue(TAutoArgs)>;
     using TSetter = std::function<void(TAutoArgs, const TAutoValue&)>;
@@ -116,15 +114,12 @@ std::string DescribeValue(const TAutoValue& v);
 using TServerFactory = std::function<TAutoObjectRef()>;
 
 /// Automation servers by programmatic identifier (compared without regard to ASCII case).
-/// A server made by CreateOleObject keeps running, and GetActiveOleObject attaches to it, until
-/// Revoke; a running server is held by the registry, not only by its callers.
+/// A server made by CreateOleObject keeps running, and GetActiveOleObject attaches to it, as
+/// long as the registry lives; a running server is held by the registry, not only by its callers.
 class TAutomationRegistry {
   public:
     /// Registers (or replaces) the factory of `progId`; a running instance stays running.
     void Register(std::string progId, TServerFactory factory);
-    /// Forgets `progId` and ends its running instance (references held elsewhere stay valid).
-    void Revoke(std::string_view progId);
-    bool IsRegistered(std::string_view progId) const;
 
     /// The running instance; ServerNotRunning when there is none.
     TAutoObjectRef GetActiveOleObject(std::string_view progId) const;

@@ -67,7 +67,7 @@ std::string LogNumber(double v, int decimals, const TNumberFormat& fmt)
     return std::isfinite(v) ? FormatFixed(v, decimals, fmt) : std::string("not a finite number");
 }
 
-const char* const kOutOfRange = "    A computed value is out of range: check the distances and coordinates.";
+const char* const kOutOfRange = "A computed value is out of range: check the distances and coordinates.";
 
 } // namespace
 
@@ -79,7 +79,8 @@ void TComputation::Log(std::string msg)
 
 void TComputation::Refuse(const std::string& reason)
 {
-    Log(reason);
+    FRefusal = reason;
+    Log(std::string(kRefusalIndent) + reason);
     FCanCompute = false;
     FCalcList.reset();
 }
@@ -91,15 +92,16 @@ double TComputation::TotalDistance() const
 
 void TComputation::Compute()
 {
+    FRefusal.clear();
     FCanCompute = AssignInputListToCalcList();
     if (!FCanCompute)
         return;
     if (!AllFinite({FUTMProj.MeanElevation(), FUTMProj.ConstantScaleFactor(), FUTMProj.MeanLatitude()})) {
-        Refuse("    A UTM setting is not a finite number: check the UTM settings.");
+        Refuse("A UTM setting is not a finite number: check the UTM settings.");
         return;
     }
     if (!InputIsFinite()) {
-        Refuse("    An angle, distance or coordinate is not a finite number.");
+        Refuse("An angle, distance or coordinate is not a finite number.");
         return;
     }
     if (!SettingsAreUsable() || !ControlLinesHaveLength())
@@ -107,14 +109,14 @@ void TComputation::Compute()
     AssignFixedCoordinatesPos();
     // Carried from (0, 0), the closing control would be shown away from its given coordinates.
     if (!Sta(FcStartSta)->FFFixedCoordinate && Sta(FcStopSta)->FFFixedCoordinate) {
-        Refuse("    The first station " + Sta(FcStartSta)->FszStationName +
+        Refuse("The first station " + Sta(FcStartSta)->FszStationName +
                " has no coordinates, but the traverse closes on those of " + Sta(FcStopSta)->FszStationName +
                ": give the coordinates of the first station.");
         return;
     }
     if (FTraverseType == ttSideShot) {
         if (!Lnk(1)->FFFixedAzimuth) {
-            Refuse("    The first line " + Sta(0)->FszStationName + "-" + Sta(2)->FszStationName +
+            Refuse("The first line " + Sta(0)->FszStationName + "-" + Sta(2)->FszStationName +
                    " has no control azimuth: give the control azimuth of the line or the coordinates of both "
                    "stations.");
             return;
@@ -168,14 +170,14 @@ bool TComputation::AssignInputListToCalcList()
         if (i % 2 == 0) {
             const auto* in = FInputList->As<TInputStation>(i);
             if (!in || count % 2 == 0) {
-                Log("  The list does not alternate station and line: the traverse cannot be computed.");
+                Refuse("The list does not alternate station and line: the traverse cannot be computed.");
                 return false;
             }
             static_cast<TInputStation&>(list->NewStation()) = *in;
         } else {
             const auto* in = FInputList->As<TInputLink>(i);
             if (!in) {
-                Log("  The list does not alternate station and line: the traverse cannot be computed.");
+                Refuse("The list does not alternate station and line: the traverse cannot be computed.");
                 return false;
             }
             static_cast<TInputLink&>(list->NewLink()) = *in;
@@ -218,7 +220,7 @@ bool TComputation::ComputeErrorAngle()
         l->FFShowLatDep = l->FFUseHozDist;
     }
     if (FACStaSecs.empty()) {
-        Refuse("    No control azimuth: a closed traverse needs at least one line with a control azimuth.");
+        Refuse("No control azimuth: a closed traverse needs at least one line with a control azimuth.");
         return false;
     }
     for (std::size_t j = 0; j + 1 < FACStaSecs.size(); ++j) {
@@ -313,7 +315,7 @@ bool TComputation::ComputeLatDep()
     const bool utm = FUTMProj.ApplyUTM();
     const bool meanElev = utm && FUTMProj.UseMeanElev();
     if (meanElev && !FEllipsoidValid) {
-        Refuse("    The ellipsoid is not valid (semi-major axis " + LogNumber(FDatum.dUserSemi(), 3, FFormat) +
+        Refuse("The ellipsoid is not valid (semi-major axis " + LogNumber(FDatum.dUserSemi(), 3, FFormat) +
                " m, inverse flattening " + LogNumber(FDatum.dUserFlat(), 6, FFormat) +
                "): grid distances cannot be computed.");
         return false;
@@ -361,7 +363,7 @@ bool TComputation::ComputeLatDep()
     }
     if (meanElev) {
         if (k == 0) {
-            Refuse("    No line lies between the first and the closing station: the mean latitude cannot be computed.");
+            Refuse("No line lies between the first and the closing station: the mean latitude cannot be computed.");
             return false;
         }
         FdMeanLat = RadToDeg(latSum / k);
@@ -423,7 +425,7 @@ bool TComputation::ComputeCorrLatDep()
     Log("Correcting latitude,departure...");
     const double total = TotalDistance();
     if (total == 0) {
-        Refuse("    The total distance is 0: the compass rule cannot distribute the misclosure.");
+        Refuse("The total distance is 0: the compass rule cannot distribute the misclosure.");
         return false;
     }
     for (std::int32_t i = FcStartSta + 1; i <= FcStopSta; ++i)
@@ -517,7 +519,7 @@ bool TComputation::SettingsAreUsable()
     if (!FUTMProj.ApplyUTM())
         return true;
     if (!FUTMProj.UseMeanElev() && !(FUTMProj.ConstantScaleFactor() > 0)) {
-        Refuse("    The constant scale factor " + FormatGeneral(FUTMProj.ConstantScaleFactor(), FFormat) +
+        Refuse("The constant scale factor " + FormatGeneral(FUTMProj.ConstantScaleFactor(), FFormat) +
                " is not greater than 0: grid distances cannot be computed.");
         return false;
     }
@@ -525,7 +527,7 @@ bool TComputation::SettingsAreUsable()
     // positive wherever the traverse lies; at or above it, the factor fails somewhere.
     const double limit = ElevationLimit(FDatum.dUserSemi(), FDatum.dUserFlat());
     if (FUTMProj.UseMeanElev() && std::isfinite(limit) && limit > 0 && !(FUTMProj.MeanElevation() < limit)) {
-        Refuse("    The mean elevation " + FormatGeneral(FUTMProj.MeanElevation(), FFormat) +
+        Refuse("The mean elevation " + FormatGeneral(FUTMProj.MeanElevation(), FFormat) +
                " m is not below the semi-minor axis of the ellipsoid (" + FormatFixed(limit, 3, FFormat) +
                " m): the elevation factor 1 - h/R would not be positive.");
         return false;
@@ -541,7 +543,7 @@ bool TComputation::ControlLinesHaveLength()
         const TCalcStation* q = Sta(i + 1);
         if (Lnk(i)->FFFixedAzimuth && p->FFFixedCoordinate && q->FFFixedCoordinate &&
             p->FFixedCoord.North == q->FFixedCoord.North && p->FFixedCoord.East == q->FFixedCoord.East) {
-            Refuse("    " + ZeroControlLineText(p->FszStationName, q->FszStationName) + ".");
+            Refuse(ZeroControlLineText(p->FszStationName, q->FszStationName) + ".");
             return false;
         }
     }
@@ -594,14 +596,30 @@ bool TComputation::ResultsAreFinite() const
         {FdSumObsDist, FdSumGridDist, FdSumLat, FdSumDep, FdErrNorth, FdErrEast, FdMisClos, FdClosRatio, FdMeanLat});
 }
 
-void ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type, const TUTMProjectionPacked& utm,
-                     const TDatumInfo& datum)
+TComputeOutcome ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type,
+                                const TUTMProjectionPacked& utm, const TDatumInfo& datum)
 {
     calc.FInputList = &input;
     calc.FTraverseType = type;
     calc.FUTMProj = utm;
     calc.FDatum = datum;
     calc.Compute();
+    if (calc.FCanCompute)
+        return {};
+    if (calc.FRefusal.empty())
+        return {TComputeError::TooFewStations, {}, {}};
+    return {TComputeError::Refused, calc.FRefusal, {}};
+}
+
+TComputeOutcome ComputeTraverse(TComputation& calc, TInputAnalysis& analysis, const TCellTable& cells, TInputList& list,
+                                const TUTMProjectionPacked& utm, const TDatumInfo& datum)
+{
+    try {
+        analysis.DataColumnAnalization(cells, list);
+    } catch (const ECellError& e) {
+        return {TComputeError::BadCell, e.Text(), e.Cell()};
+    }
+    return ComputeTraverse(calc, list, analysis.FTraverseType, utm, datum);
 }
 
 } // namespace vm

@@ -4,12 +4,14 @@
 // ground or reduced to the UTM grid. Progress is reported as log lines.
 
 #include "base/NumberFormat.h"
+#include "model/InputAnalysis.h"
 #include "model/Records.h"
 #include "model/TraverseData.h"
 #include "model/UtmReduction.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,26 @@ inline constexpr std::string_view kExactClosure = "exact (no misclosure)";
 /// one line of the section list, and the correction angle reads kNotComputed.
 inline constexpr std::string_view kAngularErrorNotComputed = "not computed (no closing azimuth)";
 
+/// Why a traverse was not computed.
+enum class TComputeError {
+    None,
+    TooFewStations, ///< fewer than four stations (named station rows)
+    BadCell,        ///< a given cell cannot be used as it stands (Cell says which)
+    Refused,        ///< the computation refused its input or settings (the last log line)
+};
+
+/// What a computation answered: computed, or why not and, where the reason is about one cell of
+/// the input grid, that cell.
+struct TComputeOutcome {
+    TComputeError Error = TComputeError::None;
+    std::string Reason; ///< one sentence, without indentation or grid coordinates; empty when Ok()
+    std::optional<TGridCell> Cell;
+    bool Ok() const { return Error == TComputeError::None; }
+};
+
+/// How a refusal is indented in the computation log.
+inline constexpr std::string_view kRefusalIndent = "    ";
+
 class TComputation;
 /// Progress line callback: (sender, message).
 using TProgressMessageEvent = std::function<void(TComputation& sender, std::string& msg)>;
@@ -75,7 +97,8 @@ class TComputation {
     TComputation& operator=(const TComputation&) = delete;
 
     /// Runs the computation once. Afterwards FCanCompute says whether it ran to the end; when
-    /// false, the log names the reason, FCalcList is absent, FCalcStrs empty and FSummary zero.
+    /// false, FRefusal (and the last log line) names the reason unless the list held fewer than
+    /// four stations, FCalcList is absent, FCalcStrs empty and FSummary zero.
     void Compute();
 
     // Inputs, set by the caller before Compute.
@@ -91,6 +114,7 @@ class TComputation {
     // Results.
     std::unique_ptr<TCalcList> FCalcList;
     bool FCanCompute = false;
+    std::string FRefusal;               ///< why the last run was refused, without the log's indentation
     std::vector<std::string> FCalcStrs; ///< result rows (ComputationOutput.h)
     TSummaryResult FSummary;
 
@@ -142,8 +166,15 @@ class TComputation {
 
 /// Computes an analysed input list with the project's UTM and datum records: the one place that
 /// sets a computation's input fields. `calc` borrows `input`; the file name, information
-/// header, number format and progress callback are set by the caller beforehand.
-void ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type, const TUTMProjectionPacked& utm,
-                     const TDatumInfo& datum);
+/// header, number format and progress callback are set by the caller beforehand. A list of fewer
+/// than four stations answers TooFewStations, a refusal Refused with its reason; never BadCell.
+TComputeOutcome ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type,
+                                const TUTMProjectionPacked& utm, const TDatumInfo& datum);
+
+/// Analyses the grid's `cells` into the empty `list` with `analysis` (whose traverse type is
+/// kept when the analysis refuses), then computes it as above. A cell the analysis refuses
+/// answers BadCell with that cell, and nothing is computed or logged.
+TComputeOutcome ComputeTraverse(TComputation& calc, TInputAnalysis& analysis, const TCellTable& cells, TInputList& list,
+                                const TUTMProjectionPacked& utm, const TDatumInfo& datum);
 
 } // namespace vm

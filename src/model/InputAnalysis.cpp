@@ -47,7 +47,7 @@ class Cells {
         try {
             return StrToFloatEx(Trimmed(col, row), fmt);
         } catch (const EConvertError& e) {
-            throw ECellConvertError(e, col, row);
+            throw ECellError(e.what(), col, row);
         }
     }
 
@@ -58,11 +58,11 @@ class Cells {
         const PackedDms dms{Number(col, row)};
         const TDmsFields f = DmsFields(dms);
         if (f.minutes >= 60 || f.seconds >= 60)
-            throw ECellValueError(std::string(what) + " " + std::string(Trimmed(col, row)) + " has " +
-                                      (f.minutes >= 60 ? std::to_string(f.minutes) + " minutes"
-                                                       : FormatFixed(f.seconds, 2, fmt) + " seconds") +
-                                      ": in DDD.MMSS the minutes and the seconds are below 60",
-                                  col, row);
+            throw ECellError(std::string(what) + " " + std::string(Trimmed(col, row)) + " has " +
+                                 (f.minutes >= 60 ? std::to_string(f.minutes) + " minutes"
+                                                  : FormatFixed(f.seconds, 2, fmt) + " seconds") +
+                                 ": in DDD.MMSS the minutes and the seconds are below 60",
+                             col, row);
         return DMSToDegree(dms);
     }
 
@@ -111,18 +111,17 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
             if (!IsBlockedCell(col, r) && c.Given(col, r)) {
                 // Below the last station row the grid has there is no station to name.
                 if (unnamed >= kGridRowCount - 1)
-                    throw ECellValueError("Row " + std::to_string(r) +
-                                              " is below the last station the grid holds (station No. " +
-                                              std::to_string((last + 1) / 2) + "): clear what is typed there",
-                                          col, r);
-                throw ECellValueError("Station No. " + std::to_string((unnamed + 1) / 2) +
-                                          " has no name, but values are typed below it: name the station, or "
-                                          "clear what is typed from there on",
-                                      gcStation, unnamed);
+                    throw ECellError("Row " + std::to_string(r) +
+                                         " is below the last station the grid holds (station No. " +
+                                         std::to_string((last + 1) / 2) + "): clear what is typed there",
+                                     col, r);
+                throw ECellError("Station No. " + std::to_string((unnamed + 1) / 2) +
+                                     " has no name, but values are typed below it: name the station, or "
+                                     "clear what is typed from there on",
+                                 gcStation, unnamed);
             }
     // Two or three stations would make the end pairs share rows: at least four are needed.
-    FCanCompute = last >= 7;
-    if (!FCanCompute)
+    if (last < 7)
         return false;
     const int n = (last + 1) / 2;
 
@@ -150,9 +149,9 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         SetDistanceFlags(l, true);
         l.FdObsHozDist = c.Given(gcHozDist, 2 * k) ? c.Number(gcHozDist, 2 * k) : 0;
         if (l.FdObsHozDist < 0)
-            throw ECellValueError("The horizontal distance " + std::string(c.Trimmed(gcHozDist, 2 * k)) +
-                                      " is negative: a distance must be 0 or more",
-                                  gcHozDist, 2 * k);
+            throw ECellError("The horizontal distance " + std::string(c.Trimmed(gcHozDist, 2 * k)) +
+                                 " is negative: a distance must be 0 or more",
+                             gcHozDist, 2 * k);
         l.FszPrevStationName = stations[static_cast<std::size_t>(k - 1)].FszStationName;
         l.FszNextStationName = stations[static_cast<std::size_t>(k)].FszStationName;
     }
@@ -185,7 +184,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         l.FFShowAzimuth = true;
         if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
             if (p.FFixedCoord.North == q.FFixedCoord.North && p.FFixedCoord.East == q.FFixedCoord.East)
-                throw ECellValueError(ZeroControlLineText(p.FszStationName, q.FszStationName), gcNorthing, 2 * k + 1);
+                throw ECellError(ZeroControlLineText(p.FszStationName, q.FszStationName), gcNorthing, 2 * k + 1);
             l.FdFixedAzimuth =
                 FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
             l.FFFixedAzimuth = true;
@@ -200,20 +199,20 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     // Step 8: what the computation needs. Closing coordinates without start coordinates would
     // place the whole traverse, the closing controls with it, from (0, 0).
     if (!a.FFFixedCoordinate && !b.FFFixedCoordinate && (cc.FFFixedCoordinate || d.FFFixedCoordinate))
-        throw ECellValueError("Neither the backsight station " + a.FszStationName + " nor the first station " +
-                                  b.FszStationName + " has coordinates, but the traverse closes on those of " +
-                                  (cc.FFFixedCoordinate ? cc.FszStationName : d.FszStationName) +
-                                  ": type the coordinates of " + b.FszStationName + " (or of " + a.FszStationName + ")",
-                              gcNorthing, 3);
+        throw ECellError("Neither the backsight station " + a.FszStationName + " nor the first station " +
+                             b.FszStationName + " has coordinates, but the traverse closes on those of " +
+                             (cc.FFFixedCoordinate ? cc.FszStationName : d.FszStationName) +
+                             ": type the coordinates of " + b.FszStationName + " (or of " + a.FszStationName + ")",
+                         gcNorthing, 3);
     // A side-shot is carried from the azimuth of its first line alone: without one it would start
     // from an azimuth nobody gave.
     if (type == ttSideShot && !first.FFFixedAzimuth)
-        throw ECellValueError("The first line " + a.FszStationName + "-" + b.FszStationName +
-                                  " has no control azimuth, and " + a.FszStationName + " and " + b.FszStationName +
-                                  " do not both have coordinates to give one: give the Control Azimuth of the line " +
-                                  a.FszStationName + "-" + b.FszStationName + " or the coordinates of both " +
-                                  a.FszStationName + " and " + b.FszStationName,
-                              gcControlAzi, 2);
+        throw ECellError("The first line " + a.FszStationName + "-" + b.FszStationName +
+                             " has no control azimuth, and " + a.FszStationName + " and " + b.FszStationName +
+                             " do not both have coordinates to give one: give the Control Azimuth of the line " +
+                             a.FszStationName + "-" + b.FszStationName + " or the coordinates of both " +
+                             a.FszStationName + " and " + b.FszStationName,
+                         gcControlAzi, 2);
     // A blank angle or distance would be computed as 0 without a word; a typed 0 is an
     // observation. Walked in grid order, so the first blank cell is the one named. Every line
     // from the first station with a coordinate to the closing one is walked, besides the first
@@ -235,10 +234,10 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                 closing.FFShowAzimuth = false;
                 continue;
             }
-            throw ECellValueError("The horizontal angle at station " +
-                                      stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName +
-                                      " is empty, but the traverse needs it: type the angle",
-                                  gcHozAngle, r);
+            throw ECellError("The horizontal angle at station " +
+                                 stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName +
+                                 " is empty, but the traverse needs it: type the angle",
+                             gcHozAngle, r);
         }
         const int k = r / 2;
         bool walked = true;
@@ -248,9 +247,9 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
             walked = !cc.FFFixedCoordinate && (d.FFFixedCoordinate || type == ttSideShot);
         if (walked && !c.Given(gcHozDist, r)) {
             const TInputLink& l = links[static_cast<std::size_t>(k - 1)];
-            throw ECellValueError("The horizontal distance from " + l.FszPrevStationName + " to " +
-                                      l.FszNextStationName + " is empty, but the traverse needs it: type the distance",
-                                  gcHozDist, r);
+            throw ECellError("The horizontal distance from " + l.FszPrevStationName + " to " + l.FszNextStationName +
+                                 " is empty, but the traverse needs it: type the distance",
+                             gcHozDist, r);
         }
     }
     FTraverseType = type;

@@ -9,39 +9,34 @@
 
 namespace vm {
 
-/// A given cell whose text is no number; row and column are grid coordinates.
-class ECellConvertError : public EConvertError {
-  public:
-    ECellConvertError(const EConvertError& e, int col, int row)
-        : EConvertError(e.Text()), FCol(col), FRow(row),
-          FMessage(std::string(e.what()) + " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")")
-    {
-    }
-    int Col() const { return FCol; }
-    int Row() const { return FRow; }
-    const char* what() const noexcept override { return FMessage.c_str(); }
-
-  private:
-    int FCol, FRow;
-    std::string FMessage;
+/// A cell of the input grid, in grid coordinates.
+struct TGridCell {
+    int Col = 0;
+    int Row = 0;
 };
 
-/// A given cell that cannot be used as it stands (a negative distance, a control line of zero
-/// length, typed values below an unnamed station); what() adds the grid coordinates.
-class ECellValueError : public std::runtime_error {
+/// `text` followed by the grid coordinates of `cell`, as a message outside the grid names it.
+inline std::string TextAtCell(const std::string& text, TGridCell cell)
+{
+    return text + " (row " + std::to_string(cell.Row) + ", column " + std::to_string(cell.Col) + ")";
+}
+
+/// A given cell that cannot be used as it stands: no number, a negative distance, a control line
+/// of zero length, typed values below an unnamed station; what() adds the grid coordinates.
+class ECellError : public std::runtime_error {
   public:
-    ECellValueError(const std::string& message, int col, int row)
-        : std::runtime_error(message + " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")"),
-          FCol(col), FRow(row), FText(message)
+    ECellError(const std::string& message, int col, int row)
+        : std::runtime_error(TextAtCell(message, {col, row})), FCell{col, row}, FText(message)
     {
     }
-    int Col() const { return FCol; }
-    int Row() const { return FRow; }
+    int Col() const { return FCell.Col; }
+    int Row() const { return FCell.Row; }
+    TGridCell Cell() const { return FCell; }
     /// The message without the grid coordinates.
     const std::string& Text() const { return FText; }
 
   private:
-    int FCol, FRow;
+    TGridCell FCell;
     std::string FText;
 };
 
@@ -51,8 +46,8 @@ class TInputAnalysis {
 
     /// Fills the empty `list` from `fills` ([column][row], at least 8 x 2000 is not required:
     /// missing cells read as empty). Returns false, leaving the list empty, when fewer than four
-    /// station rows are named. Throws ECellConvertError for a given cell that is no number, and
-    /// ECellValueError for a negative distance, for two control stations on the same coordinates
+    /// station rows are named. Throws ECellError for a given cell that is no number, for a
+    /// negative distance, for two control stations on the same coordinates
     /// (at the second one's Northing) and for a value typed below the first unnamed station row
     /// (at that row's name cell), for an angle or azimuth with minutes or seconds of 60 or more,
     /// for closing coordinates without start coordinates (at the first station's Northing), for a
@@ -61,7 +56,6 @@ class TInputAnalysis {
     /// left empty. Control azimuths are brought into [0, 360).
     bool DataColumnAnalization(const TCellTable& fills, TInputList& list);
 
-    bool FCanCompute = false;               ///< outcome of the last analysis
     TTraverseType FTraverseType = ttClosed; ///< kept from the previous run when refused
 
   private:

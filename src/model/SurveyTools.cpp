@@ -196,37 +196,4 @@ double FindDistance(double dN1, double dE1, double dN2, double dE2)
     return std::hypot(dN1 - dN2, dE1 - dE2);
 }
 
-std::uint8_t CountParts(std::string_view s, std::string_view delim)
-{
-    if (delim.empty())
-        delim = ",";
-    if (s.empty() || delim.size() != 1)
-        return 0;
-    unsigned n = 0;
-    for (const char c : s)
-        if (c == delim[0])
-            ++n;
-    return static_cast<std::uint8_t>(n > 0 ? n + 1 : 0);
-}
-
-std::string Parse(std::string_view s, std::int32_t iReq, std::string_view delim)
-{
-    if (delim.empty())
-        delim = ",";
-    if (iReq < 1)
-        return {};
-    std::string w = std::string(s) + std::string(delim);
-    for (std::int32_t k = 1; k <= iReq; ++k) {
-        const auto p = w.find(delim);
-        if (p == std::string::npos)
-            return w;
-        if (k == iReq)
-            return w.substr(0, p);
-        if (p + delim.size() == w.size())
-            return {};
-        w.erase(0, p + delim.size());
-    }
-    return {};
-}
-
 } // namespace vm

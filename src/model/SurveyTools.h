@@ -87,10 +87,4 @@ double FindDeparture(double dCurAziDeg, double dHozDist);
 /// is below the largest double.
 double FindDistance(double dN1, double dE1, double dN2, double dE2);
 
-/// Number of `delim`-separated fields of `s` (0 when it holds no delimiter); "," when `delim` is
-/// empty; a delimiter longer than one character never matches.
-std::uint8_t CountParts(std::string_view s, std::string_view delim);
-/// Field `iReq` (from 1) of `s`; "," when `delim` is empty; empty for iReq < 1.
-std::string Parse(std::string_view s, std::int32_t iReq, std::string_view delim);
-
 } // namespace vm

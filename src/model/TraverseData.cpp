@@ -24,14 +24,6 @@ std::int32_t TTraverseList::AppendBorrowed(TTraverseItem* item)
     return Count() - 1;
 }
 
-void TTraverseList::Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item)
-{
-    if (index < 0 || index > Count())
-        throw std::out_of_range("list index " + std::to_string(index) + " not in [0, " + std::to_string(Count()) + "]");
-    FItems.insert(FItems.begin() + index, item.get());
-    FOwned.push_back(std::move(item));
-}
-
 void TInputList::AddAlternating(std::vector<TInputStation> stations, std::vector<TInputLink> links)
 {
     if (stations.size() != links.size() + 1)

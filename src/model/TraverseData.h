@@ -129,7 +129,6 @@ class TTraverseList {
 
   protected:
     std::int32_t Append(std::unique_ptr<TTraverseItem> item);
-    void Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item);
     /// Appends an item whose storage the derived list owns.
     std::int32_t AppendBorrowed(TTraverseItem* item);
 
@@ -145,12 +144,6 @@ class TInputList : public TTraverseList {
     void AddAlternating(std::vector<TInputStation> stations, std::vector<TInputLink> links);
     std::int32_t AddStation(std::unique_ptr<TInputStation> station) { return Append(std::move(station)); }
     std::int32_t AddLink(std::unique_ptr<TInputLink> link) { return Append(std::move(link)); }
-    /// Inserts before `index`; at the end when `index` equals Count. Throws std::out_of_range else.
-    void InsertStation(std::int32_t index, std::unique_ptr<TInputStation> station)
-    {
-        Insert(index, std::move(station));
-    }
-    void InsertLink(std::int32_t index, std::unique_ptr<TInputLink> link) { Insert(index, std::move(link)); }
 
   private:
     std::vector<std::vector<TInputStation>> FStationBlocks;

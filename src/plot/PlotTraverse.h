@@ -36,7 +36,7 @@ class TfrmPlotTraverse : public QDialog {
     Q_OBJECT
   public:
     /// userFolder: the per-user folder ending in "/", whose "Resources" holds the base
-    /// drawing first (see BaseDrawing.h); it can be set later with SetUserFolder.
+    /// drawing first (see BaseDrawing.h).
     explicit TfrmPlotTraverse(QWidget* owner, QString userFolder = {});
     ~TfrmPlotTraverse() override;
 
@@ -45,7 +45,6 @@ class TfrmPlotTraverse : public QDialog {
     /// The result list to plot at the next showing; borrowed and read only. It belongs to the
     /// computation and is valid until the next Compute or New, so set it before every showing.
     void SetCalcList(const TCalcList* list) { FCalcList = list; }
-    void SetUserFolder(const QString& userFolder) { FUserFolder = userFolder; }
 
     Zoom_panel* CadWin() const { return FCadWin; }
 

@@ -126,11 +126,8 @@ class TlmfImage {
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    void SetWidth(int w) { FWidth = w; }
-    void SetHeight(int h) { FHeight = h; }
     /// True when no record is held.
     bool Empty() const { return FList.empty(); }
-    bool Transparent() const { return true; }
 
     /// Replays every record into `target` on `painter`. Nothing is drawn when the image or the
     /// target has no area. The scale is reset to 1 afterwards, also when a record throws.
@@ -231,7 +228,6 @@ class TlmfCanvas {
     TCanvasFont& Font() { return FFont; }
     QPen& Pen() { return FPen; }
     QBrush& Brush() { return FBrush; }
-    TlmfImage& Image() const { return *FImage; }
 
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
@@ -255,9 +251,7 @@ class TlmfCanvas {
     /// StretchDraw of a copy); nothing without a source or when either rectangle has no area.
     void CopyRect(const TLRect& dest, const QImage* source, const TLRect& sourceRect);
     void SetPixel(int x, int y, const QColor& color);
-    QColor Pixel(int, int) const { return QColor::fromRgba64(0, 0, 0, 0); }
     void SetClipRect(const TLRect& rect);
-    TLRect ClipRect() const { return FClipRct; }
 
   private:
     void RequiredState(unsigned requested);

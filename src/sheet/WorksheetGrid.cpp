@@ -177,15 +177,8 @@ TsWorksheetGrid::~TsWorksheetGrid()
 
 void TsWorksheetGrid::SetShowHeaders(bool on)
 {
-    FShowHeaders = on;
     horizontalHeader()->setVisible(on);
     verticalHeader()->setVisible(on);
-}
-
-void TsWorksheetGrid::SetShowGridLines(bool on)
-{
-    FShowGridLines = on;
-    viewport()->update();
 }
 
 void TsWorksheetGrid::BeginUpdate()
@@ -484,8 +477,8 @@ void TsWorksheetGrid::DrawCellGrid(QPainter& p, int col, int row, const QRect& r
                 return;
             }
         }
-        if (FShowGridLines)
-            DrawEdge(p, rect, own, {TsLineStyle::Thin, kGridLineColor});
+        // Light lines between cells where no border is set.
+        DrawEdge(p, rect, own, {TsLineStyle::Thin, kGridLineColor});
     };
     edge(TsCellBorder::East, lastCol + 1, row, TsCellBorder::West);
     edge(TsCellBorder::South, col, lastRow + 1, TsCellBorder::North);

@@ -39,15 +39,10 @@ class TsWorksheetGrid : public QTableView {
 
     int ColCount() const { return FSheet.ColCount(); }
     int RowCount() const { return FSheet.RowCount(); }
-    void SetColCount(int n) { FSheet.SetDimensions(n, FSheet.RowCount()); }
     void SetRowCount(int n) { FSheet.SetDimensions(FSheet.ColCount(), n); }
 
     /// Column letters and row numbers; on by default.
     void SetShowHeaders(bool on);
-    bool ShowHeaders() const { return FShowHeaders; }
-    /// Light lines between cells where no border is set; on by default.
-    void SetShowGridLines(bool on);
-    bool ShowGridLines() const { return FShowGridLines; }
 
     /// Gathers sheet changes until the matching EndUpdate; nests.
     void BeginUpdate();
@@ -139,8 +134,6 @@ class TsWorksheetGrid : public QTableView {
     TsWorksheetGridModel* FModel;       // child QObject
     TsWorksheetGridDelegate* FDelegate; // child QObject
     QPointer<QWidget> FEditor;
-    bool FShowHeaders = true;
-    bool FShowGridLines = true;
 };
 
 } // namespace vm

@@ -33,7 +33,6 @@ class TsWorksheetGridModel : public QAbstractTableModel, private TsWorksheetObse
 
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
-    bool Updating() const { return FUpdateCount > 0; }
 
     void SetEditable(bool on) { FEditable = on; }
     bool Editable() const { return FEditable; }

@@ -26,12 +26,6 @@ double ComputeRatio()
     return s ? s->logicalDotsPerInch() / kBaseDpi : 1.0;
 }
 
-double ComputeEffectiveRatio()
-{
-    const QScreen* s = PrimaryScreen();
-    return s ? s->logicalDotsPerInch() * s->devicePixelRatio() / kBaseDpi : 1.0;
-}
-
 int MulDivRound(int v, int numerator, int denominator)
 {
     if (denominator <= 0)

@@ -15,9 +15,6 @@ inline constexpr double kDesignDpi = 240; ///< resolution the window designs wer
 /// 96 -> 1.0, 120 -> 1.25, 144 -> 1.5, 192 -> 2.0.
 double ComputeRatio();
 
-/// Logical dpi times the device pixel ratio over 96: the factor for choosing image sizes.
-double ComputeEffectiveRatio();
-
 /// A length of a 240-dpi window design in logical pixels.
 constexpr double DesignToLogical(double designPx)
 {

@@ -171,8 +171,22 @@ TEST_F(MainWindowTest, ComputeRefusalsKeepThePreviousResult)
     Type(1, 1, "A"), Type(1, 3, "B");
     prompts.answers = {TPromptResult::Ok};
     RunClosingModals([&] { window->tbtMainCalcClick(); });
-    EXPECT_TRUE(prompts.asked.back().text.startsWith("The traverse cannot be computed."));
+    EXPECT_EQ(prompts.asked.back().text, "The traverse cannot be computed.\nAt least four stations are needed: name "
+                                         "the station rows 1, 2, 3 and 4.");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is restored";
+
+    // A refusal of the computation itself: its reason, and the current cell stays.
+    TypeWorkedExample();
+    window->FUTMProj.SetApplyUTM(true);
+    window->FUTMProj.SetUseMeanElev(false);
+    window->FUTMProj.SetConstantScaleFactor(0);
+    Grid().MoveToCell(1, 1);
+    prompts.answers = {TPromptResult::Ok};
+    RunClosingModals([&] { window->tbtMainCalcClick(); });
+    EXPECT_EQ(prompts.asked.back().text, "The traverse cannot be computed.\nThe constant scale factor 0 is not "
+                                         "greater than 0: grid distances cannot be computed.");
+    EXPECT_EQ(Grid().Col(), 1);
+    EXPECT_EQ(Grid().Row(), 1);
 }
 
 TEST_F(MainWindowTest, SampleProjectOpensAndComputes)

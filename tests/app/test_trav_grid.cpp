@@ -4,6 +4,7 @@
 #include "app/GridTyping.h"
 #include "app/TravGrid.h"
 #include "app/TravGridText.h"
+#include "model/InputAnalysis.h"
 #include "ui/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -423,17 +424,20 @@ TEST_F(TravGridTest, TypedNumbersShowAsTheyDoAfterReopening)
 
 TEST_F(TravGridTest, ClearTwiceLeavesAnEmptyList)
 {
-    EXPECT_TRUE(grid.Clear());
-    EXPECT_TRUE(grid.Clear());
-    EXPECT_EQ(grid.ReadInputData().Count(), 0);
-    EXPECT_FALSE(grid.FCanCompute);
+    grid.InputList().AddStation(std::make_unique<TInputStation>());
+    grid.Clear();
+    grid.Clear();
+    EXPECT_EQ(grid.InputList().Count(), 0);
 }
 
 TEST_F(TravGridTest, TypedTraverseMatchesModelAnalysis)
 {
     TypeWorkedExample();
     grid.Clear();
-    const TInputList& list = grid.ReadInputData();
+    const TCellTable& typed = grid.GetContainerArray();
+    TInputList list;
+    TInputAnalysis fromGrid(grid.NumberFormat());
+    ASSERT_TRUE(fromGrid.DataColumnAnalization(typed, list));
 
     TCellTable cells = MakeLayoutTable();
     const auto put = [&](int col, int row, const char* t) {
@@ -450,8 +454,7 @@ TEST_F(TravGridTest, TypedTraverseMatchesModelAnalysis)
     TInputAnalysis analysis;
     ASSERT_TRUE(analysis.DataColumnAnalization(cells, expected));
 
-    EXPECT_TRUE(grid.FCanCompute);
-    EXPECT_EQ(grid.FTraverseType, analysis.FTraverseType);
+    EXPECT_EQ(fromGrid.FTraverseType, analysis.FTraverseType);
     ASSERT_EQ(list.Count(), 9);
     ASSERT_EQ(list.Count(), expected.Count());
     for (int i = 0; i < list.Count(); ++i) {
@@ -482,21 +485,7 @@ TEST_F(TravGridTest, TypedTraverseMatchesModelAnalysis)
         }
     }
     EXPECT_EQ(list.As<TInputStation>(4)->FszStationName, "C");
-    EXPECT_EQ(grid.Fills()[2][5], "90.001") << "a number cell is read in its shortest form";
-}
-
-TEST_F(TravGridTest, BadNumberReachesTheCallerWithItsCell)
-{
-    TypeWorkedExample();
-    Type(4, 6, "9x9");
-    grid.Clear();
-    try {
-        grid.ReadInputData();
-        FAIL() << "no conversion error";
-    } catch (const ECellConvertError& e) {
-        EXPECT_EQ(e.Col(), 4);
-        EXPECT_EQ(e.Row(), 6);
-    }
+    EXPECT_EQ(typed[2][5], "90.001") << "a number cell is read in its shortest form";
 }
 
 TEST_F(TravGridTest, ScreenshotOfTypedTraverse)

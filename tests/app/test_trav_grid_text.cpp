@@ -30,36 +30,6 @@ struct InputSheet : ::testing::Test {
     TsWorksheet sheet;
 };
 
-// --- field functions -------------------------------------------------------------------------
-
-struct RemoveCase {
-    const char* name;
-    std::string in, result, rest;
-};
-class RemoveFirstWordTest : public ::testing::TestWithParam<RemoveCase> {};
-TEST_P(RemoveFirstWordTest, SplitsOffFirstField)
-{
-    std::string tar = GetParam().in;
-    EXPECT_EQ(RemoveFirstWord('\t', tar), GetParam().result);
-    EXPECT_EQ(tar, GetParam().rest);
-}
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Fields, RemoveFirstWordTest, ::testing::Values(
-    RemoveCase{"FirstOfThree",     "a\tb\tc", "a",  "b\tc"},
-    RemoveCase{"EmptyFirstField",  "\tb",     "\t", "b"},
-    RemoveCase{"NoSeparator",      "c",       "",   "c"},
-    RemoveCase{"SeparatorLast",    "c\t",     "c",  ""},
-    RemoveCase{"SeparatorAlone",   "\t",      "",   "\t"}
-), [](const auto& i) { return std::string(i.param.name); });
-// clang-format on
-
-TEST(StripFirstWord, DropsFirstFieldOnly)
-{
-    EXPECT_EQ(StripFirstWord('\n', "x\ny"), "y");
-    EXPECT_EQ(StripFirstWord('\n', "y"), "y");
-    EXPECT_EQ(StripFirstWord('\n', "x\n"), "");
-}
-
 // --- grid text lines -------------------------------------------------------------------------
 
 TEST_F(InputSheet, LinesOfAFreshGridWithOneStation)

@@ -181,7 +181,7 @@ TEST(Analysis, BadCellNamesRowAndColumnAndLeavesListEmpty)
         try {
             a.DataColumnAnalization(LayoutTableFromLines(c.lines), list);
             ADD_FAILURE() << "no error for row " << c.row;
-        } catch (const ECellConvertError& e) {
+        } catch (const ECellError& e) {
             EXPECT_EQ(e.Col(), c.col);
             EXPECT_EQ(e.Row(), c.row);
             EXPECT_NE(std::string(e.what()).find("row " + std::to_string(c.row)), std::string::npos);
@@ -284,7 +284,7 @@ TEST_P(Refused, NamesTheCellAndLeavesTheListEmpty)
     try {
         a.DataColumnAnalization(LayoutTableFromLines(c.lines), list);
         FAIL() << "not refused";
-    } catch (const ECellValueError& e) {
+    } catch (const ECellError& e) {
         EXPECT_EQ(e.Col(), c.col);
         EXPECT_EQ(e.Row(), c.row);
         EXPECT_NE(e.Text().find(c.contains), std::string::npos) << e.Text();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vm;
 using namespace vm::test;
@@ -244,10 +245,72 @@ TEST(Refusal, ShortOrMalformedListsAreNotComputed)
     }
     for (const TInputList* l : {&twoStations, &even}) {
         TComputation c;
-        c.FInputList = l;
-        c.Compute();
+        const TComputeOutcome outcome = ComputeTraverse(c, *l, ttClosed, {}, {});
         EXPECT_FALSE(c.FCanCompute);
         EXPECT_EQ(c.FCalcList, nullptr);
+        EXPECT_EQ(outcome.Error, TComputeError::Refused);
+        EXPECT_EQ(outcome.Reason, "The list does not alternate station and line: the traverse cannot be computed.");
+    }
+}
+
+// Every caller learns from the outcome whether the traverse was computed, why not, and which
+// cell to show; a refusal's reason is its log line without the indentation.
+TEST(Refusal, OutcomeSaysWhyAndWhere)
+{
+    const std::vector<std::string> negative = {
+        "A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t-100", "C\t90", "", "D"};
+    std::vector<std::string> badAngle = kWorkedExample;
+    badAngle[2] = "B\t12x\t\t\t1000\t1100";
+    TUTMProjectionPacked scaleZero;
+    scaleZero.SetApplyUTM(true);
+    scaleZero.SetConstantScaleFactor(0);
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        TUTMProjectionPacked utm;
+        TComputeError error;
+        std::string reason;
+        std::optional<TGridCell> cell;
+    } cases[] = {
+        {"worked example", kWorkedExample, {}, TComputeError::None, "", std::nullopt},
+        {"no number",
+         badAngle,
+         {},
+         TComputeError::BadCell,
+         "\"12x\" is not a valid floating point value",
+         TGridCell{2, 3}},
+        {"negative distance",
+         negative,
+         {},
+         TComputeError::BadCell,
+         "The horizontal distance -100 is negative: a distance must be 0 or more",
+         TGridCell{4, 4}},
+        {"three stations", {"A", "", "B", "", "C"}, {}, TComputeError::TooFewStations, "", std::nullopt},
+        {"scale factor 0", kWorkedExample, scaleZero, TComputeError::Refused,
+         "The constant scale factor 0 is not greater than 0: grid distances cannot be computed.", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TComputation calc;
+        std::vector<std::string> log;
+        calc.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
+        TInputAnalysis analysis;
+        TInputList list;
+        const TComputeOutcome outcome =
+            ComputeTraverse(calc, analysis, LayoutTableFromLines(c.lines), list, c.utm, TDatumInfo{});
+        EXPECT_EQ(outcome.Ok(), c.error == TComputeError::None);
+        EXPECT_EQ(outcome.Error, c.error);
+        EXPECT_EQ(outcome.Reason, c.reason);
+        ASSERT_EQ(outcome.Cell.has_value(), c.cell.has_value());
+        if (c.cell) {
+            EXPECT_EQ(outcome.Cell->Col, c.cell->Col);
+            EXPECT_EQ(outcome.Cell->Row, c.cell->Row);
+            EXPECT_TRUE(log.empty()) << "a refused cell is not computed";
+        }
+        if (c.error == TComputeError::Refused) {
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), "    " + c.reason);
+        }
     }
 }
 
@@ -611,7 +674,7 @@ TEST(Hostile, NegativeDistanceIsRefusedNamingTheCell)
         analysis.DataColumnAnalization(
             LayoutTableFromLines(WithHead("A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t-100")), list);
         FAIL() << "a negative distance was taken";
-    } catch (const ECellValueError& e) {
+    } catch (const ECellError& e) {
         EXPECT_EQ(e.Row(), 4);
         EXPECT_EQ(e.Col(), gcHozDist);
         EXPECT_STREQ(e.what(),

@@ -171,19 +171,6 @@ TEST(PlaneFormulas, LatitudeDepartureDistance)
     EXPECT_DOUBLE_EQ(FindDistance(1.4e154, 0, 0, 1.4e154), std::hypot(1.4e154, 1.4e154));
 }
 
-TEST(TextHelpers, CountPartsAndParse)
-{
-    EXPECT_EQ(CountParts("a,b,c", ""), 3);
-    EXPECT_EQ(CountParts("abc", ","), 0);
-    EXPECT_EQ(CountParts("", ","), 0);
-    EXPECT_EQ(CountParts("a::b", "::"), 0); // a longer delimiter never matches
-    EXPECT_EQ(Parse("123.4567", 1, "."), "123");
-    EXPECT_EQ(Parse("a,b,c", 2, ""), "b");
-    EXPECT_EQ(Parse("a,b", 3, ","), "");
-    EXPECT_EQ(Parse("abc", 1, "."), "abc");
-    EXPECT_EQ(Parse("abc", 0, "."), "");
-}
-
 TEST(DmsToDegree, FastPathAgreesWithSixDecimalText)
 {
     for (int deg = 0; deg < 360; deg += 7)

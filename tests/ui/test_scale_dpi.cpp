@@ -57,7 +57,6 @@ TEST(ScaleDPI, RatioFollowsTheLogicalResolution)
     // Offscreen and most desktops report 96 logical dpi: sizes in code stay as written.
     const double ratio = ComputeRatio();
     EXPECT_GT(ratio, 0.0);
-    EXPECT_GE(ComputeEffectiveRatio(), ratio);
     EXPECT_DOUBLE_EQ(DesignToLogical(240), 96.0);
     QWidget w;
     w.setGeometry(0, 0, 50, 50);

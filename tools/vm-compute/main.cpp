@@ -216,31 +216,25 @@ int main(int argc, char** argv)
 
     TInputList list;
     TInputAnalysis analysis(o.fmt);
-    try {
-        analysis.DataColumnAnalization(cells, list);
-    } catch (const ECellConvertError& e) {
-        std::cerr << "vm-compute: " << e.what() << "\n";
-        return 2;
-    } catch (const ECellValueError& e) {
-        std::cerr << "vm-compute: " << e.what() << "\n";
-        return 2;
-    }
-
     TComputation calc;
     calc.FFormat = o.fmt;
     calc.FszFileName = o.haveFileName ? o.fileName : o.input;
-    std::string lastLine;
     std::string out;
     calc.FOnProgress = [&](TComputation&, std::string& msg) {
         out += msg;
         out += '\n';
-        lastLine = msg;
     };
-    ComputeTraverse(calc, list, analysis.FTraverseType, utm, datum);
+    const TComputeOutcome outcome = ComputeTraverse(calc, analysis, cells, list, utm, datum);
+    if (outcome.Cell) {
+        std::cerr << "vm-compute: " << TextAtCell(outcome.Reason, *outcome.Cell) << "\n";
+        return 2;
+    }
     std::cout << out;
-    if (!calc.FCanCompute) {
+    if (!outcome.Ok()) {
         std::cerr << "vm-compute: not computed: "
-                  << (!analysis.FCanCompute ? "fewer than four named station rows (rows 1, 3, 5 and 7)" : lastLine)
+                  << (outcome.Error == TComputeError::TooFewStations
+                          ? "fewer than four named station rows (rows 1, 3, 5 and 7)"
+                          : std::string(kRefusalIndent) + outcome.Reason)
                   << "\n";
         return 1;
     }

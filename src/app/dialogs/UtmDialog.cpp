@@ -237,7 +237,7 @@ void TfrmUTM::SetData(const TUTMProjectionPacked& utm)
     }
 }
 
-std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser, std::optional<double> elevationLimit)
+std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(double elevationLimit)
 {
     TUTMProjectionPacked utm = FUTMProj;
     const bool applied = chkUTM->isChecked();
@@ -252,24 +252,19 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser, std::o
     const QString text = edit->text().trimmed();
     std::optional<double> v = text.isEmpty() ? std::optional<double>(meanElev ? 0.0 : 1.0) : ReadNumber(text, FFormat);
     if (!v) {
-        if (tellUser)
-            Refuse(
-                QStringLiteral("%1 is not a number: %2.").arg(meanElev ? kMeanElevName : kConstantName, Quoted(text)));
+        Refuse(QStringLiteral("%1 is not a number: %2.").arg(meanElev ? kMeanElevName : kConstantName, Quoted(text)));
         return std::nullopt;
     }
     // A factor of 0 or below turns every distance into nothing or its opposite.
     if (!meanElev && *v <= 0) {
-        if (tellUser)
-            Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
+        Refuse(QStringLiteral("%1 must be greater than 0: %2.").arg(kConstantName, Quoted(text)));
         return std::nullopt;
     }
     // At or above the minor axis the elevation factor 1 - h/R is not positive somewhere on the
     // ellipsoid: grid distances would vanish or turn negative.
-    if (meanElev && elevationLimit && !(*v < *elevationLimit)) {
-        if (tellUser)
-            Refuse(QStringLiteral("%1 must be below %2 m, the semi-minor axis of the ellipsoid: %3.")
-                       .arg(kMeanElevName, QString::fromStdString(FormatFixed(*elevationLimit, 3, FFormat)),
-                            Quoted(text)));
+    if (meanElev && !(*v < elevationLimit)) {
+        Refuse(QStringLiteral("%1 must be below %2 m, the semi-minor axis of the ellipsoid: %3.")
+                   .arg(kMeanElevName, QString::fromStdString(FormatFixed(elevationLimit, 3, FFormat)), Quoted(text)));
         return std::nullopt;
     }
     if (meanElev)
@@ -277,13 +272,6 @@ std::optional<TUTMProjectionPacked> TfrmUTM::ReadUtmFields(bool tellUser, std::o
     else
         utm.SetConstantScaleFactor(*v);
     return utm;
-}
-
-TUTMProjectionPacked TfrmUTM::GetData()
-{
-    if (const auto utm = ReadUtmFields(false))
-        FUTMProj = *utm;
-    return FUTMProj;
 }
 
 bool TfrmUTM::Refuse(const QString& text)
@@ -368,8 +356,12 @@ void TfrmUTM::cmdOKClick()
 {
     // Every field first: the datum and the scale factor are taken together or not at all.
     const auto datum = CheckDatumFields();
-    if (!datum || !ReadUtmFields(true, ElevationLimit(datum->Semi, datum->Flat)))
+    if (!datum)
         return;
+    const auto utm = ReadUtmFields(ElevationLimit(datum->Semi, datum->Flat));
+    if (!utm)
+        return;
+    FUTMProj = *utm;
     Apply();
     FUpdate = true;
     accept();

@@ -46,17 +46,11 @@ class TfrmUTM : public QDialog {
     void SetInfo(const TDatumInfo& datum);
     /// Keeps `utm` and shows it, with the datum of the last SetInfo, in the controls.
     void SetData(const TUTMProjectionPacked& utm);
-    /// The UTM record as the controls show it. A field that is no number (possible only while
-    /// the dialog is open: OK refuses it) keeps the value of the record last given to SetData.
-    TUTMProjectionPacked GetData();
+    /// The UTM record of the last SetData, or as OK read and checked it from the controls.
+    const TUTMProjectionPacked& GetData() const { return FUTMProj; }
 
     /// The number format the edits show and read; the user's locale by default.
     void SetNumberFormat(const TNumberFormat& fmt) { FFormat = fmt; }
-
-    /// Semi-major axis (metres) and inverse flattening the table holds for `index` (0 to 2);
-    /// row 2 holds the user's values last shown or applied.
-    double TableSemi(int index) const { return FEllipsoidSemis.at(static_cast<std::size_t>(index)); }
-    double TableFlat(int index) const { return FEllipsoidFlats.at(static_cast<std::size_t>(index)); }
 
     QComboBox* cmbDatum = nullptr;
     QComboBox* cmbEllipsoid = nullptr;
@@ -85,8 +79,9 @@ class TfrmUTM : public QDialog {
     };
     std::optional<TDatumFields> CheckDatumFields();
     /// The UTM record as the fields give it; a mean elevation must lie below `elevationLimit`
-    /// metres (the chosen ellipsoid's semi-minor axis) when one is given.
-    std::optional<TUTMProjectionPacked> ReadUtmFields(bool tellUser, std::optional<double> elevationLimit = {});
+    /// metres (the chosen ellipsoid's semi-minor axis). Nullopt after telling the user which
+    /// field is wrong.
+    std::optional<TUTMProjectionPacked> ReadUtmFields(double elevationLimit);
     bool Refuse(const QString& text);
 
     void FormCreate();

@@ -327,6 +327,25 @@ TEST_F(UtmDialog, ScaleSettingsComeBackAndMarkTheProjectChanged)
     EXPECT_EQ(project.utm.MeanElevation(), 0.0);
 }
 
+// The project gets the values OK checked: the fields are not read again when they are handed
+// back, so a text changed after OK (beyond the minor axis here) never reaches the project.
+TEST_F(UtmDialog, TheProjectGetsWhatOkChecked)
+{
+    dlg.FDatum = project.datum;
+    dlg.SetData(project.utm);
+    WhileModal(
+        dlg,
+        [&] {
+            Type(dlg.txtMeanElev, "12.5");
+            dlg.cmdOK->click();
+        },
+        [&] { dlg.exec(); });
+    dlg.txtMeanElev->setText("7000000");
+    EXPECT_TRUE(TakeUtmSettings(dlg, project.datum, project.utm));
+    EXPECT_EQ(project.utm.MeanElevation(), 12.5);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
 // A new project stores a factor of 0, which OK refuses: the dialog offers 1 instead, and
 // turning UTM on and pressing OK is taken as it stands.
 TEST_F(UtmDialog, NewProjectOffersAFactorOkTakes)
