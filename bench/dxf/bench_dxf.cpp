@@ -49,7 +49,7 @@ const fs::path& bench_file()
         const fs::path f = fs::temp_directory_path() / "vm_bench_dxf.dxf";
         auto d = generated_drawing(megabytes());
         if (const vm::TFileStatus saved = d->Save_To_File(f); !saved.Ok()) {
-            std::fprintf(stderr, "cannot write %s: %s\n", f.c_str(), saved.detail.c_str());
+            std::fprintf(stderr, "cannot write %s: %s\n", f.c_str(), saved.Detail.c_str());
             std::exit(1);
         }
         return f;
@@ -63,7 +63,7 @@ void BM_Write_Ours(benchmark::State& state)
     const fs::path out = fs::temp_directory_path() / "vm_bench_dxf_out.dxf";
     for (auto _ : state) {
         if (const vm::TFileStatus saved = d->Save_To_File(out); !saved.Ok())
-            state.SkipWithError(saved.detail.c_str());
+            state.SkipWithError(saved.Detail.c_str());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(out)));
     fs::remove(out);

@@ -20,7 +20,7 @@ using namespace vm::dxf;
 int save(DXF_Object& d, const char* out)
 {
     if (const vm::TFileStatus saved = d.Save_To_File(out); !saved.Ok()) {
-        std::fprintf(stderr, "make_bench_drawing: %s: %s\n", out, saved.detail.c_str());
+        std::fprintf(stderr, "make_bench_drawing: %s: %s\n", out, saved.Detail.c_str());
         return 1;
     }
     return 0;

@@ -109,20 +109,20 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     TBlockFileReadWrite file(ToPath(fileName));
     const TProjectStatus status = file.ReadTraverseFile();
     if (!status.Ok()) {
-        if (IsNotProjectFile(status.error))
+        if (IsNotProjectFile(status.Error))
             Prompts().Message(this, QApplication::applicationName(), fileName + " is not format of Vornakel Max.");
-        else if (status.error == TProjectError::TooShort)
+        else if (status.Error == TProjectError::TooShort)
             Prompts().Message(this, QApplication::applicationName(),
                               "Cannot open " + fileName + ": the project file is cut short (" +
-                                  QString::fromStdString(status.detail) + ").",
+                                  QString::fromStdString(status.Detail) + ").",
                               TPromptIcon::Error);
-        else if (status.error == TProjectError::BadRecordValue || status.error == TProjectError::DamagedVersion)
+        else if (status.Error == TProjectError::BadRecordValue || status.Error == TProjectError::DamagedVersion)
             Prompts().Message(this, QApplication::applicationName(),
-                              "Cannot open " + fileName + ": " + QString::fromStdString(status.detail) + ".",
+                              "Cannot open " + fileName + ": " + QString::fromStdString(status.Detail) + ".",
                               TPromptIcon::Error);
         else
             Prompts().Message(this, QApplication::applicationName(),
-                              "Cannot read " + fileName + ".\n" + QString::fromStdString(status.detail),
+                              "Cannot read " + fileName + ".\n" + QString::fromStdString(status.Detail),
                               TPromptIcon::Error);
         return false;
     }
@@ -159,7 +159,7 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
         FNeedSave = true;
         Prompts().Message(this, QApplication::applicationName(),
                           "The project file " + fileName +
-                              " holds damaged values: " + QString::fromStdString(file.FRecordStatus.detail) +
+                              " holds damaged values: " + QString::fromStdString(file.FRecordStatus.Detail) +
                               ". Check the UTM settings before you compute or save.",
                           TPromptIcon::Warning);
     }
@@ -195,10 +195,10 @@ TSaveOutcome TfrmMain::WriteProject(const QString& path)
     if (!status.Ok()) {
         // The save's own sentence names the file and the reason; a grid too large for the format
         // is found before any file is touched.
-        const QString text = status.error == TProjectError::LineTooLong
+        const QString text = status.Error == TProjectError::LineTooLong
                                  ? "Cannot save \"" + path + "\": the grid is too large for a project file (" +
-                                       QString::fromStdString(status.detail) + ")."
-                                 : QString::fromStdString(status.detail);
+                                       QString::fromStdString(status.Detail) + ")."
+                                 : QString::fromStdString(status.Detail);
         Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Error);
         return TSaveOutcome::Failed;
     }

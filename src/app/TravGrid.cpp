@@ -34,17 +34,21 @@ constexpr int kRowHeight = 25;
 const char* const kPopupCaptions[] = {
     "&Grid editable", "-", "Cut", "&Copy", "&Paste", "-", "Com&pute Azimuht/Dist from fixed Control..."};
 
-enum PopupIndex { piEditable = 0, piCut = 2, piCopy = 3, piPaste = 4, piComputeFromControl = 6 };
+/// The popup's items by their index in kPopupCaptions.
+struct TPopupItems {
+    enum Item : int { Editable = 0, Cut = 2, Copy = 3, Paste = 4, ComputeFromControl = 6 };
+};
+using TPopupItem = TPopupItems::Item;
 
 /// The popup's clipboard items act on the whole table, unlike the Edit menu's: their hints say so.
 const char* PopupHint(int index)
 {
     switch (index) {
-    case piCut:
+    case TPopupItem::Cut:
         return "Whole table: copies every row to the clipboard, then empties all cells (not only the selection)";
-    case piCopy:
+    case TPopupItem::Copy:
         return "Whole table: copies every row to the clipboard (not only the selection)";
-    case piPaste:
+    case TPopupItem::Paste:
         return "Whole table: writes the clipboard text from station No. 1 on, whatever cell is selected";
     default:
         return nullptr;
@@ -63,7 +67,7 @@ TTravGrid::TTravGrid(QWidget* parent)
     for (int i = 0; i < kPopupCount; ++i) {
         const QString caption = QString::fromUtf8(kPopupCaptions[i]);
         QAction* item = caption == QLatin1String("-") ? FPopupMenu->addSeparator() : FPopupMenu->addAction(caption);
-        if (i == piEditable) {
+        if (i == TPopupItem::Editable) {
             item->setCheckable(true);
             item->setChecked(true);
         }
@@ -77,8 +81,8 @@ TTravGrid::TTravGrid(QWidget* parent)
     FPopupMenu->setToolTipsVisible(true);
     // Cut and Paste change cells, so they follow the editing switch.
     connect(FPopupMenu, &QMenu::aboutToShow, this, [this] {
-        FPopupItems[piCut]->setEnabled(Editing());
-        FPopupItems[piPaste]->setEnabled(Editing());
+        FPopupItems[TPopupItem::Cut]->setEnabled(Editing());
+        FPopupItems[TPopupItem::Paste]->setEnabled(Editing());
     });
 
     Worksheet().SetDefaultFont({"Tahoma", 10, TsFontStyle::None, scBlack});
@@ -107,7 +111,7 @@ void TTravGrid::FillUnselectedCell()
     BeginUpdate();
     LayoutInputSheet(Worksheet());
     EndUpdate();
-    MoveToCell(gcStation, 1);
+    MoveToCell(TGridColumn::Station, 1);
 }
 
 void TTravGrid::ClearContents()
@@ -195,7 +199,7 @@ void TTravGrid::PasteTextFromClipboard()
 void TTravGrid::ScanClipboardText()
 {
     CommitEditor();
-    PasteAt(FaszFills, gcStation, 1);
+    PasteAt(FaszFills, TGridColumn::Station, 1);
 }
 
 void TTravGrid::PasteAt(const std::string& text, int col, int row)
@@ -205,28 +209,28 @@ void TTravGrid::PasteAt(const std::string& text, int col, int row)
     EndUpdate();
     if (!result.Ok())
         ReportPasteRefused(result);
-    else if (result.changed)
+    else if (result.Changed)
         RaiseChange();
 }
 
 void TTravGrid::ReportPasteRefused(const TPasteResult& r)
 {
     QString where;
-    if (r.col > kLastDataCol)
+    if (r.Col > kLastDataCol)
         where = "right of the last column of the table";
-    else if (r.row >= FRowCount)
+    else if (r.Row >= FRowCount)
         where = "below the last row of the table";
     else
-        where = "on a blocked cell (" + CellDescription(r.col, r.row) + ")";
-    QString value = QString::fromStdString(r.value);
+        where = "on a blocked cell (" + CellDescription(r.Col, r.Row) + ")";
+    QString value = QString::fromStdString(r.Value);
     if (value.size() > 40)
         value = value.left(40) + "...";
     Prompts().Message(this, QApplication::applicationName(),
                       QString("Nothing was pasted: line %1, field %2 of the clipboard text (\"%3\") would land %4.\n"
                               "Each line must fit the rows of the table: a station line in a station row, a leg "
                               "line in a leg row.")
-                          .arg(r.line)
-                          .arg(r.field)
+                          .arg(r.Line)
+                          .arg(r.Field)
                           .arg(value, where),
                       TPromptIcon::Warning);
 }
@@ -235,7 +239,7 @@ void TTravGrid::ReportPasteRefused(const TPasteResult& r)
 
 std::vector<TsCellRange> TTravGrid::SelectedRanges() const
 {
-    const TsCellRange data{gcStation, 1, kLastDataCol, FRowCount - 1};
+    const TsCellRange data{TGridColumn::Station, 1, kLastDataCol, FRowCount - 1};
     std::vector<TsCellRange> out;
     const auto add = [&](TsCellRange r) {
         if (r.Intersects(data))
@@ -369,13 +373,14 @@ void TTravGrid::WalkNextCell(int step)
     const int col = Col(), row = Row();
     if (col < 0 || row < 0)
         return;
-    Walk(step, 0, step > 0 ? kLastDataCol : gcStation);
+    Walk(step, 0, step > 0 ? kLastDataCol : TGridColumn::Station);
     if (Col() != col)
         return;
     // Past the end of the row: on into the next row (back into the previous one), skipping rows
     // without an open cell.
     for (int r = row + step; r >= 1 && r < FRowCount; r += step)
-        for (int c = step > 0 ? gcStation : kLastDataCol; step > 0 ? c <= kLastDataCol : c >= gcStation; c += step)
+        for (int c = step > 0 ? TGridColumn::Station : kLastDataCol;
+             step > 0 ? c <= kLastDataCol : c >= TGridColumn::Station; c += step)
             if (SelectCell(c, r)) {
                 MoveToCell(c, r);
                 return;
@@ -392,7 +397,7 @@ void TTravGrid::WalkNextRow()
 }
 void TTravGrid::WalkPrevColumn()
 {
-    Walk(-1, 0, gcStation);
+    Walk(-1, 0, TGridColumn::Station);
 }
 void TTravGrid::WalkNextColumn()
 {
@@ -400,15 +405,15 @@ void TTravGrid::WalkNextColumn()
 }
 void TTravGrid::WalkHome()
 {
-    WalkToFirstSelectable(gcStation, kLastDataCol);
+    WalkToFirstSelectable(TGridColumn::Station, kLastDataCol);
 }
 void TTravGrid::WalkEnd()
 {
-    WalkToFirstSelectable(kLastDataCol, gcStation);
+    WalkToFirstSelectable(kLastDataCol, TGridColumn::Station);
 }
 void TTravGrid::WalkHomeOrigin()
 {
-    MoveToCell(gcStation, 1);
+    MoveToCell(TGridColumn::Station, 1);
     scrollTo(currentIndex());
 }
 
@@ -417,7 +422,7 @@ void TTravGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
     TsTravWorkSheetGrid::scrollTo(index, hint);
     if (index.isValid() && index.row() <= 1)
         verticalScrollBar()->setValue(0);
-    if (index.isValid() && index.column() <= gcStation)
+    if (index.isValid() && index.column() <= TGridColumn::Station)
         horizontalScrollBar()->setValue(0);
 }
 
@@ -510,16 +515,16 @@ void TTravGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, const
 void TTravGrid::PopupHandler(QAction* sender)
 {
     switch (FPopupMenu->actions().indexOf(sender)) {
-    case piEditable:
+    case TPopupItem::Editable:
         ToggleGridEditable(sender);
         break;
-    case piCut:
+    case TPopupItem::Cut:
         PopupCut();
         break;
-    case piCopy:
+    case TPopupItem::Copy:
         CopyTextToClipboard();
         break;
-    case piPaste:
+    case TPopupItem::Paste:
         PopupPaste();
         break;
     default:
@@ -550,7 +555,7 @@ void TTravGrid::PopupPaste()
     const std::string text = ClipboardPlainText();
     if (text.empty())
         return;
-    const int overwritten = CellsPasteWouldOverwrite(Worksheet(), text, gcStation, 1, NumberFormat());
+    const int overwritten = CellsPasteWouldOverwrite(Worksheet(), text, TGridColumn::Station, 1, NumberFormat());
     if (overwritten > 0 &&
         Prompts().Message(this, QApplication::applicationName(),
                           QString("Paste acts on the whole table, not on the selected cell: it writes the clipboard "

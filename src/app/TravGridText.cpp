@@ -24,7 +24,7 @@ namespace vm {
 namespace {
 
 constexpr char kTab = '\t';
-constexpr int kFirstDataCol = gcStation;
+constexpr int kFirstDataCol = TGridColumn::Station;
 constexpr int kLastDataCol = kGridColCount - 1;                       // the free column 7
 constexpr int kLastRow = kGridRowCount - 1;                           // 1999: neither numbered nor blocked
 constexpr TsCellBorderStyle kThinBorder{TsLineStyle::Thin, scSilver}; ///< TravGrid.THIN_BORDER
@@ -94,27 +94,27 @@ void LayoutInputSheet(TsWorksheet& sheet)
                          scWhite, bold, kThinBorder, TsCellBorders::All());
         sheet.WriteWordwrap({i, 0, i, 0}, true);
     }
-    for (int col = gcHozAngle; col <= gcHozDist; ++col)
+    for (int col = TGridColumn::HozAngle; col <= TGridColumn::HozDist; ++col)
         sheet.WriteText(col, 1, std::string(kBlockedCellMarker));
     for (int row = 1; row <= kGridLastStationRow; row += 2)
-        sheet.WriteText(gcNo, row, ItoS((row + 1) / 2));
+        sheet.WriteText(TGridColumn::No, row, ItoS((row + 1) / 2));
 
-    sheet.WriteBorders({0, 0, gcEasting, kLastRow}, TsCellBorders::All());
+    sheet.WriteBorders({0, 0, TGridColumn::Easting, kLastRow}, TsCellBorders::All());
     for (TsCellBorder side : {TsCellBorder::North, TsCellBorder::South, TsCellBorder::East, TsCellBorder::West})
-        sheet.WriteBorderStyle({0, 0, gcEasting, kLastRow}, side, kThinBorder);
+        sheet.WriteBorderStyle({0, 0, TGridColumn::Easting, kLastRow}, side, kThinBorder);
 
     static constexpr TsColor kColumnColors[] = {scWhite, scNavy, scMaroon, scBlue, scGreen, scPurple, scPurple};
-    for (int col = 0; col <= gcEasting; ++col)
+    for (int col = 0; col <= TGridColumn::Easting; ++col)
         sheet.WriteFontColor({col, 1, col, kLastRow}, kColumnColors[col]);
-    sheet.WriteBackgroundColor({gcNo, 1, gcNo, kLastRow}, kHeadingBlue);
+    sheet.WriteBackgroundColor({TGridColumn::No, 1, TGridColumn::No, kLastRow}, kHeadingBlue);
 
     sheet.WriteVertAlignment({0, 0, kLastDataCol, kLastRow}, TsVertAlignment::Center);
-    sheet.WriteHorAlignment({gcNo, 1, gcStation, kLastRow}, TsHorAlignment::Center);
-    sheet.WriteHorAlignment({gcHozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::Right);
+    sheet.WriteHorAlignment({TGridColumn::No, 1, TGridColumn::Station, kLastRow}, TsHorAlignment::Center);
+    sheet.WriteHorAlignment({TGridColumn::HozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::Right);
 
     // Typed numbers become number cells shown in their shortest general form: the form a
     // project file stores them in, so a number reads the same after reopening.
-    sheet.WriteNumberFormat({gcHozAngle, 1, gcEasting, kLastRow}, "General");
+    sheet.WriteNumberFormat({TGridColumn::HozAngle, 1, TGridColumn::Easting, kLastRow}, "General");
 
     for (int row = 2; row < kLastRow; ++row)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col)
@@ -306,9 +306,9 @@ TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col,
 {
     TPasteResult result;
     if (col < kFirstDataCol || col > kLastDataCol || row < 1 || row > kLastRow) {
-        result.refused = true;
-        result.line = result.field = 1;
-        result.col = col, result.row = row;
+        result.Refused = true;
+        result.Line = result.Field = 1;
+        result.Col = col, result.Row = row;
         return result;
     }
     const auto cells = ClipboardCells(text);
@@ -323,11 +323,11 @@ TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col,
             if (!inside && none)
                 continue;
             if (!inside || IsMarker(sheet, c, r)) {
-                result.refused = true;
-                result.line = static_cast<int>(i) + 1;
-                result.field = static_cast<int>(j) + 1;
-                result.col = c, result.row = r;
-                result.value = std::move(value);
+                result.Refused = true;
+                result.Line = static_cast<int>(i) + 1;
+                result.Field = static_cast<int>(j) + 1;
+                result.Col = c, result.Row = r;
+                result.Value = std::move(value);
                 return result;
             }
             writes.push_back({c, r, none ? std::string() : std::move(value)});
@@ -352,7 +352,7 @@ TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int c
     for (const TPasteWrite& w : writes)
         if (!SameText(sheet, w, fmt)) {
             WriteField(sheet, w.col, w.row, w.value);
-            result.changed = true;
+            result.Changed = true;
         }
     return result;
 }

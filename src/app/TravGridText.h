@@ -52,21 +52,21 @@ std::vector<std::string_view> ClipboardRows(std::string_view text);
 std::vector<std::vector<std::string>> ClipboardCells(std::string_view text);
 
 /// What a paste did. When a value would land where it cannot go, nothing is written and
-/// `refused` names the first such value: its line and field in the text (from 1) and the cell.
+/// `Refused` is set and the fields name the first such value: its line and field in the text (from 1) and the cell.
 struct TPasteResult {
-    bool changed = false;
-    bool refused = false;
-    int line = 0, field = 0;
-    int col = 0, row = 0; ///< may lie right of column 7 or below row 1999
-    std::string value;
-    bool Ok() const { return !refused; }
+    bool Changed = false;
+    bool Refused = false;
+    int Line = 0, Field = 0;
+    int Col = 0, Row = 0; ///< may lie right of column 7 or below row 1999
+    std::string Value;
+    bool Ok() const { return !Refused; }
 };
 
 /// Pastes text from (col, row) rightwards and downwards: cells as ClipboardCells gives them,
 /// written untrimmed, so an empty line empties the cell it lands on. A blocked cell is never
 /// overwritten: an empty field or a blocked-cell marker passes over it, a value refuses the
 /// whole paste, as does a value that would land right of column 7 or below row 1999. An empty
-/// field or a marker empties an open cell. `changed` is false when every field equals the
+/// field or a marker empties an open cell. `Changed` is false when every field equals the
 /// cell's text, with a point or shown in `fmt`.
 TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1,
                                 const TNumberFormat& fmt = {});

@@ -377,7 +377,7 @@ TFileStatus Replace(const std::filesystem::path& targetIn, const TFillFile& fill
         return s;
     };
     if (TFileStatus s = fill(tmp.fd.Get(), tmp.path); !s.Ok())
-        return abandon(SaveFailed(s.error, targetIn, FillReason(s.detail, tmp.path, target, tmp.fd.Get()), s.offset));
+        return abandon(SaveFailed(s.Error, targetIn, FillReason(s.Detail, tmp.path, target, tmp.fd.Get()), s.Offset));
     // The target's mode only now: a write-protected mode would keep a fill that opens the
     // temporary file by its name from writing it.
     if (exists)
@@ -386,7 +386,7 @@ TFileStatus Replace(const std::filesystem::path& targetIn, const TFillFile& fill
         return abandon(SaveFailed(TFileError::WriteFailed, targetIn, ErrnoText(errno)));
     if (tmp.path.empty())
         if (TFileStatus s = LinkTemp(tmp, target); !s.Ok())
-            return abandon(SaveFailed(s.error, targetIn, s.detail));
+            return abandon(SaveFailed(s.Error, targetIn, s.Detail));
     const int fd = tmp.fd.Release();
     if (::close(fd) != 0) {
         const int err = errno;
@@ -430,7 +430,7 @@ TReadAllResult ReadRegularFile(const std::filesystem::path& path, std::uint64_t 
     }
     TReadAllResult r = ReadAll(opened.fd.Get(), maxBytes);
     if (!r.status.Ok())
-        r.status.detail = path.string() + ": " + r.status.detail;
+        r.status.Detail = path.string() + ": " + r.status.Detail;
     return r;
 }
 

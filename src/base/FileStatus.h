@@ -18,15 +18,15 @@ enum class TFileError {
     WriteFailed,    ///< a write, flush or rename failed, or wrote fewer bytes than asked
 };
 
-/// Result of a read or write. `offset` is the byte offset where the fault was found, when known.
-/// A failed save (AtomicFile.h) words `detail` as a whole sentence naming the user's file and the
+/// Result of a read or write. `Offset` is the byte offset where the fault was found, when known.
+/// A failed save (AtomicFile.h) words `Detail` as a whole sentence naming the user's file and the
 /// reason, fit to be shown as it is.
 struct [[nodiscard]] TFileStatus {
-    TFileError error = TFileError::None;
-    std::string detail;
-    std::uint64_t offset = 0;
+    TFileError Error = TFileError::None;
+    std::string Detail;
+    std::uint64_t Offset = 0;
 
-    bool Ok() const { return error == TFileError::None; }
+    bool Ok() const { return Error == TFileError::None; }
 };
 
 /// Short English name of an error kind, for logs and tool output (not for the user's dialogs).

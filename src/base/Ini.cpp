@@ -47,7 +47,7 @@ TIniLoad TIniFile::Load(const std::filesystem::path& path)
 {
     TIniLoad r;
     const TReadAllResult read = ReadRegularFile(path, kMaxIniFileBytes);
-    if (read.status.error == TFileError::NotFound)
+    if (read.status.Error == TFileError::NotFound)
         return r;
     r.exists = true;
     if (!read.status.Ok()) {

@@ -732,7 +732,7 @@ bool DXF_Reader::Read_File(const std::filesystem::path& NAME)
         f = ::fdopen(opened.fd.Get(), "rb");
     if (!f) {
         error_ = {DXF_Read_Status::Cannot_Open,
-                  "Cannot open " + (opened.status.Ok() ? NAME.string() : opened.status.detail), -1};
+                  "Cannot open " + (opened.status.Ok() ? NAME.string() : opened.status.Detail), -1};
         return false;
     }
     opened.fd.Release(); // the stream closes it

@@ -9,11 +9,12 @@ namespace vm {
 bool IsBlockedCell(int col, int row)
 {
     if (row == 1)
-        return col == gcHozAngle || col == gcControlAzi || col == gcHozDist;
+        return col == TGridColumn::HozAngle || col == TGridColumn::ControlAzi || col == TGridColumn::HozDist;
     if (row >= 2 && row <= kGridLastStationRow + 1 && row % 2 == 0)
-        return col == gcStation || col == gcHozAngle || col == gcNorthing || col == gcEasting;
+        return col == TGridColumn::Station || col == TGridColumn::HozAngle || col == TGridColumn::Northing ||
+               col == TGridColumn::Easting;
     if (row >= 3 && row <= kGridLastStationRow && row % 2 == 1)
-        return col == gcControlAzi || col == gcHozDist;
+        return col == TGridColumn::ControlAzi || col == TGridColumn::HozDist;
     return false;
 }
 
@@ -25,7 +26,7 @@ TCellTable MakeLayoutTable()
             if (IsBlockedCell(col, row))
                 t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = kBlockedCellMarker;
     for (int row = 1; row <= kGridLastStationRow; row += 2)
-        t[gcNo][static_cast<std::size_t>(row)] = std::to_string((row + 1) / 2);
+        t[TGridColumn::No][static_cast<std::size_t>(row)] = std::to_string((row + 1) / 2);
     return t;
 }
 

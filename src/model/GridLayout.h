@@ -14,16 +14,20 @@ inline constexpr int kGridLastStationRow = 1997; ///< 999 stations
 inline constexpr std::string_view kBlockedCellMarker = "#**=#=*=#=**=#*=";
 inline constexpr std::string_view kOldBlockedCellMarker = "=**=#=*=#=**=#*=";
 
-enum TGridColumn : int {
-    gcNo = 0,
-    gcStation = 1,
-    gcHozAngle = 2,   ///< DDD.MMSS
-    gcControlAzi = 3, ///< DDD.MMSS
-    gcHozDist = 4,    ///< metres
-    gcNorthing = 5,   ///< metres
-    gcEasting = 6,    ///< metres
-    gcFree = 7,
+/// The input grid's columns; a column is also its index (TGridColumn::Station is 1).
+struct TGridColumns {
+    enum Column : int {
+        No = 0,
+        Station = 1,
+        HozAngle = 2,   ///< DDD.MMSS
+        ControlAzi = 3, ///< DDD.MMSS
+        HozDist = 4,    ///< metres
+        Northing = 5,   ///< metres
+        Easting = 6,    ///< metres
+        Free = 7,
+    };
 };
+using TGridColumn = TGridColumns::Column;
 
 /// Whether the layout blocks cell (col, row): no data of this kind belongs there.
 bool IsBlockedCell(int col, int row);

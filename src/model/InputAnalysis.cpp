@@ -75,11 +75,11 @@ class Cells {
 /// angle and always uses its coordinate; the outer one uses it only when the inner has none.
 void ReadEndStation(const Cells& c, int row, bool occupied, const TInputStation* inner, TInputStation& s)
 {
-    s.FszStationName = c.Trimmed(gcStation, row);
+    s.FszStationName = c.Trimmed(TGridColumn::Station, row);
     s.FFShowHozAng = occupied;
-    if (c.Given(gcNorthing, row) || c.Given(gcEasting, row)) {
-        s.FFixedCoord.North = c.Number(gcNorthing, row);
-        s.FFixedCoord.East = c.Number(gcEasting, row);
+    if (c.Given(TGridColumn::Northing, row) || c.Given(TGridColumn::Easting, row)) {
+        s.FFixedCoord.North = c.Number(TGridColumn::Northing, row);
+        s.FFixedCoord.East = c.Number(TGridColumn::Easting, row);
         s.FFFixedCoordinate = true;
         s.FFShowCoor = true;
         s.FFUsedCoor = occupied || !inner->FFFixedCoordinate;
@@ -100,13 +100,13 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     // Step 1: the extent. Leg rows hold the blocked-cell marker in the name column, so the scan
     // stops at the first station row without a name.
     int stop = 1;
-    while (stop < kGridRowCount - 1 && !c.Trimmed(gcStation, stop).empty())
+    while (stop < kGridRowCount - 1 && !c.Trimmed(TGridColumn::Station, stop).empty())
         ++stop;
     const int last = stop % 2 == 1 ? stop - 2 : stop - 1; // L, the last station row in use
     // Anything typed below the extent would be dropped without a word (a closing station whose
     // name was forgotten closes the traverse one station early): the unnamed station is named.
     const int unnamed = last + 2;
-    for (int col = gcStation; col <= gcEasting; ++col)
+    for (int col = TGridColumn::Station; col <= TGridColumn::Easting; ++col)
         for (int r = std::max(1, last + 1); r < c.Rows(col); ++r)
             if (!IsBlockedCell(col, r) && c.Given(col, r)) {
                 // Below the last station row the grid has there is no station to name.
@@ -118,7 +118,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                 throw ECellError("Station No. " + std::to_string((unnamed + 1) / 2) +
                                      " has no name, but values are typed below it: name the station, or "
                                      "clear what is typed from there on",
-                                 gcStation, unnamed);
+                                 TGridColumn::Station, unnamed);
             }
     // Two or three stations would make the end pairs share rows: at least four are needed.
     if (last < 7)
@@ -133,12 +133,13 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     ReadEndStation(c, last, false, &stations[static_cast<std::size_t>(n - 2)],
                    stations[static_cast<std::size_t>(n - 1)]);
     for (int r = 5; r <= last - 4; r += 2)
-        stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName = c.Trimmed(gcStation, r);
+        stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName = c.Trimmed(TGridColumn::Station, r);
 
     // Step 5: observed angles of every station but the two outer ones.
     for (int r = 3; r <= last - 2; r += 2) {
         TInputStation& s = stations[static_cast<std::size_t>((r - 1) / 2)];
-        s.FdObsHozAngle = c.Given(gcHozAngle, r) ? c.Angle(gcHozAngle, r, "The horizontal angle") : 0;
+        s.FdObsHozAngle =
+            c.Given(TGridColumn::HozAngle, r) ? c.Angle(TGridColumn::HozAngle, r, "The horizontal angle") : 0;
         s.FFShowHozAng = true;
     }
 
@@ -147,11 +148,11 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     for (int k = 1; k <= n - 1; ++k) {
         TInputLink& l = links[static_cast<std::size_t>(k - 1)];
         SetDistanceFlags(l, true);
-        l.FdObsHozDist = c.Given(gcHozDist, 2 * k) ? c.Number(gcHozDist, 2 * k) : 0;
+        l.FdObsHozDist = c.Given(TGridColumn::HozDist, 2 * k) ? c.Number(TGridColumn::HozDist, 2 * k) : 0;
         if (l.FdObsHozDist < 0)
-            throw ECellError("The horizontal distance " + std::string(c.Trimmed(gcHozDist, 2 * k)) +
+            throw ECellError("The horizontal distance " + std::string(c.Trimmed(TGridColumn::HozDist, 2 * k)) +
                                  " is negative: a distance must be 0 or more",
-                             gcHozDist, 2 * k);
+                             TGridColumn::HozDist, 2 * k);
         l.FszPrevStationName = stations[static_cast<std::size_t>(k - 1)].FszStationName;
         l.FszNextStationName = stations[static_cast<std::size_t>(k)].FszStationName;
     }
@@ -184,12 +185,13 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         l.FFShowAzimuth = true;
         if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
             if (p.FFixedCoord.North == q.FFixedCoord.North && p.FFixedCoord.East == q.FFixedCoord.East)
-                throw ECellError(ZeroControlLineText(p.FszStationName, q.FszStationName), gcNorthing, 2 * k + 1);
+                throw ECellError(ZeroControlLineText(p.FszStationName, q.FszStationName), TGridColumn::Northing,
+                                 2 * k + 1);
             l.FdFixedAzimuth =
                 FindAzimuth(p.FFixedCoord.North, p.FFixedCoord.East, q.FFixedCoord.North, q.FFixedCoord.East);
             l.FFFixedAzimuth = true;
-        } else if (c.Given(gcControlAzi, 2 * k)) {
-            l.FdFixedAzimuth = NormalizeAzimuth(c.Angle(gcControlAzi, 2 * k, "The azimuth"));
+        } else if (c.Given(TGridColumn::ControlAzi, 2 * k)) {
+            l.FdFixedAzimuth = NormalizeAzimuth(c.Angle(TGridColumn::ControlAzi, 2 * k, "The azimuth"));
             l.FFFixedAzimuth = true;
         }
     }
@@ -203,7 +205,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                              b.FszStationName + " has coordinates, but the traverse closes on those of " +
                              (cc.FFFixedCoordinate ? cc.FszStationName : d.FszStationName) +
                              ": type the coordinates of " + b.FszStationName + " (or of " + a.FszStationName + ")",
-                         gcNorthing, 3);
+                         TGridColumn::Northing, 3);
     // A side-shot is carried from the azimuth of its first line alone: without one it would start
     // from an azimuth nobody gave.
     if (type == ttSideShot && !first.FFFixedAzimuth)
@@ -212,7 +214,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                              " do not both have coordinates to give one: give the Control Azimuth of the line " +
                              a.FszStationName + "-" + b.FszStationName + " or the coordinates of both " +
                              a.FszStationName + " and " + b.FszStationName,
-                         gcControlAzi, 2);
+                         TGridColumn::ControlAzi, 2);
     // A blank angle or distance would be computed as 0 without a word; a typed 0 is an
     // observation. Walked in grid order, so the first blank cell is the one named. Every line
     // from the first station with a coordinate to the closing one is walked, besides the first
@@ -220,11 +222,12 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     // an azimuth alone (a foresight direction). Every occupied station's angle carries the
     // azimuths, besides that of an end station whose outer line leads nowhere (no control, no
     // distance): that line then shows no azimuth.
-    const bool looseStart = type == ttClosed && !a.FFFixedCoordinate && !first.FFFixedAzimuth && !c.Given(gcHozDist, 2);
+    const bool looseStart =
+        type == ttClosed && !a.FFFixedCoordinate && !first.FFFixedAzimuth && !c.Given(TGridColumn::HozDist, 2);
     const bool looseEnd = type == ttClosed && !d.FFFixedCoordinate && !closing.FFFixedAzimuth;
     for (int r = 2; r <= last - 1; ++r) {
         if (r % 2 == 1) {
-            if (c.Given(gcHozAngle, r))
+            if (c.Given(TGridColumn::HozAngle, r))
                 continue;
             if (r == 3 && looseStart) {
                 first.FFShowAzimuth = false;
@@ -237,7 +240,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
             throw ECellError("The horizontal angle at station " +
                                  stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName +
                                  " is empty, but the traverse needs it: type the angle",
-                             gcHozAngle, r);
+                             TGridColumn::HozAngle, r);
         }
         const int k = r / 2;
         bool walked = true;
@@ -245,11 +248,11 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
             walked = a.FFFixedCoordinate && !b.FFFixedCoordinate;
         else if (k == n - 1)
             walked = !cc.FFFixedCoordinate && (d.FFFixedCoordinate || type == ttSideShot);
-        if (walked && !c.Given(gcHozDist, r)) {
+        if (walked && !c.Given(TGridColumn::HozDist, r)) {
             const TInputLink& l = links[static_cast<std::size_t>(k - 1)];
             throw ECellError("The horizontal distance from " + l.FszPrevStationName + " to " + l.FszNextStationName +
                                  " is empty, but the traverse needs it: type the distance",
-                             gcHozDist, r);
+                             TGridColumn::HozDist, r);
         }
     }
     FTraverseType = type;

@@ -355,7 +355,7 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
     try {
         const TFileStatus status = FDXF->Save_To_File(NativePath(name));
         saved = status.Ok();
-        reason = QString::fromStdString(status.detail);
+        reason = QString::fromStdString(status.Detail);
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
     }

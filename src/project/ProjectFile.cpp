@@ -116,11 +116,11 @@ void OlderLinesToUtf8(std::vector<std::string>& lines)
 
 const char* ProjectErrorName(const TProjectStatus& s)
 {
-    switch (s.error) {
+    switch (s.Error) {
     case TProjectError::None:
         return "no error";
     case TProjectError::Io:
-        return FileErrorName(s.io);
+        return FileErrorName(s.Io);
     case TProjectError::NotProjectFile:
         return "not a project file";
     case TProjectError::TooShort:
@@ -327,7 +327,7 @@ void AddRecordNote(TProjectReadResult& r, const std::string& note)
     if (r.recordStatus.Ok())
         r.recordStatus = Fail(TProjectError::BadRecordValue, note);
     else
-        r.recordStatus.detail = note + "; " + r.recordStatus.detail;
+        r.recordStatus.Detail = note + "; " + r.recordStatus.Detail;
 }
 
 } // namespace

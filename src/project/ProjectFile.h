@@ -56,23 +56,23 @@ enum class TProjectError {
 };
 
 /// Result of reading or writing a project file: a fault of the file's content, or of the system's
-/// file operation (Io, with the generic kind in `io`). `detail` and `offset` as in TFileStatus.
+/// file operation (Io, with the generic kind in `Io`). `Detail` and `Offset` as in TFileStatus.
 struct [[nodiscard]] TProjectStatus {
-    TProjectError error = TProjectError::None;
-    TFileError io = TFileError::None;
-    std::string detail;
-    std::uint64_t offset = 0;
+    TProjectError Error = TProjectError::None;
+    TFileError Io = TFileError::None;
+    std::string Detail;
+    std::uint64_t Offset = 0;
 
     TProjectStatus() = default;
-    TProjectStatus(TProjectError e, std::string d, std::uint64_t at = 0) : error(e), detail(std::move(d)), offset(at) {}
+    TProjectStatus(TProjectError e, std::string d, std::uint64_t at = 0) : Error(e), Detail(std::move(d)), Offset(at) {}
     /// A generic file status: Ok stays Ok, any fault becomes Io.
     explicit TProjectStatus(TFileStatus s)
-        : error(s.Ok() ? TProjectError::None : TProjectError::Io), io(s.error), detail(std::move(s.detail)),
-          offset(s.offset)
+        : Error(s.Ok() ? TProjectError::None : TProjectError::Io), Io(s.Error), Detail(std::move(s.Detail)),
+          Offset(s.Offset)
     {
     }
 
-    bool Ok() const { return error == TProjectError::None; }
+    bool Ok() const { return Error == TProjectError::None; }
 };
 
 /// Short English name of the fault (the generic kind's name for Io), for logs and tool output.

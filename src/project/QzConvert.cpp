@@ -77,7 +77,7 @@ bool HasOldSignature(const TVornakelMaxAppHeader& header) noexcept
 TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm, bool passNonFinite) noexcept
 {
     TUtmTransfer t;
-    auto& out = t.packed.bytes;
+    auto& out = t.Packed.bytes;
     out[0] = utm.bytes[0];
     out[1] = utm.bytes[1];
     struct Field {
@@ -94,8 +94,8 @@ TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm, bool passNonF
         const std::span<const std::uint8_t, 10> raw(&utm.bytes[f.from], 10);
         const std::optional<double> v = RoundExtended80(raw, f.decimals);
         if (!v) {
-            if (t.failedField.empty())
-                t.failedField = f.name;
+            if (t.FailedField.empty())
+                t.FailedField = f.name;
             if (!passNonFinite)
                 return t;
         }
@@ -103,7 +103,7 @@ TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm, bool passNonF
         for (int i = 0; i < 8; ++i)
             out[f.to + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
-    t.converted = true;
+    t.Converted = true;
     return t;
 }
 
@@ -144,12 +144,12 @@ TOldReadOutcome TOldVersionReader::ReadOldTraverseFile(int hFile, TNonFinitePoli
     if (!converted.Ok()) {
         if (policy == TNonFinitePolicy::Forget)
             FReadFinished = false;
-        return TOldReadOutcome{false, TOldReadStatus::NonFiniteValue, converted.failedField};
+        return TOldReadOutcome{false, TOldReadStatus::NonFiniteValue, converted.FailedField};
     }
     FFileHeader = header;
     FTraverseInfo = info;
     FUTMProj = utm;
-    FUTMProjPacked = converted.packed;
+    FUTMProjPacked = converted.Packed;
     FReadFinished = true;
     return {true, TOldReadStatus::Ok, {}};
 }

@@ -122,12 +122,12 @@ class TOldVersionReader {
 
 /// The UTM block converted to doubles: the Boolean bytes copied, the mean elevation and mean
 /// latitude rounded to 10 decimals, the scale factor to 14. Nothing when a value is not finite,
-/// unless `passNonFinite`: then such a value is NaN in `packed`, and `failedField` names the first.
+/// unless `passNonFinite`: then such a value is NaN in `Packed`, and `FailedField` names the first.
 struct TUtmTransfer {
-    bool converted = false;
-    TUTMProjectionPacked packed{};
-    std::string_view failedField;
-    bool Ok() const { return converted; }
+    bool Converted = false;
+    TUTMProjectionPacked Packed{};
+    std::string_view FailedField;
+    bool Ok() const { return Converted; }
 };
 TUtmTransfer TransferFloatingPoint(const TUTMProjectionBytes& utm, bool passNonFinite = false) noexcept;
 

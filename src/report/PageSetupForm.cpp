@@ -290,7 +290,7 @@ int TPageSetupForm::Execute()
     Store();
     const TXmlPropResult r = FStorage->SaveIfModified();
     if (!r.Ok())
-        Prompts().Message(parentWidget(), windowTitle(), r.detail, TPromptIcon::Warning);
+        Prompts().Message(parentWidget(), windowTitle(), r.Detail, TPromptIcon::Warning);
     return result;
 }
 

@@ -291,7 +291,7 @@ void TPrintPreviewForm::GeneratePages()
         const TReportInputs in{FInfoHeader, FSummary, FUTMProj, FRowStrs, FNumberFormat};
         TReportLayoutResult r = LayoutReport(FDrawOpts, FLaidOut, in);
         FImages = std::move(r.pages);
-        error = r.error;
+        error = r.Error;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
@@ -471,7 +471,7 @@ void TPrintPreviewForm::tbtPrintDialogClick()
                                    ? PrintRange(FPrinter->fromPage(), FPrinter->toPage())
                                    : DoPrint();
         if (!r.Ok())
-            ShowError(QStringLiteral("The report was not printed: ") + r.detail + u'.');
+            ShowError(QStringLiteral("The report was not printed: ") + r.Detail + u'.');
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }

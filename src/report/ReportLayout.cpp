@@ -376,7 +376,7 @@ TReportLayoutResult TReportLayout::DrawComputationList()
         DrawTableHeaders();
         DrawTableBodys();
     } catch (const std::exception& e) {
-        result.error = QString::fromUtf8(e.what());
+        result.Error = QString::fromUtf8(e.what());
     }
     FCanvas.reset();
     result.pages = std::move(FImages);

@@ -45,7 +45,7 @@ struct TReportInputs {
 
 struct TReportLayoutResult {
     std::vector<std::unique_ptr<TlmfImage>> pages; ///< at least one
-    QString error; ///< empty when the layout ran to the end; else the pages so far are kept
+    QString Error; ///< empty when the layout ran to the end; else the pages so far are kept
 };
 
 /// Horizontal and vertical text placement in a cell.

@@ -94,18 +94,18 @@ TPrintResult PrintPages(QPrinter& printer, const std::vector<std::unique_ptr<Tlm
     const QRect area(0, 0, printer.width(), printer.height());
     for (int p = from; p <= to; ++p) {
         if (printer.printerState() == QPrinter::Aborted) {
-            r = {false, r.pagesPrinted, QStringLiteral("the job was aborted")};
+            r = {false, r.PagesPrinted, QStringLiteral("the job was aborted")};
             break;
         }
         if (p > from && !printer.newPage()) {
-            r = {false, r.pagesPrinted, QStringLiteral("the printer refused a new page")};
+            r = {false, r.PagesPrinted, QStringLiteral("the printer refused a new page")};
             break;
         }
         pages[static_cast<std::size_t>(p - 1)]->Draw(painter, area);
-        ++r.pagesPrinted;
+        ++r.PagesPrinted;
     }
     if (!painter.end() && r.Ok())
-        r = {false, r.pagesPrinted, QStringLiteral("the printer could not finish the job")};
+        r = {false, r.PagesPrinted, QStringLiteral("the printer could not finish the job")};
     return r;
 }
 

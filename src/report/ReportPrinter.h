@@ -51,10 +51,10 @@ TPrinterSettings SavePrinterSettings(const QPrinter& printer);
 void RestorePrinterSettings(QPrinter& printer, const TPrinterSettings& settings);
 
 struct [[nodiscard]] TPrintResult {
-    bool printed = true; ///< false when the job failed
-    int pagesPrinted = 0;
-    QString detail; ///< why the job failed
-    bool Ok() const { return printed; }
+    bool Printed = true; ///< false when the job failed
+    int PagesPrinted = 0;
+    QString Detail; ///< why the job failed
+    bool Ok() const { return Printed; }
 };
 
 /// Prints pages `from` to `to` (from 1) of `pages` as one job titled "Vornakel Max - " and the

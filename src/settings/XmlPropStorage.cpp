@@ -48,12 +48,12 @@ TXmlPropResult TXmlPropStorage::Load()
         return TXmlPropResult{e, detail.isEmpty() ? FFile + QStringLiteral(": ") + reason : detail};
     };
     const TReadAllResult read = ReadRegularFile(ToPath(FFile), static_cast<std::uint64_t>(kMaxXmlPropFileBytes));
-    if (read.status.error == TFileError::NotFound || (read.status.Ok() && read.bytes.empty()))
+    if (read.status.Error == TFileError::NotFound || (read.status.Ok() && read.bytes.empty()))
         return {TXmlPropError::Missing, FFile}; // an empty file holds nothing to keep
-    if (read.status.error == TFileError::TooLarge)
+    if (read.status.Error == TFileError::TooLarge)
         return refuse(TXmlPropError::TooLarge, QStringLiteral("more than %1 bytes").arg(kMaxXmlPropFileBytes));
     if (!read.status.Ok()) {
-        const QString detail = QString::fromStdString(read.status.detail);
+        const QString detail = QString::fromStdString(read.status.Detail);
         const QString named = FFile + QStringLiteral(": ");
         return refuse(TXmlPropError::Unreadable, detail.startsWith(named) ? detail.mid(named.size()) : detail, detail);
     }
@@ -156,7 +156,7 @@ TXmlPropResult TXmlPropStorage::Save()
         return {TXmlPropError::LeftAlone,
                 QStringLiteral("The settings were not stored: %1 could not be read as a settings file (%2), so it "
                                "was left as it is.")
-                    .arg(FFile, FLoadRefusal.detail)};
+                    .arg(FFile, FLoadRefusal.Detail)};
     const std::filesystem::path path = ToPath(FFile);
     std::error_code ec;
     if (path.has_parent_path())
@@ -165,7 +165,7 @@ TXmlPropResult TXmlPropStorage::Save()
     const TFileStatus st =
         WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!st.Ok())
-        return {TXmlPropError::WriteFailed, QString::fromStdString(st.detail)};
+        return {TXmlPropError::WriteFailed, QString::fromStdString(st.Detail)};
     FModified = false;
     return {};
 }

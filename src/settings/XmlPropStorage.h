@@ -36,11 +36,11 @@ enum class TXmlPropError {
 };
 
 struct [[nodiscard]] TXmlPropResult {
-    TXmlPropError error = TXmlPropError::None;
+    TXmlPropError Error = TXmlPropError::None;
     /// Path and reason (line and column for malformed XML); for WriteFailed and LeftAlone a
     /// sentence fit to be shown to the user as it is.
-    QString detail;
-    bool Ok() const { return error == TXmlPropError::None; }
+    QString Detail;
+    bool Ok() const { return Error == TXmlPropError::None; }
 };
 
 /// A stored settings file larger than this is damaged or hostile: 1 MiB.

@@ -240,13 +240,13 @@ TEST_P(RefusedPasteTest, PastesNothingAndNamesTheField)
     sheet.WriteText(7, 1998, "keep");
     const auto before = GridTextLines(sheet);
     const TPasteResult r = PasteClipboardText(sheet, c.text, c.col, c.row);
-    EXPECT_TRUE(r.refused);
-    EXPECT_FALSE(r.changed);
-    EXPECT_EQ(r.line, c.line);
-    EXPECT_EQ(r.field, c.field);
-    EXPECT_EQ(r.col, c.atCol);
-    EXPECT_EQ(r.row, c.atRow);
-    EXPECT_EQ(r.value, c.value);
+    EXPECT_TRUE(r.Refused);
+    EXPECT_FALSE(r.Changed);
+    EXPECT_EQ(r.Line, c.line);
+    EXPECT_EQ(r.Field, c.field);
+    EXPECT_EQ(r.Col, c.atCol);
+    EXPECT_EQ(r.Row, c.atRow);
+    EXPECT_EQ(r.Value, c.value);
     EXPECT_EQ(GridTextLines(sheet), before) << "not even the cells before the one that does not fit";
     EXPECT_EQ(CellsPasteWouldOverwrite(sheet, c.text, c.col, c.row, {}), 0);
 }
@@ -301,8 +301,8 @@ TEST_P(PasteAtTest, WritesFromTheCellOnwards)
 {
     const auto& c = GetParam();
     const TPasteResult r = PasteClipboardText(sheet, c.text, c.col, c.row);
-    EXPECT_TRUE(r.changed);
-    EXPECT_FALSE(r.refused);
+    EXPECT_TRUE(r.Changed);
+    EXPECT_FALSE(r.Refused);
     for (const auto& [col, row, text] : c.cells)
         EXPECT_EQ(Cell(col, row), text) << col << "," << row;
     EXPECT_EQ(sheet.ColCount(), kGridColCount);
@@ -325,14 +325,14 @@ INSTANTIATE_TEST_SUITE_P(PasteAt, PasteAtTest, ::testing::Values(
 
 TEST_F(SelectionSheet, PasteOfWhatIsThereChangesNothing)
 {
-    EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3).changed);
+    EXPECT_FALSE(PasteClipboardText(sheet, "270", 2, 3).Changed);
     sheet.WriteNumber(5, 1, 1000.5); // a typed number is a number cell
-    EXPECT_FALSE(PasteClipboardText(sheet, "1000.5", 5, 1).changed) << "a number pasted onto itself";
-    EXPECT_FALSE(PasteClipboardText(sheet, "1000,5", 5, 1, TNumberFormat{","}).changed)
+    EXPECT_FALSE(PasteClipboardText(sheet, "1000.5", 5, 1).Changed) << "a number pasted onto itself";
+    EXPECT_FALSE(PasteClipboardText(sheet, "1000,5", 5, 1, TNumberFormat{","}).Changed)
         << "as the user's grid shows it";
-    EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2).changed) << "a blocked cell";
-    EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1).changed) << "station numbers are not data";
-    EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0).changed) << "the heading row";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 2, 2).Changed) << "a blocked cell";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 0, 1).Changed) << "station numbers are not data";
+    EXPECT_FALSE(PasteClipboardText(sheet, "x", 1, 0).Changed) << "the heading row";
     EXPECT_EQ(Cell(0, 1), "1");
     EXPECT_EQ(Cell(1, 0), "Station");
 }
@@ -372,9 +372,9 @@ TEST_F(InputSheet, PasteBeyondLastRowPastesNothing)
     for (int i = 0; i < 2100; ++i)
         text += (i % 2 ? "\n" : "r" + std::to_string(i + 1) + "\n");
     const TPasteResult r = PasteClipboardText(sheet, text);
-    EXPECT_TRUE(r.refused);
-    EXPECT_EQ(r.line, 2001);
-    EXPECT_EQ(r.row, 2001);
+    EXPECT_TRUE(r.Refused);
+    EXPECT_EQ(r.Line, 2001);
+    EXPECT_EQ(r.Row, 2001);
     EXPECT_EQ(Cell(1, 1), "");
     EXPECT_EQ(sheet.RowCount(), kGridRowCount);
 }
@@ -398,11 +398,11 @@ TEST_F(InputSheet, ProjectFileLinesLoadExactly)
         w.SetCurAppHeader(header);
         w.AssignLineStrings(lines);
         const TProjectStatus ws = w.WriteTraverseFile();
-        ASSERT_TRUE(ws.Ok()) << ProjectErrorName(ws) << ": " << ws.detail;
+        ASSERT_TRUE(ws.Ok()) << ProjectErrorName(ws) << ": " << ws.Detail;
     }
     TBlockFileReadWrite r(path);
     const TProjectStatus st = r.ReadTraverseFile();
-    ASSERT_TRUE(st.Ok()) << ProjectErrorName(st) << ": " << st.detail;
+    ASSERT_TRUE(st.Ok()) << ProjectErrorName(st) << ": " << st.Detail;
     TsWorksheet reopened;
     LayoutInputSheet(reopened);
     LoadGridTextLines(reopened, r.FGridCells);

@@ -61,7 +61,7 @@ TFileStatus WriteByPath(const std::filesystem::path& p, const Bytes& b)
 struct TRefusalCase {
     const char* name;
     mode_t mode;
-    TFileError error; ///< None: the save goes through and the mode is kept
+    TFileError Error; ///< None: the save goes through and the mode is kept
 };
 
 void PrintTo(const TRefusalCase& c, std::ostream* os)
@@ -80,12 +80,12 @@ TEST_P(SaveRule, WriteBitOfTheUsersClassDecides)
         test::WriteBytes(target, kOld);
         ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
         const TFileStatus s = (*save)(target, kNew);
-        EXPECT_EQ(s.error, c.error) << s.detail;
-        if (c.error == TFileError::None) {
+        EXPECT_EQ(s.Error, c.Error) << s.Detail;
+        if (c.Error == TFileError::None) {
             EXPECT_EQ(test::ReadBytes(target), kNew);
         } else {
             EXPECT_EQ(test::ReadBytes(target), kOld);
-            EXPECT_EQ(s.detail,
+            EXPECT_EQ(s.Detail,
                       "Cannot save \"" + target.string() + "\": the file is write-protected; it was left as it is.");
         }
         EXPECT_EQ(Mode(target), c.mode);
@@ -114,15 +114,15 @@ TEST(SaveMessages, NameTheUsersFileAndTheReason)
     const TFileStatus own = ReplaceFileAtomically(target, [](int, const std::filesystem::path& temp) {
         return TFileStatus{TFileError::WriteFailed, "Error creating output file '" + temp.string() + "'"};
     });
-    EXPECT_EQ(own.detail,
+    EXPECT_EQ(own.Detail,
               "Cannot save \"" + target.string() + "\": Error creating output file '" + target.string() + "'.");
 
     const TFileStatus missing = WriteBytes(dir / "gone" / "x.trv", kNew);
-    EXPECT_EQ(missing.detail, "Cannot save \"" + (dir / "gone" / "x.trv").string() + "\": the folder \"" +
+    EXPECT_EQ(missing.Detail, "Cannot save \"" + (dir / "gone" / "x.trv").string() + "\": the folder \"" +
                                   (dir / "gone").string() + "\" does not exist.");
 
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(WriteBytes(dir / "pipe", kNew).detail,
+    EXPECT_EQ(WriteBytes(dir / "pipe", kNew).Detail,
               "Cannot save \"" + (dir / "pipe").string() + "\": it is a folder, device or pipe, not a file.");
 
     // A write that stops part-way gives the system's reason, not "Unknown error".
@@ -135,7 +135,7 @@ TEST(SaveMessages, NameTheUsersFileAndTheReason)
     const TFileStatus cut = WriteBytes(target, kNew);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(cut.detail, "Cannot save \"" + target.string() + "\": " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(cut.Detail, "Cannot save \"" + target.string() + "\": " + std::strerror(EFBIG) + ".");
     EXPECT_EQ(test::ReadBytes(target), kOld);
 }
 
@@ -179,7 +179,7 @@ TEST(SaveMessages, FolderTheUserMayNotWriteIsTheCause)
     ::chmod(dir.Path().c_str(), 0755);
     ::chmod(target.c_str(), 0666);
     ::chmod(folder.c_str(), 0555);
-    const std::string out = AsOrdinaryUser([&] { return WriteBytes(target, kNew).detail; });
+    const std::string out = AsOrdinaryUser([&] { return WriteBytes(target, kNew).Detail; });
     ::chmod(folder.c_str(), 0755);
     if (out.starts_with("skip:"))
         GTEST_SKIP() << out;
@@ -258,11 +258,11 @@ TEST(ReadCheck, OneCheckForEveryReader)
     TTempDir dir;
     test::WriteBytes(dir / "f", kOld);
     EXPECT_EQ(ReadRegularFile(dir / "f", 3).bytes, kOld);
-    EXPECT_EQ(ReadRegularFile(dir / "f", 2).status.error, TFileError::TooLarge);
-    EXPECT_EQ(ReadRegularFile(dir / "missing", 3).status.error, TFileError::NotFound);
+    EXPECT_EQ(ReadRegularFile(dir / "f", 2).status.Error, TFileError::TooLarge);
+    EXPECT_EQ(ReadRegularFile(dir / "missing", 3).status.Error, TFileError::NotFound);
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(ReadRegularFile(dir / "pipe", 3).status.error, TFileError::NotRegularFile); // and does not block
-    EXPECT_EQ(ReadRegularFile(dir.Path(), 3).status.error, TFileError::NotRegularFile);
+    EXPECT_EQ(ReadRegularFile(dir / "pipe", 3).status.Error, TFileError::NotRegularFile); // and does not block
+    EXPECT_EQ(ReadRegularFile(dir.Path(), 3).status.Error, TFileError::NotRegularFile);
 }
 
 // A save by another program replaces the file by a rename: same bytes and the old modification

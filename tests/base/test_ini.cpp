@@ -78,7 +78,7 @@ TEST(Ini, LoadGoesThroughTheOneReadCheck)
     const TIniLoad fifo = TIniFile::Load(dir / "fifo.ini"); // returns at once
     EXPECT_TRUE(fifo.exists);
     EXPECT_FALSE(fifo.status.Ok());
-    EXPECT_NE(fifo.status.detail.find("fifo.ini"), std::string::npos) << fifo.status.detail;
+    EXPECT_NE(fifo.status.Detail.find("fifo.ini"), std::string::npos) << fifo.status.Detail;
 
     const auto big = dir / "big.ini";
     test::WriteBytes(big, test::Bytes(kMaxIniFileBytes + 1, 'x'));

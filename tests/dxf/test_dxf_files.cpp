@@ -122,7 +122,7 @@ TEST(Writer, EzdxfReadsStrictlyAndAuditsClean)
     const fs::path dir = test::scratch_dir("writer_ezdxf");
     auto d = every_entity_drawing();
     const TFileStatus saved = d->Save_To_File(dir / "every.dxf");
-    ASSERT_TRUE(saved.Ok()) << saved.detail;
+    ASSERT_TRUE(saved.Ok()) << saved.Detail;
     const auto check = ezdxf("check '" + (dir / "every.dxf").string() + "'");
     EXPECT_EQ(check.STATUS, 0) << check.OUT;
 
@@ -228,7 +228,7 @@ TEST(Writer, FailedSaveKeepsThePreviousFile)
     d.Add_Entity_To_Layer(std::make_unique<Point_>(WCS_Z, Point3D{std::nan(""), 0, 0}, 1), "L");
     const TFileStatus failed = d.Save_To_File(target);
     EXPECT_FALSE(failed.Ok());
-    EXPECT_FALSE(failed.detail.empty());
+    EXPECT_FALSE(failed.Detail.empty());
     EXPECT_EQ(test::read_bytes(target), "previous contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_FALSE(d.Save_To_File(dir / "no_such_folder" / "plot.dxf").Ok());
@@ -254,7 +254,7 @@ TEST(Writer, FailedWriteCarriesTheSystemsReason)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(saved.Ok());
-    EXPECT_EQ(saved.detail,
+    EXPECT_EQ(saved.Detail,
               "Cannot save \"" + target.string() + "\": Write to the DXF file failed: " + std::strerror(EFBIG) + ".");
     EXPECT_EQ(test::read_bytes(target), "previous contents");
 }

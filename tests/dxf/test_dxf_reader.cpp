@@ -113,7 +113,7 @@ TEST(Ezdxf_Fixture_Odd, ColourNumbersOutsideTheRangeWriteClean)
     EXPECT_EQ(m[2]->COLINX, 0); // BYLAYER on a layer made for it (colour 0)
     const auto dir = test::scratch_dir("odd_colours");
     const TFileStatus saved = load.DRAWING->Save_To_File(dir / "ours.dxf");
-    ASSERT_TRUE(saved.Ok()) << saved.detail;
+    ASSERT_TRUE(saved.Ok()) << saved.Detail;
     const auto check = test::ezdxf("check '" + (dir / "ours.dxf").string() + "'");
     EXPECT_EQ(check.STATUS, 0) << check.OUT;
 }

@@ -268,7 +268,7 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
         const char* name;
         std::vector<std::string> lines;
         TUTMProjectionPacked utm;
-        TComputeError error;
+        TComputeError Error;
         std::string reason;
         std::optional<TGridCell> cell;
     } cases[] = {
@@ -298,8 +298,8 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
         TInputList list;
         const TComputeOutcome outcome =
             ComputeTraverse(calc, analysis, LayoutTableFromLines(c.lines), list, c.utm, TDatumInfo{});
-        EXPECT_EQ(outcome.Ok(), c.error == TComputeError::None);
-        EXPECT_EQ(outcome.Error, c.error);
+        EXPECT_EQ(outcome.Ok(), c.Error == TComputeError::None);
+        EXPECT_EQ(outcome.Error, c.Error);
         EXPECT_EQ(outcome.Reason, c.reason);
         ASSERT_EQ(outcome.Cell.has_value(), c.cell.has_value());
         if (c.cell) {
@@ -307,7 +307,7 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
             EXPECT_EQ(outcome.Cell->Row, c.cell->Row);
             EXPECT_TRUE(log.empty()) << "a refused cell is not computed";
         }
-        if (c.error == TComputeError::Refused) {
+        if (c.Error == TComputeError::Refused) {
             ASSERT_FALSE(log.empty());
             EXPECT_EQ(log.back(), "    " + c.reason);
         }
@@ -676,7 +676,7 @@ TEST(Hostile, NegativeDistanceIsRefusedNamingTheCell)
         FAIL() << "a negative distance was taken";
     } catch (const ECellError& e) {
         EXPECT_EQ(e.Row(), 4);
-        EXPECT_EQ(e.Col(), gcHozDist);
+        EXPECT_EQ(e.Col(), TGridColumn::HozDist);
         EXPECT_STREQ(e.what(),
                      "The horizontal distance -100 is negative: a distance must be 0 or more (row 4, column 4)");
     }

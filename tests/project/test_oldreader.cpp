@@ -230,7 +230,7 @@ TEST(OldReader, OlderFileConvertsIntoCurrentRecords)
     test::WriteBytes(dir / "old.trv", test::OldFile(s));
 
     const TProjectReadResult r = ReadProjectFile(dir / "old.trv");
-    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
+    ASSERT_TRUE(r.status.Ok()) << r.status.Detail;
     EXPECT_DOUBLE_EQ(r.version.AsDouble(), 1.2);
     EXPECT_EQ(r.records.ProjInfo.Get(P::szProjectName), project);
     EXPECT_EQ(r.records.ProjInfo.Get(P::szLocation), location);

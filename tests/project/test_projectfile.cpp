@@ -25,7 +25,7 @@ using test::TTempDir;
 /// The system's fault behind a project status; None when the fault is in the file's content.
 TFileError IoFault(const TProjectStatus& s)
 {
-    return s.error == TProjectError::Io ? s.io : TFileError::None;
+    return s.Error == TProjectError::Io ? s.Io : TFileError::None;
 }
 
 TVornakelMaxAppHeaderPacked OwnHeader()
@@ -91,7 +91,7 @@ TEST(ProjectFile, WriteThenReadGivesTheSameRecordsLinesAndVersion)
     TBlockFileReadWrite r;
     r.FFileName = dir / "a.trv";
     const TProjectStatus s = r.ReadTraverseFile();
-    ASSERT_TRUE(s.Ok()) << s.detail;
+    ASSERT_TRUE(s.Ok()) << s.Detail;
     EXPECT_EQ(r.GetFileAppHeader(), records.AppHeader);
     EXPECT_EQ(r.FProjInfoHeadEx, records.ProjInfo);
     EXPECT_EQ(r.FDatumInfo, records.Datum);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TReadCase {
     const char* name;
     std::function<Bytes()> make;
-    TProjectError error; ///< of the read as a whole
+    TProjectError Error; ///< of the read as a whole
     bool linesComplete;  ///< when the read is Ok
     std::vector<std::string> lines;
     double version;
@@ -226,9 +226,9 @@ TEST_P(ReadEdgeCases, GivesTheExpectedOutcome)
     TTempDir dir;
     test::WriteBytes(dir / "f.trv", c.make());
     const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
-    EXPECT_EQ(r.status.error, c.error) << ProjectErrorName(r.status) << ": " << r.status.detail;
+    EXPECT_EQ(r.status.Error, c.Error) << ProjectErrorName(r.status) << ": " << r.status.Detail;
     if (r.status.Ok()) {
-        EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.detail;
+        EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.Detail;
         EXPECT_EQ(r.lines, c.lines);
         EXPECT_DOUBLE_EQ(r.version.AsDouble(), c.version);
     }
@@ -482,7 +482,7 @@ struct RepairCase {
     const char* name;
     std::function<Bytes()> make;
     std::function<bool(const TProjectRecords&)> repaired;
-    const char* detail;
+    const char* Detail;
 };
 
 Bytes CurrentWith(std::size_t offset, double value, std::int32_t datum = 1)
@@ -505,10 +505,10 @@ TEST_P(RecordRepair, DamagedValueIsResetAndNamed)
     TTempDir dir;
     test::WriteBytes(dir / "f.trv", c.make());
     const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
-    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
+    ASSERT_TRUE(r.status.Ok()) << r.status.Detail;
     EXPECT_TRUE(r.lineStatus.Ok());
-    EXPECT_EQ(r.recordStatus.error, TProjectError::BadRecordValue);
-    EXPECT_EQ(r.recordStatus.detail, c.detail);
+    EXPECT_EQ(r.recordStatus.Error, TProjectError::BadRecordValue);
+    EXPECT_EQ(r.recordStatus.Detail, c.Detail);
     EXPECT_TRUE(c.repaired(r.records));
     EXPECT_FALSE(r.lines.empty());
 }
@@ -577,7 +577,7 @@ namespace {
 struct TDamagedVersionCase {
     const char* name;
     std::function<Bytes()> make;
-    TProjectError error;
+    TProjectError Error;
     std::vector<std::string> lines;
     bool linesComplete;
     const char* note; ///< in recordStatus when the file opens; in status when refused
@@ -602,19 +602,19 @@ TEST_P(DamagedVersion, LinesAreReadWhereTheyFitOrTheFileIsRefused)
     TTempDir dir;
     test::WriteBytes(dir / "f.trv", c.make());
     const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
-    ASSERT_EQ(r.status.error, c.error) << ProjectErrorName(r.status) << ": " << r.status.detail;
+    ASSERT_EQ(r.status.Error, c.Error) << ProjectErrorName(r.status) << ": " << r.status.Detail;
     if (!r.status.Ok()) {
-        EXPECT_NE(r.status.detail.find(c.note), std::string::npos) << r.status.detail;
+        EXPECT_NE(r.status.Detail.find(c.note), std::string::npos) << r.status.Detail;
         return;
     }
     EXPECT_EQ(r.lines, c.lines);
-    EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.detail;
+    EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.Detail;
     if (*c.note) {
-        EXPECT_EQ(r.recordStatus.error, TProjectError::BadRecordValue);
-        EXPECT_NE(r.recordStatus.detail.find(c.note), std::string::npos) << r.recordStatus.detail;
+        EXPECT_EQ(r.recordStatus.Error, TProjectError::BadRecordValue);
+        EXPECT_NE(r.recordStatus.Detail.find(c.note), std::string::npos) << r.recordStatus.Detail;
         EXPECT_EQ(r.records.Utm.bytes[0], 1) << "the records come from the current layout";
     } else {
-        EXPECT_TRUE(r.recordStatus.Ok()) << r.recordStatus.detail;
+        EXPECT_TRUE(r.recordStatus.Ok()) << r.recordStatus.Detail;
     }
 }
 
@@ -690,8 +690,8 @@ TEST(ProjectFile, EmptyLinesBeyondTheGridAreNotKept)
     const long before = test::ResetPeakRssKiB();
     const TProjectReadResult r = ReadProjectFile(dir / "big.trv");
     const long peak = test::PeakRssKiB();
-    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
-    EXPECT_TRUE(r.lineStatus.Ok()) << r.lineStatus.detail;
+    ASSERT_TRUE(r.status.Ok()) << r.status.Detail;
+    EXPECT_TRUE(r.lineStatus.Ok()) << r.lineStatus.Detail;
     ASSERT_EQ(r.lines.size(), kMaxGridLines);
     EXPECT_EQ(r.lines.front(), "a");
     if (before >= 0 && peak >= 0) {
@@ -709,7 +709,7 @@ TEST(ProjectFile, RefusedReadLeavesTheObjectAsItWas)
     f.FUTMProj.SetMeanElevation(99);
     f.FGridCells = {"keep"};
     const TProjectStatus s = f.ReadTraverseFile();
-    EXPECT_EQ(s.error, TProjectError::NotProjectFile);
+    EXPECT_EQ(s.Error, TProjectError::NotProjectFile);
     EXPECT_EQ(f.FUTMProj.MeanElevation(), 99);
     EXPECT_EQ(f.FGridCells, std::vector<std::string>{"keep"});
     EXPECT_EQ(f.FVersion, 0);
@@ -745,7 +745,7 @@ TEST(ProjectFile, OlderFileOnDescriptorZeroIsReadItself)
     const TProjectReadResult r = ReadProjectFromFd(0);
     ::dup2(savedStdin, 0);
     ::close(savedStdin);
-    ASSERT_TRUE(r.status.Ok()) << r.status.detail;
+    ASSERT_TRUE(r.status.Ok()) << r.status.Detail;
     EXPECT_EQ(r.records.ProjInfo.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "second");
 }
 
@@ -794,7 +794,7 @@ TEST_F(FailedSave, ShortWriteLeavesThePreviousFile)
     const TProjectStatus s = Save(Target());
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(IoFault(s), TFileError::WriteFailed) << s.detail;
+    EXPECT_EQ(IoFault(s), TFileError::WriteFailed) << s.Detail;
     ExpectUntouched();
 }
 

@@ -211,8 +211,8 @@ TEST_F(PreviewFixture, PrintsTheWorkedExampleToPdf)
         GTEST_SKIP() << "pdftotext not installed";
     Open(FixtureLines("worked_example.txt"));
     const TPrintResult r = form->DoPrint();
-    ASSERT_TRUE(r.Ok()) << r.detail.toStdString();
-    EXPECT_EQ(r.pagesPrinted, 1);
+    ASSERT_TRUE(r.Ok()) << r.Detail.toStdString();
+    EXPECT_EQ(r.PagesPrinted, 1);
     EXPECT_EQ(printer->docName(), QStringLiteral("Vornakel Max - canal.trv"));
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     const QString text = PdfText(pdf);
@@ -240,8 +240,8 @@ TEST_F(PreviewFixture, PrintsAPageRangeOnOneJobAndRefusesRangesOutside)
     EXPECT_FALSE(form->PrintRange(2, last + 1).Ok());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf")))) << "no job for a bad range";
     const TPrintResult r = form->PrintRange(2, 3);
-    ASSERT_TRUE(r.Ok()) << r.detail.toStdString();
-    EXPECT_EQ(r.pagesPrinted, 2);
+    ASSERT_TRUE(r.Ok()) << r.Detail.toStdString();
+    EXPECT_EQ(r.PagesPrinted, 2);
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     const QString p1 = PdfText(pdf, 1, 1), p2 = PdfText(pdf, 2, 2);
     EXPECT_TRUE(p1.contains(QStringLiteral("Page 2"))) << p1.toStdString();

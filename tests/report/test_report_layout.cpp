@@ -54,7 +54,7 @@ TEST(ReportFrame, UnusableMarginsFallBackToTheDefaults)
         EXPECT_GT(layout.B() - layout.Y0(), 600);
         auto run = Compute(kWorkedExample);
         const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
-        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
         EXPECT_EQ(r.pages.size(), 1u);
     }
 }
@@ -107,7 +107,7 @@ TEST(ReportContent, WorkedExampleFitsOnePageWithEveryBlock)
     run->calc.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
     ASSERT_EQ(r.pages.size(), 1u);
     const QStringList t = PageTexts(*r.pages[0]);
     for (const char* expected : {"TRAVERSE COMPUTATION",
@@ -161,7 +161,7 @@ TEST(ReportContent, LongTraverseRepeatsHeadingsAndNumbersEveryPage)
     ASSERT_EQ(run->calc.FCalcStrs.size(), 2u * kStations - 1);
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
     ASSERT_GT(r.pages.size(), 20u);
     int lastNumber = 0;
     for (std::size_t p = 0; p < r.pages.size(); ++p) {
@@ -204,7 +204,7 @@ TEST(ReportContent, ClosingRuleIsUnderTheLastRowOfEveryPage)
         const TReportInputs in = InputsOf(*run);
         const TReportLayout frame(opts, page, in);
         const TReportLayoutResult r = LayoutReport(opts, page, in);
-        ASSERT_TRUE(r.error.isEmpty());
+        ASSERT_TRUE(r.Error.isEmpty());
         for (const auto& p : r.pages) {
             std::vector<int> rowEnds, closing;
             for (const auto& l : p->Lines())
@@ -259,7 +259,7 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
         in.FSummary.LinearCheck = true;
         TDrawOptions opts;
         const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
-        ASSERT_TRUE(r.error.isEmpty());
+        ASSERT_TRUE(r.Error.isEmpty());
         const QStringList t = PageTexts(*r.pages[0]);
         for (const char* e : c.expected)
             EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.join(u'|').toStdString();
@@ -281,7 +281,7 @@ TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
     in.FRowStrs = &rows;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
     const QStringList t = PageTexts(*r.pages[0]);
     for (const char* e : {"TRAVERSE COMPUTATION ON UTM", "Mean Latitude = 13°30'00,0\"", "Mean Elevation = 12,35 m.",
                           "1,234,567.891 ", "500,000.500 ", "Sum Grid distance =   0,000 m."})
@@ -295,7 +295,7 @@ TEST(ReportContent, BadRowsStopWithAnErrorAndKeepThePages)
     in.FRowStrs = &rows;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
-    EXPECT_NE(r.error.indexOf(QStringLiteral("ninety")), -1) << r.error.toStdString();
+    EXPECT_NE(r.Error.indexOf(QStringLiteral("ninety")), -1) << r.Error.toStdString();
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_TRUE(PageTexts(*r.pages[0]).contains(QStringLiteral("A")));
 }
@@ -308,7 +308,7 @@ TEST(ReportContent, EmptyResultDrawsHeadingsAndNoBody)
         in.FRowStrs = nullRows ? nullptr : &none;
         TDrawOptions opts;
         const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
-        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_TRUE(r.Error.isEmpty());
         ASSERT_EQ(r.pages.size(), 1u);
         const QStringList t = PageTexts(*r.pages[0]);
         EXPECT_TRUE(t.contains(QStringLiteral("Station")));

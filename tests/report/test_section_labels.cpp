@@ -42,7 +42,7 @@ template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult
     in.FSummary = s;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
-    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(r.Error.isEmpty());
     std::vector<std::string> out;
     for (const auto& t : r.pages.at(0)->Texts())
         if (keep(t.text.toStdString()))

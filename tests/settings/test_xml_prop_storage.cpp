@@ -49,7 +49,7 @@ TEST(XmlPropStorage, ValuesRoundTripAndOtherSectionsSurvive)
     }
     TXmlPropStorage s(file, kChain);
     ASSERT_TRUE(s.Load().Ok());
-    EXPECT_EQ(s.Load().error, TXmlPropError::None);
+    EXPECT_EQ(s.Load().Error, TXmlPropError::None);
     s.WriteString(QStringLiteral("HeaderEdit"), QStringLiteral("Text"), QStringLiteral("<&>\"ทดสอบ\"\n"));
     s.WriteBool(QStringLiteral("LandBut"), QStringLiteral("Checked"), true);
     ASSERT_TRUE(s.Save().Ok());
@@ -74,11 +74,11 @@ TEST(XmlPropStorage, MissingAndFailedWritesAreReported)
 {
     QTemporaryDir dir;
     TXmlPropStorage missing(dir.filePath(QStringLiteral(".xml")), kChain);
-    EXPECT_EQ(missing.Load().error, TXmlPropError::Missing);
+    EXPECT_EQ(missing.Load().Error, TXmlPropError::Missing);
     // An empty file holds nothing to keep: read as missing, and written.
     WriteAll(dir.filePath(QStringLiteral("empty.xml")), {});
     TXmlPropStorage empty(dir.filePath(QStringLiteral("empty.xml")), kChain);
-    EXPECT_EQ(empty.Load().error, TXmlPropError::Missing);
+    EXPECT_EQ(empty.Load().Error, TXmlPropError::Missing);
     empty.WriteString(QStringLiteral("A"), QStringLiteral("Text"), QStringLiteral("1"));
     EXPECT_TRUE(empty.Save().Ok());
 
@@ -87,7 +87,7 @@ TEST(XmlPropStorage, MissingAndFailedWritesAreReported)
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/.xml")));
     TXmlPropStorage s(blocked + QStringLiteral("/.xml"), kChain);
     s.WriteString(QStringLiteral("A"), QStringLiteral("Text"), QStringLiteral("1"));
-    EXPECT_EQ(s.Save().error, TXmlPropError::WriteFailed);
+    EXPECT_EQ(s.Save().Error, TXmlPropError::WriteFailed);
     EXPECT_TRUE(s.Modified());
 }
 
@@ -154,16 +154,16 @@ TEST_P(NotOurs, IsLeftAloneAndTheMessageSaysSo)
     const QByteArray before = ReadAll(file);
 
     TXmlPropStorage s(file, kChain);
-    EXPECT_EQ(s.Load().error, c.load); // returns at once, also for a pipe
+    EXPECT_EQ(s.Load().Error, c.load); // returns at once, also for a pipe
     EXPECT_EQ(s.ReadString(QStringLiteral("LeftEdit"), QStringLiteral("Text"), QStringLiteral("2")),
               QStringLiteral("2"));
     s.WriteString(QStringLiteral("LeftEdit"), QStringLiteral("Text"), QStringLiteral("5"));
     const TXmlPropResult saved = s.Save();
-    EXPECT_EQ(saved.error, TXmlPropError::LeftAlone);
-    EXPECT_TRUE(saved.detail.startsWith(QStringLiteral("The settings were not stored: ") + file))
-        << saved.detail.toStdString();
-    EXPECT_TRUE(saved.detail.endsWith(QStringLiteral("so it was left as it is."))) << saved.detail.toStdString();
-    EXPECT_EQ(saved.detail.count(file), 1) << "the file is named once: " << saved.detail.toStdString();
+    EXPECT_EQ(saved.Error, TXmlPropError::LeftAlone);
+    EXPECT_TRUE(saved.Detail.startsWith(QStringLiteral("The settings were not stored: ") + file))
+        << saved.Detail.toStdString();
+    EXPECT_TRUE(saved.Detail.endsWith(QStringLiteral("so it was left as it is."))) << saved.Detail.toStdString();
+    EXPECT_EQ(saved.Detail.count(file), 1) << "the file is named once: " << saved.Detail.toStdString();
     EXPECT_EQ(ReadAll(file), before);
 }
 

@@ -426,8 +426,8 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
         TsSpreadsheetFormat format;
         const char* file; ///< under the test's folder
         int mode;         ///< of a previous file; 0: no previous file
-        TsSaveError error;
-        TFileError io;
+        TsSaveError Error;
+        TFileError Io;
         std::string reason; ///< after "Cannot save "<file>": "
     };
     const Case cases[] = {
@@ -450,7 +450,7 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
             std::ofstream(target) << "previous good file";
             std::filesystem::permissions(target, static_cast<std::filesystem::perms>(c.mode));
         }
-        if (c.io == TFileError::NotRegularFile)
+        if (c.Io == TFileError::NotRegularFile)
             std::filesystem::create_directory(target);
 
         TsWorksheet bad(2, 2);
@@ -463,14 +463,14 @@ TEST(SaveToSpreadsheetFile, FailureKeepsThePreviousFileAndNamesItOnce)
         std::string reason = c.reason;
         if (const auto at = reason.find('@'); at != std::string::npos)
             reason.replace(at, 1, dir.Path().string());
-        EXPECT_EQ(r.Error, c.error);
-        EXPECT_EQ(r.Io, c.io);
+        EXPECT_EQ(r.Error, c.Error);
+        EXPECT_EQ(r.Io, c.Io);
         EXPECT_EQ(r.Detail, "Cannot save \"" + target.string() + "\": " + reason);
         if (c.mode != 0) {
             EXPECT_EQ(ReadFile(target), "previous good file");
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
-                  c.mode != 0 || c.io == TFileError::NotRegularFile ? 1 : 0)
+                  c.mode != 0 || c.Io == TFileError::NotRegularFile ? 1 : 0)
             << "no temporary file is left";
     }
 }

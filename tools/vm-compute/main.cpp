@@ -160,14 +160,14 @@ int main(int argc, char** argv)
     if (project) {
         const TProjectReadResult r = ReadProjectFile(o.input);
         if (!r.status.Ok()) {
-            std::cerr << "vm-compute: " << o.input << ": " << ProjectErrorName(r.status) << " " << r.status.detail
+            std::cerr << "vm-compute: " << o.input << ": " << ProjectErrorName(r.status) << " " << r.status.Detail
                       << "\n";
             return 2;
         }
         if (!r.lineStatus.Ok())
-            std::cerr << "vm-compute: warning: grid lines cut short: " << r.lineStatus.detail << "\n";
+            std::cerr << "vm-compute: warning: grid lines cut short: " << r.lineStatus.Detail << "\n";
         if (!r.recordStatus.Ok())
-            std::cerr << "vm-compute: warning: " << o.input << ": " << r.recordStatus.detail << "\n";
+            std::cerr << "vm-compute: warning: " << o.input << ": " << r.recordStatus.Detail << "\n";
         cells = LayoutTableFromLines(r.lines);
         utm = r.records.Utm;
         datum = r.records.Datum;
@@ -209,7 +209,7 @@ int main(int argc, char** argv)
         records.Utm = utm;
         records.Datum = datum;
         if (const TProjectStatus st = WriteProjectFile(o.saveTrv, records, lines); !st.Ok()) {
-            std::cerr << "vm-compute: cannot write " << o.saveTrv << ": " << st.detail << "\n";
+            std::cerr << "vm-compute: cannot write " << o.saveTrv << ": " << st.Detail << "\n";
             return 2;
         }
     }

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     print("blocks", blocks, total);
     std::printf("total %ld\n", total);
     if (const vm::TFileStatus saved = out.empty() ? vm::TFileStatus{} : load.DRAWING->Save_To_File(out); !saved.Ok()) {
-        std::fprintf(stderr, "vm-dxf: %s: %s\n", out.c_str(), saved.detail.c_str());
+        std::fprintf(stderr, "vm-dxf: %s: %s\n", out.c_str(), saved.Detail.c_str());
         return 1;
     }
     return 0;

@@ -94,9 +94,9 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
         return TFileStatus{TFileError::WriteFailed, std::move(reason)};
     });
     if (!written.Ok())
-        return {written.Error, status.detail, written.Io};
+        return {written.Error, status.Detail, written.Io};
     if (!status.Ok())
-        return {TsSaveError::Io, status.detail, status.error};
+        return {TsSaveError::Io, status.Detail, status.Error};
     const auto count = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + (n == 1 ? one : many);
     };

@@ -18,41 +18,44 @@ namespace vm::writers {
 
 namespace {
 
-enum : std::uint16_t {
-    rtEOF = 0x000A,
-    rtBOF = 0x0809,
-    rtCODEPAGE = 0x0042,
-    rtWINDOW1 = 0x003D,
-    rtFONT = 0x0031,
-    rtFORMAT = 0x041E,
-    rtXF = 0x00E0,
-    rtSTYLE = 0x0293,
-    rtPALETTE = 0x0092,
-    rtBOUNDSHEET = 0x0085,
-    rtSUPBOOK = 0x01AE,
-    rtEXTERNSHEET = 0x0017,
-    rtEXTERNCOUNT = 0x0016,
-    rtNAME = 0x0018,
-    rtSST = 0x00FC,
-    rtCONTINUE = 0x003C,
-    rtDEFAULTROWHEIGHT = 0x0225,
-    rtWSBOOL = 0x0081,
-    rtHEADER = 0x0014,
-    rtFOOTER = 0x0015,
-    rtLEFTMARGIN = 0x0026,
-    rtRIGHTMARGIN = 0x0027,
-    rtTOPMARGIN = 0x0028,
-    rtBOTTOMMARGIN = 0x0029,
-    rtSETUP = 0x00A1,
-    rtCOLINFO = 0x007D,
-    rtDIMENSIONS = 0x0200,
-    rtROW = 0x0208,
-    rtNUMBER = 0x0203,
-    rtLABELSST = 0x00FD,
-    rtLABEL = 0x0204,
-    rtBLANK = 0x0201,
-    rtWINDOW2 = 0x023E,
-    rtMERGEDCELLS = 0x00E5,
+/// Record types of the format.
+struct TRecord {
+    enum : std::uint16_t {
+        Eof = 0x000A,
+        Bof = 0x0809,
+        CodePage = 0x0042,
+        Window1 = 0x003D,
+        Font = 0x0031,
+        Format = 0x041E,
+        Xf = 0x00E0,
+        Style = 0x0293,
+        Palette = 0x0092,
+        BoundSheet = 0x0085,
+        SupBook = 0x01AE,
+        ExternSheet = 0x0017,
+        ExternCount = 0x0016,
+        Name = 0x0018,
+        Sst = 0x00FC,
+        Continue = 0x003C,
+        DefaultRowHeight = 0x0225,
+        WsBool = 0x0081,
+        Header = 0x0014,
+        Footer = 0x0015,
+        LeftMargin = 0x0026,
+        RightMargin = 0x0027,
+        TopMargin = 0x0028,
+        BottomMargin = 0x0029,
+        Setup = 0x00A1,
+        ColInfo = 0x007D,
+        Dimensions = 0x0200,
+        Row = 0x0208,
+        Number = 0x0203,
+        LabelSst = 0x00FD,
+        Label = 0x0204,
+        Blank = 0x0201,
+        Window2 = 0x023E,
+        MergedCells = 0x00E5,
+    };
 };
 
 constexpr std::uint16_t kBofGlobals = 0x0005, kBofSheet = 0x0010;
@@ -156,9 +159,10 @@ class TBiffBook {
         bof.U16(FV == 8 ? 0x0600 : 0x0500).U16(kBofGlobals).U16(0x0DBB).U16(0x07CC);
         if (FV == 8)
             bof.U32(0).U32(0x0006);
-        Rec(g, rtBOF, bof);
-        Rec(g, rtCODEPAGE, TBiffData().U16(FV == 8 ? 1200 : static_cast<unsigned>(FCp)));
-        Rec(g, rtWINDOW1, TBiffData().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x38).U16(0).U16(0).U16(1).U16(0x258));
+        Rec(g, TRecord::Bof, bof);
+        Rec(g, TRecord::CodePage, TBiffData().U16(FV == 8 ? 1200 : static_cast<unsigned>(FCp)));
+        Rec(g, TRecord::Window1,
+            TBiffData().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x38).U16(0).U16(0).U16(1).U16(0x258));
         for (const TsFont& f : FTables.Fonts) {
             TBiffData d;
             d.U16(static_cast<unsigned>(std::lround(f.Size * 20)));
@@ -167,7 +171,7 @@ class TBiffBook {
             d.U16(FPalette.Index(f.Color)).U16((f.Style & TsFontStyle::Bold) ? 700 : 400).U16(0);
             d.U8((f.Style & TsFontStyle::Underline) ? 1 : 0).U8(0).U8(FCp == TCodePage::cp874 ? kThaiCharset : 0).U8(0);
             Text(d, f.FontName, true, 31);
-            Rec(g, rtFONT, d);
+            Rec(g, TRecord::Font, d);
         }
         for (std::size_t i = 0; i < FTables.NumberFormats.size(); ++i) {
             if (BuiltinFormat(FTables.NumberFormats[i]) >= 0)
@@ -178,23 +182,23 @@ class TBiffBook {
                 Wide(d, FTables.NumberFormats[i], false, 255);
             else
                 Text(d, FTables.NumberFormats[i], true, 255);
-            Rec(g, rtFORMAT, d);
+            Rec(g, TRecord::Format, d);
         }
         for (int i = 0; i < kStyleXfCount; ++i)
-            Rec(g, rtXF, Xf(0, true));
+            Rec(g, TRecord::Xf, Xf(0, true));
         for (std::size_t e = 0; e < FTables.CellFormats.size(); ++e)
-            Rec(g, rtXF, Xf(e, false));
-        Rec(g, rtSTYLE, TBiffData().U16(0x8000).U8(0).U8(0xFF));
-        AppendRecord(g, rtPALETTE, FPalette.Body(), MaxBody());
+            Rec(g, TRecord::Xf, Xf(e, false));
+        Rec(g, TRecord::Style, TBiffData().U16(0x8000).U8(0).U8(0xFF));
+        AppendRecord(g, TRecord::Palette, FPalette.Body(), MaxBody());
         FBoundSheetPos = g.size() + 4;
         TBiffData bs;
         bs.U32(0).U8(0).U8(0);
         Text(bs, FSheet.Name.empty() ? "Sheet1" : FSheet.Name, true, kMaxSheetName);
-        Rec(g, rtBOUNDSHEET, bs);
+        Rec(g, TRecord::BoundSheet, bs);
         Names(g);
         if (FV == 8)
             Sst(g);
-        Rec(g, rtEOF, TBiffData());
+        Rec(g, TRecord::Eof, TBiffData());
         return g;
     }
 
@@ -245,13 +249,13 @@ class TBiffBook {
         if (!pl.PrintRange && !pl.RepeatedRows)
             return;
         if (FV == 8) {
-            Rec(g, rtSUPBOOK, TBiffData().U16(1).U16(0x0401));
-            Rec(g, rtEXTERNSHEET, TBiffData().U16(1).U16(0).U16(0).U16(0));
+            Rec(g, TRecord::SupBook, TBiffData().U16(1).U16(0x0401));
+            Rec(g, TRecord::ExternSheet, TBiffData().U16(1).U16(0).U16(0).U16(0));
         } else {
             constexpr std::uint8_t kOwnSheet = 0x03;
             const std::string sheetName = Narrow(FSheet.Name.empty() ? "Sheet1" : FSheet.Name, kMaxSheetName);
-            Rec(g, rtEXTERNCOUNT, TBiffData().U16(1));
-            Rec(g, rtEXTERNSHEET,
+            Rec(g, TRecord::ExternCount, TBiffData().U16(1));
+            Rec(g, TRecord::ExternSheet,
                 TBiffData().U8(static_cast<unsigned>(sheetName.size())).U8(kOwnSheet).Bytes(sheetName));
         }
         const auto name = [&](std::uint8_t code, int r1, int r2, int c1, int c2) {
@@ -272,7 +276,7 @@ class TBiffBook {
             if (FV == 8)
                 d.U8(0); // name characters compressed to 8 bits
             d.U8(code).Bytes(f.Str());
-            Rec(g, rtNAME, d);
+            Rec(g, TRecord::Name, d);
         };
         if (pl.PrintRange)
             name(0x06, pl.PrintRange->Row1, pl.PrintRange->Row2, pl.PrintRange->Col1, pl.PrintRange->Col2);
@@ -287,7 +291,7 @@ class TBiffBook {
         std::string body;
         bool first = true;
         const auto flush = [&] {
-            AppendRecord(g, first ? rtSST : rtCONTINUE, body, kBiff8MaxBody);
+            AppendRecord(g, first ? TRecord::Sst : TRecord::Continue, body, kBiff8MaxBody);
             first = false;
             body.clear();
         };
@@ -331,28 +335,29 @@ class TBiffBook {
         bof.U16(FV == 8 ? 0x0600 : 0x0500).U16(kBofSheet).U16(0x0DBB).U16(0x07CC);
         if (FV == 8)
             bof.U32(0).U32(0x0006);
-        Rec(s, rtBOF, bof);
-        Rec(s, rtDEFAULTROWHEIGHT, TBiffData().U16(0).U16(BiffRowHeight(FSheet.DefaultRowHeightPx())));
-        Rec(s, rtWSBOOL, TBiffData().U16(0x04C1 | (pl.FitToPages ? 0x0100 : 0)));
-        for (auto [id, code] : {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
+        Rec(s, TRecord::Bof, bof);
+        Rec(s, TRecord::DefaultRowHeight, TBiffData().U16(0).U16(BiffRowHeight(FSheet.DefaultRowHeightPx())));
+        Rec(s, TRecord::WsBool, TBiffData().U16(0x04C1 | (pl.FitToPages ? 0x0100 : 0)));
+        for (auto [id, code] :
+             {std::pair{TRecord::Header, &pl.Headers[kHFOdd]}, std::pair{TRecord::Footer, &pl.Footers[kHFOdd]}})
             if (!code->empty()) {
                 TBiffData d;
                 Text(d, *code, false, 255);
                 Rec(s, id, d);
             }
-        Rec(s, rtLEFTMARGIN, TBiffData().F64(MmToInch(pl.LeftMarginMm)));
-        Rec(s, rtRIGHTMARGIN, TBiffData().F64(MmToInch(pl.RightMarginMm)));
-        Rec(s, rtTOPMARGIN, TBiffData().F64(MmToInch(pl.TopMarginMm)));
-        Rec(s, rtBOTTOMMARGIN, TBiffData().F64(MmToInch(pl.BottomMarginMm)));
+        Rec(s, TRecord::LeftMargin, TBiffData().F64(MmToInch(pl.LeftMarginMm)));
+        Rec(s, TRecord::RightMargin, TBiffData().F64(MmToInch(pl.RightMarginMm)));
+        Rec(s, TRecord::TopMargin, TBiffData().F64(MmToInch(pl.TopMarginMm)));
+        Rec(s, TRecord::BottomMargin, TBiffData().F64(MmToInch(pl.BottomMarginMm)));
         TBiffData setup;
         setup.U16(kPaperA4).U16(static_cast<unsigned>(pl.ScalingFactorPercent)).U16(1);
         setup.U16(static_cast<unsigned>(pl.FitWidthToPages)).U16(static_cast<unsigned>(pl.FitHeightToPages));
         setup.U16(pl.Orientation == TsPageOrientation::Portrait ? 0x02 : 0x00).U16(600).U16(600);
         setup.F64(MmToInch(pl.HeaderMarginMm)).F64(MmToInch(pl.FooterMarginMm)).U16(1);
-        Rec(s, rtSETUP, setup);
+        Rec(s, TRecord::Setup, setup);
         for (int col = 0; col <= FUsed.LastCol; ++col)
             if (FSheet.HasCustomColWidth(col))
-                Rec(s, rtCOLINFO,
+                Rec(s, TRecord::ColInfo,
                     TBiffData()
                         .U16(static_cast<unsigned>(col))
                         .U16(static_cast<unsigned>(col))
@@ -362,13 +367,13 @@ class TBiffBook {
                         .U16(0));
         const unsigned rows = static_cast<unsigned>(FUsed.LastRow + 1), cols = static_cast<unsigned>(FUsed.LastCol + 1);
         if (FV == 8)
-            Rec(s, rtDIMENSIONS, TBiffData().U32(0).U32(rows).U16(0).U16(cols).U16(0));
+            Rec(s, TRecord::Dimensions, TBiffData().U32(0).U32(rows).U16(0).U16(cols).U16(0));
         else
-            Rec(s, rtDIMENSIONS, TBiffData().U16(0).U16(rows).U16(0).U16(cols).U16(0));
+            Rec(s, TRecord::Dimensions, TBiffData().U16(0).U16(rows).U16(0).U16(cols).U16(0));
         for (int row = 0; row <= FUsed.LastRow; ++row) {
             const bool custom = FSheet.HasCustomRowHeight(row);
             const unsigned h = BiffRowHeight(FSheet.RowHeightPx(row)) | (custom ? 0U : 0x8000U);
-            Rec(s, rtROW,
+            Rec(s, TRecord::Row,
                 TBiffData()
                     .U16(static_cast<unsigned>(row))
                     .U16(0)
@@ -383,9 +388,9 @@ class TBiffBook {
             for (int col = 0; col <= FUsed.LastCol; ++col)
                 Cell(s, col, row);
         if (FV == 8)
-            Rec(s, rtWINDOW2, TBiffData().U16(0x06B6).U16(0).U16(0).U32(64).U16(0).U16(0).U32(0));
+            Rec(s, TRecord::Window2, TBiffData().U16(0x06B6).U16(0).U16(0).U32(64).U16(0).U16(0).U32(0));
         else
-            Rec(s, rtWINDOW2, TBiffData().U16(0x06B6).U16(0).U16(0).U32(0));
+            Rec(s, TRecord::Window2, TBiffData().U16(0x06B6).U16(0).U16(0).U32(0));
         if (FV == 8) {
             const auto& merges = FSheet.MergedRanges();
             for (std::size_t i = 0; i < merges.size(); i += kMergesPerRecord) {
@@ -397,10 +402,10 @@ class TBiffBook {
                         .U16(static_cast<unsigned>(merges[k].Row2))
                         .U16(static_cast<unsigned>(merges[k].Col1))
                         .U16(static_cast<unsigned>(merges[k].Col2));
-                Rec(s, rtMERGEDCELLS, d);
+                Rec(s, TRecord::MergedCells, d);
             }
         }
-        Rec(s, rtEOF, TBiffData());
+        Rec(s, TRecord::Eof, TBiffData());
         return s;
     }
 
@@ -416,17 +421,17 @@ class TBiffBook {
         if (n && !std::isfinite(*n))
             t = &nonFinite;
         if (n && std::isfinite(*n)) {
-            Rec(s, rtNUMBER, d.F64(*n));
+            Rec(s, TRecord::Number, d.F64(*n));
         } else if (t && FV == 8) {
-            Rec(s, rtLABELSST, d.U32(SstIndex(*t)));
+            Rec(s, TRecord::LabelSst, d.U32(SstIndex(*t)));
         } else if (t) {
             const std::string lf = LfLineBreaks(*t);
             const std::string b = Narrow(lf, kMaxLabelBytes);
             if (lf.size() > kMaxLabelBytes && Utf8Length(ValidText(lf, false)) > kMaxLabelBytes)
                 ++FCutTexts;
-            Rec(s, rtLABEL, d.U16(static_cast<unsigned>(b.size())).Bytes(b));
+            Rec(s, TRecord::Label, d.U16(static_cast<unsigned>(b.size())).Bytes(b));
         } else if (c->FormatIndex != 0) {
-            Rec(s, rtBLANK, d);
+            Rec(s, TRecord::Blank, d);
         }
     }
 

@@ -15,28 +15,31 @@ namespace vm::writers {
 
 namespace {
 
-enum : std::uint16_t {
-    rtBOF = 0x0009,
-    rtEOF = 0x000A,
-    rtCODEPAGE = 0x0042,
-    rtFONT = 0x0031,
-    rtFORMAT = 0x001E,
-    rtXF = 0x0043,
-    rtIXFE = 0x0044,
-    rtDEFAULTROWHEIGHT = 0x0025,
-    rtCOLWIDTH = 0x0024,
-    rtCOLINFO = 0x007D,
-    rtHEADER = 0x0014,
-    rtFOOTER = 0x0015,
-    rtLEFTMARGIN = 0x0026,
-    rtRIGHTMARGIN = 0x0027,
-    rtTOPMARGIN = 0x0028,
-    rtBOTTOMMARGIN = 0x0029,
-    rtDIMENSIONS = 0x0000,
-    rtROW = 0x0008,
-    rtNUMBER = 0x0003,
-    rtLABEL = 0x0004,
-    rtBLANK = 0x0001,
+/// Record types of the format.
+struct TRecord {
+    enum : std::uint16_t {
+        Bof = 0x0009,
+        Eof = 0x000A,
+        CodePage = 0x0042,
+        Font = 0x0031,
+        Format = 0x001E,
+        Xf = 0x0043,
+        Ixfe = 0x0044,
+        DefaultRowHeight = 0x0025,
+        ColWidth = 0x0024,
+        ColInfo = 0x007D,
+        Header = 0x0014,
+        Footer = 0x0015,
+        LeftMargin = 0x0026,
+        RightMargin = 0x0027,
+        TopMargin = 0x0028,
+        BottomMargin = 0x0029,
+        Dimensions = 0x0000,
+        Row = 0x0008,
+        Number = 0x0003,
+        Label = 0x0004,
+        Blank = 0x0001,
+    };
 };
 
 constexpr std::size_t kMaxFonts = 4;
@@ -69,21 +72,21 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
 
     std::string out;
     const auto rec = [&](std::uint16_t id, const TBiffData& d) { AppendRecord(out, id, d.Str(), kMaxBody); };
-    rec(rtBOF, TBiffData().U16(0x0002).U16(0x0010));
-    rec(rtCODEPAGE, TBiffData().U16(static_cast<unsigned>(cp)));
+    rec(TRecord::Bof, TBiffData().U16(0x0002).U16(0x0010));
+    rec(TRecord::CodePage, TBiffData().U16(static_cast<unsigned>(cp)));
     for (const TsFont& f : t.Fonts) {
         const std::string name = narrow(f.FontName);
-        rec(rtFONT, TBiffData()
-                        .U16(static_cast<unsigned>(std::lround(f.Size * 20)))
-                        .U16(f.Style & (TsFontStyle::Bold | TsFontStyle::Italic | TsFontStyle::Underline |
-                                        TsFontStyle::StrikeOut))
-                        .U8(static_cast<unsigned>(name.size()))
-                        .Bytes(name));
+        rec(TRecord::Font, TBiffData()
+                               .U16(static_cast<unsigned>(std::lround(f.Size * 20)))
+                               .U16(f.Style & (TsFontStyle::Bold | TsFontStyle::Italic | TsFontStyle::Underline |
+                                               TsFontStyle::StrikeOut))
+                               .U8(static_cast<unsigned>(name.size()))
+                               .Bytes(name));
     }
-    rec(rtFORMAT, TBiffData().U8(7).Bytes("General"));
+    rec(TRecord::Format, TBiffData().U8(7).Bytes("General"));
     for (const std::string& nf : t.NumberFormats) {
         const std::string s = narrow(nf);
-        rec(rtFORMAT, TBiffData().U8(static_cast<unsigned>(s.size())).Bytes(s));
+        rec(TRecord::Format, TBiffData().U8(static_cast<unsigned>(s.size())).Bytes(s));
     }
     // Attribute bytes shared by XF records and cells: format, font, alignment and borders.
     const auto attrs = [&](std::size_t e) {
@@ -100,32 +103,33 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
     };
     for (std::size_t e = 0; e < t.CellFormats.size(); ++e) {
         const auto a = attrs(e);
-        rec(rtXF, TBiffData().U8(a[1]).U8(0).U8(a[0] | 0x40).U8(a[2]));
+        rec(TRecord::Xf, TBiffData().U8(a[1]).U8(0).U8(a[0] | 0x40).U8(a[2]));
     }
-    rec(rtDEFAULTROWHEIGHT, TBiffData().U16(BiffRowHeight(sheet.DefaultRowHeightPx())));
+    rec(TRecord::DefaultRowHeight, TBiffData().U16(BiffRowHeight(sheet.DefaultRowHeightPx())));
     for (int col = 0; col <= used.LastCol; ++col)
         if (sheet.HasCustomColWidth(col)) {
             const unsigned c = static_cast<unsigned>(col), width = BiffColWidth(sheet.ColWidthPx(col));
-            rec(rtCOLWIDTH, TBiffData().U8(c).U8(c).U16(width));
-            rec(rtCOLINFO, TBiffData().U16(c).U16(c).U16(width).U16(0).U16(0).U16(0));
+            rec(TRecord::ColWidth, TBiffData().U8(c).U8(c).U16(width));
+            rec(TRecord::ColInfo, TBiffData().U16(c).U16(c).U16(width).U16(0).U16(0).U16(0));
         }
     const TsPageLayout& pl = sheet.PageLayout;
-    for (auto [id, code] : {std::pair{rtHEADER, &pl.Headers[kHFOdd]}, std::pair{rtFOOTER, &pl.Footers[kHFOdd]}})
+    for (auto [id, code] :
+         {std::pair{TRecord::Header, &pl.Headers[kHFOdd]}, std::pair{TRecord::Footer, &pl.Footers[kHFOdd]}})
         if (!code->empty()) {
             const std::string s = narrow(*code);
             rec(id, TBiffData().U8(static_cast<unsigned>(s.size())).Bytes(s));
         }
-    rec(rtLEFTMARGIN, TBiffData().F64(MmToInch(pl.LeftMarginMm)));
-    rec(rtRIGHTMARGIN, TBiffData().F64(MmToInch(pl.RightMarginMm)));
-    rec(rtTOPMARGIN, TBiffData().F64(MmToInch(pl.TopMarginMm)));
-    rec(rtBOTTOMMARGIN, TBiffData().F64(MmToInch(pl.BottomMarginMm)));
+    rec(TRecord::LeftMargin, TBiffData().F64(MmToInch(pl.LeftMarginMm)));
+    rec(TRecord::RightMargin, TBiffData().F64(MmToInch(pl.RightMarginMm)));
+    rec(TRecord::TopMargin, TBiffData().F64(MmToInch(pl.TopMarginMm)));
+    rec(TRecord::BottomMargin, TBiffData().F64(MmToInch(pl.BottomMarginMm)));
     const unsigned rows = static_cast<unsigned>(used.LastRow + 1), cols = static_cast<unsigned>(used.LastCol + 1);
-    rec(rtDIMENSIONS, TBiffData().U16(0).U16(rows).U16(0).U16(cols));
+    rec(TRecord::Dimensions, TBiffData().U16(0).U16(rows).U16(0).U16(cols));
 
     for (int row = 0; row <= used.LastRow; ++row) {
         const bool custom = sheet.HasCustomRowHeight(row);
         const unsigned h = BiffRowHeight(sheet.RowHeightPx(row)) | (custom ? 0U : 0x8000U);
-        rec(rtROW, TBiffData().U16(static_cast<unsigned>(row)).U16(0).U16(cols).U16(h).U16(0).U8(0).U16(0));
+        rec(TRecord::Row, TBiffData().U16(static_cast<unsigned>(row)).U16(0).U16(cols).U16(h).U16(0).U8(0).U16(0));
         for (int col = 0; col <= used.LastCol; ++col) {
             const TsCell* c = sheet.FindCell(col, row);
             const double* n = c->Number();
@@ -135,7 +139,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
             const auto e = static_cast<std::size_t>(t.EntryOf(c->FormatIndex));
             unsigned xf = static_cast<unsigned>(e);
             if (xf >= kIxfeMarker) {
-                rec(rtIXFE, TBiffData().U16(xf));
+                rec(TRecord::Ixfe, TBiffData().U16(xf));
                 xf = kIxfeMarker;
             }
             const auto a = attrs(e);
@@ -143,16 +147,16 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
             d.U16(static_cast<unsigned>(row)).U16(static_cast<unsigned>(col));
             d.U8(xf | 0x40).U8(a[0] | (a[1] << 6)).U8(a[2]);
             if (n && std::isfinite(*n)) {
-                rec(rtNUMBER, d.F64(*n));
+                rec(TRecord::Number, d.F64(*n));
             } else if (n || text) {
                 const std::string s = narrow(text ? *text : "#NUM!", true);
-                rec(rtLABEL, d.U8(static_cast<unsigned>(s.size())).Bytes(s));
+                rec(TRecord::Label, d.U8(static_cast<unsigned>(s.size())).Bytes(s));
             } else {
-                rec(rtBLANK, d);
+                rec(TRecord::Blank, d);
             }
         }
     }
-    rec(rtEOF, TBiffData());
+    rec(TRecord::Eof, TBiffData());
     TsSaveResult r = WriteWholeFile(path, out);
     r.ReplacedChars = replaced;
     r.ReplacedWhich = which;
