@@ -93,11 +93,6 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
     return v;
 }
 
-bool TIniFile::SectionExists(std::string_view section) const
-{
-    return Find(section) != nullptr;
-}
-
 std::vector<std::string> TIniFile::Keys(std::string_view section) const
 {
     std::vector<std::string> keys;

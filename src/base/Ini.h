@@ -33,7 +33,6 @@ class TIniFile {
     /// The key's value as a decimal integer (blanks around and a sign allowed); `def` when the key
     /// is missing, empty, not an integer or outside the 32-bit range.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
-    bool SectionExists(std::string_view section) const;
     /// Key names of a section in file order.
     std::vector<std::string> Keys(std::string_view section) const;
 

@@ -21,7 +21,6 @@ TResultRowFields ParseResultRow(std::string_view row)
         r.text[r.count++] = row.substr(start, tab - start);
         start = tab + 1;
     }
-    r.rest = row.substr(start);
     return r;
 }
 

@@ -58,7 +58,6 @@ constexpr TResultFieldKind KindOf(TResultField f)
 struct TResultRowFields {
     std::array<std::string_view, kResultRowFieldCount> text{};
     std::size_t count = 0; ///< fields ended by a TAB; the others are empty
-    std::string_view rest; ///< what follows the last TAB taken
 
     std::string_view operator[](TResultField f) const { return text[FieldIndex(f)]; }
 };

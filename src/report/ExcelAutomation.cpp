@@ -442,9 +442,6 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
                 NeedWidth(col, col, NeededPx(c.Value ? c.NumberText(FNumberFormat) : c.Written, StyleOfColumn(col)));
             }
         }
-        // What follows the last field, trimmed, in the next column (empty for every computed row).
-        if (cells.Rest != "\t")
-            SetCell(k, kNumberColumn + 1 + static_cast<std::int32_t>(cells.Count), StrToWideStr(TrimText(cells.Rest)));
         NextRow(k);
     }
     CurRow = k;

@@ -52,12 +52,11 @@ TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt)
     const TResultRowFields fields = ParseResultRow(row);
     TResultCells r;
     r.Count = fields.count;
-    r.Rest = fields.rest;
     for (std::size_t j = 0; j < fields.count; ++j) {
         const auto field = static_cast<TResultField>(j);
         TResultCell& c = r.Cells[j];
         c.Kind = KindOf(field);
-        c.Written = FieldText(fields[field]);
+        c.Written = fields[field];
         if (c.Empty())
             continue;
         if (c.Kind == TResultFieldKind::Text) {

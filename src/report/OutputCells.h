@@ -39,14 +39,12 @@ struct TResultCell {
 struct TResultCells {
     std::array<TResultCell, kResultRowFieldCount> Cells{};
     std::size_t Count = 0; ///< fields ended by a TAB; the others are empty
-    std::string Rest;      ///< what follows the last TAB taken
 
     const TResultCell& operator[](TResultField f) const { return Cells[FieldIndex(f)]; }
 };
 
-/// The cells of `row` (ComputationOutput.h), numbers read in `fmt`. A field's text after its
-/// first line feed is what it shows. Angles read as degree-minute-second text with the degree
-/// sign.
+/// The cells of `row` (ComputationOutput.h), numbers read in `fmt`. Angles read as
+/// degree-minute-second text with the degree sign.
 TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt);
 
 /// How an output writes a summary number: FormatReportNumber's width, decimals and grouping.

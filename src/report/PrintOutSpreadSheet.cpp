@@ -83,7 +83,7 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
     const int row = Rows().FirstResult() + I;
     sheet.WriteBackgroundColor({kColA, row, kColN, row}, I % 2 == 0 ? CLEARGREEN : scWhite);
 
-    const TResultCells cells = MakeResultCells(text, fmt); // the text after the last TAB is no field
+    const TResultCells cells = MakeResultCells(text, fmt);
     for (std::size_t j = 0; j < cells.Count; ++j) {
         const TResultCell& c = cells.Cells[j];
         const int col = static_cast<int>(j) + 1; // the station name lands in B

@@ -254,15 +254,6 @@ void TReportLayout::DrawRowFields(const std::string& row, int ytop, int ybot)
         }
         edge(col);
     }
-    // A last field without its TAB: its number, centred on the next column.
-    const std::string_view rest = cells.Rest;
-    const std::size_t next = cells.Count + 1;
-    if (rest != "\t" && !TrimText(rest).empty() && next < FOpts.FColBodys.size()) {
-        const TLRect cell = BodyCell(next, ytop, ybot);
-        DrawAlignText((cell.Left + cell.Right) / 2, ytop, taCenter, U(FormatFixed(StrToFloatEx(rest, fmt), 3, fmt)),
-                      FOpts.TableBodyFont);
-        edge(next);
-    }
 }
 
 void TReportLayout::DrawTableBodys()

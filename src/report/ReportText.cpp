@@ -36,11 +36,4 @@ std::string FormatCoordinateText(double value)
     return FormatReportNumber(value, 0, 3, true, kCoordinateTextFormat);
 }
 
-std::string_view FieldText(std::string_view field)
-{
-    if (const std::size_t lf = field.find('\n'); lf != std::string_view::npos)
-        field.remove_prefix(lf + 1);
-    return field;
-}
-
 } // namespace vm

@@ -20,7 +20,4 @@ inline const TNumberFormat kCoordinateTextFormat{"."};
 /// "#,##0.000" with the fixed separators "," and ".", whatever the user's format.
 std::string FormatCoordinateText(double value);
 
-/// What a result-row field shows: the text after its first line feed, or the whole field.
-std::string_view FieldText(std::string_view field);
-
 } // namespace vm

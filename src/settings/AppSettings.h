@@ -36,7 +36,6 @@ class TConfigurations {
     /// status returned.
     TFileStatus Save() const;
 
-    const std::filesystem::path& GetConfigFilePath() const { return ConfigFilePath; }
     /// The running executable's folder, ending in a path separator.
     static std::string GetMyDirectory();
 

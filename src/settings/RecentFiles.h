@@ -22,7 +22,6 @@ class TMRUMenuManager : public QObject {
 
     /// Setting it creates the file's folder when missing and loads the list from the file.
     void SetIniFileName(const std::filesystem::path& path);
-    const std::filesystem::path& IniFileName() const { return FIniFileName; }
     /// The menu under which the entries are listed (borrowed).
     void SetMIRecent(QMenu* menu);
     void SetMaxRecent(int n);

@@ -48,7 +48,7 @@ TEST(Ini, NamesIgnoreCaseAndCommentsSurvive)
     EXPECT_EQ(ini.ToText(), "; top comment\n[general]\nlanguage=5\n# note\n[Global]\nFile1=/a "
                             "b.trv\n[UNIX]\nMyDirectory=/opt/vm/ broken\n");
     ini.EraseSection("global");
-    EXPECT_FALSE(ini.SectionExists("Global"));
+    EXPECT_EQ(ini.ToText(), "; top comment\n[general]\nlanguage=5\n# note\n[UNIX]\nMyDirectory=/opt/vm/ broken\n");
     EXPECT_EQ(ini.Keys("General"), std::vector<std::string>{"language"});
 }
 
@@ -84,7 +84,7 @@ TEST(Ini, LoadGoesThroughTheOneReadCheck)
     test::WriteBytes(big, test::Bytes(kMaxIniFileBytes + 1, 'x'));
     const TIniLoad tooLarge = TIniFile::Load(big);
     EXPECT_FALSE(tooLarge.status.Ok());
-    EXPECT_FALSE(tooLarge.ini.SectionExists("General"));
+    EXPECT_TRUE(tooLarge.ini.ToText().empty());
     EXPECT_FALSE(TIniFile().Save(dir / "fifo.ini").Ok()); // and saving does not block either
 }
 

@@ -876,7 +876,6 @@ TEST(ResultRow, ParseCutsAtTabsAndTheKindsMatchTheBuilder)
     for (const std::string& row : r->calc.FCalcStrs) {
         const TResultRowFields f = ParseResultRow(row);
         EXPECT_EQ(f.count, kResultRowFieldCount) << row;
-        EXPECT_TRUE(f.rest.empty()) << row;
     }
     const TResultRowFields station = ParseResultRow(r->Row(4));
     EXPECT_EQ(station[TResultField::Station], "C");
@@ -887,8 +886,6 @@ TEST(ResultRow, ParseCutsAtTabsAndTheKindsMatchTheBuilder)
     EXPECT_EQ(cut.count, 2u);
     EXPECT_EQ(cut[TResultField::ObservedAngle], "270.00000");
     EXPECT_EQ(cut[TResultField::North], "");
-    EXPECT_EQ(cut.rest, "left over");
-    EXPECT_EQ(ParseResultRow(r->Row(0) + "extra").rest, "extra"); // a 14th field is not taken
 
     // Readers turn exactly the angle fields into degree-minute-second text.
     std::vector<TResultField> angles;

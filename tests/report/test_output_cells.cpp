@@ -44,10 +44,6 @@ TEST(ResultCells, AFieldThatIsNoNumber)
         EXPECT_NE(std::string(e.what()).find("\"ninety\""), std::string::npos) << e.what();
     }
     EXPECT_THROW((void)c[TResultField::North].NumberText({}), EConvertError);
-    // Only TAB-ended fields count; what follows the last TAB stays apart.
-    const TResultCells short_ = MakeResultCells("A\t90.0\t12", {});
-    EXPECT_EQ(short_.Count, 2u);
-    EXPECT_EQ(short_.Rest, "12");
 }
 
 } // namespace

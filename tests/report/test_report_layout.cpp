@@ -316,12 +316,8 @@ TEST(ReportContent, EmptyResultDrawsHeadingsAndNoBody)
     }
 }
 
-TEST(ReportText, FieldsAndNumbers)
+TEST(ReportText, Numbers)
 {
-    EXPECT_EQ(FieldText("A"), "A");
-    EXPECT_EQ(FieldText(""), "");
-    EXPECT_EQ(FieldText("90.5\nx"), "x"); // the text after the first line feed
-    EXPECT_EQ(FieldText("90.5\n"), "");
     EXPECT_EQ(FormatCoordinateText(1234567.891), "1,234,567.891");
     EXPECT_EQ(FormatCoordinateText(-0.0001), "0.000");
     EXPECT_EQ(FormatReportNumber(12345.6, 7, 0, true, {}), " 12,346");

@@ -13,7 +13,6 @@ TEST(AppSettings, MissingFileGivesLanguageZeroAndIsWrittenAtTheEnd)
     {
         TConfigurations c(dir.Path());
         EXPECT_EQ(c.Language, 0);
-        EXPECT_EQ(c.GetConfigFilePath(), dir / "viridazazozivu.ini");
         EXPECT_EQ(c.MyDirectory.back(), '/');
         c.Language = 3;
     }
