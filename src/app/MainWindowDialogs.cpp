@@ -84,6 +84,7 @@ void TfrmMain::mnuFilePrintPreviewClick()
     preview->FSummary = FSummary;
     preview->FUTMProj = FUTMProj;
     preview->FRowStrs = &FCalc->FCalcStrs; // borrowed until the next Compute or New
+    preview->FRowValues = &FCalc->FCalcValues;
     preview->FTravFile = FFileName;
     preview->FNumberFormat = FTravGrid->NumberFormat();
     preview->Preview();
@@ -112,6 +113,7 @@ void TfrmMain::tbtLinkExcelClick()
     ExcelAutomation1->FUTMProj = FUTMProj;
     ExcelAutomation1->FSummary = FSummary;
     ExcelAutomation1->FRowStrs = &FCalc->FCalcStrs; // borrowed for this run
+    ExcelAutomation1->FRowValues = &FCalc->FCalcValues;
     ExcelAutomation1->FNumberFormat = FTravGrid->NumberFormat();
     ExcelAutomation1->FAppTitle = QApplication::applicationName().toStdString();
     ProgressBar1->show();

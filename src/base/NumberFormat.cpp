@@ -329,6 +329,30 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
     return std::copy(text.begin(), text.end(), out);
 }
 
+double RoundFixed(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(value))
+        return value;
+    if (decimals <= 15) {
+        const double scale = kPow10[static_cast<std::size_t>(decimals)];
+        if (const auto n = RoundScaledClearOfTie(std::fabs(value), scale)) {
+            if (*n == 0)
+                return 0.0;
+            // n < 4e15 and the scale are exact doubles, so the quotient is the double the text denotes.
+            const double r = static_cast<double>(*n) / scale;
+            return std::signbit(value) ? -r : r;
+        }
+    }
+    // Near ties and large values: read back the text FormatFixed writes.
+    std::string text;
+    AppendFixed(text, value, decimals);
+    double r = 0;
+    std::from_chars(text.data(), text.data() + text.size(), r);
+    return r + 0.0;
+}
+
 void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt)
 {
     char local[512];

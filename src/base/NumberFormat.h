@@ -43,6 +43,11 @@ double StrToFloatEx(std::string_view text, const TNumberFormat& fmt = {});
 /// Non-finite values print as "NaN", "INF" or "-INF"; the model never produces them.
 std::string FormatFixed(double value, int decimals, const TNumberFormat& fmt = {});
 
+/// `value` rounded as FormatFixed writes it: the double its text reads back as, with 0 (never
+/// -0) where it rounds to zero. Outputs that show a written number use this value, so the text
+/// and the shown value cannot round apart.
+double RoundFixed(double value, int decimals);
+
 /// Same as FormatFixed, appended to `out` (no allocation when `out` has room).
 void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt = {});
 

@@ -4,6 +4,7 @@
 // ground or reduced to the UTM grid. Progress is reported as log lines.
 
 #include "base/NumberFormat.h"
+#include "model/ComputationOutput.h"
 #include "model/InputAnalysis.h"
 #include "model/Records.h"
 #include "model/TraverseData.h"
@@ -98,7 +99,7 @@ class TComputation {
 
     /// Runs the computation once. Afterwards FCanCompute says whether it ran to the end; when
     /// false, FRefusal (and the last log line) names the reason unless the list held fewer than
-    /// four stations, FCalcList is absent, FCalcStrs empty and FSummary zero.
+    /// four stations, FCalcList is absent, FCalcStrs and FCalcValues empty and FSummary zero.
     void Compute();
 
     // Inputs, set by the caller before Compute.
@@ -114,8 +115,9 @@ class TComputation {
     // Results.
     std::unique_ptr<TCalcList> FCalcList;
     bool FCanCompute = false;
-    std::string FRefusal;               ///< why the last run was refused, without the log's indentation
-    std::vector<std::string> FCalcStrs; ///< result rows (ComputationOutput.h)
+    std::string FRefusal;                   ///< why the last run was refused, without the log's indentation
+    std::vector<std::string> FCalcStrs;     ///< result rows (ComputationOutput.h)
+    std::vector<TResultValues> FCalcValues; ///< the same rows as numbers, one per row
     TSummaryResult FSummary;
 
   private:

@@ -32,6 +32,7 @@ void TComputation::BuildCalcStrings()
     const std::int32_t count = FCalcList->Count();
     const std::size_t numberRoom = FixedTextCapacity(8, FFormat.DecimalSeparator.size());
     FCalcStrs.reserve(FCalcStrs.size() + static_cast<std::size_t>(count));
+    FCalcValues.reserve(FCalcValues.size() + static_cast<std::size_t>(count));
     // Rows are composed in one scratch buffer (room for every field) and stored at their size.
     std::vector<char> scratch;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -40,6 +41,7 @@ void TComputation::BuildCalcStrings()
         if (scratch.size() < room)
             scratch.resize(room);
         char* p = scratch.data();
+        TResultValues& values = FCalcValues.emplace_back();
         int next = 0;
         // Writes the TABs of the fields before `f`; the caller writes field `f`, then its TAB.
         auto to = [&](TResultField field) {
@@ -48,45 +50,46 @@ void TComputation::BuildCalcStrings()
                 *p++ = '\t';
             next = f + 1;
         };
-        auto number = [&](TResultField f, double v, int decimals) {
+        // The text is written from the rounded value, so the two read the same.
+        auto write = [&](TResultField f, double rounded) {
             to(f);
-            p = FormatFixedTo(p, v, decimals, FFormat);
+            values.Values[FieldIndex(f)] = rounded;
+            p = FormatFixedTo(p, rounded, kResultFieldDecimals[FieldIndex(f)], FFormat);
             *p++ = '\t';
         };
+        auto number = [&](TResultField f, double v) { write(f, RoundFixed(v, kResultFieldDecimals[FieldIndex(f)])); };
 
         if (s) {
             to(TResultField::Station);
             p = std::copy(s->FszStationName.begin(), s->FszStationName.end(), p);
             *p++ = '\t';
+            values.Station = s->FszStationName;
             if (s->FFShowHozAng) {
-                number(TResultField::ObservedAngle, s->FdObsHozAngle, 5);
+                number(TResultField::ObservedAngle, s->FdObsHozAngle);
                 // Only an angle between two control azimuths has a correction.
                 if (closed && InSection(i))
-                    number(TResultField::CorrectionSeconds, s->FdCorrAng * 3600, 5);
-                number(TResultField::AdjustedAngle, s->FdAdjHozAng, 5);
+                    number(TResultField::CorrectionSeconds, s->FdCorrAng * 3600);
+                number(TResultField::AdjustedAngle, s->FdAdjHozAng);
             }
             if (s->FFShowCoor) {
-                number(TResultField::North, s->FAdjCoord.North, 8);
-                number(TResultField::East, s->FAdjCoord.East, 8);
+                number(TResultField::North, s->FAdjCoord.North);
+                number(TResultField::East, s->FAdjCoord.East);
             }
         } else if (const TCalcLink* l = FCalcList->Link(i)) {
-            if (l->FFShowAzimuth) {
-                to(TResultField::Azimuth);
-                const std::string azimuth = FormatAzimuth(l->FdAdjAzi, 5, FFormat);
-                p = std::copy(azimuth.begin(), azimuth.end(), p);
-                *p++ = '\t';
-            }
+            if (l->FFShowAzimuth)
+                write(TResultField::Azimuth,
+                      RoundAzimuth(l->FdAdjAzi, kResultFieldDecimals[FieldIndex(TResultField::Azimuth)]));
             if (l->FFShowHozDist && l->FdObsHozDist != 0)
-                number(TResultField::ObservedDistance, l->FdObsHozDist, 3);
+                number(TResultField::ObservedDistance, l->FdObsHozDist);
             if (l->FFShowHozDist && l->FFUseHozDist && utm)
-                number(TResultField::GridDistance, l->FdGridDist, 8);
+                number(TResultField::GridDistance, l->FdGridDist);
             if (l->FFShowLatDep) {
-                number(TResultField::Latitude, l->FdLat, 8);
-                number(TResultField::Departure, l->FdDep, 8);
+                number(TResultField::Latitude, l->FdLat);
+                number(TResultField::Departure, l->FdDep);
                 // Without control at both ends there is no misclosure to distribute.
                 if (closed && FEndsHaveControl) {
-                    number(TResultField::LatitudeCorrection, l->FdCorrLat, 8);
-                    number(TResultField::DepartureCorrection, l->FdCorrDep, 8);
+                    number(TResultField::LatitudeCorrection, l->FdCorrLat);
+                    number(TResultField::DepartureCorrection, l->FdCorrDep);
                 }
             }
         }

@@ -1,12 +1,15 @@
 #pragma once
 // The result row: one line per result-list item, 13 fields, each ended by a TAB; numbers in the
 // user's number format (angles in decimal degrees, the correction in seconds of arc, lengths
-// and coordinates in metres). The computation writes it (ComputationOutput.cpp); readers split
-// it with ParseResultRow and look fields up by name.
+// and coordinates in metres). The computation writes it (ComputationOutput.cpp) together with
+// the same row as numbers (TResultValues), which the outputs show; readers of the text split it
+// with ParseResultRow and look fields up by name.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vm {
@@ -45,6 +48,9 @@ inline constexpr std::array<TResultFieldKind, kResultRowFieldCount> kResultField
     TResultFieldKind::Coordinate,
 };
 
+/// The decimals a number field is written with (the station has none).
+inline constexpr std::array<int, kResultRowFieldCount> kResultFieldDecimals = {0, 5, 5, 5, 5, 3, 8, 8, 8, 8, 8, 8, 8};
+
 constexpr std::size_t FieldIndex(TResultField f)
 {
     return static_cast<std::size_t>(f);
@@ -53,6 +59,14 @@ constexpr TResultFieldKind KindOf(TResultField f)
 {
     return kResultFieldKinds[FieldIndex(f)];
 }
+
+/// A result row as numbers: each value exactly the one its row field reads as (already rounded to
+/// the field's decimals), absent where the field is empty. Outputs show these without reading
+/// the row text back.
+struct TResultValues {
+    std::string Station; ///< empty on a link's row
+    std::array<std::optional<double>, kResultRowFieldCount> Values{};
+};
 
 /// A result row cut at its TABs: views into the row, which must outlive them.
 struct TResultRowFields {

@@ -139,16 +139,19 @@ std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumb
 
 std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt)
 {
+    return FormatFixed(RoundAzimuth(degrees, decimals), decimals, fmt);
+}
+
+double RoundAzimuth(double degrees, int decimals)
+{
+    const double shown = RoundFixed(degrees, decimals);
     // Far below a full turn neither text can read 360 (the seconds text rounds at 0.05").
     if (!(degrees >= 360 - 0.5 * std::pow(10.0, -decimals) - 1e-4))
-        return FormatFixed(degrees, decimals, fmt);
-    // Read back as the outputs read the row field, which they show as degree-minute-second text.
-    const std::string plain = FormatFixed(degrees, decimals);
-    double shown = 0;
-    std::from_chars(plain.data(), plain.data() + plain.size(), shown);
+        return shown;
+    // The outputs show the value as degree-minute-second text.
     if (shown >= 360 || DegreeToDMSTextUtf8(TSeparatorType::stMinusSign, shown).starts_with("360-"))
-        degrees = 0;
-    return FormatFixed(degrees, decimals, fmt);
+        return 0;
+    return shown;
 }
 
 double NormalizeAzimuth(double degrees)

@@ -69,6 +69,8 @@ double NormalizeAzimuth(double degrees);
 /// An azimuth in [0, 360) as fixed text with `decimals` decimals; one whose text, or the
 /// degree-minute-second text of that text, would read 360 is written as 0.
 std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt = {});
+/// The value that text reads as: RoundFixed's, or 0 where it would read 360.
+double RoundAzimuth(double degrees, int decimals);
 
 /// Azimuth from point 1 to point 2 in [0, 360); 0 when the points coincide.
 double FindAzimuth(double dN1, double dE1, double dN2, double dE2);

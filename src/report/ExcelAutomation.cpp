@@ -423,7 +423,7 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
             SetCell(k, kNumberColumn, StrToWideStr(number));
             NeedWidth(kNumberColumn, kNumberColumn, NeededPx(number, "TableColStation"));
         }
-        const TResultCells cells = MakeResultCells(FillS[i], FNumberFormat);
+        const TResultCells cells = RowCells(FillS, FRowValues, i, FNumberFormat);
         for (std::size_t j = 0; j < cells.Count; ++j) {
             const TResultCell& c = cells.Cells[j];
             const std::int32_t col = ColumnOf(static_cast<TResultField>(j));

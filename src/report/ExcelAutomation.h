@@ -56,7 +56,8 @@ class TExcelAutomation {
     std::vector<std::string> FAszCols; ///< the twelve table headings, lines split by "\r"
     bool FExcelRun = false;
     automation::TAutoObjectRef FExcelApp;
-    const std::vector<std::string>* FRowStrs = nullptr; ///< the result rows, borrowed
+    const std::vector<std::string>* FRowStrs = nullptr;     ///< the result rows, borrowed
+    const std::vector<TResultValues>* FRowValues = nullptr; ///< the same rows as numbers, borrowed
     automation::TAutoObjectRef FSheet;
     automation::TAutoObjectRef FWorkbook;
     std::string FFileName;                  ///< shown in Excel's caption ("TRAV1.XLS")

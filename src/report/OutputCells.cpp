@@ -6,6 +6,8 @@
 
 #include "report/ReportText.h"
 
+#include <cmath>
+
 namespace vm {
 
 namespace {
@@ -47,6 +49,31 @@ std::string TResultCell::NumberText(const TNumberFormat& fmt) const
     return FormatReportNumber(Number(), 0, Decimals, Grouped, fmt);
 }
 
+namespace {
+
+/// Fills in how a number cell with its value is shown.
+void ShowNumber(TResultCell& c, const TNumberFormat& fmt)
+{
+    switch (c.Kind) {
+    case TResultFieldKind::Angle:
+        c.Text = DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, *c.Value, fmt);
+        break;
+    case TResultFieldKind::Seconds:
+        c.Decimals = 2;
+        break;
+    case TResultFieldKind::Coordinate:
+        c.Grouped = true;
+        [[fallthrough]];
+    case TResultFieldKind::Distance:
+        c.Decimals = 3;
+        break;
+    case TResultFieldKind::Text:
+        break;
+    }
+}
+
+} // namespace
+
 TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt)
 {
     const TResultRowFields fields = ParseResultRow(row);
@@ -69,24 +96,42 @@ TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt)
             c.Text = c.Written; // shown as it stands by the outputs that show such a field
             continue;
         }
-        switch (c.Kind) {
-        case TResultFieldKind::Angle:
-            c.Text = DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, *c.Value, fmt);
-            break;
-        case TResultFieldKind::Seconds:
-            c.Decimals = 2;
-            break;
-        case TResultFieldKind::Coordinate:
-            c.Grouped = true;
-            [[fallthrough]];
-        case TResultFieldKind::Distance:
-            c.Decimals = 3;
-            break;
-        case TResultFieldKind::Text:
-            break;
-        }
+        ShowNumber(c, fmt);
     }
     return r;
+}
+
+TResultCells MakeResultCells(const TResultValues& row, const TNumberFormat& fmt)
+{
+    TResultCells r;
+    r.Count = kResultRowFieldCount;
+    for (std::size_t j = 0; j < kResultRowFieldCount; ++j) {
+        TResultCell& c = r.Cells[j];
+        c.Kind = KindOf(static_cast<TResultField>(j));
+        if (c.Kind == TResultFieldKind::Text) {
+            c.Written = c.Text = row.Station;
+            continue;
+        }
+        const std::optional<double>& v = row.Values[j];
+        if (!v)
+            continue;
+        c.Written = FormatFixed(*v, kResultFieldDecimals[j], fmt);
+        if (!std::isfinite(*v)) {
+            c.Text = c.Written; // as the row text reads, which is no number
+            continue;
+        }
+        c.Value = *v;
+        ShowNumber(c, fmt);
+    }
+    return r;
+}
+
+TResultCells RowCells(const std::vector<std::string>& rows, const std::vector<TResultValues>* values, std::size_t i,
+                      const TNumberFormat& fmt)
+{
+    if (values && values->size() == rows.size())
+        return MakeResultCells((*values)[i], fmt);
+    return MakeResultCells(rows[i], fmt);
 }
 
 TSummaryLines MakeSummaryLines(const TSummaryResult& s, const TSummaryWording& w, const TNumberFormat& fmt)

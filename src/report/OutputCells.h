@@ -46,6 +46,13 @@ struct TResultCells {
 /// The cells of `row` (ComputationOutput.h), numbers read in `fmt`. Angles read as
 /// degree-minute-second text with the degree sign.
 TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt);
+/// The same cells from the computation's values: nothing is read back from text.
+TResultCells MakeResultCells(const TResultValues& row, const TNumberFormat& fmt);
+
+/// The cells of row `i` of an output's hand-off: from `values` when the computation handed them
+/// over beside the rows, else read from the row text.
+TResultCells RowCells(const std::vector<std::string>& rows, const std::vector<TResultValues>* values, std::size_t i,
+                      const TNumberFormat& fmt);
 
 /// How an output writes a summary number: FormatReportNumber's width, decimals and grouping.
 struct TNumberLayout {

@@ -68,22 +68,26 @@ void TPrintOutSpreadSheet::SetSummaryResult(const TSummaryResult& ASummary)
 
 void TPrintOutSpreadSheet::SetRowStrings(const std::vector<std::string>* FillS)
 {
+    SetRowStrings(FillS, nullptr);
+}
+
+void TPrintOutSpreadSheet::SetRowStrings(const std::vector<std::string>* FillS,
+                                         const std::vector<TResultValues>* values)
+{
     FStrings = FillS;
     const TPrintOutRows rows = Rows();
     for (int I = 0; I < rows.N; ++I)
-        WriteResultRow(I, (*FStrings)[static_cast<std::size_t>(I)]);
+        WriteResultRow(I, RowCells(*FStrings, values, static_cast<std::size_t>(I), NumberFormat()));
     Worksheet().WriteBorders({kColA, rows.Heading2(), kColN, rows.LastResult()}, TsCellBorders::All());
     SetPageLayout();
 }
 
-void TPrintOutSpreadSheet::WriteResultRow(int I, std::string_view text)
+void TPrintOutSpreadSheet::WriteResultRow(int I, const TResultCells& cells)
 {
     TsWorksheet& sheet = Worksheet();
-    const TNumberFormat& fmt = NumberFormat();
     const int row = Rows().FirstResult() + I;
     sheet.WriteBackgroundColor({kColA, row, kColN, row}, I % 2 == 0 ? CLEARGREEN : scWhite);
 
-    const TResultCells cells = MakeResultCells(text, fmt);
     for (std::size_t j = 0; j < cells.Count; ++j) {
         const TResultCell& c = cells.Cells[j];
         const int col = static_cast<int>(j) + 1; // the station name lands in B

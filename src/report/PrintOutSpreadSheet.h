@@ -6,6 +6,7 @@
 
 #include "model/Computation.h"
 #include "model/Records.h"
+#include "report/OutputCells.h"
 #include "sheet/writers/SpreadsheetWriter.h"
 #include "ui/TsTravWorkSheetGrid.h"
 
@@ -50,6 +51,9 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     /// format), writes the result lines and then the page layout. Call after SetSummaryResult;
     /// `FillS` must stay alive until the next fill.
     void SetRowStrings(const std::vector<std::string>* FillS);
+    /// The same, with the rows as numbers beside them (one per row; also borrowed), which the
+    /// table shows without reading the text back.
+    void SetRowStrings(const std::vector<std::string>* FillS, const std::vector<TResultValues>* values);
     /// Column widths, row heights, title block, project information, summary and heading.
     /// Call after SetRowStrings, which fixes N.
     void FillAndFormatHeaders();
@@ -68,7 +72,7 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
 
   private:
     int RowStringCount() const { return FStrings ? static_cast<int>(FStrings->size()) : 0; }
-    void WriteResultRow(int I, std::string_view text);
+    void WriteResultRow(int I, const TResultCells& cells);
 
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TUTMProjectionPacked FUTMProj;

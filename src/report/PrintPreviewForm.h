@@ -4,8 +4,8 @@
 // prints them. The main window fills the inputs, calls Preview() and shows it with exec().
 //
 //   form->FInfoHeader = ...; form->FSummary = ...; form->FUTMProj = ...;
-//   form->FRowStrs = &calc->FCalcStrs; form->FTravFile = path; form->FNumberFormat = fmt;
-//   form->Preview(); form->exec();
+//   form->FRowStrs = &calc->FCalcStrs; form->FRowValues = &calc->FCalcValues; form->FTravFile = path;
+//   form->FNumberFormat = fmt; form->Preview(); form->exec();
 
 #include "model/Computation.h"
 #include "report/DrawOptions.h"
@@ -56,9 +56,10 @@ class TPrintPreviewForm : public QDialog {
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TSummaryResult FSummary;
     TUTMProjectionPacked FUTMProj;
-    const std::vector<std::string>* FRowStrs = nullptr; ///< borrowed from the computation
-    QString FTravFile;                                  ///< the project's full path; names the print job
-    TNumberFormat FNumberFormat;                        ///< the format the rows were written in
+    const std::vector<std::string>* FRowStrs = nullptr;     ///< borrowed from the computation
+    const std::vector<TResultValues>* FRowValues = nullptr; ///< the same rows as numbers, borrowed
+    QString FTravFile;                                      ///< the project's full path; names the print job
+    TNumberFormat FNumberFormat;                            ///< the format the rows were written in
 
     /// Lays the report out anew and shows page 1.
     void Preview() { GeneratePages(); }

@@ -212,10 +212,9 @@ void TReportLayout::DrawTableHeaders()
     FY = ybot;
 }
 
-void TReportLayout::DrawRowFields(const std::string& row, int ytop, int ybot)
+void TReportLayout::DrawRowFields(const TResultCells& cells, int ytop, int ybot)
 {
     const TNumberFormat& fmt = FIn.FFormat;
-    const TResultCells cells = MakeResultCells(row, fmt);
     const auto edge = [&](std::size_t col) {
         DrawVertLine(BodyCell(col, ytop, ybot).Right, ytop, ybot, FOpts.FThickLine);
     };
@@ -280,7 +279,7 @@ void TReportLayout::DrawTableBodys()
         if (i % 2 == 0) // stations and links alternate, station first
             DrawRectAlignText(numCell, THAlign::Center, TVAlign::Center, QString::number(number++), font);
         DrawVertLine(numCell.Right, ytop, ybot, FOpts.FThickLine);
-        DrawRowFields(rows[i], ytop, ybot);
+        DrawRowFields(RowCells(rows, FIn.FRowValues, i, FIn.FFormat), ytop, ybot);
         FY += h;
         closed = FY < 0 || FY + h > B(); // the page break's own test: the next row goes to a new page
         if (closed)

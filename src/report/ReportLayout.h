@@ -12,6 +12,7 @@
 #include "model/Records.h"
 #include "report/DrawOptions.h"
 #include "report/Lmf.h"
+#include "report/OutputCells.h"
 
 #include <QString>
 
@@ -41,6 +42,7 @@ struct TReportInputs {
     TUTMProjectionPacked FUTMProj;
     const std::vector<std::string>* FRowStrs = nullptr;
     TNumberFormat FFormat; ///< the user's number format: rows are read and numbers written with it
+    const std::vector<TResultValues>* FRowValues = nullptr; ///< the rows as numbers, borrowed; may be null
 };
 
 struct TReportLayoutResult {
@@ -105,7 +107,7 @@ class TReportLayout {
     void DrawSummaryInfo();
     void DrawTableHeaders();
     void DrawTableBodys();
-    void DrawRowFields(const std::string& row, int ytop, int ybot);
+    void DrawRowFields(const TResultCells& cells, int ytop, int ybot);
     TLRect BodyCell(std::size_t col, int ytop, int ybot) const;
     TLRect HeadCell(std::size_t col, int ytop, int ybot) const;
 

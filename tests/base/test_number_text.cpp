@@ -195,6 +195,32 @@ TEST(Fixed, FastPathAgreesWithExactDigits)
     }
 }
 
+// The rounded value is the very double the written text reads as (so an output showing the value
+// shows what the text says), and writing it gives that text again; near ties and large values
+// included.
+TEST(Fixed, RoundedValueIsWhatTheTextReads)
+{
+    TXorShift next{0xD1B54A32D192ED03u};
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = static_cast<int>(next() % 16);
+        const double scale = std::pow(10.0, static_cast<double>(next() % 23) - 6);
+        double v = static_cast<double>(next() % 100000000) / 1e8 * scale;
+        if (i % 3 == 0)
+            v = (std::floor(v * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+        if (next() % 2)
+            v = -v;
+        const std::string text = FormatFixed(v, decimals);
+        double read = 0;
+        std::from_chars(text.data(), text.data() + text.size(), read);
+        const double rounded = RoundFixed(v, decimals);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded), std::bit_cast<std::uint64_t>(read))
+            << v << " with " << decimals << " reads " << text;
+        ASSERT_EQ(FormatFixed(rounded, decimals), text) << v << " with " << decimals;
+    }
+    EXPECT_TRUE(std::isnan(RoundFixed(NAN, 5)));
+    EXPECT_EQ(RoundFixed(-INFINITY, 5), -INFINITY);
+}
+
 // Short numbers are read without from_chars; they must give the very same double, sign of zero
 // included, with either separator.
 TEST(StrToFloat, ShortNumbersReadAsFromChars)

@@ -81,8 +81,10 @@ TEST(FormatAzimuth, AFullTurnIsWrittenAsZero)
                  {359.999985, 6, "359.999985"},
                  {180.25, 5, "180.25000"},
                  {0, 5, "0.00000"}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FormatAzimuth(c.degrees, c.decimals), c.text) << c.degrees;
+        EXPECT_EQ(RoundAzimuth(c.degrees, c.decimals), StrToFloatEx(c.text)) << "the value the text reads as";
+    }
     EXPECT_EQ(FormatAzimuth(12.5, 5, TNumberFormat{","}), "12,50000");
 }
 

@@ -45,6 +45,7 @@ inline TReportInputs InputsOf(const TraverseRun& run)
     in.FSummary = run.calc.FSummary;
     in.FUTMProj = run.calc.FUTMProj;
     in.FRowStrs = &run.calc.FCalcStrs;
+    in.FRowValues = &run.calc.FCalcValues;
     return in;
 }
 

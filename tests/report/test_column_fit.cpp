@@ -260,7 +260,7 @@ TEST_P(ColumnFitFormat, EveryTextOfTheComputationTableFits)
         g.SetUTMProjection(run->calc.FUTMProj);
         g.SetInfoHeader(Info());
         g.SetSummaryResult(run->calc.FSummary);
-        g.SetRowStrings(&run->calc.FCalcStrs);
+        g.SetRowStrings(&run->calc.FCalcStrs, &run->calc.FCalcValues);
         g.FillAndFormatHeaders();
         g.EndUpdate();
         const auto path = dir / (std::string(t.name) + "_" + fc.name + SpreadsheetFileExtension(fc.format));
@@ -322,6 +322,7 @@ TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
         excel.FUTMProj = run->calc.FUTMProj;
         excel.FSummary = run->calc.FSummary;
         excel.FRowStrs = &run->calc.FCalcStrs;
+        excel.FRowValues = &run->calc.FCalcValues;
         const TExcelResult r = excel.Execute();
         ASSERT_TRUE(r.Ok()) << r.Detail;
         ASSERT_EQ(opened.size(), 1u);

@@ -64,6 +64,7 @@ class ExcelExport : public ::testing::Test {
         FExport.FUTMProj = run.calc.FUTMProj;
         FExport.FSummary = run.calc.FSummary;
         FExport.FRowStrs = &run.calc.FCalcStrs;
+        FExport.FRowValues = &run.calc.FCalcValues;
     }
     TExcelApplication& App() { return dynamic_cast<TExcelApplication&>(*FRegistry.GetActiveOleObject(kExcelProgId)); }
     const TsWorksheet& Sheet() { return *App().Book(App().BookCount() - 1).ActiveSheet; }
@@ -350,6 +351,7 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
     FExport.FSummary = s;
     FExport.FUTMProj.SetApplyUTM(GetParam().utmMeanElev);
     FExport.FRowStrs = &rows;
+    FExport.FRowValues = nullptr; // rows made by hand come as text only
     const TExcelResult r = FExport.Execute();
     ASSERT_TRUE(r.Ok()) << r.Detail;
 
@@ -398,6 +400,7 @@ TEST_F(ExcelExport, ExactClosureOnTheGround)
     s.AngularCheck = s.LinearCheck = true;
     FExport.FSummary = s;
     FExport.FRowStrs = &rows;
+    FExport.FRowValues = nullptr; // rows made by hand come as text only
     const TExcelResult r = FExport.Execute();
     ASSERT_TRUE(r.Ok()) << r.Detail;
     EXPECT_EQ(Text(8, 2), "Sum observed distance = 400.000 m.");
@@ -440,6 +443,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         reg.Register(kExcelProgId, [noOpener] { return std::make_shared<TExcelApplication>(noOpener); });
         TExcelAutomation ex(reg);
         ex.FRowStrs = &run->calc.FCalcStrs;
+        ex.FRowValues = &run->calc.FCalcValues;
         ex.FSummary = run->calc.FSummary;
         ex.FFileName = "X.XLS";
         const TExcelResult r = ex.Execute(); // no opener: written but not shown
@@ -451,6 +455,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         const std::string_view angle = ParseResultRow(rows[2])[TResultField::ObservedAngle];
         rows[2].insert(static_cast<std::size_t>(angle.data() - rows[2].data()), "x");
         FExport.FRowStrs = &rows;
+        FExport.FRowValues = nullptr; // rows made by hand come as text only
         const TExcelResult r = FExport.Execute();
         EXPECT_EQ(r.Error, TExcelError::BadRow);
         EXPECT_NE(r.Detail.find("x"), std::string::npos);

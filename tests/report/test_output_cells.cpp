@@ -2,6 +2,7 @@
 // and the fields that are no number, which the outputs either show as they stand (the table) or
 // refuse with the field's text (the report, the Excel export).
 
+#include "model/computation_fixture.h"
 #include "report/OutputCells.h"
 #include "report/ReportText.h"
 
@@ -44,6 +45,41 @@ TEST(ResultCells, AFieldThatIsNoNumber)
         EXPECT_NE(std::string(e.what()).find("\"ninety\""), std::string::npos) << e.what();
     }
     EXPECT_THROW((void)c[TResultField::North].NumberText({}), EConvertError);
+}
+
+// The outputs take a computation's rows as numbers; they must show exactly what reading its row
+// text gives, field by field, in either number format.
+TEST(ResultCells, ValuesShowWhatTheRowTextReads)
+{
+    test::UtmOptions utm;
+    utm.apply = true;
+    utm.meanElev = true;
+    utm.elevation = 1234.5;
+    for (const test::UtmOptions& options : {test::UtmOptions{}, utm}) {
+        const auto run = test::Compute(test::kWorkedExample, options, false);
+        const TComputation& calc = run->calc;
+        ASSERT_EQ(calc.FCalcValues.size(), calc.FCalcStrs.size());
+        ASSERT_FALSE(calc.FCalcStrs.empty());
+        for (const TNumberFormat& fmt : {TNumberFormat{"."}, TNumberFormat{","}}) {
+            for (std::size_t i = 0; i < calc.FCalcStrs.size(); ++i) {
+                const TResultCells text = MakeResultCells(calc.FCalcStrs[i], fmt);
+                const TResultCells values = MakeResultCells(calc.FCalcValues[i], fmt);
+                ASSERT_EQ(values.Count, text.Count);
+                for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
+                    const TResultCell& a = values.Cells[f];
+                    const TResultCell& b = text.Cells[f];
+                    const std::string where = "row " + std::to_string(i) + " field " + std::to_string(f);
+                    EXPECT_EQ(a.Kind, b.Kind) << where;
+                    if (fmt.DecimalSeparator == calc.FFormat.DecimalSeparator) // the row's own format
+                        EXPECT_EQ(a.Written, b.Written) << where;
+                    EXPECT_EQ(a.Text, b.Text) << where;
+                    EXPECT_EQ(a.Value, b.Value) << where;
+                    EXPECT_EQ(a.Decimals, b.Decimals) << where;
+                    EXPECT_EQ(a.Grouped, b.Grouped) << where;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

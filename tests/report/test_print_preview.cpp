@@ -65,6 +65,7 @@ struct PreviewFixture : ::testing::Test {
         form->FSummary = run->calc.FSummary;
         form->FUTMProj = run->calc.FUTMProj;
         form->FRowStrs = &run->calc.FCalcStrs;
+        form->FRowValues = &run->calc.FCalcValues;
         form->FTravFile = QStringLiteral("/data/projects/canal.trv");
         form->Preview();
         form->show();
@@ -272,6 +273,7 @@ TEST_F(PreviewFixture, WindowIsItsDesignedHeightWithTheStatusBarAndShorterWithou
     EXPECT_EQ(form->size(), QSize(954, 689)) << "several pages: the designed size";
     run = Compute(FixtureLines("worked_example.txt"), {}, false);
     form->FRowStrs = &run->calc.FCalcStrs;
+    form->FRowValues = &run->calc.FCalcValues;
     form->Preview();
     EXPECT_EQ(form->size(), QSize(954, 689 - 25));
 }
@@ -504,6 +506,7 @@ TEST_F(PreviewFixture, CancelledPageSetupChangesNothingNowNorAfterARestart)
     form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
     form->SetPrinter(printer.get());
     form->FRowStrs = &run->calc.FCalcStrs;
+    form->FRowValues = &run->calc.FCalcValues;
     form->Preview();
     form->show();
     const PdfPages pdf = PrintThroughTheDialog(*this, "cancelled_restart");
@@ -610,6 +613,7 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
     TPrintPreviewForm form(nullptr, dir.path());
     form.FRowStrs = &run->calc.FCalcStrs;
+    form.FRowValues = &run->calc.FCalcValues;
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());
     EXPECT_TRUE(QFile::exists(file));
@@ -704,6 +708,7 @@ TEST(PrinterSetup, OnlyPrintingAsksBeforeOverwritingAFile)
     TPrintPreviewForm form(nullptr, dir.path());
     form.SetPrinter(&printer);
     form.FRowStrs = &run->calc.FCalcStrs;
+    form.FRowValues = &run->calc.FCalcValues;
     form.Preview();
     struct TPress {
         QMessageBox::StandardButton answer;

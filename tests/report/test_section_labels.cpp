@@ -263,6 +263,7 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         form.FSummary = s;
         form.FUTMProj = run->calc.FUTMProj;
         form.FRowStrs = &run->calc.FCalcStrs;
+        form.FRowValues = &run->calc.FCalcValues;
         form.FTravFile = QStringLiteral("worked.trv");
         form.Preview();
         ASSERT_TRUE(form.DoPrint().Ok());
@@ -309,6 +310,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     form.FSummary = run->calc.FSummary;
     form.FUTMProj = run->calc.FUTMProj;
     form.FRowStrs = &run->calc.FCalcStrs;
+    form.FRowValues = &run->calc.FCalcValues;
     form.FTravFile = QStringLiteral("side_shot.trv");
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());
@@ -322,7 +324,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     g.SetUTMProjection(run->calc.FUTMProj);
     g.SetInfoHeader({});
     g.SetSummaryResult(run->calc.FSummary);
-    g.SetRowStrings(&run->calc.FCalcStrs);
+    g.SetRowStrings(&run->calc.FCalcStrs, &run->calc.FCalcValues);
     g.FillAndFormatHeaders();
     g.EndUpdate();
     g.grab().save(QStringLiteral("/tmp/vm_table_side_shot.png")); // to look at

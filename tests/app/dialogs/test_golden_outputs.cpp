@@ -212,7 +212,7 @@ TShown TableShows(const TRun& run)
     g.SetUTMProjection(run.calc.FUTMProj);
     g.SetInfoHeader(run.calc.FInfoHeader);
     g.SetSummaryResult(run.calc.FSummary);
-    g.SetRowStrings(&run.calc.FCalcStrs);
+    g.SetRowStrings(&run.calc.FCalcStrs, &run.calc.FCalcValues);
     g.FillAndFormatHeaders();
     g.EndUpdate();
     const TsWorksheet& sheet = g.Worksheet();
@@ -262,6 +262,7 @@ std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, s
     form.FSummary = run.calc.FSummary;
     form.FUTMProj = run.calc.FUTMProj;
     form.FRowStrs = &run.calc.FCalcStrs;
+    form.FRowValues = &run.calc.FCalcValues;
     form.FTravFile = QString::fromStdString(run.name + ".trv");
     form.Preview();
     EXPECT_TRUE(form.DoPrint().Ok());
@@ -330,6 +331,7 @@ std::optional<TShown> ExcelShows(const TRun& run)
     ex.FUTMProj = run.calc.FUTMProj;
     ex.FSummary = run.calc.FSummary;
     ex.FRowStrs = &run.calc.FCalcStrs;
+    ex.FRowValues = &run.calc.FCalcValues;
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
     EXPECT_EQ(opened->size(), 1u);
