@@ -94,14 +94,15 @@ TVornakelMaxInfoHeaderPackedEx MakeInfo()
 
 /// The main window's calling order after Compute.
 void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm, const TVornakelMaxInfoHeaderPackedEx& info,
-          const TSummaryResult& summary, const std::vector<std::string>* rows)
+          const TSummaryResult& summary, const std::vector<std::string>* rows,
+          const std::vector<TResultValues>* values = nullptr)
 {
     g.ClearContents();
     g.BeginUpdate();
     g.SetUTMProjection(utm);
     g.SetInfoHeader(info);
     g.SetSummaryResult(summary);
-    g.SetRowStrings(rows);
+    g.SetRowStrings(rows, values);
     g.FillAndFormatHeaders();
     g.EndUpdate();
 }
@@ -401,7 +402,7 @@ TEST(PrintOutSheet, ExactClosureOnTheGround)
     TPrintOutSpreadSheet g(nullptr);
     TUTMProjectionPacked ground;
     ground.SetConstantScaleFactor(0.9996); // typed once, not used on the ground
-    Fill(g, ground, MakeInfo(), run->calc.FSummary, &run->calc.FCalcStrs);
+    Fill(g, ground, MakeInfo(), run->calc.FSummary, &run->calc.FCalcStrs, &run->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.ReadAsText(7, 6), "Combined Scale Factor = 1.00000000");
     EXPECT_EQ(sh.ReadAsText(0, 7), "Sum Observed Distance =  400.000 m.");
@@ -438,7 +439,7 @@ TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
     ASSERT_TRUE(w->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
     g.resize(1180, 560);
-    Fill(g, w->calc.FUTMProj, MakeInfo(), w->calc.FSummary, &w->calc.FCalcStrs);
+    Fill(g, w->calc.FUTMProj, MakeInfo(), w->calc.FSummary, &w->calc.FCalcStrs, &w->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     // Row of station C (the third station) and of the line B-C.
     EXPECT_EQ(sh.ReadAsText(0, 16), "3");
