@@ -264,14 +264,28 @@ template <class Decimals> char* WriteScaled(char* p, std::uint64_t n, Decimals d
 
 template <int D> using Places = std::integral_constant<int, D>;
 
-} // namespace
+/// The double the text of `n` scaled units reads as: n < 4e15 and the scale are exact doubles,
+/// so the quotient is correctly rounded.
+inline double ScaledValue(std::uint64_t n, double scale, bool negative)
+{
+    if (n == 0)
+        return 0.0;
+    const double r = static_cast<double>(n) / scale;
+    return negative ? -r : r;
+}
 
-char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt)
+/// What FormatFixed's text of `value` reads back as, by reading it (near ties, large values).
+double ReadBackFixed(double value, int decimals);
+
+[[gnu::always_inline]] inline char* FormatFixedImpl(char* out, double value, int decimals, const TNumberFormat& fmt,
+                                                    double* roundedOut)
 {
     if (decimals < 0)
         decimals = 0;
     const std::string_view sep = fmt.DecimalSeparator.empty() ? std::string_view(".") : fmt.DecimalSeparator;
     if (!std::isfinite(value)) {
+        if (roundedOut)
+            *roundedOut = value;
         const std::string_view t = std::isnan(value) ? "NaN" : value < 0 ? "-INF" : "INF";
         return std::copy(t.begin(), t.end(), out);
     }
@@ -283,6 +297,8 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
         decimals <= 15 ? RoundScaledClearOfTie(mag, kPow10[static_cast<std::size_t>(decimals)]) : std::nullopt;
     if (rounded) {
         const std::uint64_t n = *rounded;
+        if (roundedOut)
+            *roundedOut = ScaledValue(n, kPow10[static_cast<std::size_t>(decimals)], negative);
         char* p = out;
         if (negative && n != 0)
             *p++ = '-';
@@ -326,7 +342,30 @@ char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& 
     }
     std::string text;
     AppendScaledDigits(text, digits, decimals, negative, fmt);
+    if (roundedOut)
+        *roundedOut = ReadBackFixed(value, decimals);
     return std::copy(text.begin(), text.end(), out);
+}
+
+double ReadBackFixed(double value, int decimals)
+{
+    std::string text;
+    AppendFixed(text, value, decimals);
+    double r = 0;
+    std::from_chars(text.data(), text.data() + text.size(), r);
+    return r + 0.0;
+}
+
+} // namespace
+
+char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt)
+{
+    return FormatFixedImpl(out, value, decimals, fmt, nullptr);
+}
+
+char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt, double& rounded)
+{
+    return FormatFixedImpl(out, value, decimals, fmt, &rounded);
 }
 
 double RoundFixed(double value, int decimals)
@@ -337,20 +376,10 @@ double RoundFixed(double value, int decimals)
         return value;
     if (decimals <= 15) {
         const double scale = kPow10[static_cast<std::size_t>(decimals)];
-        if (const auto n = RoundScaledClearOfTie(std::fabs(value), scale)) {
-            if (*n == 0)
-                return 0.0;
-            // n < 4e15 and the scale are exact doubles, so the quotient is the double the text denotes.
-            const double r = static_cast<double>(*n) / scale;
-            return std::signbit(value) ? -r : r;
-        }
+        if (const auto n = RoundScaledClearOfTie(std::fabs(value), scale))
+            return ScaledValue(*n, scale, std::signbit(value));
     }
-    // Near ties and large values: read back the text FormatFixed writes.
-    std::string text;
-    AppendFixed(text, value, decimals);
-    double r = 0;
-    std::from_chars(text.data(), text.data() + text.size(), r);
-    return r + 0.0;
+    return ReadBackFixed(value, decimals);
 }
 
 void AppendFixed(std::string& out, double value, int decimals, const TNumberFormat& fmt)

@@ -61,6 +61,8 @@ constexpr std::size_t FixedTextCapacity(int decimals, std::size_t separatorBytes
 /// Same as FormatFixed, written at `out`, which must have FixedTextCapacity bytes of room;
 /// returns the end of the text.
 char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt = {});
+/// The same, setting `rounded` to RoundFixed(value, decimals): text and value from one rounding.
+char* FormatFixedTo(char* out, double value, int decimals, const TNumberFormat& fmt, double& rounded);
 
 /// `mag` x `scale` rounded to an integer, when that product is below 4e15 and not within 1e-9
 /// of a rounding tie; nullopt otherwise (the caller then works from the exact decimal digits).

@@ -57,7 +57,13 @@ void TComputation::BuildCalcStrings()
             p = FormatFixedTo(p, rounded, kResultFieldDecimals[FieldIndex(f)], FFormat);
             *p++ = '\t';
         };
-        auto number = [&](TResultField f, double v) { write(f, RoundFixed(v, kResultFieldDecimals[FieldIndex(f)])); };
+        auto number = [&](TResultField f, double v) {
+            to(f);
+            double rounded = 0;
+            p = FormatFixedTo(p, v, kResultFieldDecimals[FieldIndex(f)], FFormat, rounded);
+            values.Values[FieldIndex(f)] = rounded;
+            *p++ = '\t';
+        };
 
         if (s) {
             to(TResultField::Station);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <locale>
 #include <string>
+#include <string_view>
 
 using namespace vm;
 
@@ -216,6 +218,11 @@ TEST(Fixed, RoundedValueIsWhatTheTextReads)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded), std::bit_cast<std::uint64_t>(read))
             << v << " with " << decimals << " reads " << text;
         ASSERT_EQ(FormatFixed(rounded, decimals), text) << v << " with " << decimals;
+        std::array<char, FixedTextCapacity(15, 1)> buf;
+        double written = 0;
+        const char* end = FormatFixedTo(buf.data(), v, decimals, {}, written);
+        ASSERT_EQ(std::string_view(buf.data(), static_cast<std::size_t>(end - buf.data())), text);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(written), std::bit_cast<std::uint64_t>(read)) << v;
     }
     EXPECT_TRUE(std::isnan(RoundFixed(NAN, 5)));
     EXPECT_EQ(RoundFixed(-INFINITY, 5), -INFINITY);
