@@ -50,13 +50,7 @@ void TComputation::BuildCalcStrings()
                 *p++ = '\t';
             next = f + 1;
         };
-        // The text is written from the rounded value, so the two read the same.
-        auto write = [&](TResultField f, double rounded) {
-            to(f);
-            values.Values[FieldIndex(f)] = rounded;
-            p = FormatFixedTo(p, rounded, kResultFieldDecimals[FieldIndex(f)], FFormat);
-            *p++ = '\t';
-        };
+        // The value kept is the one its text reads as.
         auto number = [&](TResultField f, double v) {
             to(f);
             double rounded = 0;
@@ -82,9 +76,10 @@ void TComputation::BuildCalcStrings()
                 number(TResultField::East, s->FAdjCoord.East);
             }
         } else if (const TCalcLink* l = FCalcList->Link(i)) {
+            // A full turn reads 0; rounding that value again leaves it as it is.
             if (l->FFShowAzimuth)
-                write(TResultField::Azimuth,
-                      RoundAzimuth(l->FdAdjAzi, kResultFieldDecimals[FieldIndex(TResultField::Azimuth)]));
+                number(TResultField::Azimuth,
+                       RoundAzimuth(l->FdAdjAzi, kResultFieldDecimals[FieldIndex(TResultField::Azimuth)]));
             if (l->FFShowHozDist && l->FdObsHozDist != 0)
                 number(TResultField::ObservedDistance, l->FdObsHozDist);
             if (l->FFShowHozDist && l->FFUseHozDist && utm)
