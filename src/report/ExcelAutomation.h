@@ -56,13 +56,18 @@ class TExcelAutomation {
     std::vector<std::string> FAszCols; ///< the twelve table headings, lines split by "\r"
     bool FExcelRun = false;
     automation::TAutoObjectRef FExcelApp;
-    const std::vector<std::string>* FRowStrs = nullptr;     ///< the result rows, borrowed
-    const std::vector<TResultValues>* FRowValues = nullptr; ///< the same rows as numbers, borrowed
     automation::TAutoObjectRef FSheet;
     automation::TAutoObjectRef FWorkbook;
     std::string FFileName;                  ///< shown in Excel's caption ("TRAV1.XLS")
     std::string FAppTitle = "Vornakel Max"; ///< the application's title, in the caption
     TNumberFormat FNumberFormat;            ///< the format the result rows were written in
+    /// The result rows and the same rows as numbers, both borrowed. Set together, so new rows
+    /// never show old numbers; rows alone are read as their text.
+    void SetRows(const std::vector<std::string>* rows, const std::vector<TResultValues>* values = nullptr)
+    {
+        FRowStrs = rows;
+        FRowValues = values;
+    }
 
     /// The whole export. Never throws: a failure comes back with its reason, and the
     /// references to Excel are released either way (what was written stays in Excel).
@@ -86,6 +91,8 @@ class TExcelAutomation {
     static std::u16string StrToWideStr(std::string_view AString);
 
   private:
+    const std::vector<std::string>* FRowStrs = nullptr;
+    const std::vector<TResultValues>* FRowValues = nullptr;
     automation::TAutoObjectRef Cell(std::int32_t row, std::int32_t col) const;
     automation::TAutoObjectRef Range(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) const;
     void SetCell(std::int32_t row, std::int32_t col, const std::u16string& text) const;

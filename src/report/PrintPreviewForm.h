@@ -4,7 +4,7 @@
 // prints them. The main window fills the inputs, calls Preview() and shows it with exec().
 //
 //   form->FInfoHeader = ...; form->FSummary = ...; form->FUTMProj = ...;
-//   form->FRowStrs = &calc->FCalcStrs; form->FRowValues = &calc->FCalcValues; form->FTravFile = path;
+//   form->SetRows(&calc->FCalcStrs, &calc->FCalcValues); form->FTravFile = path;
 //   form->FNumberFormat = fmt; form->Preview(); form->exec();
 
 #include "model/Computation.h"
@@ -56,10 +56,15 @@ class TPrintPreviewForm : public QDialog {
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TSummaryResult FSummary;
     TUTMProjectionPacked FUTMProj;
-    const std::vector<std::string>* FRowStrs = nullptr;     ///< borrowed from the computation
-    const std::vector<TResultValues>* FRowValues = nullptr; ///< the same rows as numbers, borrowed
-    QString FTravFile;                                      ///< the project's full path; names the print job
-    TNumberFormat FNumberFormat;                            ///< the format the rows were written in
+    QString FTravFile;           ///< the project's full path; names the print job
+    TNumberFormat FNumberFormat; ///< the format the rows were written in
+    /// The result rows and the same rows as numbers, both borrowed from the computation. Set
+    /// together, so new rows never show old numbers; rows alone are read as their text.
+    void SetRows(const std::vector<std::string>* rows, const std::vector<TResultValues>* values = nullptr)
+    {
+        FRowStrs = rows;
+        FRowValues = values;
+    }
 
     /// Lays the report out anew and shows page 1.
     void Preview() { GeneratePages(); }
@@ -109,6 +114,8 @@ class TPrintPreviewForm : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    const std::vector<std::string>* FRowStrs = nullptr;
+    const std::vector<TResultValues>* FRowValues = nullptr;
     void mniScaleClick(int index);
     void tbtPageSetupClick();
     void tbtPrinterSetupDialogClick();

@@ -321,8 +321,7 @@ TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
         excel.FInfoHeader = Info();
         excel.FUTMProj = run->calc.FUTMProj;
         excel.FSummary = run->calc.FSummary;
-        excel.FRowStrs = &run->calc.FCalcStrs;
-        excel.FRowValues = &run->calc.FCalcValues;
+        excel.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
         const TExcelResult r = excel.Execute();
         ASSERT_TRUE(r.Ok()) << r.Detail;
         ASSERT_EQ(opened.size(), 1u);

@@ -63,8 +63,7 @@ class ExcelExport : public ::testing::Test {
         FExport.FInfoHeader = run.calc.FInfoHeader;
         FExport.FUTMProj = run.calc.FUTMProj;
         FExport.FSummary = run.calc.FSummary;
-        FExport.FRowStrs = &run.calc.FCalcStrs;
-        FExport.FRowValues = &run.calc.FCalcValues;
+        FExport.SetRows(&run.calc.FCalcStrs, &run.calc.FCalcValues);
     }
     TExcelApplication& App() { return dynamic_cast<TExcelApplication&>(*FRegistry.GetActiveOleObject(kExcelProgId)); }
     const TsWorksheet& Sheet() { return *App().Book(App().BookCount() - 1).ActiveSheet; }
@@ -350,8 +349,7 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
     s.LinearCheck = true;
     FExport.FSummary = s;
     FExport.FUTMProj.SetApplyUTM(GetParam().utmMeanElev);
-    FExport.FRowStrs = &rows;
-    FExport.FRowValues = nullptr; // rows made by hand come as text only
+    FExport.SetRows(&rows);
     const TExcelResult r = FExport.Execute();
     ASSERT_TRUE(r.Ok()) << r.Detail;
 
@@ -399,8 +397,7 @@ TEST_F(ExcelExport, ExactClosureOnTheGround)
     s.SumOfGridDist = 399.9;
     s.AngularCheck = s.LinearCheck = true;
     FExport.FSummary = s;
-    FExport.FRowStrs = &rows;
-    FExport.FRowValues = nullptr; // rows made by hand come as text only
+    FExport.SetRows(&rows);
     const TExcelResult r = FExport.Execute();
     ASSERT_TRUE(r.Ok()) << r.Detail;
     EXPECT_EQ(Text(8, 2), "Sum observed distance = 400.000 m.");
@@ -411,7 +408,7 @@ TEST_F(ExcelExport, ExactClosureOnTheGround)
 
 TEST_F(ExcelExport, NoRowsStyleNothingBelowTheHeading)
 {
-    FExport.FRowStrs = nullptr;
+    FExport.SetRows(nullptr);
     ASSERT_TRUE(FExport.Execute().Ok());
     EXPECT_EQ(App().StyleAt(0, 12, 1), "TableHeader") << "the heading keeps its style";
     EXPECT_EQ(App().StyleAt(0, 13, 1), "");
@@ -442,8 +439,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         noOpener.TempRoot = FRoot;
         reg.Register(kExcelProgId, [noOpener] { return std::make_shared<TExcelApplication>(noOpener); });
         TExcelAutomation ex(reg);
-        ex.FRowStrs = &run->calc.FCalcStrs;
-        ex.FRowValues = &run->calc.FCalcValues;
+        ex.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
         ex.FSummary = run->calc.FSummary;
         ex.FFileName = "X.XLS";
         const TExcelResult r = ex.Execute(); // no opener: written but not shown
@@ -454,8 +450,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         std::vector<std::string> rows = run->calc.FCalcStrs;
         const std::string_view angle = ParseResultRow(rows[2])[TResultField::ObservedAngle];
         rows[2].insert(static_cast<std::size_t>(angle.data() - rows[2].data()), "x");
-        FExport.FRowStrs = &rows;
-        FExport.FRowValues = nullptr; // rows made by hand come as text only
+        FExport.SetRows(&rows);
         const TExcelResult r = FExport.Execute();
         EXPECT_EQ(r.Error, TExcelError::BadRow);
         EXPECT_NE(r.Detail.find("x"), std::string::npos);

@@ -64,8 +64,7 @@ struct PreviewFixture : ::testing::Test {
         form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
         form->FSummary = run->calc.FSummary;
         form->FUTMProj = run->calc.FUTMProj;
-        form->FRowStrs = &run->calc.FCalcStrs;
-        form->FRowValues = &run->calc.FCalcValues;
+        form->SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
         form->FTravFile = QStringLiteral("/data/projects/canal.trv");
         form->Preview();
         form->show();
@@ -257,7 +256,7 @@ TEST_F(PreviewFixture, LayoutErrorsAreShownAndThePagesKept)
     printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
     form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
     form->SetPrinter(printer.get());
-    form->FRowStrs = &rows;
+    form->SetRows(&rows);
     form->Preview();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("ninety")));
@@ -272,8 +271,7 @@ TEST_F(PreviewFixture, WindowIsItsDesignedHeightWithTheStatusBarAndShorterWithou
     Open(LongTraverseLines(999));
     EXPECT_EQ(form->size(), QSize(954, 689)) << "several pages: the designed size";
     run = Compute(FixtureLines("worked_example.txt"), {}, false);
-    form->FRowStrs = &run->calc.FCalcStrs;
-    form->FRowValues = &run->calc.FCalcValues;
+    form->SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
     form->Preview();
     EXPECT_EQ(form->size(), QSize(954, 689 - 25));
 }
@@ -505,8 +503,7 @@ TEST_F(PreviewFixture, CancelledPageSetupChangesNothingNowNorAfterARestart)
     printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
     form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
     form->SetPrinter(printer.get());
-    form->FRowStrs = &run->calc.FCalcStrs;
-    form->FRowValues = &run->calc.FCalcValues;
+    form->SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
     form->Preview();
     form->show();
     const PdfPages pdf = PrintThroughTheDialog(*this, "cancelled_restart");
@@ -612,8 +609,7 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     // The preview lays out for and prints on that printer.
     const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
     TPrintPreviewForm form(nullptr, dir.path());
-    form.FRowStrs = &run->calc.FCalcStrs;
-    form.FRowValues = &run->calc.FCalcValues;
+    form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());
     EXPECT_TRUE(QFile::exists(file));
@@ -707,8 +703,7 @@ TEST(PrinterSetup, OnlyPrintingAsksBeforeOverwritingAFile)
     const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
     TPrintPreviewForm form(nullptr, dir.path());
     form.SetPrinter(&printer);
-    form.FRowStrs = &run->calc.FCalcStrs;
-    form.FRowValues = &run->calc.FCalcValues;
+    form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
     form.Preview();
     struct TPress {
         QMessageBox::StandardButton answer;

@@ -80,7 +80,7 @@ template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vect
     TExcelAutomation ex(registry);
     ex.FFileName = "LABELS.XLS";
     ex.FSummary = s;
-    ex.FRowStrs = &rows;
+    ex.SetRows(&rows);
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
     auto& app = dynamic_cast<TExcelApplication&>(*registry.GetActiveOleObject(kExcelProgId));
@@ -262,8 +262,7 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         form.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
         form.FSummary = s;
         form.FUTMProj = run->calc.FUTMProj;
-        form.FRowStrs = &run->calc.FCalcStrs;
-        form.FRowValues = &run->calc.FCalcValues;
+        form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
         form.FTravFile = QStringLiteral("worked.trv");
         form.Preview();
         ASSERT_TRUE(form.DoPrint().Ok());
@@ -309,8 +308,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     form.SetPrinter(&printer);
     form.FSummary = run->calc.FSummary;
     form.FUTMProj = run->calc.FUTMProj;
-    form.FRowStrs = &run->calc.FCalcStrs;
-    form.FRowValues = &run->calc.FCalcValues;
+    form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
     form.FTravFile = QStringLiteral("side_shot.trv");
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());

@@ -261,8 +261,7 @@ std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, s
     form.FInfoHeader = run.calc.FInfoHeader;
     form.FSummary = run.calc.FSummary;
     form.FUTMProj = run.calc.FUTMProj;
-    form.FRowStrs = &run.calc.FCalcStrs;
-    form.FRowValues = &run.calc.FCalcValues;
+    form.SetRows(&run.calc.FCalcStrs, &run.calc.FCalcValues);
     form.FTravFile = QString::fromStdString(run.name + ".trv");
     form.Preview();
     EXPECT_TRUE(form.DoPrint().Ok());
@@ -330,8 +329,7 @@ std::optional<TShown> ExcelShows(const TRun& run)
     ex.FInfoHeader = run.calc.FInfoHeader;
     ex.FUTMProj = run.calc.FUTMProj;
     ex.FSummary = run.calc.FSummary;
-    ex.FRowStrs = &run.calc.FCalcStrs;
-    ex.FRowValues = &run.calc.FCalcValues;
+    ex.SetRows(&run.calc.FCalcStrs, &run.calc.FCalcValues);
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
     EXPECT_EQ(opened->size(), 1u);
