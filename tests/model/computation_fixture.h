@@ -74,4 +74,19 @@ inline const std::vector<std::string> kWorkedExample = {
     "D\t90.0000\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200",
 };
 
+/// A project header with every field filled, as the outputs' headers show it.
+inline TVornakelMaxInfoHeaderPackedEx FilledProjectInfo()
+{
+    using F = TVornakelMaxInfoHeaderPackedEx;
+    F info;
+    info.SetUtf8(F::szProjectName, "Canal survey");
+    info.SetUtf8(F::szOrganization, "Survey Section 4");
+    info.SetUtf8(F::szLocation, "Km 12");
+    info.SetUtf8(F::szLoopNo, "7");
+    info.SetUtf8(F::szTraverseDate, "2024-05-01");
+    info.SetUtf8(F::szStartStation, "A");
+    info.SetUtf8(F::szStopStation, "E");
+    return info;
+}
+
 } // namespace vm::test

@@ -88,20 +88,6 @@ std::vector<TTraverse> Traverses()
             {"long", LongUtmTraverse(), utm}};
 }
 
-TVornakelMaxInfoHeaderPackedEx Info()
-{
-    using F = TVornakelMaxInfoHeaderPackedEx;
-    F info;
-    info.SetUtf8(F::szProjectName, "Canal survey");
-    info.SetUtf8(F::szOrganization, "Survey Section 4");
-    info.SetUtf8(F::szLocation, "Km 12");
-    info.SetUtf8(F::szLoopNo, "7");
-    info.SetUtf8(F::szTraverseDate, "2024-05-01");
-    info.SetUtf8(F::szStartStation, "A");
-    info.SetUtf8(F::szStopStation, "E");
-    return info;
-}
-
 /// A number as the number formats of these files show it ("0", "0.00", "#,##0.000", ...).
 std::string Shown(double v, const std::string& format)
 {
@@ -258,7 +244,7 @@ TEST_P(ColumnFitFormat, EveryTextOfTheComputationTableFits)
         g.ClearContents();
         g.BeginUpdate();
         g.SetUTMProjection(run->calc.FUTMProj);
-        g.SetInfoHeader(Info());
+        g.SetInfoHeader(test::FilledProjectInfo());
         g.SetSummaryResult(run->calc.FSummary);
         g.SetRowStrings(&run->calc.FCalcStrs, &run->calc.FCalcValues);
         g.FillAndFormatHeaders();
@@ -318,7 +304,7 @@ TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
         automation::RegisterExcelStandIn(registry, o);
         TExcelAutomation excel(registry);
         excel.FFileName = std::string(t.name) + ".XLS";
-        excel.FInfoHeader = Info();
+        excel.FInfoHeader = test::FilledProjectInfo();
         excel.FUTMProj = run->calc.FUTMProj;
         excel.FSummary = run->calc.FSummary;
         excel.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);

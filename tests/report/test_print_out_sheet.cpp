@@ -78,20 +78,6 @@ TUTMProjectionPacked MakeUtm(TUtmMode mode)
     return u;
 }
 
-TVornakelMaxInfoHeaderPackedEx MakeInfo()
-{
-    using F = TVornakelMaxInfoHeaderPackedEx;
-    F info;
-    info.SetUtf8(F::szProjectName, "Canal survey");
-    info.SetUtf8(F::szOrganization, "Survey Section 4");
-    info.SetUtf8(F::szLocation, "Km 12");
-    info.SetUtf8(F::szLoopNo, "7");
-    info.SetUtf8(F::szTraverseDate, "2024-05-01");
-    info.SetUtf8(F::szStartStation, "A");
-    info.SetUtf8(F::szStopStation, "E");
-    return info;
-}
-
 /// The main window's calling order after Compute.
 void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm, const TVornakelMaxInfoHeaderPackedEx& info,
           const TSummaryResult& summary, const std::vector<std::string>* rows,
@@ -122,7 +108,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
     const TContentCase& tc = GetParam();
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
-    Fill(g, MakeUtm(tc.utm), MakeInfo(), MakeSummary(tc.S), &rows);
+    Fill(g, MakeUtm(tc.utm), test::FilledProjectInfo(), MakeSummary(tc.S), &rows);
     const TsWorksheet& sh = g.Worksheet();
     const int S = std::max(tc.S, 1); // without a section one line says no angle was checked
     const auto text = [&](int c, int r1) { return sh.ReadAsText(c, r1 - 1); }; // r1: sheet row from 1
@@ -335,7 +321,7 @@ TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen)
     ASSERT_EQ(ComputeRatio(), 1.5);
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
-    Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), MakeSummary(1), &rows);
+    Fill(g, MakeUtm(TUtmMode::None), test::FilledProjectInfo(), MakeSummary(1), &rows);
     // F holds the three-digit azimuth 179°59'56.7": wide enough for it in DejaVu Sans.
     const double widths[] = {40, 85, 85, 45, 85, 89, 80, 80, 70, 70, 65, 65, 100, 100, 2};
     for (int c = 0; c < 15; ++c)
@@ -347,7 +333,7 @@ TEST(PrintOutSheet, LongTextsAreWrittenWhole)
     // Rows and project texts used to be cut at 255 bytes: the last fields and the end of a long
     // project name vanished.
     using F = TVornakelMaxInfoHeaderPackedEx;
-    TVornakelMaxInfoHeaderPackedEx info = MakeInfo();
+    TVornakelMaxInfoHeaderPackedEx info = test::FilledProjectInfo();
     const std::string longName = std::string(200, 'P') + "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99" + std::string(100, 'Q');
     info.SetUtf8(F::szProjectName, longName);
     std::vector<std::string> rows = SyntheticRows();
@@ -363,7 +349,7 @@ TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary)
 {
     TPrintOutSpreadSheet g(nullptr);
     const std::vector<std::string> none;
-    Fill(g, MakeUtm(TUtmMode::None), MakeInfo(), TSummaryResult{}, &none);
+    Fill(g, MakeUtm(TUtmMode::None), test::FilledProjectInfo(), TSummaryResult{}, &none);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.RowCount(), 13);
     // No result checked nothing.
@@ -383,7 +369,7 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary)
     std::vector<std::string> rows = {"A\t90,00278\t-3,33333\t90,00185\t\t\t\t\t\t\t\t1000,5\t2000,25\t"};
     TSummaryResult s = MakeSummary(1);
     s.NumberOfStation = 1;
-    Fill(g, MakeUtm(TUtmMode::ConstantFactor), MakeInfo(), s, &rows);
+    Fill(g, MakeUtm(TUtmMode::ConstantFactor), test::FilledProjectInfo(), s, &rows);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(*sh.FindCell(12, 12)->Number(), 1000.5);
     EXPECT_EQ(sh.ReadAsText(2, 12), "90\xC2\xB0"
@@ -402,7 +388,7 @@ TEST(PrintOutSheet, ExactClosureOnTheGround)
     TPrintOutSpreadSheet g(nullptr);
     TUTMProjectionPacked ground;
     ground.SetConstantScaleFactor(0.9996); // typed once, not used on the ground
-    Fill(g, ground, MakeInfo(), run->calc.FSummary, &run->calc.FCalcStrs, &run->calc.FCalcValues);
+    Fill(g, ground, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcStrs, &run->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.ReadAsText(7, 6), "Combined Scale Factor = 1.00000000");
     EXPECT_EQ(sh.ReadAsText(0, 7), "Sum Observed Distance =  400.000 m.");
@@ -439,7 +425,7 @@ TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
     ASSERT_TRUE(w->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
     g.resize(1180, 560);
-    Fill(g, w->calc.FUTMProj, MakeInfo(), w->calc.FSummary, &w->calc.FCalcStrs, &w->calc.FCalcValues);
+    Fill(g, w->calc.FUTMProj, test::FilledProjectInfo(), w->calc.FSummary, &w->calc.FCalcStrs, &w->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     // Row of station C (the third station) and of the line B-C.
     EXPECT_EQ(sh.ReadAsText(0, 16), "3");
