@@ -40,8 +40,8 @@ std::string ReadText(const std::filesystem::path& path)
 TToolRun RunVmCompute(const TTempDir& dir, const std::filesystem::path& trv)
 {
     TToolRun r;
-    const std::string cmd = "'" VM_COMPUTE "' '" + trv.string() + "' >'" + (dir / "out").string() + "' 2>'" +
-                            (dir / "err").string() + "'";
+    const std::string cmd =
+        "'" VM_COMPUTE "' '" + trv.string() + "' >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(cmd.c_str());
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadText(dir / "out");
@@ -114,29 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "f.trv: the version text \"2.75\" is damaged, and the project was read as the older format it is "
                   "stored in\n"},
-        TToolCase{"current_layout_with_version_x",
-                  [] { return Current("x", test::LineBlock(WorkedLines())); },
-                  0,
+        TToolCase{"current_layout_with_version_x", [] { return Current("x", test::LineBlock(WorkedLines())); }, 0,
                   "f.trv: the version text \"x\" is damaged, and the project was read as the current format it is "
                   "stored in\n"},
-        TToolCase{"line_count_zero",
-                  [] { return WithCount(0, WorkedLines()); },
-                  0,
+        TToolCase{"line_count_zero", [] { return WithCount(0, WorkedLines()); }, 0,
                   "f.trv: the line count gives 1 line, but 9 lines are stored; all 9 were read\n"},
-        TToolCase{"line_count_negative",
-                  [] { return WithCount(-7, WorkedLines()); },
-                  0,
+        TToolCase{"line_count_negative", [] { return WithCount(-7, WorkedLines()); }, 0,
                   "f.trv: the line count gives no lines, but 9 lines are stored; all 9 were read\n"},
-        TToolCase{"line_count_larger",
-                  [] { return WithCount(19, WorkedLines()); },
-                  0,
+        TToolCase{"line_count_larger", [] { return WithCount(19, WorkedLines()); }, 0,
                   "grid lines cut short: line 10 of 20: length past the end of the file\n"},
         TToolCase{"stray_bytes_after_the_lines",
-                  [] { return WithCount(8, WorkedLines(), {'j', 'j', 'j'}); },
-                  0,
-                  " on are no grid lines; only the lines before were read\n"},
+                  [] {
+                      return WithCount(8, WorkedLines(), {'j', 'j', 'j'});
+                  },
+                  0, " on are no grid lines; only the lines before were read\n"},
         TToolCase{"line_count_before_junk",
-                  [] { return WithCount(-5, {}, {'j', 'j', 'j', 'j', 'j'}); },
+                  [] {
+                      return WithCount(-5, {}, {'j', 'j', 'j', 'j', 'j'});
+                  },
                   2,
                   "f.trv: grid lines cut or malformed the grid lines are damaged: the line count gives no lines, "
                   "and the 5 bytes from byte 10303 on are no grid lines\n"},
