@@ -50,8 +50,9 @@ std::string StoredLine(const QString& path, int row)
 /// Keeps the first state of a file as FILE.orig, before a step damages it.
 void KeepOriginal(const QString& path)
 {
-    if (!QFile::exists(path + ".orig"))
+    if (!QFile::exists(path + ".orig")) {
         ASSERT_TRUE(QFile::copy(path, path + ".orig"));
+    }
 }
 
 // --- the steps a row is made of ----------------------------------------------------------
@@ -384,8 +385,9 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             ASSERT_TRUE(f.seek(static_cast<qint64>(s->at)));
             const auto size = static_cast<qint64>(s->bytes.size());
             ASSERT_EQ(f.write(reinterpret_cast<const char*>(s->bytes.data()), size), size);
-            if (s->cutAfter)
+            if (s->cutAfter) {
                 ASSERT_TRUE(f.resize(static_cast<qint64>(s->at) + size));
+            }
         } else if (const auto* s = std::get_if<OlderLayout>(&step)) {
             KeepOriginal(Path(s->file));
             const TProjectReadResult r = ReadProjectFile(Path(s->file).toStdString());
