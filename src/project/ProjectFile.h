@@ -111,8 +111,8 @@ struct TProjectRecords {
 /// Grid text lines read from `file` at `start`. Each line is taken up to its first zero byte;
 /// lines past kMaxGridLines are checked but not kept. A count or length past the end of the bytes
 /// or a negative length stops the reading: `status` then says where, and `lines` keeps the
-/// complete lines before it. Bytes after the lines the count gives (a count below -1 gives none)
-/// are read on as lines up to the end: the lines found there are kept, and `countStatus` says
+/// complete lines before it. Bytes after the lines the count gives (a count of -1 or below gives
+/// none) are read on as lines up to the end: the lines found there are kept, and `countStatus` says
 /// what followed the count's lines.
 struct TGridLines {
     std::vector<std::string> lines;
@@ -136,8 +136,9 @@ struct TProjectReadResult {
     bool signaturePassed = false;
     TProjectRecords records;
     std::vector<std::string> lines;
-    /// Not Ok when the file was cut inside its grid lines: it still opens, with the complete
-    /// lines before the cut, and the caller should warn that lines are missing.
+    /// Not Ok when the file ends inside the lines its count gives (cut, or a count too large) or a
+    /// line has a negative length: it still opens, with the complete lines before, and the caller
+    /// should warn that lines are missing.
     TProjectStatus lineStatus;
     /// BadRecordValue when a value of the UTM or datum record was not a finite number: `records`
     /// hold its default instead, `detail` names each value and its default, and the caller should
