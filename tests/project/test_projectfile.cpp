@@ -726,6 +726,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "the version text \"7.5\" is damaged", true},
         TDamagedCase{"older_file_2_50_cut", [] { return OldWithLines("2.50", RowLines(600), 3); }, kNone, RowLines(599),
                      false, TProjectError::DamagedVersion, "\"2.50\" is damaged", true},
+        // Version text and line count both damaged: both are named, every line is read.
+        TDamagedCase{"version_x_and_count_zero",
+                     [] {
+                         Bytes b = test::CurrentFile("x", test::LineBlock(RowLines(3)));
+                         b[kNewStartByteNo] = 0;
+                         return b;
+                     },
+                     kNone, RowLines(3), true, TProjectError::DamagedVersion,
+                     "the version text \"x\" is damaged, and the project was read as the current format it is "
+                     "stored in; the line count gives 1 line, but 3 lines are stored"},
+        TDamagedCase{"older_file_2_75_and_count_zero",
+                     [] {
+                         Bytes b = OldWithLines("2.75", RowLines(600));
+                         b[kOldStartByteNo] = 0;
+                         b[kOldStartByteNo + 1] = 0;
+                         return b;
+                     },
+                     kNone, RowLines(600), true, TProjectError::DamagedVersion,
+                     "\"2.75\" is damaged, and the project was read as the older format it is stored in; the line "
+                     "count gives 1 line, but 600 lines are stored",
+                     true},
         // A true older file keeps its own layout; bytes after its lines are named.
         TDamagedCase{"older_file", [] { return OldWithVersion("1.9"); }, kNone, {"old line"}, true, kNone, "", true},
         TDamagedCase{"older_file_with_a_stray_byte",
