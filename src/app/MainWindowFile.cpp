@@ -2,9 +2,10 @@
 // They guard the user's work: a file is read completely before anything of the window changes;
 // a failed write is reported and keeps the unsaved-changes flag; Save of a file that has
 // vanished becomes Save As; a save that fails or is cancelled keeps the window open when
-// closing; a project file whose grid lines were cut opens with a warning. New, Open and a
-// recent file ask about unsaved changes as closing does, and an open project is unchanged. Save
-// asks before it replaces a file that another program or instance saved since.
+// closing; a project file whose grid lines were cut, or whose version text or line count is
+// damaged, opens with a warning. New, Open and a recent file ask about unsaved changes as
+// closing does, and an open project is unchanged. Save asks before it replaces a file that
+// another program or instance saved since.
 
 #include "app/MainWindow.h"
 
@@ -116,7 +117,8 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
                               "Cannot open " + fileName + ": the project file is cut short (" +
                                   QString::fromStdString(status.Detail) + ").",
                               TPromptIcon::Error);
-        else if (status.Error == TProjectError::BadRecordValue || status.Error == TProjectError::DamagedVersion)
+        else if (status.Error == TProjectError::BadRecordValue || status.Error == TProjectError::DamagedVersion ||
+                 status.Error == TProjectError::BadGridLines)
             Prompts().Message(this, QApplication::applicationName(),
                               "Cannot open " + fileName + ": " + QString::fromStdString(status.Detail) + ".",
                               TPromptIcon::Error);
@@ -150,8 +152,9 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
 
     if (!file.FLineStatus.Ok()) {
         Prompts().Message(this, QApplication::applicationName(),
-                          "Some grid lines of " + fileName +
-                              " are missing: the file ends inside them. Check the traverse before you save it.",
+                          "Some grid lines of " + fileName + " are missing (" +
+                              QString::fromStdString(file.FLineStatus.Detail) +
+                              "): the lines before them are shown. Check the traverse before you save it.",
                           TPromptIcon::Warning);
     }
     if (!file.FRecordStatus.Ok()) {
@@ -161,6 +164,15 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
                           "The project file " + fileName +
                               " holds damaged values: " + QString::fromStdString(file.FRecordStatus.Detail) +
                               ". Check the UTM settings before you compute or save.",
+                          TPromptIcon::Warning);
+    }
+    if (!file.FLayoutStatus.Ok()) {
+        // What a Save writes differs from the file: the version text or the line count is new.
+        FNeedSave = true;
+        Prompts().Message(this, QApplication::applicationName(),
+                          "The project file " + fileName +
+                              " is damaged: " + QString::fromStdString(file.FLayoutStatus.Detail) +
+                              ". Check the traverse before you compute or save.",
                           TPromptIcon::Warning);
     }
     return true;

@@ -19,6 +19,7 @@ TProjectStatus TBlockFileReadWrite::ReadTraverseFile()
     FGridCells = std::move(r.lines);
     FLineStatus = std::move(r.lineStatus);
     FRecordStatus = std::move(r.recordStatus);
+    FLayoutStatus = std::move(r.layoutStatus);
     return {};
 }
 

@@ -4,8 +4,9 @@
 //
 // Open:  TBlockFileReadWrite f; f.FFileName = path; if (f.ReadTraverseFile().Ok()) take
 //        GetFileAppHeader(), FProjInfoHeadEx, FUTMProj, FDatumInfo, FGridCells, FVersion, and
-//        warn when !FLineStatus.Ok() (lines cut; FGridCells holds those before the cut) and
-//        when !FRecordStatus.Ok() (damaged values reset to their defaults).
+//        warn when !FLineStatus.Ok() (lines cut; FGridCells holds those before the cut), when
+//        !FRecordStatus.Ok() (damaged values reset to their defaults) and when
+//        !FLayoutStatus.Ok() (damaged version text or line count, read by the bytes).
 // Save:  f.FFileName = path; SetCurAppHeader(own header); set FDatumInfo, FUTMProj,
 //        FProjInfoHeadEx; AssignLineStrings(grid lines); check WriteTraverseFile().
 
@@ -50,6 +51,7 @@ class TBlockFileReadWrite {
     TFileVersion FVersionParts;   ///< the same as integers, for comparisons
     TProjectStatus FLineStatus;   ///< not Ok when the last read's grid lines were cut
     TProjectStatus FRecordStatus; ///< not Ok when record values were not finite and were reset
+    TProjectStatus FLayoutStatus; ///< not Ok when the version text or the line count was damaged
 
   private:
     const std::vector<std::string>* FBorrowedLines = nullptr; ///< non-owning

@@ -3,6 +3,8 @@
 //   never destroys the previous project.
 // - A current file cut inside its grid lines still opens with the complete lines, but the result
 //   says so (lineStatus), so that a later Save does not silently drop the rest.
+// - The version text and the line count are checked against the bytes: lines are read where
+//   they are, and the result names the damage (layoutStatus).
 // - Counts and lengths are checked against the bytes present before anything is allocated, and
 //   no more lines are kept than the grid can hold.
 // - A floating-point value of the UTM or datum record that is not finite is set to its default
@@ -133,6 +135,8 @@ const char* ProjectErrorName(const TProjectStatus& s)
         return "grid lines cut or malformed";
     case TProjectError::DamagedVersion:
         return "version text damaged";
+    case TProjectError::DamagedLineCount:
+        return "line count damaged";
     case TProjectError::LineTooLong:
         return "grid line too long";
     }
@@ -151,59 +155,132 @@ TFileVersion SplitVersion(std::string_view text)
     return v;
 }
 
+namespace {
+
+/// Where a walk over grid lines stopped.
+struct TLineWalk {
+    enum class TStop {
+        Done,     ///< the lines asked for were read
+        End,      ///< no limit: the bytes end right after a line
+        Cut,      ///< a length field or a line's bytes run past the end
+        Negative, ///< a negative length
+    } stop = TStop::Done;
+    std::size_t pos = 0;     ///< after the last whole line; at the length field that stopped the walk
+    std::int64_t read = 0;   ///< whole lines walked
+    std::int64_t length = 0; ///< the length that stopped the walk (Negative, or Cut inside the bytes)
+    bool lengthCut = false;  ///< Cut: the length field itself runs past the end
+};
+
+/// Walks the lines from `pos`: `limit` of them, or with a limit below 0 until the bytes end right
+/// after a line. Appends each line to `lines` while they hold fewer than kMaxGridLines.
+TLineWalk WalkLines(std::span<const std::uint8_t> file, std::size_t pos, std::int64_t limit,
+                    std::vector<std::string>& lines)
+{
+    using TStop = TLineWalk::TStop;
+    TLineWalk w;
+    w.pos = pos;
+    while (limit < 0 ? w.pos < file.size() : w.read < limit) {
+        if (file.size() - w.pos < kLineHeaderBytes) {
+            w.stop = TStop::Cut;
+            w.lengthCut = true;
+            return w;
+        }
+        const std::int32_t len = LoadInt32LE(file.data() + w.pos);
+        w.length = len;
+        if (len < 0) {
+            w.stop = TStop::Negative;
+            return w;
+        }
+        if (static_cast<std::size_t>(len) > file.size() - w.pos - kLineHeaderBytes) {
+            w.stop = TStop::Cut;
+            return w;
+        }
+        // Lines past what the grid can hold are walked (a cut among them is still reported) but
+        // not kept: 64 MiB of empty lines would otherwise cost half a gigabyte of strings.
+        if (lines.size() < kMaxGridLines) {
+            const auto* text = reinterpret_cast<const char*>(file.data() + w.pos + kLineHeaderBytes);
+            const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
+            const std::size_t used =
+                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
+            lines.emplace_back(text, used);
+        }
+        w.pos += kLineHeaderBytes + static_cast<std::size_t>(len);
+        ++w.read;
+    }
+    w.stop = limit < 0 ? TStop::End : TStop::Done;
+    return w;
+}
+
+std::string LinesText(std::int64_t n)
+{
+    return n == 0 ? "no lines" : n == 1 ? "1 line" : std::to_string(n) + " lines";
+}
+
+} // namespace
+
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start)
 {
     TGridLines r;
     using TFit = TGridLines::TFit;
+    using TStop = TLineWalk::TStop;
     if (start > file.size() || file.size() - start < kLineHeaderBytes) {
         r.status = Fail(TProjectError::BadGridLines, "line count past the end of the file", start);
         r.fit = start == file.size() ? TFit::Cut : TFit::Misfit;
         return r;
     }
     const std::int64_t last = LoadInt32LE(file.data() + start);
-    std::size_t pos = start + kLineHeaderBytes;
-    // A count below -1 is a loop that runs no time: no lines.
-    // Reserve only for lines whose length fields are actually there and the grid can hold.
+    const std::size_t pos = start + kLineHeaderBytes;
+    // The loop "0 to count" runs no time for a count below 0. Reserve only for lines whose length
+    // fields are actually there and the grid can hold.
+    const std::int64_t given = last < 0 ? 0 : last + 1;
     const std::size_t present = (file.size() - pos) / kLineHeaderBytes;
-    const std::size_t wanted = last < 0 ? 0 : static_cast<std::size_t>(last + 1);
-    r.lines.reserve(std::min({wanted, present, kMaxGridLines}));
-    for (std::int64_t i = 0; i <= last; ++i) {
-        if (file.size() - pos < kLineHeaderBytes) {
-            r.status = Fail(TProjectError::BadGridLines,
-                            "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) +
-                                ": length past the end of the file",
-                            pos);
-            r.fit = TFit::Cut;
-            return r;
-        }
-        const std::int32_t len = LoadInt32LE(file.data() + pos);
-        if (len < 0) {
-            r.status = Fail(TProjectError::BadGridLines,
-                            "line " + std::to_string(i + 1) + ": negative length " + std::to_string(len), pos);
-            r.fit = TFit::Misfit;
-            return r;
-        }
-        pos += kLineHeaderBytes;
-        if (static_cast<std::size_t>(len) > file.size() - pos) {
-            r.status = Fail(TProjectError::BadGridLines,
-                            "line " + std::to_string(i + 1) + " of " + std::to_string(last + 1) + ": " +
-                                std::to_string(len) + " bytes past the end of the file",
-                            pos - kLineHeaderBytes);
-            r.fit = TFit::Cut;
-            return r;
-        }
-        // Lines past what the grid can hold are walked (a cut among them is still reported) but
-        // not kept: 64 MiB of empty lines would otherwise cost half a gigabyte of strings.
-        if (r.lines.size() < kMaxGridLines) {
-            const auto* text = reinterpret_cast<const char*>(file.data() + pos);
-            const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
-            const std::size_t used =
-                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
-            r.lines.emplace_back(text, used);
-        }
-        pos += static_cast<std::size_t>(len);
+    r.lines.reserve(std::min({static_cast<std::size_t>(given), present, kMaxGridLines}));
+    const TLineWalk w = WalkLines(file, pos, given, r.lines);
+    const std::string lineNo = "line " + std::to_string(w.read + 1);
+    switch (w.stop) {
+    case TStop::Cut:
+        r.status = Fail(TProjectError::BadGridLines,
+                        lineNo + " of " + std::to_string(given) + ": " +
+                            (w.lengthCut ? std::string("length") : std::to_string(w.length) + " bytes") +
+                            " past the end of the file",
+                        w.pos);
+        r.fit = TFit::Cut;
+        return r;
+    case TStop::Negative:
+        r.status = Fail(TProjectError::BadGridLines, lineNo + ": negative length " + std::to_string(w.length), w.pos);
+        r.fit = TFit::Misfit;
+        return r;
+    default:
+        break;
     }
-    r.fit = pos == file.size() ? TFit::Exact : TFit::Misfit;
+    if (w.pos == file.size())
+        return r;
+
+    // Bytes follow the lines the count gives: lines the count has lost, or bytes that are none.
+    const std::string counted = "the line count gives " + LinesText(given);
+    const TLineWalk more = WalkLines(file, w.pos, -1, r.lines);
+    if (more.stop == TStop::End) {
+        const std::int64_t stored = given + more.read;
+        r.fit = TFit::Recovered;
+        r.countStatus = Fail(TProjectError::DamagedLineCount,
+                             counted + ", but " + LinesText(stored) + (stored == 1 ? " is" : " are") + " stored; " +
+                                 (r.lines.size() == static_cast<std::size_t>(stored)
+                                      ? "all " + std::to_string(stored) + " were read"
+                                      : "the first " + std::to_string(r.lines.size()) + " were read"),
+                             start);
+        return r;
+    }
+    r.fit = TFit::Misfit;
+    const std::size_t left = file.size() - more.pos;
+    const std::string follow = more.read == 0   ? ""
+                               : more.read == 1 ? ", 1 more follows"
+                                                : ", " + std::to_string(more.read) + " more follow";
+    r.countStatus = Fail(TProjectError::BadGridLines,
+                         counted + follow + ", and " +
+                             (left == 1 ? "the 1 byte at byte " + std::to_string(more.pos) + " is no grid line"
+                                        : "the " + std::to_string(left) + " bytes from byte " +
+                                              std::to_string(more.pos) + " on are no grid lines"),
+                         more.pos);
     return r;
 }
 
@@ -320,14 +397,47 @@ bool BeginsWithSignature(std::span<const std::uint8_t> file)
     return anyComplete;
 }
 
-/// Adds `note` to the record status, which the caller shows and which counts the project as
-/// changed.
-void AddRecordNote(TProjectReadResult& r, const std::string& note)
+/// Adds `note` to the layout status, which the caller shows and which counts the project as
+/// changed. The first damage found names the error.
+void AddLayoutNote(TProjectReadResult& r, TProjectError e, const std::string& note)
 {
-    if (r.recordStatus.Ok())
-        r.recordStatus = Fail(TProjectError::BadRecordValue, note);
+    if (r.layoutStatus.Ok())
+        r.layoutStatus = Fail(e, note);
     else
-        r.recordStatus.Detail = note + "; " + r.recordStatus.Detail;
+        r.layoutStatus.Detail += "; " + note;
+}
+
+bool HasText(const std::vector<std::string>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+}
+
+/// How strongly a line block says the file has its layout: its count fits the bytes exactly (3);
+/// whole lines follow the count's up to the end (2); the bytes end inside its lines (1); it fits
+/// no way, or what it found holds no text (0): runs of zero bytes in the records read as empty
+/// lines at any offset.
+int LayoutEvidence(const TGridLines& g)
+{
+    using TFit = TGridLines::TFit;
+    switch (g.fit) {
+    case TFit::Exact:
+        return 3;
+    case TFit::Recovered:
+        return HasText(g.lines) ? 2 : 0;
+    case TFit::Cut:
+        return HasText(g.lines) ? 1 : 0;
+    case TFit::Misfit:
+        break;
+    }
+    return 0;
+}
+
+/// Whether the line block `other` says more than `named`, the one at the layout the version
+/// text names; between two cut blocks the one with more complete lines.
+bool FitsBetter(const TGridLines& other, const TGridLines& named)
+{
+    const int o = LayoutEvidence(other), n = LayoutEvidence(named);
+    return o > n || (o == 1 && n == 1 && other.lines.size() > named.lines.size());
 }
 
 } // namespace
@@ -377,36 +487,56 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     r.signaturePassed = true;
     const std::string versionText = header.Get(H::szFileVersion);
     r.version = SplitVersion(versionText);
-    if (!r.version.IsOlderFormat()) {
-        ReadCurrentFormat(file, r, ReadGridStrings(file, kNewStartByteNo));
-        return r;
-    }
-    // A version text damaged over a current file says "older": the older layout would find one
-    // empty line where the work is. The layout whose line block fits the bytes decides; a cut
-    // file fits none exactly, and then the one that finds more complete lines does. Where neither
-    // fits and the older layout finds no typed line, the file is refused rather than opened empty.
+
+    // A damaged version text names the wrong layout: an older file read as current opens with
+    // no lines, a current file read as older with one empty line, and a Save writes that over
+    // the work. The layout whose line block fits the bytes decides; a cut file fits none
+    // exactly, and then the one that finds more complete lines does. A file whose lines are
+    // found nowhere is refused rather than opened empty.
     using TFit = TGridLines::TFit;
-    TGridLines older = ReadGridStrings(file, kOldStartByteNo);
-    TGridLines current = file.size() >= kNewStartByteNo ? ReadGridStrings(file, kNewStartByteNo) : TGridLines{};
-    if (file.size() < kNewStartByteNo)
-        current.fit = TFit::Misfit;
-    const bool takeCurrent =
-        file.size() >= kOldStartByteNo && older.fit != TFit::Exact &&
-        (current.fit == TFit::Exact ||
-         (current.fit == TFit::Cut && (older.fit == TFit::Misfit || current.lines.size() > older.lines.size())));
-    if (takeCurrent) {
-        ReadCurrentFormat(file, r, std::move(current));
-        AddRecordNote(r, "the version text \"" + versionText +
-                             "\" is damaged, and the project was read as the current format it is stored in");
-    } else if (file.size() >= kOldStartByteNo && older.fit == TFit::Misfit &&
-               std::all_of(older.lines.begin(), older.lines.end(), [](const std::string& l) { return l.empty(); })) {
+    const auto unfit = [] {
+        TGridLines g;
+        g.fit = TFit::Misfit;
+        return g;
+    };
+    TGridLines current = file.size() >= kNewStartByteNo ? ReadGridStrings(file, kNewStartByteNo) : unfit();
+    TGridLines older = file.size() >= kOldStartByteNo ? ReadGridStrings(file, kOldStartByteNo) : unfit();
+    const bool namedOlder = r.version.IsOlderFormat();
+    const bool switched = namedOlder ? FitsBetter(current, older) : FitsBetter(older, current);
+    const bool readOlder = namedOlder != switched;
+    TGridLines& lines = readOlder ? older : current;
+    if (!switched && namedOlder && file.size() >= kOldStartByteNo &&
+        (older.fit == TFit::Misfit || older.fit == TFit::Recovered) && !HasText(older.lines)) {
         r.status = Fail(TProjectError::DamagedVersion,
                         "the version text \"" + versionText +
                             "\" is damaged: the grid lines are where neither the current nor the older format "
                             "puts them");
-    } else {
-        ReadOlderFormat(fd, file, r, std::move(older));
+        return r;
     }
+    if (!switched && !namedOlder && file.size() >= kNewStartByteNo && current.fit == TFit::Misfit &&
+        !HasText(current.lines)) {
+        r.status = Fail(TProjectError::BadGridLines,
+                        "the grid lines are damaged: " +
+                            (current.countStatus.Ok() ? current.status.Detail : current.countStatus.Detail),
+                        current.countStatus.Ok() ? current.status.Offset : current.countStatus.Offset);
+        return r;
+    }
+    TProjectStatus countStatus = std::move(lines.countStatus);
+    if (readOlder)
+        ReadOlderFormat(fd, file, r, std::move(lines));
+    else
+        ReadCurrentFormat(file, r, std::move(lines));
+    if (!r.status.Ok())
+        return r;
+    if (switched)
+        AddLayoutNote(r, TProjectError::DamagedVersion,
+                      "the version text \"" + versionText + "\" is damaged, and the project was read as the " +
+                          (readOlder ? "older" : "current") + " format it is stored in");
+    if (!countStatus.Ok())
+        AddLayoutNote(r, countStatus.Error,
+                      countStatus.Error == TProjectError::DamagedLineCount
+                          ? countStatus.Detail
+                          : countStatus.Detail + "; only the lines before were read");
     return r;
 }
 

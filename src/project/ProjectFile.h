@@ -51,7 +51,8 @@ enum class TProjectError {
     BadRecordValue,   ///< a stored floating-point value (UTM, datum, older 80-bit) is not finite
                       ///< (a refusal only for the older 80-bit values; see recordStatus)
     BadGridLines,     ///< the grid lines are cut or malformed
-    DamagedVersion,   ///< the version text says older, but the lines fit neither layout
+    DamagedVersion,   ///< the version text names a layout the lines do not fit
+    DamagedLineCount, ///< the line count gives fewer lines than are stored
     LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
 };
 
@@ -107,16 +108,23 @@ struct TProjectRecords {
     bool operator==(const TProjectRecords&) const = default;
 };
 
-/// Grid text lines read from `file` at `start`. Each line is taken up to its first zero byte; a
-/// count below -1 means no lines; lines past kMaxGridLines are checked but not kept. A count or
-/// length past the end of the bytes or a negative length stops the reading: `status` then says
-/// where, and `lines` keeps the complete lines before it.
+/// Grid text lines read from `file` at `start`. Each line is taken up to its first zero byte;
+/// lines past kMaxGridLines are checked but not kept. A count or length past the end of the bytes
+/// or a negative length stops the reading: `status` then says where, and `lines` keeps the
+/// complete lines before it. Bytes after the lines the count gives (a count of -1 or below gives
+/// none) are read on as lines up to the end: the lines found there are kept, and `countStatus` says
+/// what followed the count's lines.
 struct TGridLines {
     std::vector<std::string> lines;
     TProjectStatus status;
-    /// How the line block fits the bytes: it ends exactly at their end, runs past their end (a
-    /// cut file), or does not fit (a negative length, bytes left over, no room for the count).
-    enum class TFit { Exact, Cut, Misfit } fit = TFit::Exact;
+    /// DamagedLineCount when whole lines follow the count's lines up to the end; BadGridLines when
+    /// bytes follow that are no whole lines (`lines` then holds those read before them).
+    TProjectStatus countStatus;
+    /// How the line block fits the bytes: the count's lines end exactly at their end; whole lines
+    /// follow the count's lines up to the end (the count is damaged); the bytes end inside the
+    /// count's lines (a cut file); or it does not fit (no room for the count, a negative length,
+    /// bytes left over that are no whole lines).
+    enum class TFit { Exact, Recovered, Cut, Misfit } fit = TFit::Exact;
 };
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start);
 
@@ -128,24 +136,31 @@ struct TProjectReadResult {
     bool signaturePassed = false;
     TProjectRecords records;
     std::vector<std::string> lines;
-    /// Not Ok when the file was cut inside its grid lines: it still opens, with the complete
-    /// lines before the cut, and the caller should warn that lines are missing.
+    /// Not Ok when the file ends inside the lines its count gives (cut, or a count too large) or a
+    /// line has a negative length: it still opens, with the complete lines before, and the caller
+    /// should warn that lines are missing.
     TProjectStatus lineStatus;
     /// BadRecordValue when a value of the UTM or datum record was not a finite number: `records`
     /// hold its default instead, `detail` names each value and its default, and the caller should
     /// warn and count the project as changed.
     TProjectStatus recordStatus;
+    /// Not Ok when the version text or the line count is damaged and the reader went by the bytes
+    /// (DamagedVersion: read with the other layout; DamagedLineCount: lines after the count's were
+    /// read; BadGridLines: bytes after the lines were left out). `Detail` names each damage; the
+    /// caller should warn and count the project as changed.
+    TProjectStatus layoutStatus;
 };
 
 /// Reads a project file of the current or the older format. A value of the UTM or datum record
 /// that is not a finite number (also an older 80-bit value that cannot be converted) is set to its
 /// default and reported in recordStatus. Grid lines of an older file that are not UTF-8 are
 /// converted from code page 874.
-/// The version text chooses the layout only when the grid lines fit it: a file whose version
-/// text says older but whose lines fit only the current layout (a damaged version text) is read
-/// with the current layout and reported in recordStatus; one whose lines fit neither is refused
-/// (DamagedVersion). A file under the size of an application header whose bytes begin with the
-/// signature is a cut project (TooShort).
+/// The version text chooses the layout only when the grid lines fit it: a file whose lines fit
+/// only the other layout (a damaged version text) is read with that layout and reported in
+/// layoutStatus. A file is refused rather than opened without its lines: when its version text
+/// says older and the lines fit neither layout (DamagedVersion), or when the lines found hold no
+/// text and bytes follow them that are no lines (BadGridLines). A file under the size of an
+/// application header whose bytes begin with the signature is a cut project (TooShort).
 TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
 /// Same, from an open regular file (read from its start; the caller keeps the descriptor).
 /// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).

@@ -10,6 +10,7 @@
 #include "app/dialogs/SummaryDialog.h"
 #include "app/dialogs/UtmDialog.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectFixtures.h"
 #include "report/PrintOutSpreadSheet.h"
 
 #include <QAction>
@@ -44,6 +45,14 @@ std::string StoredLine(const QString& path, int row)
 {
     const TProjectReadResult r = ReadProjectFile(path.toStdString());
     return r.status.Ok() && row - 1 < static_cast<int>(r.lines.size()) ? r.lines.at(row - 1) : std::string("?");
+}
+
+/// Keeps the first state of a file as FILE.orig, before a step damages it.
+void KeepOriginal(const QString& path)
+{
+    if (!QFile::exists(path + ".orig")) {
+        ASSERT_TRUE(QFile::copy(path, path + ".orig"));
+    }
 }
 
 // --- the steps a row is made of ----------------------------------------------------------
@@ -103,6 +112,19 @@ struct Damage {
     std::size_t at;   ///< byte offset
     bool cut;         ///< cut the file there; else write a NaN double there
 };
+/// Bytes written over a file of the test folder at `at` (its first state kept as FILE.orig).
+struct Overwrite {
+    const char* file;
+    std::size_t at;
+    std::vector<std::uint8_t> bytes;
+    bool cutAfter; ///< the file ends after them
+};
+/// A project of the test folder written again in the older layout under the version text
+/// `version` (its first state kept as FILE.orig).
+struct OlderLayout {
+    const char* file;
+    const char* version;
+};
 /// What another program does to a file in the test folder while the window has it open.
 struct OnDisk {
     enum Change {
@@ -116,7 +138,7 @@ struct OnDisk {
 };
 using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent,
                           UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage,
-                          OnDisk, ShiftClickResult, ProjInfo>;
+                          OnDisk, ShiftClickResult, ProjInfo, Overwrite, OlderLayout>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -356,6 +378,24 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             }
         } else if (const auto* s = std::get_if<OnDisk>(&step)) {
             ChangeOnDisk(Path(s->file), s->change);
+        } else if (const auto* s = std::get_if<Overwrite>(&step)) {
+            KeepOriginal(Path(s->file));
+            QFile f(Path(s->file));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(static_cast<qint64>(s->at)));
+            const auto size = static_cast<qint64>(s->bytes.size());
+            ASSERT_EQ(f.write(reinterpret_cast<const char*>(s->bytes.data()), size), size);
+            if (s->cutAfter) {
+                ASSERT_TRUE(f.resize(static_cast<qint64>(s->at) + size));
+            }
+        } else if (const auto* s = std::get_if<OlderLayout>(&step)) {
+            KeepOriginal(Path(s->file));
+            const TProjectReadResult r = ReadProjectFile(Path(s->file).toStdString());
+            ASSERT_TRUE(r.status.Ok());
+            TOldFileSpec older;
+            older.version = s->version;
+            older.lines = r.lines;
+            WriteBytes(Path(s->file).toStdString(), OldFile(older));
         }
         QCoreApplication::processEvents();
     }
@@ -364,6 +404,20 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
 Scenarios& S(MainWindowTest& t)
 {
     return static_cast<Scenarios&>(t);
+}
+
+/// The project saved over a damaged file holds every line its first state held, and reads back
+/// without a warning.
+void ExpectSavedWhole(Scenarios& s, const QString& file)
+{
+    const TProjectReadResult saved = ReadProjectFile(s.Path(file).toStdString());
+    const TProjectReadResult first = ReadProjectFile(s.Path(file + ".orig").toStdString());
+    ASSERT_TRUE(saved.status.Ok()) << saved.status.Detail;
+    ASSERT_TRUE(first.status.Ok()) << first.status.Detail;
+    EXPECT_TRUE(saved.lineStatus.Ok() && saved.recordStatus.Ok() && saved.layoutStatus.Ok());
+    EXPECT_EQ(saved.lines.size(), kMaxGridLines);
+    EXPECT_EQ(saved.lines, first.lines);
+    EXPECT_FALSE(saved.version.IsOlderFormat());
 }
 
 const char* const kM = "#**=#=*=#=**=#*="; ///< the blocked-cell marker
@@ -1224,6 +1278,119 @@ const Scenario kScenarios[] = {
          const QString warning = s.prompts.asked.at(0).text;
          EXPECT_TRUE(warning.contains("the version text \"\" is damaged")) << warning.toStdString();
          EXPECT_TRUE(s.window->FNeedSave) << "a Save writes the version again";
+     }},
+    // An older file whose version text says current (2.0 or more): read with the older layout its
+    // lines fit, a warning naming the version text, and the project counts as changed; the Save
+    // that closing asks for writes every line back.
+    {"OlderFileWithVersion275OpensWithItsLines",
+     Start::Saved,
+     {OlderLayout{"a.trv", "2.75"}, Recent{"a.trv"}, CloseWindow{}},
+     {TPromptResult::Ok, TPromptResult::Yes},
+     {},
+     {"The project file *", kChanged},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString warning = s.prompts.asked.at(0).text;
+         EXPECT_TRUE(warning.contains("the version text \"2.75\" is damaged, and the project was read as the older "
+                                      "format it is stored in"))
+             << warning.toStdString();
+         EXPECT_TRUE(s.closed);
+         ExpectSavedWhole(s, "a.trv");
+     }},
+    // "2" is version 2.0, below the data format: the Save asks about the new version first.
+    {"OlderFileWithVersion2OpensWithItsLines",
+     Start::Saved,
+     {OlderLayout{"a.trv", "2"}, Recent{"a.trv"}, CloseWindow{}},
+     {TPromptResult::Ok, TPromptResult::Yes, TPromptResult::Yes},
+     {},
+     {"The project file *", kChanged, "Data file version is*"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.prompts.asked.at(0).text.contains("the version text \"2\" is damaged"));
+         EXPECT_TRUE(s.closed);
+         ExpectSavedWhole(s, "a.trv");
+     }},
+    {"OlderFileWithVersion7_5OpensWithItsLines",
+     Start::Saved,
+     {OlderLayout{"a.trv", "7.5"}, Recent{"a.trv"}, Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {"The project file *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.prompts.asked.at(0).text.contains("the version text \"7.5\" is damaged"));
+         EXPECT_FALSE(s.window->FNeedSave);
+         ExpectSavedWhole(s, "a.trv");
+     }},
+    // The line count damaged to 0 (one line) before the 1999 stored: every line opens, the warning
+    // names the count, and the project counts as changed; closing saves them all.
+    {"LineCountZeroOpensWithEveryLine",
+     Start::Saved,
+     {Overwrite{"a.trv", kNewStartByteNo, {0, 0, 0, 0}, false}, Recent{"a.trv"}, CloseWindow{}},
+     {TPromptResult::Ok, TPromptResult::Yes},
+     {},
+     {"The project file *", kChanged},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString warning = s.prompts.asked.at(0).text;
+         EXPECT_TRUE(warning.contains(s.Path("a.trv") +
+                                      " is damaged: the line count gives 1 line, but 1999 lines are stored; all "
+                                      "1999 were read."))
+             << warning.toStdString();
+         EXPECT_TRUE(s.closed);
+         ExpectSavedWhole(s, "a.trv");
+     }},
+    {"NegativeLineCountOpensWithEveryLine",
+     Start::Saved,
+     {Overwrite{"a.trv", kNewStartByteNo, {0xF9, 0xFF, 0xFF, 0xFF}, false}, Recent{"a.trv"}, Click{1, 11}, Keys{"F9\n"},
+      Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {"The project file *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}, {1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.prompts.asked.at(0).text.contains("the line count gives no lines, but 1999 lines are stored"));
+         EXPECT_FALSE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 3), "F9\t");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 9).substr(0, 2), "E\t") << "the lines after the edit are kept";
+     }},
+    // A count larger than the lines stored: every line there opens, with a warning; unchanged.
+    {"LineCountLargerThanTheLinesOpensWithAWarning",
+     Start::Saved,
+     {Overwrite{"a.trv", kNewStartByteNo, {0x87, 0x13, 0, 0}, false}, Recent{"a.trv"}, Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {"Some grid lines of *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.prompts.asked.at(0).text.contains(
+             "are missing (line 2000 of 5000: length past the end of the file): the lines before them are shown"))
+             << s.prompts.asked.at(0).text.toStdString();
+         ExpectSavedWhole(s, "a.trv");
+     }},
+    // A count of no lines followed by bytes that are none: refused naming the damage, and the open
+    // project and its file stay as they were.
+    {"LineCountBeforeJunkIsRefused",
+     Start::Saved,
+     {Overwrite{"a.trv", kNewStartByteNo, {0xFB, 0xFF, 0xFF, 0xFF, 'j', 'j', 'j', 'j', 'j'}, true}, Recent{"a.trv"}},
+     {},
+     {},
+     {"Cannot open *"},
+     {{1, 1, "A"}, {1, 9, "E"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.at(0).text,
+                   "Cannot open " + s.Path("a.trv") +
+                       ": the grid lines are damaged: the line count gives no lines, and the 5 bytes from byte "
+                       "10303 on are no grid lines.");
+         EXPECT_FALSE(s.window->FNeedSave);
+         EXPECT_EQ(QFileInfo(s.Path("a.trv")).size(), 10308) << "the damaged file is left as it is";
      }},
 
     // File commands and tabs

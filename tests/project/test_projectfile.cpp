@@ -229,6 +229,7 @@ TEST_P(ReadEdgeCases, GivesTheExpectedOutcome)
     EXPECT_EQ(r.status.Error, c.Error) << ProjectErrorName(r.status) << ": " << r.status.Detail;
     if (r.status.Ok()) {
         EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.Detail;
+        EXPECT_TRUE(r.layoutStatus.Ok()) << r.layoutStatus.Detail;
         EXPECT_EQ(r.lines, c.lines);
         EXPECT_DOUBLE_EQ(r.version.AsDouble(), c.version);
     }
@@ -321,14 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The line loop "0 to C" runs no time for any C below 0: no lines, and nothing missing.
         TReadCase{"count_below_minus_one_is_no_lines",
                   [] { return test::CurrentFile("2.75", WithCount(-2, {})); },
-                  TProjectError::None,
-                  true,
-                  {},
-                  2.75},
-        TReadCase{"most_negative_count_is_no_lines",
-                  [] {
-                      return test::CurrentFile("2.75", WithCount(INT32_MIN, {1, 0, 0, 0, 'z'}));
-                  },
                   TProjectError::None,
                   true,
                   {},
@@ -574,16 +567,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-struct TDamagedVersionCase {
+/// A damaged file of a table below: what reading it must give.
+struct TDamagedCase {
     const char* name;
     std::function<Bytes()> make;
-    TProjectError Error;
-    std::vector<std::string> lines;
-    bool linesComplete;
-    const char* note; ///< in recordStatus when the file opens; in status when refused
+    TProjectError Error;            ///< of the read as a whole
+    std::vector<std::string> lines; ///< when it opens
+    bool linesComplete;             ///< lineStatus Ok
+    TProjectError Layout;           ///< layoutStatus.Error
+    const char* note;               ///< in layoutStatus when the file opens; in status when refused
+    bool olderLayout = false;       ///< the records come from the older layout
 };
 
-class DamagedVersion : public testing::TestWithParam<TDamagedVersionCase> {};
+void PrintTo(const TDamagedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedFiles : public testing::TestWithParam<TDamagedCase> {};
 
 Bytes CurrentWithVersion(const char* version, std::size_t cut = 0, std::size_t junk = 0)
 {
@@ -592,13 +593,47 @@ Bytes CurrentWithVersion(const char* version, std::size_t cut = 0, std::size_t j
     return b;
 }
 
+/// An older file whose version text was written over, with `lines` (enough to pass the current
+/// layout's line start, 10299, where their text would be read as a count).
+Bytes OldWithLines(const char* version, std::vector<std::string> lines, std::size_t cut = 0)
+{
+    test::TOldFileSpec s;
+    s.version = version;
+    s.lines = std::move(lines);
+    Bytes b = test::OldFile(s);
+    b.resize(b.size() - cut);
+    return b;
+}
+
+/// Grid lines as the window writes them, `n` of them, each naming its row.
+std::vector<std::string> RowLines(std::size_t n, const std::string& text = "A\t\t\t\t1000\t1000\t")
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < n; ++i)
+        lines.push_back(std::to_string(i + 1) + text);
+    return lines;
+}
+
+/// A current file with `lines` whose count is overwritten with `count`, then `tail` appended.
+Bytes CurrentWithCount(std::int32_t count, const std::vector<std::string>& lines, const Bytes& tail = {})
+{
+    Bytes block = test::LineBlock(lines);
+    Bytes countBytes;
+    test::PutInt32(countBytes, count);
+    std::copy(countBytes.begin(), countBytes.end(), block.begin());
+    block.insert(block.end(), tail.begin(), tail.end());
+    return test::CurrentFile("2.75", block);
+}
+
 } // namespace
 
-// A version text damaged over a current file must not open it as one empty line (a later Save
-// would write that over the work): the lines are read where they fit, or the file is refused.
-TEST_P(DamagedVersion, LinesAreReadWhereTheyFitOrTheFileIsRefused)
+// A damaged version text or line count must not open a project without its lines (a later Save
+// would write that over the work): the lines are read where they are, the damage is named and
+// the project counts as changed, or the file is refused naming the damage. What opens saves and
+// reads back whole and without a warning.
+TEST_P(DamagedFiles, LinesAreReadWhereTheyAreOrTheFileIsRefused)
 {
-    const TDamagedVersionCase& c = GetParam();
+    const TDamagedCase& c = GetParam();
     TTempDir dir;
     test::WriteBytes(dir / "f.trv", c.make());
     const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
@@ -609,70 +644,215 @@ TEST_P(DamagedVersion, LinesAreReadWhereTheyFitOrTheFileIsRefused)
     }
     EXPECT_EQ(r.lines, c.lines);
     EXPECT_EQ(r.lineStatus.Ok(), c.linesComplete) << r.lineStatus.Detail;
-    if (*c.note) {
-        EXPECT_EQ(r.recordStatus.Error, TProjectError::BadRecordValue);
-        EXPECT_NE(r.recordStatus.Detail.find(c.note), std::string::npos) << r.recordStatus.Detail;
-        EXPECT_EQ(r.records.Utm.bytes[0], 1) << "the records come from the current layout";
-    } else {
-        EXPECT_TRUE(r.recordStatus.Ok()) << r.recordStatus.Detail;
-    }
+    EXPECT_TRUE(r.recordStatus.Ok()) << r.recordStatus.Detail;
+    EXPECT_EQ(r.layoutStatus.Error, c.Layout) << r.layoutStatus.Detail;
+    EXPECT_NE(r.layoutStatus.Detail.find(c.note), std::string::npos) << r.layoutStatus.Detail;
+    EXPECT_EQ(r.records.Utm.bytes[0], c.olderLayout ? 0 : 1) << "the current fixture marks its UTM record";
+
+    TProjectRecords saved = r.records;
+    saved.AppHeader = OwnHeader(); // a Save writes the program's own header
+    ASSERT_TRUE(WriteProjectFile(dir / "saved.trv", saved, r.lines).Ok());
+    const TProjectReadResult back = ReadProjectFile(dir / "saved.trv");
+    ASSERT_TRUE(back.status.Ok()) << back.status.Detail;
+    EXPECT_EQ(back.lines, r.lines);
+    EXPECT_TRUE(back.lineStatus.Ok() && back.layoutStatus.Ok()) << back.layoutStatus.Detail;
 }
 
+const TProjectError kNone = TProjectError::None;
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedVersion,
+    Version, DamagedFiles,
     testing::Values(
-        TDamagedVersionCase{"empty_version",
-                            [] { return CurrentWithVersion(""); },
-                            TProjectError::None,
-                            {"first", "second"},
-                            true,
-                            "the version text \"\" is damaged"},
-        TDamagedVersionCase{"letter_x",
-                            [] { return CurrentWithVersion("x"); },
-                            TProjectError::None,
-                            {"first", "second"},
-                            true,
-                            "the version text \"x\" is damaged"},
-        TDamagedVersionCase{"version_0_100",
-                            [] { return CurrentWithVersion("0.100"); },
-                            TProjectError::None,
-                            {"first", "second"},
-                            true,
-                            "\"0.100\" is damaged"},
-        TDamagedVersionCase{"version_1_9",
-                            [] { return CurrentWithVersion("1.9"); },
-                            TProjectError::None,
-                            {"first", "second"},
-                            true,
-                            "\"1.9\" is damaged"},
+        // A current file whose version text says older.
+        TDamagedCase{"empty_version",
+                     [] { return CurrentWithVersion(""); },
+                     kNone,
+                     {"first", "second"},
+                     true,
+                     TProjectError::DamagedVersion,
+                     "the version text \"\" is damaged, and the project was read as the current format"},
+        TDamagedCase{"letter_x",
+                     [] { return CurrentWithVersion("x"); },
+                     kNone,
+                     {"first", "second"},
+                     true,
+                     TProjectError::DamagedVersion,
+                     "the version text \"x\" is damaged"},
+        TDamagedCase{"version_0_100",
+                     [] { return CurrentWithVersion("0.100"); },
+                     kNone,
+                     {"first", "second"},
+                     true,
+                     TProjectError::DamagedVersion,
+                     "\"0.100\" is damaged"},
+        TDamagedCase{"version_1_9",
+                     [] { return CurrentWithVersion("1.9"); },
+                     kNone,
+                     {"first", "second"},
+                     true,
+                     TProjectError::DamagedVersion,
+                     "\"1.9\" is damaged"},
         // Cut as well: the current layout still finds the complete lines, and says so.
-        TDamagedVersionCase{"version_1_9_and_cut",
-                            [] { return CurrentWithVersion("1.9", 2); },
-                            TProjectError::None,
-                            {"first"},
-                            false,
-                            "\"1.9\" is damaged"},
+        TDamagedCase{"version_1_9_and_cut",
+                     [] { return CurrentWithVersion("1.9", 2); },
+                     kNone,
+                     {"first"},
+                     false,
+                     TProjectError::DamagedVersion,
+                     "\"1.9\" is damaged"},
         // Bytes after the lines: no layout fits, and the older one finds nothing typed.
-        TDamagedVersionCase{"fits_neither_layout",
-                            [] { return CurrentWithVersion("x", 0, 3); },
-                            TProjectError::DamagedVersion,
-                            {},
-                            true,
-                            "the version text \"x\" is damaged: the grid lines are where neither"},
-        // A true older file keeps its own layout, also when cut or followed by stray bytes.
-        TDamagedVersionCase{
-            "older_file", [] { return OldWithVersion("1.9"); }, TProjectError::None, {"old line"}, true, ""},
-        TDamagedVersionCase{"older_file_with_stray_bytes",
-                            [] {
-                                Bytes b = OldWithVersion("1.20");
-                                b.push_back('j');
-                                return b;
-                            },
-                            TProjectError::None,
-                            {"old line"},
-                            true,
-                            ""}),
+        TDamagedCase{"fits_neither_layout",
+                     [] { return CurrentWithVersion("x", 0, 3); },
+                     TProjectError::DamagedVersion,
+                     {},
+                     true,
+                     kNone,
+                     "the version text \"x\" is damaged: the grid lines are where neither"},
+        // An older file whose version text says current: shorter than the current records, or
+        // long enough that its line text sits where the current layout reads a count.
+        TDamagedCase{"older_file_2_75",
+                     [] { return OldWithLines("2.75", {"old line"}); },
+                     kNone,
+                     {"old line"},
+                     true,
+                     TProjectError::DamagedVersion,
+                     "the version text \"2.75\" is damaged, and the project was read as the older format",
+                     true},
+        TDamagedCase{"older_file_2", [] { return OldWithLines("2", RowLines(600)); }, kNone, RowLines(600), true,
+                     TProjectError::DamagedVersion, "the version text \"2\" is damaged", true},
+        TDamagedCase{"older_file_7_5_thai",
+                     [] { return OldWithLines("7.5", RowLines(1000, test::ThaiToCp874(u"\u0E2B\u0E21\tA"))); }, kNone,
+                     RowLines(1000, "\xE0\xB8\xAB\xE0\xB8\xA1\tA"), true, TProjectError::DamagedVersion,
+                     "the version text \"7.5\" is damaged", true},
+        TDamagedCase{"older_file_2_50_cut", [] { return OldWithLines("2.50", RowLines(600), 3); }, kNone, RowLines(599),
+                     false, TProjectError::DamagedVersion, "\"2.50\" is damaged", true},
+        // Version text and line count both damaged: both are named, every line is read.
+        TDamagedCase{"version_x_and_count_zero",
+                     [] {
+                         Bytes b = test::CurrentFile("x", test::LineBlock(RowLines(3)));
+                         b[kNewStartByteNo] = 0;
+                         return b;
+                     },
+                     kNone, RowLines(3), true, TProjectError::DamagedVersion,
+                     "the version text \"x\" is damaged, and the project was read as the current format it is "
+                     "stored in; the line count gives 1 line, but 3 lines are stored"},
+        TDamagedCase{"older_file_2_75_and_count_zero",
+                     [] {
+                         Bytes b = OldWithLines("2.75", RowLines(600));
+                         b[kOldStartByteNo] = 0;
+                         b[kOldStartByteNo + 1] = 0;
+                         return b;
+                     },
+                     kNone, RowLines(600), true, TProjectError::DamagedVersion,
+                     "\"2.75\" is damaged, and the project was read as the older format it is stored in; the line "
+                     "count gives 1 line, but 600 lines are stored",
+                     true},
+        // A true older file keeps its own layout; bytes after its lines are named.
+        TDamagedCase{"older_file", [] { return OldWithVersion("1.9"); }, kNone, {"old line"}, true, kNone, "", true},
+        TDamagedCase{"older_file_with_a_stray_byte",
+                     [] {
+                         Bytes b = OldWithVersion("1.20");
+                         b.push_back('j');
+                         return b;
+                     },
+                     kNone,
+                     {"old line"},
+                     true,
+                     TProjectError::BadGridLines,
+                     "the line count gives 1 line, and the 1 byte at byte 2658 is no grid line; only the lines "
+                     "before were read",
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LineCount, DamagedFiles,
+    testing::Values(
+        // The count says one line where 1999 are stored: all are read.
+        TDamagedCase{"zero_before_a_full_grid", [] { return CurrentWithCount(0, RowLines(1999)); }, kNone,
+                     RowLines(1999), true, TProjectError::DamagedLineCount,
+                     "the line count gives 1 line, but 1999 lines are stored; all 1999 were read"},
+        TDamagedCase{"fewer_than_stored", [] { return CurrentWithCount(1, RowLines(3)); }, kNone, RowLines(3), true,
+                     TProjectError::DamagedLineCount, "the line count gives 2 lines, but 3 lines are stored"},
+        TDamagedCase{"minus_one_before_lines", [] { return CurrentWithCount(-1, RowLines(3)); }, kNone, RowLines(3),
+                     true, TProjectError::DamagedLineCount, "the line count gives no lines, but 3 lines are stored"},
+        TDamagedCase{"most_negative",
+                     [] { return CurrentWithCount(INT32_MIN, {"z"}); },
+                     kNone,
+                     {"z"},
+                     true,
+                     TProjectError::DamagedLineCount,
+                     "the line count gives no lines, but 1 line is stored"},
+        // More lines than the grid holds: as many as it holds are kept, and the note says so.
+        TDamagedCase{"zero_before_more_than_the_grid_holds",
+                     [] { return CurrentWithCount(0, RowLines(kMaxGridLines + 5)); }, kNone, RowLines(kMaxGridLines),
+                     true, TProjectError::DamagedLineCount, "2004 lines are stored; the first 1999 were read"},
+        // Damaged count and cut: the whole lines are read, the cut one is named as bytes left out.
+        TDamagedCase{"zero_and_cut",
+                     [] {
+                         Bytes b = CurrentWithCount(0, RowLines(3));
+                         b.resize(b.size() - 2);
+                         return b;
+                     },
+                     kNone, RowLines(2), true, TProjectError::BadGridLines,
+                     "the line count gives 1 line, 1 more follows, and the 18 bytes from byte 10343 on are no "
+                     "grid lines; only the lines before were read"},
+        TDamagedCase{"stray_bytes_after_the_lines",
+                     [] {
+                         return CurrentWithCount(1, RowLines(2), {'j', 'j', 'j'});
+                     },
+                     kNone, RowLines(2), true, TProjectError::BadGridLines, "the 3 bytes from byte"},
+        // Nothing typed can be found: refused rather than opened empty.
+        TDamagedCase{"negative_count_before_junk",
+                     [] {
+                         return CurrentWithCount(-5, {}, {'j', 'j', 'j', 'j', 'j'});
+                     },
+                     TProjectError::BadGridLines,
+                     {},
+                     true,
+                     kNone,
+                     "the grid lines are damaged: the line count gives no lines, and the 5 bytes from byte 10303 "
+                     "on are no grid lines"},
+        TDamagedCase{"negative_first_length",
+                     [] {
+                         return test::CurrentFile("2.75", WithCount(0, {0xFE, 0xFF, 0xFF, 0xFF, 'z'}));
+                     },
+                     TProjectError::BadGridLines,
+                     {},
+                     true,
+                     kNone,
+                     "the grid lines are damaged: line 1: negative length -2"},
+        // Larger than the lines present: every line there is read, and the missing ones named.
+        TDamagedCase{"larger_than_stored", [] { return CurrentWithCount(4, RowLines(2)); }, kNone, RowLines(2), false,
+                     kNone, ""},
+        TDamagedCase{"huge", [] { return CurrentWithCount(INT32_MAX, RowLines(2)); }, kNone, RowLines(2), false, kNone,
+                     ""},
+        // An older file's count is read the same way.
+        TDamagedCase{"older_file_zero_before_lines",
+                     [] {
+                         test::TOldFileSpec s;
+                         s.lines = {"one", test::ThaiToCp874(u"\u0E2B"), "three"};
+                         Bytes b = test::OldFile(s);
+                         b[kOldStartByteNo] = 0;
+                         return b;
+                     },
+                     kNone,
+                     {"one", "\xE0\xB8\xAB", "three"},
+                     true,
+                     TProjectError::DamagedLineCount,
+                     "the line count gives 1 line, but 3 lines are stored",
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines past the count's, when the count is too large, are named in lineStatus, with how many
+// the count gave: a Save then writes the count of the lines there.
+TEST(ProjectFile, CountLargerThanTheLinesNamesTheMissingOnes)
+{
+    TTempDir dir;
+    test::WriteBytes(dir / "f.trv", CurrentWithCount(4, RowLines(2)));
+    const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
+    ASSERT_TRUE(r.status.Ok());
+    EXPECT_EQ(r.lineStatus.Detail, "line 3 of 5: length past the end of the file");
+}
 
 // Guards: 64 MiB of empty grid lines peaking at about 600 MB. No more lines are kept than the grid
 // holds, so reading stays within a few times the file size.

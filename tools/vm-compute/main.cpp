@@ -168,6 +168,8 @@ int main(int argc, char** argv)
             std::cerr << "vm-compute: warning: grid lines cut short: " << r.lineStatus.Detail << "\n";
         if (!r.recordStatus.Ok())
             std::cerr << "vm-compute: warning: " << o.input << ": " << r.recordStatus.Detail << "\n";
+        if (!r.layoutStatus.Ok())
+            std::cerr << "vm-compute: warning: " << o.input << ": " << r.layoutStatus.Detail << "\n";
         cells = LayoutTableFromLines(r.lines);
         utm = r.records.Utm;
         datum = r.records.Datum;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the project file reader (both the current and the older branch).
-// Whatever it takes as a current-format project must save and read back the same.
+// Whatever it takes as a project with a current version text must save and read back the same,
+// without a warning.
 #include "project/ProjectFile.h"
 
 #include <cstdint>
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int again = MemoryFile(saved.bytes.data(), saved.bytes.size());
     const vm::TProjectReadResult back = vm::ReadProjectFromFd(again);
     ::close(again);
-    if (!back.status.Ok() || !back.lineStatus.Ok() || !(back.records == r.records) || back.lines != r.lines)
+    if (!back.status.Ok() || !back.lineStatus.Ok() || !back.layoutStatus.Ok() || !(back.records == r.records) ||
+        back.lines != r.lines)
         std::abort();
     return 0;
 }
