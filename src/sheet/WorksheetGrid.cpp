@@ -16,6 +16,7 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -135,6 +136,15 @@ QWidget* TsWorksheetGridDelegate::createEditor(QWidget* parent, const QStyleOpti
     }
     FGrid->FEditor = editor;
     return editor;
+}
+
+void TsWorksheetGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // A line editor cuts a longer text silently, and committing it would lose the rest.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setMaxLength(
+            std::max(static_cast<int>(kMaxCellChars), static_cast<int>(index.data(Qt::EditRole).toString().size())));
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 // --- grid -------------------------------------------------------------------------------
@@ -304,20 +314,7 @@ bool TsWorksheetGrid::DoMouseWheelUp(QWheelEvent*)
 
 void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& typed)
 {
-    const std::string text = SingleLineText(typed);
-    if (text.empty()) {
-        FSheet.WriteBlank(col, row);
-        return;
-    }
-    if (!FSheet.CellFormat(col, row).NumberFormat.empty() && !TrimText(text).empty()) {
-        try {
-            FSheet.WriteNumber(col, row, StrToFloatEx(text, NumberFormat()));
-            return;
-        } catch (const EConvertError&) {
-            // not a number: kept as the text typed
-        }
-    }
-    FSheet.WriteText(col, row, text);
+    WriteTypedText(FSheet, col, row, SingleLineText(typed), NumberFormat());
 }
 
 bool TsWorksheetGrid::EditorPaste()
@@ -396,7 +393,16 @@ bool TsWorksheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent
         return false;
     if (index.isValid() && (trigger == AnyKeyPressed || trigger == EditKeyPressed))
         scrollTo(index);
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The view selects an editor's whole text, so the next key would replace it: F2 then
+    // BackSpace, "13" would turn 236.1531 into 13.
+    if (trigger == EditKeyPressed || trigger == DoubleClicked)
+        if (auto* line = qobject_cast<QLineEdit*>(FEditor.data()); line && IsEditing()) {
+            line->deselect();
+            line->end(false);
+        }
+    return true;
 }
 
 void TsWorksheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -513,12 +519,23 @@ void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& r
     const TsCell* cell = FSheet.FindCell(col, row);
     if (!cell || cell->ContentType() == TsCellContentType::Empty)
         return;
-    const QString text = ShownText(col, row, rect);
+    QString text = ShownText(col, row, rect);
     const TsCellFormat& f = FSheet.Format(cell->FormatIndex);
     const auto& style = FModel->StyleOf(cell->FormatIndex);
     Qt::Alignment align = style.Alignment;
     if (f.HorAlignment == TsHorAlignment::Default && cell->ContentType() == TsCellContentType::Number)
         align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+    // One line shows no more than a screen's width of characters; laying out a long text whole
+    // would cost on every repaint of the cell. The part kept is the one its alignment shows.
+    constexpr qsizetype kMaxDrawnChars = 4000;
+    if (!f.WordWrap && text.size() > kMaxDrawnChars) {
+        if (align & Qt::AlignRight)
+            text = text.right(kMaxDrawnChars);
+        else if (align & Qt::AlignHCenter)
+            text = text.mid((text.size() - kMaxDrawnChars) / 2, kMaxDrawnChars);
+        else
+            text.truncate(kMaxDrawnChars);
+    }
     int flags = static_cast<int>(align);
     if (f.WordWrap)
         flags |= Qt::TextWordWrap;
