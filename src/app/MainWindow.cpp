@@ -360,8 +360,7 @@ void TfrmMain::BuildMenusAndToolbar()
 
 QString TfrmMain::ReadOnlyTableText()
 {
-    return QString::fromUtf8("ตารางคำนวณเป็นแบบอ่านอย่างเดียว พิมพ์แก้ไขไม่ได้ กด Ctrl+Tab เพื่อไปที่ตารางป้อนข้อมูล "
-                             "(Input table)");
+    return QString::fromUtf8("ตารางคำนวณอ่านอย่างเดียว พิมพ์แก้ไขไม่ได้ กด Ctrl+Tab เพื่อไปตารางป้อนข้อมูล");
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e)

@@ -519,22 +519,32 @@ void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& r
     const TsCell* cell = FSheet.FindCell(col, row);
     if (!cell || cell->ContentType() == TsCellContentType::Empty)
         return;
-    QString text = ShownText(col, row, rect);
     const TsCellFormat& f = FSheet.Format(cell->FormatIndex);
     const auto& style = FModel->StyleOf(cell->FormatIndex);
     Qt::Alignment align = style.Alignment;
     if (f.HorAlignment == TsHorAlignment::Default && cell->ContentType() == TsCellContentType::Number)
         align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
-    // One line shows no more than a screen's width of characters; laying out a long text whole
-    // would cost on every repaint of the cell. The part kept is the one its alignment shows.
-    constexpr qsizetype kMaxDrawnChars = 4000;
-    if (!f.WordWrap && text.size() > kMaxDrawnChars) {
+    // One line shows no more than a screen's width of characters; converting and laying out a
+    // long text whole would cost on every repaint of the cell. The part kept is the one its
+    // alignment shows.
+    constexpr std::size_t kMaxDrawnBytes = 4000;
+    QString text;
+    const std::string* long_ = cell->Text();
+    if (!f.WordWrap && long_ && long_->size() > kMaxDrawnBytes) {
+        std::size_t from = 0;
         if (align & Qt::AlignRight)
-            text = text.right(kMaxDrawnChars);
+            from = long_->size() - kMaxDrawnBytes;
         else if (align & Qt::AlignHCenter)
-            text = text.mid((text.size() - kMaxDrawnChars) / 2, kMaxDrawnChars);
-        else
-            text.truncate(kMaxDrawnChars);
+            from = (long_->size() - kMaxDrawnBytes) / 2;
+        std::size_t to = from + kMaxDrawnBytes;
+        // Whole characters only: step off UTF-8 continuation bytes.
+        while (from > 0 && (static_cast<unsigned char>((*long_)[from]) & 0xC0) == 0x80)
+            --from;
+        while (to < long_->size() && (static_cast<unsigned char>((*long_)[to]) & 0xC0) == 0x80)
+            ++to;
+        text = QString::fromUtf8(long_->data() + from, static_cast<qsizetype>(to - from));
+    } else {
+        text = ShownText(col, row, rect);
     }
     int flags = static_cast<int>(align);
     if (f.WordWrap)

@@ -1579,6 +1579,8 @@ const Scenario kScenarios[] = {
          const QString said = s.window->StatusPanels()->Text(1);
          EXPECT_EQ(said, TfrmMain::ReadOnlyTableText());
          EXPECT_TRUE(said.contains("Ctrl+Tab"));
+         TStatusPanels* panels = s.window->StatusPanels();
+         EXPECT_LT(panels->fontMetrics().horizontalAdvance(said) + 8, panels->PanelWidth(1)) << "said whole";
          EXPECT_TRUE(s.window->ResultButtonsEnabled());
          s.window->grab().save(QDir::tempPath() + "/vm_read_only_table_" + QGuiApplication::platformName() + ".png");
          QTest::keySequence(s.window.get(), QKeySequence("Ctrl+Tab"));
