@@ -360,7 +360,7 @@ void TfrmMain::BuildMenusAndToolbar()
 
 QString TfrmMain::ReadOnlyTableText()
 {
-    return QString::fromUtf8("ตารางคำนวณอ่านอย่างเดียว พิมพ์แก้ไขไม่ได้ กด Ctrl+Tab เพื่อไปตารางป้อนข้อมูล");
+    return QString::fromUtf8("ตารางคำนวณอ่านอย่างเดียว กด Ctrl+Tab เพื่อไปตารางป้อนข้อมูล");
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e)

@@ -343,6 +343,11 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
                 if (!d)
                     return;
                 timer.stop();
+                // As a window manager does when the dialog opens (Xvfb has none).
+                d->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [d] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == d; }));
                 bool selected = false;
                 for (QLineEdit* e : d->findChildren<QLineEdit*>())
                     selected = selected || e->hasSelectedText();
@@ -1497,7 +1502,8 @@ const Scenario kScenarios[] = {
          auto* d = s.window->findChild<TfrmProjInfo*>();
          ASSERT_EQ(s.projInfoOpened.size(), 3u);
          for (const auto& [focus, selected] : s.projInfoOpened) {
-             EXPECT_EQ(focus, d->txtProjInfo);
+             EXPECT_EQ(focus, d->txtProjInfo)
+                 << (focus ? focus->metaObject()->className() : "none") << " " << (focus == d->txtStopSta);
              EXPECT_FALSE(selected);
          }
      }},
