@@ -465,1287 +465,1257 @@ void ExpectChangedOnDiskQuestion(Scenarios& s, std::size_t index, const QString&
     EXPECT_EQ(q.buttons, TPromptButtons::YesCancelDefaultCancel);
 }
 
-const Scenario
-    kScenarios[] =
-        {
-            // 1: the Edit commands belong to the input tab.
-            {"CutOnTheComputationTableLeavesTheInputAlone",
-             Start::Computed,
-             {Shortcut{"Ctrl+X"}, Shortcut{"Ctrl+S"}},
-             {},
-             {""},
-             {},
-             {{1, 1, "A"}, {2, 3, "270"}, {4, 4, "100.01"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_FALSE(s.window->Action("mnuEditCut")->isEnabled());
-                 EXPECT_TRUE(s.window->Action("mnuEditCopy")->isEnabled()) << "the table can be copied from";
-                 EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "nothing was cut, the result still holds";
-             }},
-            {"CopyOnTheInputTabCopiesTheCurrentCell",
-             Start::Computed,
-             {Tab{0}, Click{1, 3}, Shortcut{"Ctrl+C"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}},
-             [](MainWindowTest& t) {
-                 EXPECT_TRUE(S(t).window->Action("mnuEditCut")->isEnabled());
-                 EXPECT_EQ(QGuiApplication::clipboard()->text(), "B\r");
-             }},
-            // 2: the suffix is known before the question about an existing file.
-            {"SaveAsWithoutSuffixWritesTheTrvFile",
-             Start::Typed,
-             {Command{"mnuFiveSaveAs"}},
-             {},
-             {"keep"},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.prompts.lastDefaultSuffix, "trv");
-                 EXPECT_EQ(s.window->FFileName, s.Path("keep.trv"));
-                 EXPECT_EQ(StoredLine(s.Path("keep.trv"), 5).substr(0, 1), "C");
-             }},
-            {"SpreadsheetWithoutSuffixWritesTheXlsxFile",
-             Start::Computed,
-             {Command{"mnuSaveAsSpreadSheet"}},
-             {},
-             {"result"},
-             {"File *"},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.prompts.lastDefaultSuffix, "xlsx");
-                 EXPECT_TRUE(ReadAll(s.Path("result.xlsx")).startsWith("PK"));
-             }},
-            // 3: what is typed in an open editor counts.
-            {"ClosingWhileEditingAsksAndKeepsTheText",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9"}, CloseWindow{}},
-             {TPromptResult::Cancel},
-             {},
-             {kChanged},
-             {{1, 11, "F9"}},
-             [](MainWindowTest& t) {
-                 EXPECT_FALSE(S(t).closed);
-                 EXPECT_TRUE(S(t).window->FNeedSave);
-             }},
-            {"SaveWhileEditingWritesTheTypedText",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+S"}},
-             {},
-             {},
-             {},
-             {{1, 11, "F9"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
-                 EXPECT_FALSE(s.window->FNeedSave);
-             }},
-            // 4: New, Open and a recent file ask before they replace changed work.
-            {"NewCancelledKeepsTheWork",
-             Start::Typed,
-             {Command{"mnuFileNew"}},
-             {TPromptResult::Cancel},
-             {},
-             {kNewQuestion},
-             {{1, 1, "A"}},
-             nullptr},
-            {"NewAnsweredNoStartsAfresh",
-             Start::Typed,
-             {Command{"mnuFileNew"}, CloseWindow{}},
-             {TPromptResult::No},
-             {},
-             {kNewQuestion},
-             {{1, 1, ""}},
-             [](MainWindowTest& t) { EXPECT_TRUE(S(t).closed) << "nothing left to ask about"; }},
-            {"OpenAnsweredYesSavesFirst",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}, CloseWindow{}},
-             {TPromptResult::Yes},
-             {"other.trv"},
-             {kOpenQuestion},
-             {{1, 11, ""}, {1, 1, "O"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
-                 EXPECT_EQ(s.window->FFileName, s.Path("other.trv"));
-                 EXPECT_TRUE(s.closed) << "an opened project is unchanged";
-             }},
-            {"OpenAnsweredCancelDoesNotOpen",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}},
-             {TPromptResult::Cancel},
-             {"other.trv"},
-             {kOpenQuestion},
-             {{1, 11, "F9"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).prompts.fileCaptions.size(), 1u) << "only the Save As of the start";
-             }},
-            {"RecentAnsweredCancelKeepsTheWork",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
-             {TPromptResult::Cancel},
-             {},
-             {kOpenQuestion},
-             {{1, 11, "F9"}, {1, 1, "A"}},
-             [](MainWindowTest& t) { EXPECT_EQ(S(t).window->FFileName, S(t).Path("a.trv")); }},
-            {"RecentAnsweredNoOpensUnchanged",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
-             {TPromptResult::No},
-             {},
-             {kOpenQuestion},
-             {{1, 11, ""}, {1, 1, "O"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_FALSE(s.window->FNeedSave);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 1), "\t") << "No saves nothing";
-             }},
-            // 5: Tab and Shift+Tab walk past blocked cells; Enter stays.
-            {"TabWalksPastBlockedCells",
-             Start::Empty,
-             {Click{1, 7}, Keys{"S4\t90.1530\t1500\t2500\n"}},
-             {},
-             {},
-             {},
-             {{1, 7, "S4"}, {2, 7, "90.153"}, {5, 7, "1500"}, {6, 7, "2500"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().Col(), 6);
-                 EXPECT_EQ(S(t).Grid().Row(), 7);
-             }},
-            {"ShiftTabWalksBack",
-             Start::Empty,
-             {Click{6, 7}, Keys{"2500\b1500\b90\n"}},
-             {},
-             {},
-             {},
-             {{6, 7, "2500"}, {5, 7, "1500"}, {2, 7, "90"}},
-             nullptr},
-            // 6: a click on a blocked cell brings the current cell back into view.
-            {"TypingAfterAClickOnABlockedCellLandsInView",
-             Start::Empty,
-             {Click{5, 3}, ScrollDown{}, ClickBlocked{}, Keys{"77\n"}},
-             {},
-             {},
-             {},
-             {{5, 3, "77"}},
-             [](MainWindowTest& t) {
-                 auto& g = S(t).Grid();
-                 EXPECT_TRUE(g.viewport()->rect().contains(g.CellRect(5, 3))) << "the typed cell is in view";
-             }},
-            // 7: an edit after Compute ends the result commands.
-            {"EditAfterComputeEndsTheResults",
-             Start::Computed,
-             {Tab{0}, Click{4, 4}, Keys{"100.5\n"}, Command{"mnuSaveAsSpreadSheet"}, Command{"mnuProjectViewPlot"}},
-             {},
-             {"stale.xlsx"},
-             {},
-             {{4, 4, "100.5"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_FALSE(s.window->ResultButtonsEnabled());
-                 EXPECT_FALSE(s.window->FComputed);
-                 EXPECT_TRUE(s.prompts.fileCaptions.empty()) << "no spreadsheet dialog for a stale result";
-             }},
-            {"UtmChangeAfterComputeEndsTheResults",
-             Start::Computed,
-             {UtmSettings{true}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_TRUE(s.window->FUTMProj.ApplyUTM());
-                 EXPECT_FALSE(s.window->ResultButtonsEnabled());
-                 EXPECT_TRUE(s.window->FNeedSave);
-             }},
-            // 8: OK on a new project's UTM settings is not refused for a disabled field.
-            {"UtmOkOnANewProjectIsAccepted",
-             Start::Empty,
-             {UtmSettings{false}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_FALSE(s.utmFieldsEnabled) << "the scale-factor fields are disabled without UTM";
-                 EXPECT_FALSE(s.window->FUTMProj.ApplyUTM());
-                 EXPECT_TRUE(s.prompts.asked.empty()) << "nothing refused";
-                 EXPECT_EQ(s.window->FDatumInfo.dUserSemi(), 6377276.34518)
-                     << "the datum record takes the table's axis";
-             }},
-            // 9: the headings are in view.
-            {"HeadingsInViewAfterAnOpen",
-             Start::Saved,
-             {ScrollDown{}, Command{"mnuFileOpen"}},
-             {},
-             {"a.trv"},
-             {},
-             {{1, 1, "A"}},
-             [](MainWindowTest& t) {
-                 auto& g = S(t).Grid();
-                 EXPECT_EQ(g.verticalScrollBar()->value(), 0);
-                 EXPECT_EQ(g.Col(), 1);
-                 EXPECT_EQ(g.Row(), 1);
-                 EXPECT_EQ(QApplication::focusWidget(), &g) << "keys go to the grid after an open";
-             }},
-            // 10: an input error is named as the table shows it.
-            {"InputErrorNamesStationAndHeading",
-             Start::Typed,
-             {Click{2, 5}, Keys{"9o.3\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
-             {TPromptResult::Ok},
-             {},
-             {kCompute, "\"9o.3\" is not a valid floating point value (station No. 3, Horizontal Angle)."},
-             {},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().Col(), 2);
-                 EXPECT_EQ(S(t).Grid().Row(), 5);
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-             }},
+const Scenario kScenarios[] = {
+    // 1: the Edit commands belong to the input tab.
+    {"CutOnTheComputationTableLeavesTheInputAlone",
+     Start::Computed,
+     {Shortcut{"Ctrl+X"}, Shortcut{"Ctrl+S"}},
+     {},
+     {""},
+     {},
+     {{1, 1, "A"}, {2, 3, "270"}, {4, 4, "100.01"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.window->Action("mnuEditCut")->isEnabled());
+         EXPECT_TRUE(s.window->Action("mnuEditCopy")->isEnabled()) << "the table can be copied from";
+         EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "nothing was cut, the result still holds";
+     }},
+    {"CopyOnTheInputTabCopiesTheCurrentCell",
+     Start::Computed,
+     {Tab{0}, Click{1, 3}, Shortcut{"Ctrl+C"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         EXPECT_TRUE(S(t).window->Action("mnuEditCut")->isEnabled());
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "B\r");
+     }},
+    // 2: the suffix is known before the question about an existing file.
+    {"SaveAsWithoutSuffixWritesTheTrvFile",
+     Start::Typed,
+     {Command{"mnuFiveSaveAs"}},
+     {},
+     {"keep"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.lastDefaultSuffix, "trv");
+         EXPECT_EQ(s.window->FFileName, s.Path("keep.trv"));
+         EXPECT_EQ(StoredLine(s.Path("keep.trv"), 5).substr(0, 1), "C");
+     }},
+    {"SpreadsheetWithoutSuffixWritesTheXlsxFile",
+     Start::Computed,
+     {Command{"mnuSaveAsSpreadSheet"}},
+     {},
+     {"result"},
+     {"File *"},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.lastDefaultSuffix, "xlsx");
+         EXPECT_TRUE(ReadAll(s.Path("result.xlsx")).startsWith("PK"));
+     }},
+    // 3: what is typed in an open editor counts.
+    {"ClosingWhileEditingAsksAndKeepsTheText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, CloseWindow{}},
+     {TPromptResult::Cancel},
+     {},
+     {kChanged},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         EXPECT_FALSE(S(t).closed);
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
+    {"SaveWhileEditingWritesTheTypedText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+         EXPECT_FALSE(s.window->FNeedSave);
+     }},
+    // 4: New, Open and a recent file ask before they replace changed work.
+    {"NewCancelledKeepsTheWork",
+     Start::Typed,
+     {Command{"mnuFileNew"}},
+     {TPromptResult::Cancel},
+     {},
+     {kNewQuestion},
+     {{1, 1, "A"}},
+     nullptr},
+    {"NewAnsweredNoStartsAfresh",
+     Start::Typed,
+     {Command{"mnuFileNew"}, CloseWindow{}},
+     {TPromptResult::No},
+     {},
+     {kNewQuestion},
+     {{1, 1, ""}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).closed) << "nothing left to ask about"; }},
+    {"OpenAnsweredYesSavesFirst",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}, CloseWindow{}},
+     {TPromptResult::Yes},
+     {"other.trv"},
+     {kOpenQuestion},
+     {{1, 11, ""}, {1, 1, "O"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+         EXPECT_EQ(s.window->FFileName, s.Path("other.trv"));
+         EXPECT_TRUE(s.closed) << "an opened project is unchanged";
+     }},
+    {"OpenAnsweredCancelDoesNotOpen",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Command{"mnuFileOpen"}},
+     {TPromptResult::Cancel},
+     {"other.trv"},
+     {kOpenQuestion},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).prompts.fileCaptions.size(), 1u) << "only the Save As of the start"; }},
+    {"RecentAnsweredCancelKeepsTheWork",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
+     {TPromptResult::Cancel},
+     {},
+     {kOpenQuestion},
+     {{1, 11, "F9"}, {1, 1, "A"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->FFileName, S(t).Path("a.trv")); }},
+    {"RecentAnsweredNoOpensUnchanged",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, Recent{"other.trv"}},
+     {TPromptResult::No},
+     {},
+     {kOpenQuestion},
+     {{1, 11, ""}, {1, 1, "O"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 1), "\t") << "No saves nothing";
+     }},
+    // 5: Tab and Shift+Tab walk past blocked cells; Enter stays.
+    {"TabWalksPastBlockedCells",
+     Start::Empty,
+     {Click{1, 7}, Keys{"S4\t90.1530\t1500\t2500\n"}},
+     {},
+     {},
+     {},
+     {{1, 7, "S4"}, {2, 7, "90.153"}, {5, 7, "1500"}, {6, 7, "2500"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 6);
+         EXPECT_EQ(S(t).Grid().Row(), 7);
+     }},
+    {"ShiftTabWalksBack",
+     Start::Empty,
+     {Click{6, 7}, Keys{"2500\b1500\b90\n"}},
+     {},
+     {},
+     {},
+     {{6, 7, "2500"}, {5, 7, "1500"}, {2, 7, "90"}},
+     nullptr},
+    // 6: a click on a blocked cell brings the current cell back into view.
+    {"TypingAfterAClickOnABlockedCellLandsInView",
+     Start::Empty,
+     {Click{5, 3}, ScrollDown{}, ClickBlocked{}, Keys{"77\n"}},
+     {},
+     {},
+     {},
+     {{5, 3, "77"}},
+     [](MainWindowTest& t) {
+         auto& g = S(t).Grid();
+         EXPECT_TRUE(g.viewport()->rect().contains(g.CellRect(5, 3))) << "the typed cell is in view";
+     }},
+    // 7: an edit after Compute ends the result commands.
+    {"EditAfterComputeEndsTheResults",
+     Start::Computed,
+     {Tab{0}, Click{4, 4}, Keys{"100.5\n"}, Command{"mnuSaveAsSpreadSheet"}, Command{"mnuProjectViewPlot"}},
+     {},
+     {"stale.xlsx"},
+     {},
+     {{4, 4, "100.5"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.window->ResultButtonsEnabled());
+         EXPECT_FALSE(s.window->FComputed);
+         EXPECT_TRUE(s.prompts.fileCaptions.empty()) << "no spreadsheet dialog for a stale result";
+     }},
+    {"UtmChangeAfterComputeEndsTheResults",
+     Start::Computed,
+     {UtmSettings{true}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.window->FUTMProj.ApplyUTM());
+         EXPECT_FALSE(s.window->ResultButtonsEnabled());
+         EXPECT_TRUE(s.window->FNeedSave);
+     }},
+    // 8: OK on a new project's UTM settings is not refused for a disabled field.
+    {"UtmOkOnANewProjectIsAccepted",
+     Start::Empty,
+     {UtmSettings{false}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.utmFieldsEnabled) << "the scale-factor fields are disabled without UTM";
+         EXPECT_FALSE(s.window->FUTMProj.ApplyUTM());
+         EXPECT_TRUE(s.prompts.asked.empty()) << "nothing refused";
+         EXPECT_EQ(s.window->FDatumInfo.dUserSemi(), 6377276.34518) << "the datum record takes the table's axis";
+     }},
+    // 9: the headings are in view.
+    {"HeadingsInViewAfterAnOpen",
+     Start::Saved,
+     {ScrollDown{}, Command{"mnuFileOpen"}},
+     {},
+     {"a.trv"},
+     {},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         auto& g = S(t).Grid();
+         EXPECT_EQ(g.verticalScrollBar()->value(), 0);
+         EXPECT_EQ(g.Col(), 1);
+         EXPECT_EQ(g.Row(), 1);
+         EXPECT_EQ(QApplication::focusWidget(), &g) << "keys go to the grid after an open";
+     }},
+    // 10: an input error is named as the table shows it.
+    {"InputErrorNamesStationAndHeading",
+     Start::Typed,
+     {Click{2, 5}, Keys{"9o.3\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "\"9o.3\" is not a valid floating point value (station No. 3, Horizontal Angle)."},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 2);
+         EXPECT_EQ(S(t).Grid().Row(), 5);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+     }},
 
-            // Editing keys and the clipboard: a key changes only the cells it is used on.
-            {"CopyOneCellAndPasteItAtAnother",
-             Start::Typed,
-             {Click{5, 3}, Shortcut{"Ctrl+C"}, Click{5, 5}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{5, 5, "1000"}, {5, 3, "1000"}, {6, 5, ""}, {1, 1, "A"}, {5, 1, "1000"}, {6, 1, "1000"}, {1, 5, "C"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000\r");
-                 EXPECT_TRUE(s.window->FNeedSave);
-                 EXPECT_EQ(s.Grid().Col(), 5);
-                 EXPECT_EQ(s.Grid().Row(), 5);
-                 s.Grid().grab().save(QDir::tempPath() + "/vm_copy_paste_" + QGuiApplication::platformName() + ".png");
-             }},
-            {"NorthingPastedAtStationTwoLeavesStationOne",
-             Start::Typed,
-             {Clipboard{"1524191.511\n"}, Click{5, 3}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{5, 3, "1524191.511"}, {1, 1, "A"}, {5, 1, "1000"}, {6, 1, "1000"}, {1, 3, "B"}, {6, 3, "1100"}},
-             nullptr},
-            {"CutEmptiesOnlyTheSelection",
-             Start::Typed,
-             {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
-             {TPromptResult::Yes},
-             {},
-             {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.*"},
-             {{1, 5, ""},
-              {2, 5, ""},
-              {4, 6, ""},
-              {1, 7, ""},
-              {5, 7, ""},
-              {6, 7, ""},
-              {3, 5, kM},
-              {1, 6, kM},
-              {1, 3, "B"},
-              {4, 4, "100.01"},
-              {1, 9, "E"},
-              {5, 9, "1000"},
-              {0, 5, "3"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(QGuiApplication::clipboard()->text(),
-                           "C\t90.001\t\t\t\t\r\t\t\t99.99\t\t\rD\t90\t\t\t900\t1200\r");
-                 EXPECT_TRUE(S(t).window->FNeedSave);
-             }},
-            {"CutThenPasteMovesTheCellsAndBlocksStay",
-             Start::Typed,
-             {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}, Click{1, 11}, Command{"mnuEditPaste"}},
-             {TPromptResult::Yes},
-             {},
-             {"Cut copies the selection*"},
-             {{1, 11, "C"},
-              {2, 11, "90.001"},
-              {3, 11, kM},
-              {4, 12, "99.99"},
-              {1, 12, kM},
-              {1, 13, "D"},
-              {5, 13, "900"},
-              {6, 13, "1200"},
-              {1, 5, ""},
-              {1, 9, "E"}},
-             nullptr},
-            {"DeleteEmptiesTheSelectedCells",
-             Start::Typed,
-             {Click{4, 4}, ShiftClick{4, 6}, Press{"Delete"}},
-             {},
-             {},
-             {},
-             {{4, 4, ""}, {4, 6, ""}, {4, 5, kM}, {1, 5, "C"}, {2, 5, "90.001"}, {1, 3, "B"}},
-             [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
-            {"DeleteOfEmptyCellsChangesNothing",
-             Start::Saved,
-             {Click{7, 11}, ShiftClick{7, 15}, Press{"Delete"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}},
-             [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
-            {"SelectAllCutKeepsHeadingsAndStationNumbers",
-             Start::Typed,
-             {Press{"Ctrl+A"}, Shortcut{"Ctrl+X"}},
-             {TPromptResult::Yes},
-             {},
-             {"Cut copies the selection*"},
-             {{1, 1, ""},
-              {5, 1, ""},
-              {4, 4, ""},
-              {1, 9, ""},
-              {2, 1, kM},
-              {1, 2, kM},
-              {1, 0, "Station"},
-              {0, 1, "1"},
-              {0, 9, "5"}},
-             [](MainWindowTest&) {
-                 const QString clip = QGuiApplication::clipboard()->text();
-                 EXPECT_TRUE(clip.startsWith("A\t\t\t\t1000\t1000\t\r\t\t\t\t\t\t\rB\t270"))
-                     << clip.left(40).toStdString();
-                 EXPECT_EQ(clip.count('\r'), 1999) << "rows 1 to 1999, no heading";
-             }},
-            {"PasteThatDoesNotFitPastesNothing",
-             Start::Empty,
-             {Clipboard{"x1\tx2\tx3\ny1\ty2\ty3\nz1\tz2\tz3\nw1\n"}, ScrollToEnd{}, Click{6, 1997}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {"Nothing was pasted: line 1, field 3 of the clipboard text (\"x3\") would land right of the last column "
-              "of "
-              "the table.*"},
-             {{6, 1997, ""}, {7, 1997, ""}, {7, 1998, ""}, {1, 1, ""}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().RowCount(), 2000);
-                 EXPECT_EQ(S(t).Grid().ColCount(), 8);
-                 EXPECT_FALSE(S(t).window->FNeedSave);
-             }},
-            {"PasteBelowTheLastRowPastesNothing",
-             Start::Empty,
-             {Clipboard{"x1\nn\ny1\nn\n"}, ScrollToEnd{}, Click{7, 1997}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {"Nothing was pasted: line 4, field 1 of the clipboard text (\"n\") would land below the last row of the "
-              "table.*"},
-             {{7, 1997, ""}, {7, 1999, ""}},
-             nullptr},
-            {"PasteOfAValueOnABlockedCellPastesNothing",
-             Start::Empty,
-             {Clipboard{"T2\t90.1530\tq\tq\t1500\t2500\r\nq\tq\t45.3\t99.5\tq\tq\r\n"}, Click{1, 3},
-              Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {"Nothing was pasted: line 1, field 3 of the clipboard text (\"q\") would land on a blocked cell (station "
-              "No. "
-              "2, Control Azimuth).*"},
-             {{1, 3, ""}, {2, 3, ""}, {3, 3, kM}, {5, 3, ""}, {3, 4, ""}},
-             [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
-            {"PasteWithEmptyFieldsOverBlockedCellsLeavesThem",
-             Start::Empty,
-             {Clipboard{"T2\t90.1530\t\t\t1500\t2500\r\n\t\t45.3\t99.5\t\t\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 3, "T2"},
-              {2, 3, "90.153"},
-              {3, 3, kM},
-              {4, 3, kM},
-              {5, 3, "1500"},
-              {6, 3, "2500"},
-              {1, 4, kM},
-              {2, 4, kM},
-              {3, 4, "45.3"},
-              {4, 4, "99.5"},
-              {5, 4, kM}},
-             nullptr},
-            {"PasteOfAnEmptyClipboardChangesNothing",
-             Start::Saved,
-             {Clipboard{""}, Click{1, 3}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 3, "B"}},
-             [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
-            {"PasteOnTheComputationTableLeavesTheInputAlone",
-             Start::Computed,
-             {Clipboard{"Z"}, Shortcut{"Ctrl+V"}, Press{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}, {1, 3, "B"}},
-             [](MainWindowTest& t) {
-                 EXPECT_TRUE(S(t).window->ResultButtonsEnabled());
-                 EXPECT_FALSE(S(t).window->Action("mnuEditPaste")->isEnabled());
-             }},
-            {"ALineBreakPastedIntoTheEditorIsNotKept",
-             Start::Saved,
-             {Clipboard{"BX\n"}, Click{1, 11}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}, Press{"Ctrl+C"}, Click{1, 13},
-              Press{"Ctrl+V"}, Shortcut{"Ctrl+S"}},
-             {},
-             {},
-             {},
-             {{1, 11, "NBX"}, {1, 13, "NBX"}, {1, 9, "E"}, {5, 9, "1000"}, {1, 15, ""}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(QGuiApplication::clipboard()->text(), "NBX\r");
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 4), "NBX\t");
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 13).substr(0, 4), "NBX\t");
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 9).substr(0, 2), "E\t");
-             }},
-            {"EditMenuWhileEditingActsOnTheEditorText",
-             Start::Typed,
-             {Clipboard{"X\tY"}, Click{1, 11}, Keys{"N"}, Command{"mnuEditPaste"}, Keys{"\n"}},
-             {},
-             {},
-             {},
-             {{1, 11, "X"}, {2, 11, "Y"}, {1, 1, "A"}},
-             nullptr},
-            {"EditMenuClickedWhileEditingActsOnTheEditorText",
-             Start::Typed,
-             {Clipboard{"X"}, Click{1, 11}, Keys{"N"}, MenuClick{"&Edit", "Paste"}, Keys{"\n"}},
-             {},
-             {},
-             {},
-             {{1, 11, "NX"}, {2, 11, ""}, {1, 1, "A"}},
-             nullptr},
-            {"FieldBookTextWithAnEmptyLegLineKeepsItsRows",
-             Start::Empty,
-             {Clipboard{"A\t\t\t\t1000\t1000\n\nB\t270.0000\t\t\t1000\t1100\n\t\t\t100.010\nC\t90.0010\n"}, Click{1, 1},
-              Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"},
-              {6, 1, "1000"},
-              {1, 3, "B"},
-              {2, 3, "270"},
-              {6, 3, "1100"},
-              {4, 4, "100.01"},
-              {1, 5, "C"},
-              {2, 5, "90.001"}},
-             nullptr},
-            {"PopupPasteOfAFieldBookTextKeepsItsRows",
-             Start::Empty,
-             {Clipboard{"A\t\t\t\t1000\t1000\r\n\r\nB\t270.0000\t\t\t1000\t1100\r\n\t\t\t100.010\r\nC\t90.0010\r\n"},
-              Click{2, 5}, Popup{4}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}, {1, 3, "B"}, {6, 3, "1100"}, {4, 4, "100.01"}, {1, 5, "C"}, {2, 5, "90.001"}},
-             nullptr},
-            // The popup's clipboard items act on the whole table: visible, asked, and off while not editable.
-            {"PopupCutAnsweredNoKeepsTheTable",
-             Start::Saved,
-             {Click{2, 5}, Popup{2}},
-             {TPromptResult::No},
-             {},
-             {"Cut acts on the whole table, not on the selection*"},
-             {{1, 1, "A"}, {2, 5, "90.001"}, {1, 9, "E"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
-                 EXPECT_FALSE(s.window->FNeedSave);
-                 for (int item : {2, 3, 4})
-                     EXPECT_TRUE(s.Grid().PopupItem(item)->toolTip().startsWith("Whole table:"));
-             }},
-            {"PopupCutAnsweredYesThenPopupPasteBringsItBack",
-             Start::Saved,
-             {Popup{2}, Click{1, 17}, Popup{4}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::Yes},
-             {},
-             {"Cut acts on the whole table*"},
-             {{1, 1, "A"}, {2, 5, "90.001"}, {1, 9, "E"}, {6, 9, "1200"}, {1, 17, ""}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(StoredLine(S(t).Path("a.trv"), 9).substr(0, 2), "E\t");
-                 EXPECT_FALSE(S(t).window->FNeedSave);
-             }},
-            {"PopupCutAndPasteOffWhileTheGridIsNotEditable",
-             Start::Saved,
-             {Popup{0}, Popup{2}, Clipboard{"Z\n"}, Popup{4}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::Yes, TPromptResult::Yes},
-             {},
-             {},
-             {{1, 1, "A"}, {1, 9, "E"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_FALSE(s.Grid().PopupItem(2)->isEnabled());
-                 EXPECT_FALSE(s.Grid().PopupItem(4)->isEnabled());
-                 EXPECT_TRUE(s.Grid().PopupItem(3)->isEnabled());
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 1).substr(0, 2), "A\t");
-             }},
-            {"PopupPasteOfOneCellAsksBeforeStationOneIsOverwritten",
-             Start::Saved,
-             {Clipboard{"Z\n"}, Click{1, 17}, Popup{4}},
-             {TPromptResult::No},
-             {},
-             {"Paste acts on the whole table, not on the selected cell: it writes the clipboard text from station No. "
-              "1 on "
-              "and replaces 1 typed cell(s) with other values.*"},
-             {{1, 1, "A"}, {1, 17, ""}},
-             [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    // Editing keys and the clipboard: a key changes only the cells it is used on.
+    {"CopyOneCellAndPasteItAtAnother",
+     Start::Typed,
+     {Click{5, 3}, Shortcut{"Ctrl+C"}, Click{5, 5}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{5, 5, "1000"}, {5, 3, "1000"}, {6, 5, ""}, {1, 1, "A"}, {5, 1, "1000"}, {6, 1, "1000"}, {1, 5, "C"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "1000\r");
+         EXPECT_TRUE(s.window->FNeedSave);
+         EXPECT_EQ(s.Grid().Col(), 5);
+         EXPECT_EQ(s.Grid().Row(), 5);
+         s.Grid().grab().save(QDir::tempPath() + "/vm_copy_paste_" + QGuiApplication::platformName() + ".png");
+     }},
+    {"NorthingPastedAtStationTwoLeavesStationOne",
+     Start::Typed,
+     {Clipboard{"1524191.511\n"}, Click{5, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{5, 3, "1524191.511"}, {1, 1, "A"}, {5, 1, "1000"}, {6, 1, "1000"}, {1, 3, "B"}, {6, 3, "1100"}},
+     nullptr},
+    {"CutEmptiesOnlyTheSelection",
+     Start::Typed,
+     {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
+     {TPromptResult::Yes},
+     {},
+     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.*"},
+     {{1, 5, ""},
+      {2, 5, ""},
+      {4, 6, ""},
+      {1, 7, ""},
+      {5, 7, ""},
+      {6, 7, ""},
+      {3, 5, kM},
+      {1, 6, kM},
+      {1, 3, "B"},
+      {4, 4, "100.01"},
+      {1, 9, "E"},
+      {5, 9, "1000"},
+      {0, 5, "3"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "C\t90.001\t\t\t\t\r\t\t\t99.99\t\t\rD\t90\t\t\t900\t1200\r");
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
+    {"CutThenPasteMovesTheCellsAndBlocksStay",
+     Start::Typed,
+     {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}, Click{1, 11}, Command{"mnuEditPaste"}},
+     {TPromptResult::Yes},
+     {},
+     {"Cut copies the selection*"},
+     {{1, 11, "C"},
+      {2, 11, "90.001"},
+      {3, 11, kM},
+      {4, 12, "99.99"},
+      {1, 12, kM},
+      {1, 13, "D"},
+      {5, 13, "900"},
+      {6, 13, "1200"},
+      {1, 5, ""},
+      {1, 9, "E"}},
+     nullptr},
+    {"DeleteEmptiesTheSelectedCells",
+     Start::Typed,
+     {Click{4, 4}, ShiftClick{4, 6}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {{4, 4, ""}, {4, 6, ""}, {4, 5, kM}, {1, 5, "C"}, {2, 5, "90.001"}, {1, 3, "B"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"DeleteOfEmptyCellsChangesNothing",
+     Start::Saved,
+     {Click{7, 11}, ShiftClick{7, 15}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"SelectAllCutKeepsHeadingsAndStationNumbers",
+     Start::Typed,
+     {Press{"Ctrl+A"}, Shortcut{"Ctrl+X"}},
+     {TPromptResult::Yes},
+     {},
+     {"Cut copies the selection*"},
+     {{1, 1, ""},
+      {5, 1, ""},
+      {4, 4, ""},
+      {1, 9, ""},
+      {2, 1, kM},
+      {1, 2, kM},
+      {1, 0, "Station"},
+      {0, 1, "1"},
+      {0, 9, "5"}},
+     [](MainWindowTest&) {
+         const QString clip = QGuiApplication::clipboard()->text();
+         EXPECT_TRUE(clip.startsWith("A\t\t\t\t1000\t1000\t\r\t\t\t\t\t\t\rB\t270")) << clip.left(40).toStdString();
+         EXPECT_EQ(clip.count('\r'), 1999) << "rows 1 to 1999, no heading";
+     }},
+    {"PasteThatDoesNotFitPastesNothing",
+     Start::Empty,
+     {Clipboard{"x1\tx2\tx3\ny1\ty2\ty3\nz1\tz2\tz3\nw1\n"}, ScrollToEnd{}, Click{6, 1997}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 3 of the clipboard text (\"x3\") would land right of the last column of "
+      "the table.*"},
+     {{6, 1997, ""}, {7, 1997, ""}, {7, 1998, ""}, {1, 1, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().RowCount(), 2000);
+         EXPECT_EQ(S(t).Grid().ColCount(), 8);
+         EXPECT_FALSE(S(t).window->FNeedSave);
+     }},
+    {"PasteBelowTheLastRowPastesNothing",
+     Start::Empty,
+     {Clipboard{"x1\nn\ny1\nn\n"}, ScrollToEnd{}, Click{7, 1997}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 4, field 1 of the clipboard text (\"n\") would land below the last row of the "
+      "table.*"},
+     {{7, 1997, ""}, {7, 1999, ""}},
+     nullptr},
+    {"PasteOfAValueOnABlockedCellPastesNothing",
+     Start::Empty,
+     {Clipboard{"T2\t90.1530\tq\tq\t1500\t2500\r\nq\tq\t45.3\t99.5\tq\tq\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 3 of the clipboard text (\"q\") would land on a blocked cell (station No. "
+      "2, Control Azimuth).*"},
+     {{1, 3, ""}, {2, 3, ""}, {3, 3, kM}, {5, 3, ""}, {3, 4, ""}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"PasteWithEmptyFieldsOverBlockedCellsLeavesThem",
+     Start::Empty,
+     {Clipboard{"T2\t90.1530\t\t\t1500\t2500\r\n\t\t45.3\t99.5\t\t\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 3, "T2"},
+      {2, 3, "90.153"},
+      {3, 3, kM},
+      {4, 3, kM},
+      {5, 3, "1500"},
+      {6, 3, "2500"},
+      {1, 4, kM},
+      {2, 4, kM},
+      {3, 4, "45.3"},
+      {4, 4, "99.5"},
+      {5, 4, kM}},
+     nullptr},
+    {"PasteOfAnEmptyClipboardChangesNothing",
+     Start::Saved,
+     {Clipboard{""}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 3, "B"}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"PasteOnTheComputationTableLeavesTheInputAlone",
+     Start::Computed,
+     {Clipboard{"Z"}, Shortcut{"Ctrl+V"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {1, 3, "B"}},
+     [](MainWindowTest& t) {
+         EXPECT_TRUE(S(t).window->ResultButtonsEnabled());
+         EXPECT_FALSE(S(t).window->Action("mnuEditPaste")->isEnabled());
+     }},
+    {"ALineBreakPastedIntoTheEditorIsNotKept",
+     Start::Saved,
+     {Clipboard{"BX\n"}, Click{1, 11}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}, Press{"Ctrl+C"}, Click{1, 13},
+      Press{"Ctrl+V"}, Shortcut{"Ctrl+S"}},
+     {},
+     {},
+     {},
+     {{1, 11, "NBX"}, {1, 13, "NBX"}, {1, 9, "E"}, {5, 9, "1000"}, {1, 15, ""}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "NBX\r");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 4), "NBX\t");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 13).substr(0, 4), "NBX\t");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 9).substr(0, 2), "E\t");
+     }},
+    {"EditMenuWhileEditingActsOnTheEditorText",
+     Start::Typed,
+     {Clipboard{"X\tY"}, Click{1, 11}, Keys{"N"}, Command{"mnuEditPaste"}, Keys{"\n"}},
+     {},
+     {},
+     {},
+     {{1, 11, "X"}, {2, 11, "Y"}, {1, 1, "A"}},
+     nullptr},
+    {"EditMenuClickedWhileEditingActsOnTheEditorText",
+     Start::Typed,
+     {Clipboard{"X"}, Click{1, 11}, Keys{"N"}, MenuClick{"&Edit", "Paste"}, Keys{"\n"}},
+     {},
+     {},
+     {},
+     {{1, 11, "NX"}, {2, 11, ""}, {1, 1, "A"}},
+     nullptr},
+    {"FieldBookTextWithAnEmptyLegLineKeepsItsRows",
+     Start::Empty,
+     {Clipboard{"A\t\t\t\t1000\t1000\n\nB\t270.0000\t\t\t1000\t1100\n\t\t\t100.010\nC\t90.0010\n"}, Click{1, 1},
+      Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"},
+      {6, 1, "1000"},
+      {1, 3, "B"},
+      {2, 3, "270"},
+      {6, 3, "1100"},
+      {4, 4, "100.01"},
+      {1, 5, "C"},
+      {2, 5, "90.001"}},
+     nullptr},
+    {"PopupPasteOfAFieldBookTextKeepsItsRows",
+     Start::Empty,
+     {Clipboard{"A\t\t\t\t1000\t1000\r\n\r\nB\t270.0000\t\t\t1000\t1100\r\n\t\t\t100.010\r\nC\t90.0010\r\n"},
+      Click{2, 5}, Popup{4}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {1, 3, "B"}, {6, 3, "1100"}, {4, 4, "100.01"}, {1, 5, "C"}, {2, 5, "90.001"}},
+     nullptr},
+    // The popup's clipboard items act on the whole table: visible, asked, and off while not editable.
+    {"PopupCutAnsweredNoKeepsTheTable",
+     Start::Saved,
+     {Click{2, 5}, Popup{2}},
+     {TPromptResult::No},
+     {},
+     {"Cut acts on the whole table, not on the selection*"},
+     {{1, 1, "A"}, {2, 5, "90.001"}, {1, 9, "E"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
+         EXPECT_FALSE(s.window->FNeedSave);
+         for (int item : {2, 3, 4})
+             EXPECT_TRUE(s.Grid().PopupItem(item)->toolTip().startsWith("Whole table:"));
+     }},
+    {"PopupCutAnsweredYesThenPopupPasteBringsItBack",
+     Start::Saved,
+     {Popup{2}, Click{1, 17}, Popup{4}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Yes},
+     {},
+     {"Cut acts on the whole table*"},
+     {{1, 1, "A"}, {2, 5, "90.001"}, {1, 9, "E"}, {6, 9, "1200"}, {1, 17, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(StoredLine(S(t).Path("a.trv"), 9).substr(0, 2), "E\t");
+         EXPECT_FALSE(S(t).window->FNeedSave);
+     }},
+    {"PopupCutAndPasteOffWhileTheGridIsNotEditable",
+     Start::Saved,
+     {Popup{0}, Popup{2}, Clipboard{"Z\n"}, Popup{4}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Yes, TPromptResult::Yes},
+     {},
+     {},
+     {{1, 1, "A"}, {1, 9, "E"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.Grid().PopupItem(2)->isEnabled());
+         EXPECT_FALSE(s.Grid().PopupItem(4)->isEnabled());
+         EXPECT_TRUE(s.Grid().PopupItem(3)->isEnabled());
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 1).substr(0, 2), "A\t");
+     }},
+    {"PopupPasteOfOneCellAsksBeforeStationOneIsOverwritten",
+     Start::Saved,
+     {Clipboard{"Z\n"}, Click{1, 17}, Popup{4}},
+     {TPromptResult::No},
+     {},
+     {"Paste acts on the whole table, not on the selected cell: it writes the clipboard text from station No. 1 on "
+      "and replaces 1 typed cell(s) with other values.*"},
+     {{1, 1, "A"}, {1, 17, ""}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
 
-            // A cell with a line break copied from a spreadsheet program.
-            {"GnumericRangeWithATwoLineNotePastesNothing",
-             Start::Empty,
-             {Clipboard{kGnumericTwoLineNote}, Click{1, 1}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {kNotPastedNail},
-             {{1, 1, ""}, {7, 1, ""}, {1, 3, ""}},
-             [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
-            {"GnumericRangePopupPastePastesNothing",
-             Start::Empty,
-             {Clipboard{kGnumericTwoLineNote}, Popup{4}},
-             {},
-             {},
-             {kNotPastedNail},
-             {{1, 1, ""}, {1, 3, ""}},
-             nullptr},
-            {"LibreOfficeQuotedNoteIsOneCell",
-             Start::Empty,
-             {Clipboard{kLibreOfficeTwoLineNote}, Click{1, 1}, Command{"mnuEditPaste"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {2, 3, "270"}, {6, 3, "1100"}},
-             nullptr},
-            {"ExcelQuotedNoteIsOneCell",
-             Start::Empty,
-             {Clipboard{kExcelTwoLineNote}, Click{1, 1}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {6, 3, "1100"}, {1, 2, kM}},
-             nullptr},
-            {"GnumericRangePastedIntoAnOpenEditorPastesNothing",
-             Start::Empty,
-             {Clipboard{kGnumericTwoLineNote}, Click{1, 1}, Keys{"N"}, Press{"Ctrl+V"}},
-             {},
-             {},
-             {kNotPastedNail},
-             {{1, 1, "N"}, {5, 1, ""}},
-             nullptr},
+    // A cell with a line break copied from a spreadsheet program.
+    {"GnumericRangeWithATwoLineNotePastesNothing",
+     Start::Empty,
+     {Clipboard{kGnumericTwoLineNote}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {kNotPastedNail},
+     {{1, 1, ""}, {7, 1, ""}, {1, 3, ""}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    {"GnumericRangePopupPastePastesNothing",
+     Start::Empty,
+     {Clipboard{kGnumericTwoLineNote}, Popup{4}},
+     {},
+     {},
+     {kNotPastedNail},
+     {{1, 1, ""}, {1, 3, ""}},
+     nullptr},
+    {"LibreOfficeQuotedNoteIsOneCell",
+     Start::Empty,
+     {Clipboard{kLibreOfficeTwoLineNote}, Click{1, 1}, Command{"mnuEditPaste"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {2, 3, "270"}, {6, 3, "1100"}},
+     nullptr},
+    {"ExcelQuotedNoteIsOneCell",
+     Start::Empty,
+     {Clipboard{kExcelTwoLineNote}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {6, 3, "1100"}, {1, 2, kM}},
+     nullptr},
+    {"GnumericRangePastedIntoAnOpenEditorPastesNothing",
+     Start::Empty,
+     {Clipboard{kGnumericTwoLineNote}, Click{1, 1}, Keys{"N"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {kNotPastedNail},
+     {{1, 1, "N"}, {5, 1, ""}},
+     nullptr},
 
-            // A block pasted into an open editor goes into the cells, from the edited one.
-            {"BlockPastedIntoAnOpenEditorFillsTheCells",
-             Start::Empty,
-             {Clipboard{"QA\t\t\t\t5000.000\t5000.000\n\t\t240.0003\t100\n"}, Click{1, 1}, Keys{"N"}, Press{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 1, "QA"}, {5, 1, "5000"}, {6, 1, "5000"}, {3, 2, "240.0003"}, {4, 2, "100"}},
-             [](MainWindowTest& t) {
-                 EXPECT_FALSE(S(t).Grid().IsEditing());
-                 EXPECT_TRUE(S(t).window->FNeedSave);
-             }},
+    // A block pasted into an open editor goes into the cells, from the edited one.
+    {"BlockPastedIntoAnOpenEditorFillsTheCells",
+     Start::Empty,
+     {Clipboard{"QA\t\t\t\t5000.000\t5000.000\n\t\t240.0003\t100\n"}, Click{1, 1}, Keys{"N"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "QA"}, {5, 1, "5000"}, {6, 1, "5000"}, {3, 2, "240.0003"}, {4, 2, "100"}},
+     [](MainWindowTest& t) {
+         EXPECT_FALSE(S(t).Grid().IsEditing());
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
 
-            // Project information: a change reaches the file and makes the shown result out of date.
-            {"ProjectNameChangeAfterComputeMakesTheResultOutOfDate",
-             Start::Computed,
-             {ProjInfo{"Second survey", false}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_TRUE(s.window->OutOfDateNote()->isVisibleTo(s.window.get()));
-                 EXPECT_FALSE(s.window->ResultButtonsEnabled());
-                 EXPECT_TRUE(s.window->FNeedSave);
-                 EXPECT_EQ(s.window->FProjInfoHeader.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName),
-                           "Second survey");
-             }},
-            {"MinusSignTickedAloneIsSaved",
-             Start::Saved,
-             {ProjInfo{nullptr, true}, CloseWindow{}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::Cancel},
-             {},
-             {kChanged},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_FALSE(s.closed);
-                 const TProjectReadResult r = ReadProjectFile(s.Path("a.trv").toStdString());
-                 ASSERT_TRUE(r.status.Ok());
-                 EXPECT_TRUE(r.records.ProjInfo.FDisplayMinusAngleSep());
-             }},
-            {"SummaryAfterOpeningAnotherProjectSaysOutOfDate",
-             Start::Saved,
-             {Command{"mnuProjectCalc"}, Command{"mnuFileOpen"}, Command{"mnuProjectCalcResult"}},
-             {TPromptResult::Ok},
-             {"other.trv"},
-             {kCompute},
-             {{1, 1, "O"}},
-             [](MainWindowTest& t) {
-                 auto* summary = S(t).window->findChild<TfrmSummary*>();
-                 ASSERT_NE(summary, nullptr);
-                 EXPECT_FALSE(summary->lblOutOfDate->isHidden());
-                 EXPECT_TRUE(summary->lblOutOfDate->text().startsWith("Out of date:"));
-                 summary->grab().save(QDir::tempPath() + "/vm_summary_out_of_date_" + QGuiApplication::platformName() +
-                                      ".png");
-                 EXPECT_TRUE(S(t).window->OutOfDateNote()->text().startsWith("Out of date:"));
-             }},
+    // Project information: a change reaches the file and makes the shown result out of date.
+    {"ProjectNameChangeAfterComputeMakesTheResultOutOfDate",
+     Start::Computed,
+     {ProjInfo{"Second survey", false}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.window->OutOfDateNote()->isVisibleTo(s.window.get()));
+         EXPECT_FALSE(s.window->ResultButtonsEnabled());
+         EXPECT_TRUE(s.window->FNeedSave);
+         EXPECT_EQ(s.window->FProjInfoHeader.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "Second survey");
+     }},
+    {"MinusSignTickedAloneIsSaved",
+     Start::Saved,
+     {ProjInfo{nullptr, true}, CloseWindow{}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChanged},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_FALSE(s.closed);
+         const TProjectReadResult r = ReadProjectFile(s.Path("a.trv").toStdString());
+         ASSERT_TRUE(r.status.Ok());
+         EXPECT_TRUE(r.records.ProjInfo.FDisplayMinusAngleSep());
+     }},
+    {"SummaryAfterOpeningAnotherProjectSaysOutOfDate",
+     Start::Saved,
+     {Command{"mnuProjectCalc"}, Command{"mnuFileOpen"}, Command{"mnuProjectCalcResult"}},
+     {TPromptResult::Ok},
+     {"other.trv"},
+     {kCompute},
+     {{1, 1, "O"}},
+     [](MainWindowTest& t) {
+         auto* summary = S(t).window->findChild<TfrmSummary*>();
+         ASSERT_NE(summary, nullptr);
+         EXPECT_FALSE(summary->lblOutOfDate->isHidden());
+         EXPECT_TRUE(summary->lblOutOfDate->text().startsWith("Out of date:"));
+         summary->grab().save(QDir::tempPath() + "/vm_summary_out_of_date_" + QGuiApplication::platformName() + ".png");
+         EXPECT_TRUE(S(t).window->OutOfDateNote()->text().startsWith("Out of date:"));
+     }},
 
-            // The computation table is copied from as the input grid is.
-            {"CopyFromTheComputationTableTakesTheRectangle",
-             Start::Computed,
-             {ClickResult{4, 13}, ShiftClickResult{5, 17}, Shortcut{"Ctrl+C"}, Shortcut{"Ctrl+X"}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"}, {4, 4, "100.01"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 TPrintOutSpreadSheet* table = s.window->PrintOutGrid();
-                 QString want;
-                 for (int row = 13; row <= 17; ++row)
-                     want +=
-                         QString::fromStdString(table->Worksheet().ReadAsDisplayText(4, row, table->NumberFormat())) +
-                         "\t" +
-                         QString::fromStdString(table->Worksheet().ReadAsDisplayText(5, row, table->NumberFormat())) +
-                         "\r";
-                 EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
-                 EXPECT_EQ(want.count('\r'), 5);
-                 EXPECT_GT(want.size() - 10, 20) << "values, not empty cells: " << want.toStdString();
-                 EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "Cut and Paste stay off there";
-             }},
+    // The computation table is copied from as the input grid is.
+    {"CopyFromTheComputationTableTakesTheRectangle",
+     Start::Computed,
+     {ClickResult{4, 13}, ShiftClickResult{5, 17}, Shortcut{"Ctrl+C"}, Shortcut{"Ctrl+X"}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"}, {4, 4, "100.01"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         TPrintOutSpreadSheet* table = s.window->PrintOutGrid();
+         QString want;
+         for (int row = 13; row <= 17; ++row)
+             want += QString::fromStdString(table->Worksheet().ReadAsDisplayText(4, row, table->NumberFormat())) +
+                     "\t" +
+                     QString::fromStdString(table->Worksheet().ReadAsDisplayText(5, row, table->NumberFormat())) + "\r";
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
+         EXPECT_EQ(want.count('\r'), 5);
+         EXPECT_GT(want.size() - 10, 20) << "values, not empty cells: " << want.toStdString();
+         EXPECT_TRUE(s.window->ResultButtonsEnabled()) << "Cut and Paste stay off there";
+     }},
 
-            // The keyboard alone: Tab runs along a row and on into the next one.
-            {"TabTypesAWholeTraverse",
-             Start::Empty,
-             // The README's key path for the worked example: the leg A-B takes three Tabs, B-C its distance.
-             {Click{1, 1}, Keys{"A\t1000\t1000\t\t\t\t\tB\t270\t1000\t1100\t\t\t100.01\tnote\tC\t90.001\n"}},
-             {},
-             {},
-             {},
-             {{1, 1, "A"},
-              {5, 1, "1000"},
-              {6, 1, "1000"},
-              {7, 1, ""},
-              {3, 2, ""},
-              {4, 2, ""},
-              {7, 2, ""},
-              {1, 3, "B"},
-              {2, 3, "270"},
-              {5, 3, "1000"},
-              {6, 3, "1100"},
-              {4, 4, "100.01"},
-              {7, 4, "note"},
-              {1, 5, "C"},
-              {2, 5, "90.001"}},
-             nullptr},
-            {"ShiftTabGoesBackIntoThePreviousRow",
-             Start::Typed,
-             {Click{1, 3}, Keys{"\b"}, Keys{"n\n"}},
-             {},
-             {},
-             {},
-             {{7, 2, "n"}, {1, 3, "B"}},
-             nullptr},
+    // The keyboard alone: Tab runs along a row and on into the next one.
+    {"TabTypesAWholeTraverse",
+     Start::Empty,
+     // The README's key path for the worked example: the leg A-B takes three Tabs, B-C its distance.
+     {Click{1, 1}, Keys{"A\t1000\t1000\t\t\t\t\tB\t270\t1000\t1100\t\t\t100.01\tnote\tC\t90.001\n"}},
+     {},
+     {},
+     {},
+     {{1, 1, "A"},
+      {5, 1, "1000"},
+      {6, 1, "1000"},
+      {7, 1, ""},
+      {3, 2, ""},
+      {4, 2, ""},
+      {7, 2, ""},
+      {1, 3, "B"},
+      {2, 3, "270"},
+      {5, 3, "1000"},
+      {6, 3, "1100"},
+      {4, 4, "100.01"},
+      {7, 4, "note"},
+      {1, 5, "C"},
+      {2, 5, "90.001"}},
+     nullptr},
+    {"ShiftTabGoesBackIntoThePreviousRow",
+     Start::Typed,
+     {Click{1, 3}, Keys{"\b"}, Keys{"n\n"}},
+     {},
+     {},
+     {},
+     {{7, 2, "n"}, {1, 3, "B"}},
+     nullptr},
 
-            {"ComputationTableTakesNoTyping",
-             Start::Computed,
-             {ClickResult{2, 14}, Press{"9"}, Press{"Return"}, Press{"Delete"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 TPrintOutSpreadSheet* table = s.window->PrintOutGrid();
-                 EXPECT_FALSE(table->IsEditing());
-                 EXPECT_NE(table->Worksheet().ReadAsText(2, 14), "9");
-                 EXPECT_FALSE(table->Worksheet().ReadAsText(2, 14).empty());
-                 EXPECT_FALSE(table->Editing());
-                 EXPECT_TRUE(s.window->ResultButtonsEnabled());
-             }},
-            {"NegativeDistanceNamedAsTheOtherInputErrors",
-             Start::Typed,
-             {Click{4, 6}, Keys{"-5\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
-             {TPromptResult::Ok},
-             {},
-             {kCompute,
-              "The horizontal distance -5 is negative: a distance must be 0 or more (leg between stations No. 3 "
-              "and 4, Horizontal Distance)."},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.prompts.asked.back().caption, QApplication::applicationName());
-                 EXPECT_EQ(s.Grid().Col(), 4);
-                 EXPECT_EQ(s.Grid().Row(), 6);
-             }},
+    {"ComputationTableTakesNoTyping",
+     Start::Computed,
+     {ClickResult{2, 14}, Press{"9"}, Press{"Return"}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         TPrintOutSpreadSheet* table = s.window->PrintOutGrid();
+         EXPECT_FALSE(table->IsEditing());
+         EXPECT_NE(table->Worksheet().ReadAsText(2, 14), "9");
+         EXPECT_FALSE(table->Worksheet().ReadAsText(2, 14).empty());
+         EXPECT_FALSE(table->Editing());
+         EXPECT_TRUE(s.window->ResultButtonsEnabled());
+     }},
+    {"NegativeDistanceNamedAsTheOtherInputErrors",
+     Start::Typed,
+     {Click{4, 6}, Keys{"-5\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The horizontal distance -5 is negative: a distance must be 0 or more (leg between stations No. 3 "
+                "and 4, Horizontal Distance)."},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.back().caption, QApplication::applicationName());
+         EXPECT_EQ(s.Grid().Col(), 4);
+         EXPECT_EQ(s.Grid().Row(), 6);
+     }},
 
-            // Refusals and damaged projects
-            // The closing station's name forgotten, its coordinates typed: refused, the unnamed station
-            // named and made current, instead of closing one station early without a word.
-            {"UnnamedStationWithValuesBelowIsRefused",
-             Start::Empty,
-             {Click{1, 1}, Keys{"A\n"}, Click{1, 3}, Keys{"B\n"}, Click{1, 5}, Keys{"C\n"}, Click{1, 7}, Keys{"D\n"},
-              Click{5, 9}, Keys{"900\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
-             {TPromptResult::Ok},
-             {},
-             {kCompute, "Station No. 5 has no name, but values are typed below it: name the station, or clear what is "
-                        "typed from there on (station No. 5, Station)."},
-             {{5, 9, "900"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().Col(), 1);
-                 EXPECT_EQ(S(t).Grid().Row(), 9);
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-                 EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
-             }},
-            // An angle the traverse needs left empty: refused, the empty cell named and made current,
-            // instead of being computed as 0.
-            {"BlankAngleIsRefusedNamingTheCell",
-             Start::Typed,
-             {Click{2, 5}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
-             {TPromptResult::Ok},
-             {},
-             {kCompute,
-              "The horizontal angle at station C is empty, but the traverse needs it: type the angle (station "
-              "No. 3, Horizontal Angle)."},
-             {{2, 5, ""}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().Col(), 2);
-                 EXPECT_EQ(S(t).Grid().Row(), 5);
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-                 EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
-             }},
-            // Closing controls typed, start coordinates not: refused, instead of placing the traverse
-            // and its closing controls from (0, 0).
-            {"ClosedTraverseWithoutStartCoordinatesIsRefused",
-             Start::Typed,
-             {Click{5, 1}, ShiftClick{6, 3}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
-             {TPromptResult::Yes, TPromptResult::Ok},
-             {},
-             {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
-              "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
-              "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
-             {{5, 1, ""}, {6, 3, ""}, {5, 7, "900"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().Col(), 5);
-                 EXPECT_EQ(S(t).Grid().Row(), 3);
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-                 EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
-             }},
-            // A side-shot left with neither a control azimuth on its first line nor coordinates at both of
-            // its ends: refused at that azimuth cell, instead of being carried from azimuth 0.
-            {"SideShotWithoutAFirstAzimuthIsRefused",
-             Start::Typed,
-             {Click{5, 1}, ShiftClick{6, 1}, Press{"Delete"}, Click{5, 7}, ShiftClick{6, 9}, Press{"Delete"},
-              Click{1, 1}, Command{"mnuProjectCalc"}},
-             {TPromptResult::Yes, TPromptResult::Ok},
-             {},
-             {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
-              "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
-              "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
-              "No. 1 and 2, Control Azimuth)."},
-             {{5, 1, ""}, {5, 7, ""}, {6, 9, ""}, {5, 3, "1000"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).Grid().Col(), 3);
-                 EXPECT_EQ(S(t).Grid().Row(), 2);
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-                 EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
-             }},
-            // A NaN in a record the computation does not even use: the project opens with its lines, the
-            // value at its default, a warning naming the file and the record, and it counts as changed.
-            {"DamagedRecordOpensWithAWarning",
-             Start::Saved,
-             {Damage{"a.trv", kUtmOffset + 18, false}, Recent{"a.trv"}},
-             {},
-             {},
-             {"The project file *"},
-             {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 const QString warning = s.prompts.asked.at(0).text;
-                 EXPECT_TRUE(warning.contains(s.Path("a.trv"))) << warning.toStdString();
-                 EXPECT_TRUE(
-                     warning.contains("the mean latitude of the UTM record is not a finite number and was set to 0"))
-                     << warning.toStdString();
-                 EXPECT_EQ(s.window->FFileName, s.Path("a.trv"));
-                 EXPECT_EQ(s.window->FUTMProj.MeanLatitude(), 0);
-                 EXPECT_TRUE(s.window->FNeedSave) << "the defaults are not what the file holds";
-             }},
-            // A project cut inside its records is named as such, never "not format of".
-            {"CutProjectIsNotCalledNotAProject",
-             Start::Saved,
-             {Damage{"a.trv", 5000, true}, Recent{"a.trv"}},
-             {},
-             {},
-             {"Cannot open *"},
-             {{1, 1, "A"}},
-             [](MainWindowTest& t) {
-                 const QString text = S(t).prompts.asked.at(0).text;
-                 EXPECT_TRUE(text.contains("the project file is cut short (5000 bytes")) << text.toStdString();
-                 EXPECT_FALSE(text.contains("not format of"));
-                 EXPECT_FALSE(S(t).window->FNeedSave);
-             }},
-            // Signed and cut inside its application header: still a cut project.
-            {"ProjectCutInItsHeaderIsNotCalledNotAProject",
-             Start::Saved,
-             {Damage{"a.trv", 1000, true}, Recent{"a.trv"}},
-             {},
-             {},
-             {"Cannot open *"},
-             {{1, 1, "A"}},
-             [](MainWindowTest& t) {
-                 const QString text = S(t).prompts.asked.at(0).text;
-                 EXPECT_TRUE(text.contains("the project file is cut short (1000 bytes")) << text.toStdString();
-             }},
-            // The version text wiped (its length byte 0): the lines are where the current format puts
-            // them, so the project opens with them and a warning, never as one empty line.
-            {"DamagedVersionOpensWithItsLines",
-             Start::Saved,
-             {Damage{"a.trv", TVornakelMaxAppHeaderPacked::Offset(TVornakelMaxAppHeaderPacked::szFileVersion), false},
-              Recent{"a.trv"}},
-             {},
-             {},
-             {"The project file *"},
-             {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 const QString warning = s.prompts.asked.at(0).text;
-                 EXPECT_TRUE(warning.contains("the version text \"\" is damaged")) << warning.toStdString();
-                 EXPECT_TRUE(s.window->FNeedSave) << "a Save writes the version again";
-             }},
+    // Refusals and damaged projects
+    // The closing station's name forgotten, its coordinates typed: refused, the unnamed station
+    // named and made current, instead of closing one station early without a word.
+    {"UnnamedStationWithValuesBelowIsRefused",
+     Start::Empty,
+     {Click{1, 1}, Keys{"A\n"}, Click{1, 3}, Keys{"B\n"}, Click{1, 5}, Keys{"C\n"}, Click{1, 7}, Keys{"D\n"},
+      Click{5, 9}, Keys{"900\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "Station No. 5 has no name, but values are typed below it: name the station, or clear what is "
+                "typed from there on (station No. 5, Station)."},
+     {{5, 9, "900"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 1);
+         EXPECT_EQ(S(t).Grid().Row(), 9);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // An angle the traverse needs left empty: refused, the empty cell named and made current,
+    // instead of being computed as 0.
+    {"BlankAngleIsRefusedNamingTheCell",
+     Start::Typed,
+     {Click{2, 5}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The horizontal angle at station C is empty, but the traverse needs it: type the angle (station "
+                "No. 3, Horizontal Angle)."},
+     {{2, 5, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 2);
+         EXPECT_EQ(S(t).Grid().Row(), 5);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // Closing controls typed, start coordinates not: refused, instead of placing the traverse
+    // and its closing controls from (0, 0).
+    {"ClosedTraverseWithoutStartCoordinatesIsRefused",
+     Start::Typed,
+     {Click{5, 1}, ShiftClick{6, 3}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Yes, TPromptResult::Ok},
+     {},
+     {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
+      "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
+      "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
+     {{5, 1, ""}, {6, 3, ""}, {5, 7, "900"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 5);
+         EXPECT_EQ(S(t).Grid().Row(), 3);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // A side-shot left with neither a control azimuth on its first line nor coordinates at both of
+    // its ends: refused at that azimuth cell, instead of being carried from azimuth 0.
+    {"SideShotWithoutAFirstAzimuthIsRefused",
+     Start::Typed,
+     {Click{5, 1}, ShiftClick{6, 1}, Press{"Delete"}, Click{5, 7}, ShiftClick{6, 9}, Press{"Delete"}, Click{1, 1},
+      Command{"mnuProjectCalc"}},
+     {TPromptResult::Yes, TPromptResult::Ok},
+     {},
+     {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
+      "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
+      "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
+      "No. 1 and 2, Control Azimuth)."},
+     {{5, 1, ""}, {5, 7, ""}, {6, 9, ""}, {5, 3, "1000"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 3);
+         EXPECT_EQ(S(t).Grid().Row(), 2);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // A NaN in a record the computation does not even use: the project opens with its lines, the
+    // value at its default, a warning naming the file and the record, and it counts as changed.
+    {"DamagedRecordOpensWithAWarning",
+     Start::Saved,
+     {Damage{"a.trv", kUtmOffset + 18, false}, Recent{"a.trv"}},
+     {},
+     {},
+     {"The project file *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString warning = s.prompts.asked.at(0).text;
+         EXPECT_TRUE(warning.contains(s.Path("a.trv"))) << warning.toStdString();
+         EXPECT_TRUE(warning.contains("the mean latitude of the UTM record is not a finite number and was set to 0"))
+             << warning.toStdString();
+         EXPECT_EQ(s.window->FFileName, s.Path("a.trv"));
+         EXPECT_EQ(s.window->FUTMProj.MeanLatitude(), 0);
+         EXPECT_TRUE(s.window->FNeedSave) << "the defaults are not what the file holds";
+     }},
+    // A project cut inside its records is named as such, never "not format of".
+    {"CutProjectIsNotCalledNotAProject",
+     Start::Saved,
+     {Damage{"a.trv", 5000, true}, Recent{"a.trv"}},
+     {},
+     {},
+     {"Cannot open *"},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         const QString text = S(t).prompts.asked.at(0).text;
+         EXPECT_TRUE(text.contains("the project file is cut short (5000 bytes")) << text.toStdString();
+         EXPECT_FALSE(text.contains("not format of"));
+         EXPECT_FALSE(S(t).window->FNeedSave);
+     }},
+    // Signed and cut inside its application header: still a cut project.
+    {"ProjectCutInItsHeaderIsNotCalledNotAProject",
+     Start::Saved,
+     {Damage{"a.trv", 1000, true}, Recent{"a.trv"}},
+     {},
+     {},
+     {"Cannot open *"},
+     {{1, 1, "A"}},
+     [](MainWindowTest& t) {
+         const QString text = S(t).prompts.asked.at(0).text;
+         EXPECT_TRUE(text.contains("the project file is cut short (1000 bytes")) << text.toStdString();
+     }},
+    // The version text wiped (its length byte 0): the lines are where the current format puts
+    // them, so the project opens with them and a warning, never as one empty line.
+    {"DamagedVersionOpensWithItsLines",
+     Start::Saved,
+     {Damage{"a.trv", TVornakelMaxAppHeaderPacked::Offset(TVornakelMaxAppHeaderPacked::szFileVersion), false},
+      Recent{"a.trv"}},
+     {},
+     {},
+     {"The project file *"},
+     {{1, 1, "A"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString warning = s.prompts.asked.at(0).text;
+         EXPECT_TRUE(warning.contains("the version text \"\" is damaged")) << warning.toStdString();
+         EXPECT_TRUE(s.window->FNeedSave) << "a Save writes the version again";
+     }},
 
-            // File commands and tabs
-            // Save over a file that another program or instance saved since it was opened asks first.
-            {"SaveOverAnotherSaveCancelledKeepsTheirFile",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::Cancel},
-             {},
-             {kChangedOnDisk},
-             {{1, 11, "F9"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 ExpectChangedOnDiskQuestion(s, 0, "a.trv");
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t") << "the other save is kept";
-                 EXPECT_TRUE(s.window->FNeedSave);
-             }},
-            {"SaveOverAnotherSaveAnsweredYesWritesOursOnce",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, Shortcut{"Ctrl+S"}, Keys{"F8\n"},
-              Shortcut{"Ctrl+S"}},
-             {TPromptResult::Yes},
-             {},
-             {kChangedOnDisk},
-             {{1, 11, "F8"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F8") << "our own save is not asked about";
-                 EXPECT_FALSE(s.window->FNeedSave);
-             }},
-            {"CloseAfterAnotherSaveYesThenCancelStaysOpen",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, CloseWindow{}},
-             {TPromptResult::Yes, TPromptResult::Cancel},
-             {},
-             {kChanged, kChangedOnDisk},
-             {{1, 11, "F9"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 ExpectChangedOnDiskQuestion(s, 1, "a.trv");
-                 EXPECT_FALSE(s.closed);
-                 EXPECT_TRUE(s.window->FNeedSave);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t");
-             }},
-            {"CloseAfterAnotherSaveYesYesSavesAndCloses",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, CloseWindow{}},
-             {TPromptResult::Yes, TPromptResult::Yes},
-             {},
-             {kChanged, kChangedOnDisk},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_TRUE(s.closed);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
-             }},
-            // A replacement by rename with the same size and time is still another file.
-            {"SaveOverAFileReplacedWithSameSizeAndTimeAsks",
-             Start::Saved,
-             {OnDisk{"a.trv", OnDisk::SameSizeTime}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::Cancel},
-             {},
-             {kChangedOnDisk},
-             {},
-             [](MainWindowTest& t) { ExpectChangedOnDiskQuestion(S(t), 0, "a.trv"); }},
-            {"SaveOverAFileWrittenInPlaceAsks",
-             Start::Saved,
-             {OnDisk{"a.trv", OnDisk::Touched}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::Cancel},
-             {},
-             {kChangedOnDisk},
-             {},
-             nullptr},
-            {"SaveOfADeletedFileAsksWhereToSave",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::Deleted}, Shortcut{"Ctrl+S"}},
-             {},
-             {"a.trv"},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.prompts.fileCaptions.back(), "Save as Vornakel Max.");
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
-             }},
-            {"SaveAsAwayFromAChangedFileThenSaveAsksNothing",
-             Start::Saved,
-             {OnDisk{"a.trv", OnDisk::OtherSave}, Command{"mnuFiveSaveAs"}, Click{1, 11}, Keys{"F9\n"},
-              Shortcut{"Ctrl+S"}},
-             {},
-             {"b.trv"},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(StoredLine(s.Path("b.trv"), 11).substr(0, 2), "F9");
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t") << "the other save is left alone";
-             }},
-            // A project is in the Recent list from its first save, and still there after a restart.
-            {"FirstSaveOfANewProjectIsRecent",
-             Start::Typed,
-             {Shortcut{"Ctrl+S"}},
-             {},
-             {"new"},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 auto* menu = s.window->findChild<QMenu*>("mnuFileRecent");
-                 ASSERT_FALSE(menu->actions().isEmpty());
-                 EXPECT_EQ(menu->actions().first()->text(), "(1) " + s.Path("new.trv"));
-                 s.window.reset(); // the list is written when the window goes
-                 s.window = std::make_unique<TfrmMain>();
-                 EXPECT_EQ(s.window->RecentFiles()->Recent().value(0).toStdString(), s.Path("new.trv").toStdString());
-             }},
-            {"SaveAsPutsTheFileAtTheTopOfRecent",
-             Start::Saved,
-             {Command{"mnuFiveSaveAs"}},
-             {},
-             {"c.trv"},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.window->RecentFiles()->Recent(),
-                           QStringList({s.Path("c.trv"), s.Path("a.trv"), s.Path("other.trv")}));
-             }},
-            // Delete, Cut and Edit > Cut over typed cells of several station rows ask first.
-            {"SelectAllDeleteAnsweredNoKeepsTheTraverse",
-             Start::Saved,
-             {Press{"Ctrl+A"}, Press{"Delete"}, Shortcut{"Ctrl+S"}},
-             {TPromptResult::No},
-             {},
-             {kDeleteAll},
-             {{1, 1, "A"}, {5, 1, "1000"}, {4, 4, "100.01"}, {1, 9, "E"}, {6, 9, "1200"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
-                 EXPECT_FALSE(s.window->FNeedSave);
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 1).substr(0, 2), "A\t");
-             }},
-            {"SelectAllDeleteAnsweredYesEmptiesTheTable",
-             Start::Saved,
-             {Press{"Ctrl+A"}, Press{"Delete"}},
-             {TPromptResult::Yes},
-             {},
-             {kDeleteAll},
-             {{1, 1, ""}, {5, 1, ""}, {4, 4, ""}, {1, 9, ""}, {2, 1, kM}, {1, 2, kM}, {0, 9, "5"}},
-             [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
-            {"CutOverTwoStationsAnsweredNoLeavesCellsAndClipboard",
-             Start::Typed,
-             {Clipboard{"from another program"}, Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
-             {TPromptResult::No},
-             {},
-             {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.\nDo you "
-              "want "
-              "to cut them?"},
-             {{1, 5, "C"}, {4, 6, "99.99"}, {6, 7, "1200"}},
-             [](MainWindowTest& t) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "from another program"); }},
-            {"EditMenuCutOfAllAsksToo",
-             Start::Typed,
-             {Press{"Ctrl+A"}, MenuClick{"&Edit", "Cut"}},
-             {TPromptResult::No},
-             {},
-             {"Cut copies the selection to the clipboard and empties its 18 typed cells, in 5 station rows.*"},
-             {{1, 1, "A"}, {1, 9, "E"}},
-             nullptr},
-            {"DeleteInOneStationAndItsLegAsksNothing",
-             Start::Typed,
-             {Click{1, 3}, ShiftClick{7, 4}, Press{"Delete"}},
-             {},
-             {},
-             {},
-             {{1, 3, ""}, {2, 3, ""}, {5, 3, ""}, {6, 3, ""}, {4, 4, ""}, {1, 1, "A"}, {1, 5, "C"}},
-             [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    // File commands and tabs
+    // Save over a file that another program or instance saved since it was opened asks first.
+    {"SaveOverAnotherSaveCancelledKeepsTheirFile",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChangedOnDisk},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         ExpectChangedOnDiskQuestion(s, 0, "a.trv");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t") << "the other save is kept";
+         EXPECT_TRUE(s.window->FNeedSave);
+     }},
+    {"SaveOverAnotherSaveAnsweredYesWritesOursOnce",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, Shortcut{"Ctrl+S"}, Keys{"F8\n"},
+      Shortcut{"Ctrl+S"}},
+     {TPromptResult::Yes},
+     {},
+     {kChangedOnDisk},
+     {{1, 11, "F8"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F8") << "our own save is not asked about";
+         EXPECT_FALSE(s.window->FNeedSave);
+     }},
+    {"CloseAfterAnotherSaveYesThenCancelStaysOpen",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, CloseWindow{}},
+     {TPromptResult::Yes, TPromptResult::Cancel},
+     {},
+     {kChanged, kChangedOnDisk},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         ExpectChangedOnDiskQuestion(s, 1, "a.trv");
+         EXPECT_FALSE(s.closed);
+         EXPECT_TRUE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t");
+     }},
+    {"CloseAfterAnotherSaveYesYesSavesAndCloses",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::OtherSave}, CloseWindow{}},
+     {TPromptResult::Yes, TPromptResult::Yes},
+     {},
+     {kChanged, kChangedOnDisk},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.closed);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+     }},
+    // A replacement by rename with the same size and time is still another file.
+    {"SaveOverAFileReplacedWithSameSizeAndTimeAsks",
+     Start::Saved,
+     {OnDisk{"a.trv", OnDisk::SameSizeTime}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChangedOnDisk},
+     {},
+     [](MainWindowTest& t) { ExpectChangedOnDiskQuestion(S(t), 0, "a.trv"); }},
+    {"SaveOverAFileWrittenInPlaceAsks",
+     Start::Saved,
+     {OnDisk{"a.trv", OnDisk::Touched}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::Cancel},
+     {},
+     {kChangedOnDisk},
+     {},
+     nullptr},
+    {"SaveOfADeletedFileAsksWhereToSave",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9\n"}, OnDisk{"a.trv", OnDisk::Deleted}, Shortcut{"Ctrl+S"}},
+     {},
+     {"a.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.fileCaptions.back(), "Save as Vornakel Max.");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "F9");
+     }},
+    {"SaveAsAwayFromAChangedFileThenSaveAsksNothing",
+     Start::Saved,
+     {OnDisk{"a.trv", OnDisk::OtherSave}, Command{"mnuFiveSaveAs"}, Click{1, 11}, Keys{"F9\n"}, Shortcut{"Ctrl+S"}},
+     {},
+     {"b.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(StoredLine(s.Path("b.trv"), 11).substr(0, 2), "F9");
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 2), "Z\t") << "the other save is left alone";
+     }},
+    // A project is in the Recent list from its first save, and still there after a restart.
+    {
+        "FirstSaveOfANewProjectIsRecent",
+        Start::Typed,
+        {Shortcut{"Ctrl+S"}},
+        {},
+        {"new"},
+        {},
+        {},
+        [](MainWindowTest& t) {
+            auto& s = S(t);
+            auto* menu = s.window->findChild<QMenu*>("mnuFileRecent");
+            ASSERT_FALSE(menu->actions().isEmpty());
+            EXPECT_EQ(menu->actions().first()->text(), "(1) " + s.Path("new.trv"));
+            s.window.reset(); // the list is written when the window goes
+            s.window = std::make_unique<TfrmMain>();
+            EXPECT_EQ(s.window->RecentFiles()->Recent().value(0).toStdString(), s.Path("new.trv").toStdString());
+        }},
+    {"SaveAsPutsTheFileAtTheTopOfRecent",
+     Start::Saved,
+     {Command{"mnuFiveSaveAs"}},
+     {},
+     {"c.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.window->RecentFiles()->Recent(),
+                   QStringList({s.Path("c.trv"), s.Path("a.trv"), s.Path("other.trv")}));
+     }},
+    // Delete, Cut and Edit > Cut over typed cells of several station rows ask first.
+    {"SelectAllDeleteAnsweredNoKeepsTheTraverse",
+     Start::Saved,
+     {Press{"Ctrl+A"}, Press{"Delete"}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::No},
+     {},
+     {kDeleteAll},
+     {{1, 1, "A"}, {5, 1, "1000"}, {4, 4, "100.01"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
+         EXPECT_FALSE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 1).substr(0, 2), "A\t");
+     }},
+    {"SelectAllDeleteAnsweredYesEmptiesTheTable",
+     Start::Saved,
+     {Press{"Ctrl+A"}, Press{"Delete"}},
+     {TPromptResult::Yes},
+     {},
+     {kDeleteAll},
+     {{1, 1, ""}, {5, 1, ""}, {4, 4, ""}, {1, 9, ""}, {2, 1, kM}, {1, 2, kM}, {0, 9, "5"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"CutOverTwoStationsAnsweredNoLeavesCellsAndClipboard",
+     Start::Typed,
+     {Clipboard{"from another program"}, Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
+     {TPromptResult::No},
+     {},
+     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.\nDo you want "
+      "to cut them?"},
+     {{1, 5, "C"}, {4, 6, "99.99"}, {6, 7, "1200"}},
+     [](MainWindowTest& t) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "from another program"); }},
+    {"EditMenuCutOfAllAsksToo",
+     Start::Typed,
+     {Press{"Ctrl+A"}, MenuClick{"&Edit", "Cut"}},
+     {TPromptResult::No},
+     {},
+     {"Cut copies the selection to the clipboard and empties its 18 typed cells, in 5 station rows.*"},
+     {{1, 1, "A"}, {1, 9, "E"}},
+     nullptr},
+    {"DeleteInOneStationAndItsLegAsksNothing",
+     Start::Typed,
+     {Click{1, 3}, ShiftClick{7, 4}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {{1, 3, ""}, {2, 3, ""}, {5, 3, ""}, {6, 3, ""}, {4, 4, ""}, {1, 1, "A"}, {1, 5, "C"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
 
-            // F2 edits the text as it stands; a key typed on a cell replaces it.
-            {"F2PutsTheCaretAfterTheText",
-             Start::Typed,
-             {Click{2, 5}, Keys{"236.1531\n"}, Press{"F2"}, Press{"Backspace"}, Press{"Backspace"}, Keys{"13\n"}},
-             {},
-             {},
-             {},
-             {{2, 5, "236.1513"}},
-             nullptr},
-            {"F2OnATypingErrorKeepsIt",
-             Start::Typed,
-             {Click{2, 5}, Keys{"9o.3\n"}, Press{"F2"}, Press{"Home"}, Press{"Delete"}, Press{"Delete"}, Keys{"90\n"}},
-             {},
-             {},
-             {},
-             {{2, 5, "90.3"}},
-             [](MainWindowTest& t) { EXPECT_EQ(S(t).Shown(2, 5), "90.300000"); }},
-            {"TypingOverACellStillReplacesIt",
-             Start::Typed,
-             {Click{2, 5}, Keys{"13\n"}},
-             {},
-             {},
-             {},
-             {{2, 5, "13"}},
-             nullptr},
+    // F2 edits the text as it stands; a key typed on a cell replaces it.
+    {"F2PutsTheCaretAfterTheText",
+     Start::Typed,
+     {Click{2, 5}, Keys{"236.1531\n"}, Press{"F2"}, Press{"Backspace"}, Press{"Backspace"}, Keys{"13\n"}},
+     {},
+     {},
+     {},
+     {{2, 5, "236.1513"}},
+     nullptr},
+    {"F2OnATypingErrorKeepsIt",
+     Start::Typed,
+     {Click{2, 5}, Keys{"9o.3\n"}, Press{"F2"}, Press{"Home"}, Press{"Delete"}, Press{"Delete"}, Keys{"90\n"}},
+     {},
+     {},
+     {},
+     {{2, 5, "90.3"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).Shown(2, 5), "90.300000"); }},
+    {"TypingOverACellStillReplacesIt", Start::Typed, {Click{2, 5}, Keys{"13\n"}}, {}, {}, {}, {{2, 5, "13"}}, nullptr},
 
-            // The project information dialog opens in the project name every time.
-            {"ProjectInformationOpensInTheProjectNameEveryTime",
-             Start::Empty,
-             {ProjInfoKeys{&TfrmProjInfo::txtStopSta, "T9"}, ProjInfoKeys{nullptr, "Survey"},
-              ProjInfoKeys{nullptr, " 2"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 const auto& h = s.window->FProjInfoHeader;
-                 EXPECT_EQ(h.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "Survey 2");
-                 EXPECT_EQ(h.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szStopStation), "T9");
-                 auto* d = s.window->findChild<TfrmProjInfo*>();
-                 ASSERT_EQ(s.projInfoOpened.size(), 3u);
-                 for (const auto& [focus, selected] : s.projInfoOpened) {
-                     EXPECT_EQ(focus, d->txtProjInfo)
-                         << (focus ? focus->metaObject()->className() : "none") << " " << (focus == d->txtStopSta);
-                     EXPECT_FALSE(selected);
-                 }
-             }},
+    // The project information dialog opens in the project name every time.
+    {"ProjectInformationOpensInTheProjectNameEveryTime",
+     Start::Empty,
+     {ProjInfoKeys{&TfrmProjInfo::txtStopSta, "T9"}, ProjInfoKeys{nullptr, "Survey"}, ProjInfoKeys{nullptr, " 2"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const auto& h = s.window->FProjInfoHeader;
+         EXPECT_EQ(h.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "Survey 2");
+         EXPECT_EQ(h.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szStopStation), "T9");
+         auto* d = s.window->findChild<TfrmProjInfo*>();
+         ASSERT_EQ(s.projInfoOpened.size(), 3u);
+         for (const auto& [focus, selected] : s.projInfoOpened) {
+             EXPECT_EQ(focus, d->txtProjInfo)
+                 << (focus ? focus->metaObject()->className() : "none") << " " << (focus == d->txtStopSta);
+             EXPECT_FALSE(selected);
+         }
+     }},
 
-            // A cell longer than a spreadsheet cell is refused whole, named by line and field.
-            {"PasteOfACellTooLongPastesNothing",
-             Start::Typed,
-             {Clipboard{kTooLongLine.c_str()}, Click{1, 11}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {"Nothing was pasted: line 1, field 2 of the clipboard text holds 32,768 characters (for station No. 6, "
-              "Horizontal Angle); a cell holds at most 32,767 characters."},
-             {{1, 11, ""}, {2, 11, ""}, {1, 1, "A"}},
-             nullptr},
-            {"PasteIntoAnOpenEditorBeyondACellPastesNothing",
-             Start::Typed,
-             {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}},
-             {},
-             {},
-             {"Nothing was pasted: line 1, field 1 of the clipboard text holds 32,768 characters (for station No. 2, "
-              "note); a cell holds at most 32,767 characters."},
-             {{7, 3, "N"}},
-             nullptr},
-            {"PasteOfTheLongestCellIsKeptWhole",
-             Start::Typed,
-             {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Shortcut{"Ctrl+V"}, Click{1, 3}, Click{7, 3}, Press{"F2"},
-              Keys{"\n"}, Shortcut{"Ctrl+S"}},
-             {},
-             {"long.trv"},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.Cell(7, 3), kLongestCell) << "F2 and Return keep the whole text";
-                 const std::string line = StoredLine(s.Path("long.trv"), 3);
-                 EXPECT_TRUE(line.size() > kMaxCellChars && line.substr(line.size() - kMaxCellChars) == kLongestCell)
-                     << "the whole cell is saved";
-             }},
+    // A cell longer than a spreadsheet cell is refused whole, named by line and field.
+    {"PasteOfACellTooLongPastesNothing",
+     Start::Typed,
+     {Clipboard{kTooLongLine.c_str()}, Click{1, 11}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 2 of the clipboard text holds 32,768 characters (for station No. 6, "
+      "Horizontal Angle); a cell holds at most 32,767 characters."},
+     {{1, 11, ""}, {2, 11, ""}, {1, 1, "A"}},
+     nullptr},
+    {"PasteIntoAnOpenEditorBeyondACellPastesNothing",
+     Start::Typed,
+     {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 1 of the clipboard text holds 32,768 characters (for station No. 2, "
+      "note); a cell holds at most 32,767 characters."},
+     {{7, 3, "N"}},
+     nullptr},
+    {"PasteOfTheLongestCellIsKeptWhole",
+     Start::Typed,
+     {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Shortcut{"Ctrl+V"}, Click{1, 3}, Click{7, 3}, Press{"F2"},
+      Keys{"\n"}, Shortcut{"Ctrl+S"}},
+     {},
+     {"long.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.Cell(7, 3), kLongestCell) << "F2 and Return keep the whole text";
+         const std::string line = StoredLine(s.Path("long.trv"), 3);
+         EXPECT_TRUE(line.size() > kMaxCellChars && line.substr(line.size() - kMaxCellChars) == kLongestCell)
+             << "the whole cell is saved";
+     }},
 
-            // The recent list of another instance that exited meanwhile is kept after this one's own.
-            {"RecentOfAnotherInstanceIsKeptAfterOurOwn",
-             Start::Saved,
-             {OtherInstance{"b.trv"}, CloseWindow{}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 s.window.reset(); // writes the list
-                 s.window = std::make_unique<TfrmMain>();
-                 EXPECT_EQ(s.window->RecentFiles()->Recent(),
-                           QStringList({s.Path("a.trv"), s.Path("other.trv"), s.Path("b.trv")}));
-             }},
-            {"RecentOfAnotherInstanceSurvivesOneThatAddedNothing",
-             Start::Empty,
-             {OtherInstance{"b.trv"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 s.window.reset();
-                 s.window = std::make_unique<TfrmMain>();
-                 EXPECT_EQ(s.window->RecentFiles()->Recent(), QStringList({s.Path("b.trv")}));
-             }},
+    // The recent list of another instance that exited meanwhile is kept after this one's own.
+    {"RecentOfAnotherInstanceIsKeptAfterOurOwn",
+     Start::Saved,
+     {OtherInstance{"b.trv"}, CloseWindow{}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         s.window.reset(); // writes the list
+         s.window = std::make_unique<TfrmMain>();
+         EXPECT_EQ(s.window->RecentFiles()->Recent(),
+                   QStringList({s.Path("a.trv"), s.Path("other.trv"), s.Path("b.trv")}));
+     }},
+    {"RecentOfAnotherInstanceSurvivesOneThatAddedNothing",
+     Start::Empty,
+     {OtherInstance{"b.trv"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         s.window.reset();
+         s.window = std::make_unique<TfrmMain>();
+         EXPECT_EQ(s.window->RecentFiles()->Recent(), QStringList({s.Path("b.trv")}));
+     }},
 
-            {"RecentListWithACountAboveItsMaximumReadsItsEntries",
-             Start::Empty,
-             {},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 s.window.reset();
-                 {
-                     QFile ini(RecentFilesPath());
-                     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                     QByteArray text = "[Global]\nMaxRecent=9\nCount=9\n";
-                     for (int i = 1; i <= 9; ++i)
-                         text +=
-                             "File" + QByteArray::number(i) + "=" + s.Path(QString("p%1.trv").arg(i)).toUtf8() + "\n";
-                     ini.write(text);
-                 }
-                 s.window = std::make_unique<TfrmMain>();
-                 const QStringList first = {s.Path("p1.trv"), s.Path("p2.trv"), s.Path("p3.trv"), s.Path("p4.trv"),
-                                            s.Path("p5.trv")};
-                 EXPECT_EQ(s.window->RecentFiles()->Recent(), first);
-                 s.window.reset(); // written back with its five, not emptied
-                 s.window = std::make_unique<TfrmMain>();
-                 EXPECT_EQ(s.window->RecentFiles()->Recent(), first);
-                 EXPECT_TRUE(ReadAll(RecentFilesPath()).contains("Count=5"));
-             }},
+    {"RecentListWithACountAboveItsMaximumReadsItsEntries",
+     Start::Empty,
+     {Tab{0}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         s.window.reset();
+         {
+             QFile ini(RecentFilesPath());
+             ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             QByteArray text = "[Global]\nMaxRecent=9\nCount=9\n";
+             for (int i = 1; i <= 9; ++i)
+                 text += "File" + QByteArray::number(i) + "=" + s.Path(QString("p%1.trv").arg(i)).toUtf8() + "\n";
+             ini.write(text);
+         }
+         s.window = std::make_unique<TfrmMain>();
+         const QStringList first = {s.Path("p1.trv"), s.Path("p2.trv"), s.Path("p3.trv"), s.Path("p4.trv"),
+                                    s.Path("p5.trv")};
+         EXPECT_EQ(s.window->RecentFiles()->Recent(), first);
+         s.window.reset(); // written back with its five, not emptied
+         s.window = std::make_unique<TfrmMain>();
+         EXPECT_EQ(s.window->RecentFiles()->Recent(), first);
+         EXPECT_TRUE(ReadAll(RecentFilesPath()).contains("Count=5"));
+     }},
 
-            // Keys on the read-only computation table say where typing goes.
-            {"KeysOnTheComputationTableSayHowToReachTheGrid",
-             Start::Computed,
-             {ClickResult{2, 14}, Press{"9"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 const QString said = s.window->StatusPanels()->Text(1);
-                 EXPECT_EQ(said, TfrmMain::ReadOnlyTableText());
-                 EXPECT_TRUE(said.contains("Ctrl+Tab"));
-                 TStatusPanels* panels = s.window->StatusPanels();
-                 EXPECT_LT(panels->fontMetrics().horizontalAdvance(said) + 8, panels->PanelWidth(1)) << "said whole";
-                 EXPECT_TRUE(s.window->ResultButtonsEnabled());
-                 s.window->grab().save(QDir::tempPath() + "/vm_read_only_table_" + QGuiApplication::platformName() +
-                                       ".png");
-                 QTest::keySequence(s.window.get(), QKeySequence("Ctrl+Tab"));
-                 EXPECT_EQ(s.window->PageControl()->currentIndex(), 0);
-                 EXPECT_TRUE(s.window->StatusPanels()->Text(1).isEmpty()) << "said until the grid is reached";
-             }},
+    // Keys on the read-only computation table say where typing goes.
+    {"KeysOnTheComputationTableSayHowToReachTheGrid",
+     Start::Computed,
+     {ClickResult{2, 14}, Press{"9"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString said = s.window->StatusPanels()->Text(1);
+         EXPECT_EQ(said, TfrmMain::ReadOnlyTableText());
+         EXPECT_TRUE(said.contains("Ctrl+Tab"));
+         TStatusPanels* panels = s.window->StatusPanels();
+         EXPECT_LT(panels->fontMetrics().horizontalAdvance(said) + 8, panels->PanelWidth(1)) << "said whole";
+         EXPECT_TRUE(s.window->ResultButtonsEnabled());
+         s.window->grab().save(QDir::tempPath() + "/vm_read_only_table_" + QGuiApplication::platformName() + ".png");
+         QTest::keySequence(s.window.get(), QKeySequence("Ctrl+Tab"));
+         EXPECT_EQ(s.window->PageControl()->currentIndex(), 0);
+         EXPECT_TRUE(s.window->StatusPanels()->Text(1).isEmpty()) << "said until the grid is reached";
+     }},
 
-            // Numbers show in the column's format, typed or reopened; files and the clipboard keep their
-            // shortest form; text shows as typed.
-            {"NumbersShowInTheirFormatsTypedAndReopened",
-             Start::Saved,
-             {Click{2, 11}, Keys{"9o.3\n"}, Click{7, 11}, Keys{"12.50\n"}, Shortcut{"Ctrl+S"}, Command{"mnuFileOpen"},
-              Click{4, 4}, Shortcut{"Ctrl+C"}},
-             {},
-             {"a.trv"},
-             {},
-             {{2, 3, "270"}, {4, 4, "100.01"}, {2, 11, "9o.3"}, {7, 11, "12.50"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.Shown(2, 3), "270.000000");
-                 EXPECT_EQ(s.Shown(2, 5), "90.001000");
-                 EXPECT_EQ(s.Shown(4, 4), "100.0100");
-                 EXPECT_EQ(s.Shown(5, 1), "1000.000");
-                 EXPECT_EQ(s.Shown(6, 3), "1100.000");
-                 EXPECT_EQ(s.Shown(2, 11), "9o.3") << "a typing error shows as typed";
-                 EXPECT_EQ(s.Shown(7, 11), "12.50") << "a note shows as typed";
-                 EXPECT_EQ(StoredLine(s.Path("a.trv"), 3), std::string("B\t270\t") + kM + "\t" + kM + "\t1000\t1100\t");
-                 EXPECT_NE(StoredLine(s.Path("a.trv"), 4).find("\t100.01\t"), std::string::npos);
-                 EXPECT_EQ(QGuiApplication::clipboard()->text(), "100.01\r");
-                 s.Grid().grab().save(QDir::tempPath() + "/vm_grid_formats_" + QGuiApplication::platformName() +
-                                      ".png");
-             }},
-            {"PastedNumbersShowInTheirFormats",
-             Start::Empty,
-             {Clipboard{"B\t270.0000\t\t\t1524191.5\t712345\n\t\t45.3\t99.5\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{2, 3, "270"}, {5, 3, "1524191.5"}},
-             [](MainWindowTest& t) {
-                 auto& s = S(t);
-                 EXPECT_EQ(s.Shown(2, 3), "270.000000");
-                 EXPECT_EQ(s.Shown(5, 3), "1524191.500");
-                 EXPECT_EQ(s.Shown(6, 3), "712345.000");
-                 EXPECT_EQ(s.Shown(3, 4), "45.300000");
-                 EXPECT_EQ(s.Shown(4, 4), "99.5000");
-             }},
-            {"PastingTheSameNumberAsShownIsNoChange",
-             Start::Saved,
-             {Clipboard{"1000.000\t1000.000\n"}, Click{5, 1}, Shortcut{"Ctrl+V"}},
-             {},
-             {},
-             {},
-             {{5, 1, "1000"}},
-             [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
-            // Ctrl+Tab and Ctrl+Shift+Tab switch between the input and the computation table.
-            {"CtrlTabShowsTheComputationTable",
-             Start::Empty,
-             {Shortcut{"Ctrl+Tab"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
-            {"CtrlTabTwiceComesBackToTheGrid",
-             Start::Empty,
-             {Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}, Keys{"P1\n"}},
-             {},
-             {},
-             {},
-             {{1, 1, "P1"}},
-             [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0); }},
-            {"CtrlShiftTabAsTheKeyboardSendsIt",
-             Start::Computed,
-             {Shortcut{"Ctrl+Shift+Backtab"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-                 EXPECT_EQ(QApplication::focusWidget(), &S(t).Grid()) << "keys go to the grid";
-             }},
-            {"CtrlShiftTabWithTab",
-             Start::Empty,
-             {Shortcut{"Ctrl+Shift+Tab"}},
-             {},
-             {},
-             {},
-             {},
-             [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
-            {"CtrlTabWhileEditingKeepsTheTypedText",
-             Start::Saved,
-             {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}},
-             {},
-             {},
-             {},
-             {{1, 11, "F9"}},
-             [](MainWindowTest& t) {
-                 EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
-                 EXPECT_TRUE(S(t).window->FNeedSave);
-             }},
+    // Numbers show in the column's format, typed or reopened; files and the clipboard keep their
+    // shortest form; text shows as typed.
+    {"NumbersShowInTheirFormatsTypedAndReopened",
+     Start::Saved,
+     {Click{2, 11}, Keys{"9o.3\n"}, Click{7, 11}, Keys{"12.50\n"}, Shortcut{"Ctrl+S"}, Command{"mnuFileOpen"},
+      Click{4, 4}, Shortcut{"Ctrl+C"}},
+     {},
+     {"a.trv"},
+     {},
+     {{2, 3, "270"}, {4, 4, "100.01"}, {2, 11, "9o.3"}, {7, 11, "12.50"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.Shown(2, 3), "270.000000");
+         EXPECT_EQ(s.Shown(2, 5), "90.001000");
+         EXPECT_EQ(s.Shown(4, 4), "100.0100");
+         EXPECT_EQ(s.Shown(5, 1), "1000.000");
+         EXPECT_EQ(s.Shown(6, 3), "1100.000");
+         EXPECT_EQ(s.Shown(2, 11), "9o.3") << "a typing error shows as typed";
+         EXPECT_EQ(s.Shown(7, 11), "12.50") << "a note shows as typed";
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 3), std::string("B\t270\t") + kM + "\t" + kM + "\t1000\t1100\t");
+         EXPECT_NE(StoredLine(s.Path("a.trv"), 4).find("\t100.01\t"), std::string::npos);
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "100.01\r");
+         s.Grid().grab().save(QDir::tempPath() + "/vm_grid_formats_" + QGuiApplication::platformName() + ".png");
+     }},
+    {"PastedNumbersShowInTheirFormats",
+     Start::Empty,
+     {Clipboard{"B\t270.0000\t\t\t1524191.5\t712345\n\t\t45.3\t99.5\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{2, 3, "270"}, {5, 3, "1524191.5"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.Shown(2, 3), "270.000000");
+         EXPECT_EQ(s.Shown(5, 3), "1524191.500");
+         EXPECT_EQ(s.Shown(6, 3), "712345.000");
+         EXPECT_EQ(s.Shown(3, 4), "45.300000");
+         EXPECT_EQ(s.Shown(4, 4), "99.5000");
+     }},
+    {"PastingTheSameNumberAsShownIsNoChange",
+     Start::Saved,
+     {Clipboard{"1000.000\t1000.000\n"}, Click{5, 1}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{5, 1, "1000"}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
+    // Ctrl+Tab and Ctrl+Shift+Tab switch between the input and the computation table.
+    {"CtrlTabShowsTheComputationTable",
+     Start::Empty,
+     {Shortcut{"Ctrl+Tab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
+    {"CtrlTabTwiceComesBackToTheGrid",
+     Start::Empty,
+     {Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}, Keys{"P1\n"}},
+     {},
+     {},
+     {},
+     {{1, 1, "P1"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0); }},
+    {"CtrlShiftTabAsTheKeyboardSendsIt",
+     Start::Computed,
+     {Shortcut{"Ctrl+Shift+Backtab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_EQ(QApplication::focusWidget(), &S(t).Grid()) << "keys go to the grid";
+     }},
+    {"CtrlShiftTabWithTab",
+     Start::Empty,
+     {Shortcut{"Ctrl+Shift+Tab"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 1); }},
+    {"CtrlTabWhileEditingKeepsTheTypedText",
+     Start::Saved,
+     {Click{1, 11}, Keys{"F9"}, Shortcut{"Ctrl+Tab"}, Shortcut{"Ctrl+Tab"}},
+     {},
+     {},
+     {},
+     {{1, 11, "F9"}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_TRUE(S(t).window->FNeedSave);
+     }},
 };
 
 TEST_P(Scenarios, Run)
