@@ -65,6 +65,30 @@ void BM_PaintScreenNearEnd(benchmark::State& state)
 }
 BENCHMARK(BM_PaintScreenNearEnd)->Unit(benchmark::kMillisecond);
 
+// Moving the current cell onto a cell of free text and off again, one screen repainted each
+// time: a short note (the baseline), the longest a paste or the editor takes (32,767 characters),
+// and 10 MB as a damaged or foreign project file may hold. A move must not cost more with the
+// long texts than with the short one.
+void BM_MoveOverALongCell(benchmark::State& state)
+{
+    TTravGrid grid(nullptr);
+    grid.resize(1000, 700);
+    grid.SetShowHeaders(false);
+    grid.FillUnselectedCell();
+    std::vector<std::string> lines(3);
+    lines[2] = "B\t\t\t\t\t\t" + std::string(static_cast<std::size_t>(state.range(0)), 'n');
+    grid.AssignLineStrings(lines);
+    grid.show();
+    QPixmap pm(grid.viewport()->size());
+    for (auto _ : state) {
+        grid.MoveToCell(7, 3);
+        grid.viewport()->render(&pm);
+        grid.MoveToCell(1, 3);
+        grid.viewport()->render(&pm);
+    }
+}
+BENCHMARK(BM_MoveOverALongCell)->Arg(16)->Arg(32767)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

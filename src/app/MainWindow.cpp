@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -185,6 +186,7 @@ TPrintOutSpreadSheet* TfrmMain::PrintOutGrid()
     if (!FPrintOutGrid) {
         FPrintOutGrid = new TPrintOutSpreadSheet(FResultTab);
         FPrintOutGrid->SetNumberFormat(UserNumberFormat());
+        FPrintOutGrid->installEventFilter(this); // keys meant for the input grid
         FResultTab->layout()->addWidget(FPrintOutGrid);
     }
     return FPrintOutGrid;
@@ -356,8 +358,23 @@ void TfrmMain::BuildMenusAndToolbar()
     }
 }
 
+QString TfrmMain::ReadOnlyTableText()
+{
+    return QString::fromUtf8("ตารางคำนวณอ่านอย่างเดียว กด Ctrl+Tab เพื่อไปตารางป้อนข้อมูล");
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
 {
+    // A key that would edit a cell of the read-only computation table (typing after Compute
+    // switched to it) says where typing goes, instead of vanishing.
+    if (watched == FPrintOutGrid && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (!command &&
+            (typing || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_F2))
+            FStatus->SetText(1, ReadOnlyTableText());
+    }
     // The hint of the button under the mouse stays in panel 1 until another replaces it.
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         for (const auto& [action, hint] : FHints)
@@ -396,8 +413,11 @@ void TfrmMain::PageChanged(int index)
         PrintOutGrid();
     for (const char* name : {"mnuEditCut", "mnuEditPaste"})
         Action(name)->setEnabled(input);
-    if (input)
+    if (input) {
         FTravGrid->setFocus();
+        if (FStatus->Text(1) == ReadOnlyTableText())
+            FStatus->SetText(1, {});
+    }
 }
 
 void TfrmMain::ReportCellError(int col, int row, const std::string& text)

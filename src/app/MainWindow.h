@@ -142,6 +142,9 @@ class TfrmMain : public QMainWindow {
     bool ResultOutOfDate() const { return FTableFilled && !FComputed; }
     /// What every output of such a result says.
     static QString OutOfDateText();
+    /// What the status line says when keys are typed on the computation table: it is read-only,
+    /// and Ctrl+Tab reaches the input grid.
+    static QString ReadOnlyTableText();
 
   protected:
     void closeEvent(QCloseEvent* e) override;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -153,7 +154,7 @@ void TTravGrid::SetRowStrings(const std::vector<std::string>& Fills)
 {
     CommitEditor();
     BeginUpdate();
-    LoadGridTextLines(Worksheet(), Fills);
+    LoadGridTextLines(Worksheet(), Fills, NumberFormat());
     EndUpdate();
 }
 
@@ -215,6 +216,18 @@ void TTravGrid::PasteAt(const std::string& text, int col, int row)
 
 void TTravGrid::ReportPasteRefused(const TPasteResult& r)
 {
+    if (r.TooLong > 0) {
+        Prompts().Message(this, QApplication::applicationName(),
+                          QString("Nothing was pasted: line %1, field %2 of the clipboard text holds %3 characters "
+                                  "(for %4); a cell holds at most %5 characters.")
+                              .arg(r.Line)
+                              .arg(r.Field)
+                              .arg(QLocale().toString(static_cast<qulonglong>(r.TooLong)),
+                                   CellDescription(r.Col, r.Row),
+                                   QLocale().toString(static_cast<qulonglong>(kMaxCellChars))),
+                          TPromptIcon::Warning);
+        return;
+    }
     QString where;
     if (r.Col > kLastDataCol)
         where = "right of the last column of the table";
@@ -271,10 +284,23 @@ void TTravGrid::CutSelection()
         line->cut();
         return;
     }
-    if (!Editing())
+    if (!Editing() || !ConfirmEmptying(true))
         return;
     CopySelection();
-    DeleteSelection();
+    EmptySelection();
+}
+
+bool TTravGrid::ConfirmEmptying(bool cut)
+{
+    const TTypedCells typed = CountTypedCells(Worksheet(), SelectedRanges());
+    if (typed.StationRows <= 1)
+        return true;
+    const QString what = cut ? QString("Cut copies the selection to the clipboard and empties its %1 typed cells, "
+                                       "in %2 station rows.\nDo you want to cut them?")
+                             : QString("Delete empties the %1 typed cells of the selection, in %2 station rows.\n"
+                                       "Do you want to empty them?");
+    return Prompts().Message(this, QApplication::applicationName(), what.arg(typed.Cells).arg(typed.StationRows),
+                             TPromptIcon::Warning, TPromptButtons::YesNoDefaultNo) == TPromptResult::Yes;
 }
 
 bool TTravGrid::EditorPaste()
@@ -285,9 +311,22 @@ bool TTravGrid::EditorPaste()
     const std::string text = ClipboardPlainText();
     const auto cells = ClipboardCells(text);
     if (cells.size() <= 1 && (cells.empty() || cells.front().size() <= 1)) {
-        // One cell: into the editor, without the line break a spreadsheet ends it with.
-        if (!cells.empty())
-            line->insert(QString::fromStdString(cells.front().front()));
+        // One cell: into the editor, without the line break a spreadsheet ends it with; refused
+        // whole rather than cut by the editor when the cell would grow beyond what it holds.
+        if (cells.empty())
+            return true;
+        const QString piece = QString::fromStdString(cells.front().front());
+        const auto length = static_cast<std::size_t>(line->text().size() - line->selectedText().size() + piece.size());
+        if (length > kMaxCellChars) {
+            TPasteResult tooLong;
+            tooLong.Refused = true;
+            tooLong.TooLong = length;
+            tooLong.Line = tooLong.Field = 1;
+            tooLong.Col = Col(), tooLong.Row = Row();
+            ReportPasteRefused(tooLong);
+            return true;
+        }
+        line->insert(piece);
         return true;
     }
     // A block belongs in the cells, from the one being edited; the typed text is kept if it is refused.
@@ -314,8 +353,13 @@ void TTravGrid::PasteAtSelection()
 
 void TTravGrid::DeleteSelection()
 {
-    if (!Editing() || IsEditing())
+    if (!Editing() || IsEditing() || !ConfirmEmptying(false))
         return;
+    EmptySelection();
+}
+
+void TTravGrid::EmptySelection()
+{
     BeginUpdate();
     const bool changed = EmptyCells(Worksheet(), SelectedRanges());
     EndUpdate();
@@ -428,7 +472,9 @@ void TTravGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 QString TTravGrid::CellDescription(int col, int row) const
 {
-    const QString heading = QString::fromStdString(Worksheet().ReadAsText(col, 0));
+    QString heading = QString::fromStdString(Worksheet().ReadAsText(col, 0));
+    if (heading.isEmpty())
+        heading = "note"; // the free column has no heading
     if (IsStationRow(row))
         return QStringLiteral("station No. %1, %2").arg((row + 1) / 2).arg(heading);
     return QStringLiteral("leg between stations No. %1 and %2, %3").arg(row / 2).arg(row / 2 + 1).arg(heading);

@@ -61,6 +61,8 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// The selection as clipboard text (blocked and unselected cells of its rectangle empty).
     void CopySelection();
     /// CopySelection, then empties the selection's unblocked cells; nothing while editing is off.
+    /// Asks first (No by default) when typed cells of more than one station row would be emptied;
+    /// No leaves the cells and the clipboard as they were.
     void CutSelection();
     /// Writes the clipboard text from the selection's top-left cell rightwards and downwards;
     /// nothing while editing is off or the clipboard holds no text. A value that would land on a
@@ -69,6 +71,7 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// line breaks between cells) is pasted from the editor's cell.
     void PasteAtSelection();
     /// Empties the selection's unblocked cells (the Delete key); nothing while editing is off.
+    /// Asks first as CutSelection does.
     void DeleteSelection();
 
     // --- movement ---------------------------------------------------------------------
@@ -115,6 +118,10 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// Pastes `text` at (col, row); a refused paste is reported and changes nothing.
     void PasteAt(const std::string& text, int col, int row);
     void ReportPasteRefused(const TPasteResult& r);
+    /// The question before Cut (`cut`) or Delete empties typed cells of several station rows;
+    /// true when there is none or the user answered Yes.
+    bool ConfirmEmptying(bool cut);
+    void EmptySelection();
     /// The popup's whole-table commands, after the question when typed data would be lost.
     void PopupCut();
     void PopupPaste();

@@ -64,12 +64,9 @@ bool IsMarker(const TsWorksheet& sheet, int col, int row)
     return sheet.TextEquals(col, row, kBlockedCellMarker);
 }
 
-void WriteField(TsWorksheet& sheet, int col, int row, std::string_view field)
+void WriteField(TsWorksheet& sheet, int col, int row, std::string_view field, const TNumberFormat& fmt)
 {
-    if (field.empty())
-        sheet.WriteBlank(col, row);
-    else
-        sheet.WriteText(col, row, std::string(field));
+    WriteTypedText(sheet, col, row, field, fmt);
 }
 
 std::string ItoS(int v)
@@ -112,9 +109,12 @@ void LayoutInputSheet(TsWorksheet& sheet)
     sheet.WriteHorAlignment({TGridColumn::No, 1, TGridColumn::Station, kLastRow}, TsHorAlignment::Center);
     sheet.WriteHorAlignment({TGridColumn::HozAngle, 1, kLastDataCol, kLastRow}, TsHorAlignment::Right);
 
-    // Typed numbers become number cells shown in their shortest general form: the form a
-    // project file stores them in, so a number reads the same after reopening.
-    sheet.WriteNumberFormat({TGridColumn::HozAngle, 1, TGridColumn::Easting, kLastRow}, "General");
+    // Typed, pasted and loaded numbers become number cells shown to the precision a surveyor
+    // reads them at (DDD.MMSS to 0.01", distances to 0.1 mm, coordinates to 1 mm); project files
+    // and the clipboard keep their shortest form.
+    sheet.WriteNumberFormat({TGridColumn::HozAngle, 1, TGridColumn::ControlAzi, kLastRow}, "#0.000000");
+    sheet.WriteNumberFormat({TGridColumn::HozDist, 1, TGridColumn::HozDist, kLastRow}, "#0.0000");
+    sheet.WriteNumberFormat({TGridColumn::Northing, 1, TGridColumn::Easting, kLastRow}, "#0.000");
 
     for (int row = 2; row < kLastRow; ++row)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col)
@@ -154,7 +154,7 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
     return lines;
 }
 
-void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines)
+void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines, const TNumberFormat& fmt)
 {
     const std::size_t rows = std::min<std::size_t>(lines.size(), kLastRow);
     for (std::size_t i = 0; i < rows; ++i) {
@@ -172,7 +172,7 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
                 field = kBlockedCellMarker;
             while (!field.empty() && (field.front() == '\n' || field.front() == '\r'))
                 field.remove_prefix(1);
-            WriteField(sheet, col, row, SingleLineText(field));
+            WriteField(sheet, col, row, SingleLineText(field), fmt);
         }
     }
 }
@@ -322,7 +322,10 @@ TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col,
                 continue;
             if (!inside && none)
                 continue;
-            if (!inside || IsMarker(sheet, c, r)) {
+            const std::size_t length = Utf16Length(value);
+            if (!inside || IsMarker(sheet, c, r) || length > kMaxCellChars) {
+                if (length > kMaxCellChars)
+                    result.TooLong = length;
                 result.Refused = true;
                 result.Line = static_cast<int>(i) + 1;
                 result.Field = static_cast<int>(j) + 1;
@@ -335,10 +338,20 @@ TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col,
     return result;
 }
 
-/// A number pasted onto the same number is no change, copied here (with a point) or as shown.
+/// A number pasted onto the same number is no change, however it is written.
 bool SameText(const TsWorksheet& sheet, const TPasteWrite& w, const TNumberFormat& fmt)
 {
-    return sheet.ReadAsText(w.col, w.row, TNumberFormat{}) == w.value || sheet.ReadAsText(w.col, w.row, fmt) == w.value;
+    if (sheet.ReadAsText(w.col, w.row, TNumberFormat{}) == w.value || sheet.ReadAsText(w.col, w.row, fmt) == w.value)
+        return true;
+    const TsCell* cell = sheet.FindCell(w.col, w.row);
+    const double* number = cell ? cell->Number() : nullptr;
+    if (!number || TrimText(w.value).empty())
+        return false;
+    try {
+        return StrToFloatEx(w.value, fmt) == *number;
+    } catch (const EConvertError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -351,7 +364,7 @@ TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int c
         return result;
     for (const TPasteWrite& w : writes)
         if (!SameText(sheet, w, fmt)) {
-            WriteField(sheet, w.col, w.row, w.value);
+            WriteField(sheet, w.col, w.row, w.value, fmt);
             result.Changed = true;
         }
     return result;
@@ -378,6 +391,25 @@ bool HasTypedData(const TsWorksheet& sheet)
                 return true;
         }
     return false;
+}
+
+TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
+{
+    TTypedCells typed;
+    std::vector<bool> stations(static_cast<std::size_t>(kLastRow) + 1);
+    for (const TsCellRange& r : ranges)
+        for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
+            for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
+                const TsCell* cell = sheet.FindCell(col, row);
+                if (!cell || cell->ContentType() == TsCellContentType::Empty || IsMarker(sheet, col, row))
+                    continue;
+                ++typed.Cells;
+                if (IsStationRow(row) && !stations[static_cast<std::size_t>(row)]) {
+                    stations[static_cast<std::size_t>(row)] = true;
+                    ++typed.StationRows;
+                }
+            }
+    return typed;
 }
 
 bool EmptyCells(TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)

@@ -28,8 +28,9 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet);
 /// lines past row 1999 are ignored. A blocked cell is never overwritten; an empty field empties
 /// its cell. The older marker becomes the current one; a leading line feed or carriage return
 /// of a field is dropped, later ones and TABs become spaces (SingleLineText); the last field of
-/// a line is trimmed.
-void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines);
+/// a line is trimmed. Fields are written as typed ones (WriteTypedText with `fmt`): a number in
+/// a number column shows in its format, as it did when it was typed.
+void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines, const TNumberFormat& fmt = {});
 
 /// The clipboard text of the cells in `ranges` (the grid's selection): the rectangle around them
 /// within columns 1 to 7 and rows 1 to 1999, TAB between cells and a carriage return after each
@@ -51,11 +52,13 @@ std::vector<std::string_view> ClipboardRows(std::string_view text);
 /// A quote that does not close such a field is kept as text.
 std::vector<std::vector<std::string>> ClipboardCells(std::string_view text);
 
-/// What a paste did. When a value would land where it cannot go, nothing is written and
-/// `Refused` is set and the fields name the first such value: its line and field in the text (from 1) and the cell.
+/// What a paste did. When a value would land where it cannot go, or is longer than a cell holds,
+/// nothing is written and `Refused` is set and the fields name the first such value: its line
+/// and field in the text (from 1) and the cell.
 struct TPasteResult {
     bool Changed = false;
     bool Refused = false;
+    std::size_t TooLong = 0; ///< the value's length in UTF-16 units when above kMaxCellChars
     int Line = 0, Field = 0;
     int Col = 0, Row = 0; ///< may lie right of column 7 or below row 1999
     std::string Value;
@@ -63,7 +66,8 @@ struct TPasteResult {
 };
 
 /// Pastes text from (col, row) rightwards and downwards: cells as ClipboardCells gives them,
-/// written untrimmed, so an empty line empties the cell it lands on. A blocked cell is never
+/// written untrimmed as typed ones (WriteTypedText with `fmt`), so an empty line empties the
+/// cell it lands on. A value longer than kMaxCellChars refuses the whole paste. A blocked cell is never
 /// overwritten: an empty field or a blocked-cell marker passes over it, a value refuses the
 /// whole paste, as does a value that would land right of column 7 or below row 1999. An empty
 /// field or a marker empties an open cell. `Changed` is false when every field equals the
@@ -77,6 +81,14 @@ int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, in
 
 /// Whether any data cell of rows 1 to 1999 holds something.
 bool HasTypedData(const TsWorksheet& sheet);
+
+/// The typed cells of `ranges` (within columns 1 to 7 and rows 1 to 1999, blocked cells
+/// excepted) and how many station rows hold one of them.
+struct TTypedCells {
+    int Cells = 0;
+    int StationRows = 0;
+};
+TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges);
 
 /// Empties the cells of `ranges` within columns 1 to 7 and rows 1 to 1999, blocked cells
 /// excepted. Returns whether any of them held something.

@@ -16,9 +16,16 @@ inline constexpr std::string_view kRecentSection = "Global";
 inline constexpr int kMaxRecentEntries = 100;
 
 /// The paths of the recent-files list, newest first: at most `maxEntries`, empty ones and
-/// repeats skipped. A negative Count, or one above the file's own MaxRecent (or above
-/// kMaxRecentEntries), is damage and reads as an empty list.
+/// repeats skipped. A Count above the maximum (another version's, or a damaged one) reads the
+/// entries up to the maximum, never past File100 (kMaxRecentEntries); a negative Count reads as
+/// an empty list.
 std::vector<std::string> ReadRecentFileList(const TIniFile& ini, int maxEntries);
+/// The list one instance writes when others may have written theirs since it read its own: the
+/// paths it added itself (`own`, newest first), then those now on disk, then the rest of what
+/// it read at start (`loaded`, in case the file was removed); repeats once, at most `maxEntries`.
+std::vector<std::string> MergeRecentFileLists(const std::vector<std::string>& own,
+                                              const std::vector<std::string>& onDisk,
+                                              const std::vector<std::string>& loaded, int maxEntries);
 /// Replaces the list's section by `files` under `maxEntries`.
 void WriteRecentFileList(TIniFile& ini, int maxEntries, const std::vector<std::string>& files);
 

@@ -27,10 +27,12 @@ void TMRUMenuManager::SetIniFileName(const std::filesystem::path& path)
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     FFiles.clear();
+    FAdded.clear();
     const TIniLoad load = TIniFile::Load(path);
     if (load.exists && load.status.Ok())
         for (const std::string& f : ReadRecentFileList(load.ini, FMaxRecent))
             FFiles.append(QString::fromStdString(f));
+    FLoaded = FFiles;
     RebuildMenu();
 }
 
@@ -54,22 +56,38 @@ void TMRUMenuManager::AddToRecent(const QString& fileName)
         return;
     FFiles.removeAll(fileName);
     FFiles.prepend(fileName);
+    FAdded.removeAll(fileName);
+    FAdded.prepend(fileName);
     while (FFiles.size() > FMaxRecent)
         FFiles.removeLast();
     RebuildMenu();
 }
 
-bool TMRUMenuManager::SaveList() const
+bool TMRUMenuManager::SaveList()
 {
     TIniLoad load = TIniFile::Load(FIniFileName);
     if (!load.status.Ok())
         return false;         // a file we cannot read as an INI file is left alone
     TIniFile& ini = load.ini; // whatever else the file holds is kept; empty when there is no file
-    std::vector<std::string> files;
-    for (const QString& f : FFiles)
-        files.push_back(f.toStdString());
+    const auto toStd = [](const QStringList& list) {
+        std::vector<std::string> out;
+        for (const QString& f : list)
+            out.push_back(f.toStdString());
+        return out;
+    };
+    // Another instance may have written its list since this one read it: its entries stay,
+    // after the ones this instance added.
+    const std::vector<std::string> onDisk =
+        load.exists ? ReadRecentFileList(ini, FMaxRecent) : std::vector<std::string>{};
+    const std::vector<std::string> files = MergeRecentFileLists(toStd(FAdded), onDisk, toStd(FLoaded), FMaxRecent);
     WriteRecentFileList(ini, FMaxRecent, files);
-    return ini.Save(FIniFileName).Ok();
+    if (!ini.Save(FIniFileName).Ok())
+        return false;
+    FFiles.clear();
+    for (const std::string& f : files)
+        FFiles.append(QString::fromStdString(f));
+    RebuildMenu();
+    return true;
 }
 
 QString TMRUMenuManager::Caption(int index) const

@@ -2,14 +2,14 @@
 // The recent-files menu component: keeps the last opened project paths in an INI file
 // (section "Global": "MaxRecent", "Count", "File%d") and lists them under a menu, newest first.
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <filesystem>
 #include <functional>
-
-class QMenu;
 
 namespace vm {
 
@@ -35,8 +35,10 @@ class TMRUMenuManager : public QObject {
     /// Puts `fileName` at the top of the list (once), dropping the oldest beyond the maximum.
     void AddToRecent(const QString& fileName);
     const QStringList& Recent() const { return FFiles; }
-    /// Writes the list now; false when the file could not be written.
-    bool SaveList() const;
+    /// Writes the list now, after reading the file again: another instance may have written its
+    /// own since, and its entries stay after the ones this instance added (the menu then shows
+    /// the merged list). False when the file could not be written.
+    bool SaveList();
     /// The menu caption of entry `index` (0-based).
     QString Caption(int index) const;
 
@@ -44,8 +46,10 @@ class TMRUMenuManager : public QObject {
     void RebuildMenu();
 
     std::filesystem::path FIniFileName;
-    QMenu* FMenu = nullptr; // borrowed
+    QPointer<QMenu> FMenu; // borrowed; may go before this object (the window's children)
     QStringList FFiles;
+    QStringList FAdded;  ///< added by this instance, newest first
+    QStringList FLoaded; ///< as read from the file
     int FMaxRecent = 5;
 };
 

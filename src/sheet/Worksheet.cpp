@@ -28,6 +28,36 @@ std::string SingleLineText(std::string_view text, bool dropTrailing)
     return out;
 }
 
+std::size_t Utf16Length(std::string_view text)
+{
+    std::size_t n = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80)
+            ++n; // a character's first byte
+        if (c >= 0xF0)
+            ++n; // a four-byte character is a surrogate pair
+    }
+    return n;
+}
+
+void WriteTypedText(TsWorksheet& sheet, int col, int row, std::string_view text, const TNumberFormat& fmt)
+{
+    if (text.empty()) {
+        sheet.WriteBlank(col, row);
+        return;
+    }
+    if (!sheet.CellFormat(col, row).NumberFormat.empty() && !TrimText(text).empty()) {
+        try {
+            sheet.WriteNumber(col, row, StrToFloatEx(text, fmt));
+            return;
+        } catch (const EConvertError&) {
+            // not a number: kept as the text typed
+        }
+    }
+    sheet.WriteText(col, row, std::string(text));
+}
+
 namespace {
 
 void HashMix(std::size_t& h, std::size_t v)

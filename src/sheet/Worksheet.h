@@ -32,6 +32,12 @@ struct TsCell {
 /// holding a line break would split its row when copied as clipboard text.
 std::string SingleLineText(std::string_view text, bool dropTrailing = true);
 
+/// The most characters (UTF-16 units, as spreadsheet programs count them) one cell holds.
+inline constexpr std::size_t kMaxCellChars = 32767;
+
+/// The length of UTF-8 `text` in UTF-16 units (a character beyond U+FFFF counts two).
+std::size_t Utf16Length(std::string_view text);
+
 /// Told of every change, so a view can follow the sheet. Calls arrive synchronously.
 class TsWorksheetObserver {
   public:
@@ -43,6 +49,13 @@ class TsWorksheetObserver {
     virtual void RowHeightChanged(int row) = 0; ///< -1: all rows
     virtual void FormatsChanged() {}            ///< a shared format changed in place (default font, Clear)
 };
+
+class TsWorksheet;
+
+/// Writes text a user typed or pasted into a cell: a number when the cell has a number format
+/// and the text reads as a number in `fmt` (StrToFloatEx), so it shows in that format; the text
+/// itself otherwise (a name, a note, a typing error); empty text empties the cell.
+void WriteTypedText(TsWorksheet& sheet, int col, int row, std::string_view text, const TNumberFormat& fmt);
 
 class TsWorksheet {
   public:

@@ -16,6 +16,7 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -135,6 +136,15 @@ QWidget* TsWorksheetGridDelegate::createEditor(QWidget* parent, const QStyleOpti
     }
     FGrid->FEditor = editor;
     return editor;
+}
+
+void TsWorksheetGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // A line editor cuts a longer text silently, and committing it would lose the rest.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setMaxLength(
+            std::max(static_cast<int>(kMaxCellChars), static_cast<int>(index.data(Qt::EditRole).toString().size())));
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 // --- grid -------------------------------------------------------------------------------
@@ -304,20 +314,7 @@ bool TsWorksheetGrid::DoMouseWheelUp(QWheelEvent*)
 
 void TsWorksheetGrid::WriteCellText(int col, int row, const std::string& typed)
 {
-    const std::string text = SingleLineText(typed);
-    if (text.empty()) {
-        FSheet.WriteBlank(col, row);
-        return;
-    }
-    if (!FSheet.CellFormat(col, row).NumberFormat.empty() && !TrimText(text).empty()) {
-        try {
-            FSheet.WriteNumber(col, row, StrToFloatEx(text, NumberFormat()));
-            return;
-        } catch (const EConvertError&) {
-            // not a number: kept as the text typed
-        }
-    }
-    FSheet.WriteText(col, row, text);
+    WriteTypedText(FSheet, col, row, SingleLineText(typed), NumberFormat());
 }
 
 bool TsWorksheetGrid::EditorPaste()
@@ -396,7 +393,16 @@ bool TsWorksheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent
         return false;
     if (index.isValid() && (trigger == AnyKeyPressed || trigger == EditKeyPressed))
         scrollTo(index);
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The view selects an editor's whole text, so the next key would replace it: F2 then
+    // BackSpace, "13" would turn 236.1531 into 13.
+    if (trigger == EditKeyPressed || trigger == DoubleClicked)
+        if (auto* line = qobject_cast<QLineEdit*>(FEditor.data()); line && IsEditing()) {
+            line->deselect();
+            line->end(false);
+        }
+    return true;
 }
 
 void TsWorksheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -513,12 +519,33 @@ void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& r
     const TsCell* cell = FSheet.FindCell(col, row);
     if (!cell || cell->ContentType() == TsCellContentType::Empty)
         return;
-    const QString text = ShownText(col, row, rect);
     const TsCellFormat& f = FSheet.Format(cell->FormatIndex);
     const auto& style = FModel->StyleOf(cell->FormatIndex);
     Qt::Alignment align = style.Alignment;
     if (f.HorAlignment == TsHorAlignment::Default && cell->ContentType() == TsCellContentType::Number)
         align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+    // One line shows no more than a screen's width of characters; converting and laying out a
+    // long text whole would cost on every repaint of the cell. The part kept is the one its
+    // alignment shows.
+    constexpr std::size_t kMaxDrawnBytes = 4000;
+    QString text;
+    const std::string* long_ = cell->Text();
+    if (!f.WordWrap && long_ && long_->size() > kMaxDrawnBytes) {
+        std::size_t from = 0;
+        if (align & Qt::AlignRight)
+            from = long_->size() - kMaxDrawnBytes;
+        else if (align & Qt::AlignHCenter)
+            from = (long_->size() - kMaxDrawnBytes) / 2;
+        std::size_t to = from + kMaxDrawnBytes;
+        // Whole characters only: step off UTF-8 continuation bytes.
+        while (from > 0 && (static_cast<unsigned char>((*long_)[from]) & 0xC0) == 0x80)
+            --from;
+        while (to < long_->size() && (static_cast<unsigned char>((*long_)[to]) & 0xC0) == 0x80)
+            ++to;
+        text = QString::fromUtf8(long_->data() + from, static_cast<qsizetype>(to - from));
+    } else {
+        text = ShownText(col, row, rect);
+    }
     int flags = static_cast<int>(align);
     if (f.WordWrap)
         flags |= Qt::TextWordWrap;

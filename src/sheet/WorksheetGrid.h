@@ -22,6 +22,8 @@ class TsWorksheetGridDelegate : public QStyledItemDelegate {
     explicit TsWorksheetGridDelegate(TsWorksheetGrid* grid);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    /// The cell's whole text, also one longer than a cell may be typed (from a file).
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
   private:
     TsWorksheetGrid* FGrid; // not owned: the grid owns the delegate
@@ -117,6 +119,8 @@ class TsWorksheetGrid : public QTableView {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    /// F2 and a double click open the editor with the caret after the text and nothing
+    /// selected, as spreadsheets do; a key typed on a cell replaces its text.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     /// Tab and Shift+Tab in a cell editor commit and then move as the keys do on the grid.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -53,6 +53,8 @@ class MainWindowTest : public testing::Test {
     QString Path(const QString& name) const { return dir.path() + "/" + name; }
     TTravGrid& Grid() { return *window->TravGrid1(); }
     std::string Cell(int col, int row) { return Grid().Worksheet().ReadAsText(col, row); }
+    /// The text a cell shows on screen.
+    std::string Shown(int col, int row) { return Grid().ShownText(col, row, Grid().CellRect(col, row)).toStdString(); }
 
     void Type(int col, int row, const QString& text) { TypeInto(Grid(), col, row, text); }
     void TypeWorkedExample() { vm::test::TypeWorkedExample(Grid()); }

@@ -136,9 +136,20 @@ struct OnDisk {
     const char* file;
     Change change;
 };
+/// The project information dialog opened from the menu; a click into `field` (none: the keys go
+/// where the dialog put the focus), the keys typed to the focused field, then OK.
+struct ProjInfoKeys {
+    QLineEdit* TfrmProjInfo::*field;
+    const char* keys;
+};
+/// Another instance of the program, in its own process with the same per-user folder, saves a
+/// new project as `file` (which puts it in its recent list) and exits.
+struct OtherInstance {
+    const char* file;
+};
 using Step = std::variant<Click, Keys, Shortcut, Command, Tab, CloseWindow, ScrollDown, ClickBlocked, Recent,
                           UtmSettings, ShiftClick, Press, Clipboard, Popup, ScrollToEnd, ClickResult, MenuClick, Damage,
-                          OnDisk, ShiftClickResult, ProjInfo, Overwrite, OlderLayout>;
+                          OnDisk, ShiftClickResult, ProjInfo, Overwrite, OlderLayout, ProjInfoKeys, OtherInstance>;
 
 enum class Start { Empty, Typed, Saved, Computed };
 
@@ -183,8 +194,12 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
     using MainWindowTest::Grid;
     using MainWindowTest::Path;
     using MainWindowTest::prompts;
+    using MainWindowTest::Shown;
     using MainWindowTest::window;
     bool closed = false;
+    /// For each opening of the project information dialog: the focused field, and whether any
+    /// field had text selected.
+    std::vector<std::pair<QWidget*, bool>> projInfoOpened;
     bool utmTick = false;
     bool utmFieldsEnabled = true;
 
@@ -342,6 +357,50 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
                 window->activateWindow();
                 EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
             }
+        } else if (const auto* s = std::get_if<ProjInfoKeys>(&step)) {
+            QTimer timer;
+            timer.setInterval(10);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<TfrmProjInfo*>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                timer.stop();
+                // As a window manager does when the dialog opens (Xvfb has none).
+                d->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [d] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == d; }));
+                bool selected = false;
+                for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                    selected = selected || e->hasSelectedText();
+                projInfoOpened.emplace_back(QApplication::focusWidget(), selected);
+                if (s->field) {
+                    QLineEdit* edit = d->*(s->field);
+                    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+                }
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(s->keys));
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            });
+            timer.start();
+            window->Action("mnuProjectInfo")->trigger();
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            }
+        } else if (const auto* s = std::get_if<OtherInstance>(&step)) {
+            QProcess other;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VM_OTHER_INSTANCE_FOLDER", dir.path());
+            env.insert("VM_OTHER_INSTANCE_SAVES", Path(s->file));
+            other.setProcessEnvironment(env);
+            other.setProcessChannelMode(QProcess::MergedChannels);
+            other.start(
+                QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OtherInstance.DISABLED_SavesAProjectAndExits", "--gtest_also_run_disabled_tests"});
+            ASSERT_TRUE(other.waitForFinished(60000));
+            ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
+            ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+            ASSERT_TRUE(QFileInfo::exists(Path(s->file)));
         } else if (std::holds_alternative<ScrollToEnd>(step)) {
             Grid().verticalScrollBar()->setValue(Grid().verticalScrollBar()->maximum());
             Grid().horizontalScrollBar()->setValue(Grid().horizontalScrollBar()->maximum());
@@ -440,6 +499,13 @@ const char* const kExcelTwoLineNote =
     "A\t\t\t\t1000\t1000\t\"set up over\nnail\"\r\n\t\t\t100.01\t\t\t\r\nB\t270.0000\t\t\t1000\t1100\t\r\n";
 const QString kNotPastedNail = "Nothing was pasted: line 2, field 1 of the clipboard text (\"nail\") would land on a "
                                "blocked cell (leg between stations No. 1 and 2, Station).*";
+
+/// Ctrl+A, Delete over the worked example.
+const QString kDeleteAll =
+    "Delete empties the 18 typed cells of the selection, in 5 station rows.\nDo you want to empty them?";
+/// The most characters a cell holds, and a station line whose angle has one more.
+const std::string kLongestCell(kMaxCellChars, 'x');
+const std::string kTooLongLine = "T6\t" + std::string(kMaxCellChars + 1, '9') + "\n";
 
 /// The Save question asked about `file` of the test folder, in full.
 void ExpectChangedOnDiskQuestion(Scenarios& s, std::size_t index, const QString& file)
@@ -717,9 +783,9 @@ const Scenario kScenarios[] = {
     {"CutEmptiesOnlyTheSelection",
      Start::Typed,
      {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
+     {TPromptResult::Yes},
      {},
-     {},
-     {},
+     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.*"},
      {{1, 5, ""},
       {2, 5, ""},
       {4, 6, ""},
@@ -740,9 +806,9 @@ const Scenario kScenarios[] = {
     {"CutThenPasteMovesTheCellsAndBlocksStay",
      Start::Typed,
      {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}, Click{1, 11}, Command{"mnuEditPaste"}},
+     {TPromptResult::Yes},
      {},
-     {},
-     {},
+     {"Cut copies the selection*"},
      {{1, 11, "C"},
       {2, 11, "90.001"},
       {3, 11, kM},
@@ -773,9 +839,9 @@ const Scenario kScenarios[] = {
     {"SelectAllCutKeepsHeadingsAndStationNumbers",
      Start::Typed,
      {Press{"Ctrl+A"}, Shortcut{"Ctrl+X"}},
+     {TPromptResult::Yes},
      {},
-     {},
-     {},
+     {"Cut copies the selection*"},
      {{1, 1, ""},
       {5, 1, ""},
       {4, 4, ""},
@@ -828,7 +894,7 @@ const Scenario kScenarios[] = {
      {},
      {},
      {{1, 3, "T2"},
-      {2, 3, "90.1530"},
+      {2, 3, "90.153"},
       {3, 3, kM},
       {4, 3, kM},
       {5, 3, "1500"},
@@ -899,11 +965,11 @@ const Scenario kScenarios[] = {
      {{1, 1, "A"},
       {6, 1, "1000"},
       {1, 3, "B"},
-      {2, 3, "270.0000"},
+      {2, 3, "270"},
       {6, 3, "1100"},
-      {4, 4, "100.010"},
+      {4, 4, "100.01"},
       {1, 5, "C"},
-      {2, 5, "90.0010"}},
+      {2, 5, "90.001"}},
      nullptr},
     {"PopupPasteOfAFieldBookTextKeepsItsRows",
      Start::Empty,
@@ -912,7 +978,7 @@ const Scenario kScenarios[] = {
      {},
      {},
      {},
-     {{1, 1, "A"}, {1, 3, "B"}, {6, 3, "1100"}, {4, 4, "100.010"}, {1, 5, "C"}, {2, 5, "90.0010"}},
+     {{1, 1, "A"}, {1, 3, "B"}, {6, 3, "1100"}, {4, 4, "100.01"}, {1, 5, "C"}, {2, 5, "90.001"}},
      nullptr},
     // The popup's clipboard items act on the whole table: visible, asked, and off while not editable.
     {"PopupCutAnsweredNoKeepsTheTable",
@@ -987,7 +1053,7 @@ const Scenario kScenarios[] = {
      {},
      {},
      {},
-     {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {2, 3, "270.0000"}, {6, 3, "1100"}},
+     {{1, 1, "A"}, {7, 1, "set up over nail"}, {4, 2, "100.01"}, {1, 3, "B"}, {2, 3, "270"}, {6, 3, "1100"}},
      nullptr},
     {"ExcelQuotedNoteIsOneCell",
      Start::Empty,
@@ -1013,7 +1079,7 @@ const Scenario kScenarios[] = {
      {},
      {},
      {},
-     {{1, 1, "QA"}, {5, 1, "5000.000"}, {6, 1, "5000.000"}, {3, 2, "240.0003"}, {4, 2, "100"}},
+     {{1, 1, "QA"}, {5, 1, "5000"}, {6, 1, "5000"}, {3, 2, "240.0003"}, {4, 2, "100"}},
      [](MainWindowTest& t) {
          EXPECT_FALSE(S(t).Grid().IsEditing());
          EXPECT_TRUE(S(t).window->FNeedSave);
@@ -1189,10 +1255,11 @@ const Scenario kScenarios[] = {
     {"ClosedTraverseWithoutStartCoordinatesIsRefused",
      Start::Typed,
      {Click{5, 1}, ShiftClick{6, 3}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
-     {TPromptResult::Ok},
+     {TPromptResult::Yes, TPromptResult::Ok},
      {},
-     {kCompute, "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
-                "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
+     {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
+      "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
+      "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
      {{5, 1, ""}, {6, 3, ""}, {5, 7, "900"}},
      [](MainWindowTest& t) {
          EXPECT_EQ(S(t).Grid().Col(), 5);
@@ -1206,11 +1273,12 @@ const Scenario kScenarios[] = {
      Start::Typed,
      {Click{5, 1}, ShiftClick{6, 1}, Press{"Delete"}, Click{5, 7}, ShiftClick{6, 9}, Press{"Delete"}, Click{1, 1},
       Command{"mnuProjectCalc"}},
-     {TPromptResult::Ok},
+     {TPromptResult::Yes, TPromptResult::Ok},
      {},
-     {kCompute, "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
-                "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
-                "No. 1 and 2, Control Azimuth)."},
+     {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
+      "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
+      "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
+      "No. 1 and 2, Control Azimuth)."},
      {{5, 1, ""}, {5, 7, ""}, {6, 9, ""}, {5, 3, "1000"}},
      [](MainWindowTest& t) {
          EXPECT_EQ(S(t).Grid().Col(), 3);
@@ -1518,6 +1586,256 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(s.window->RecentFiles()->Recent(),
                    QStringList({s.Path("c.trv"), s.Path("a.trv"), s.Path("other.trv")}));
      }},
+    // Delete, Cut and Edit > Cut over typed cells of several station rows ask first.
+    {"SelectAllDeleteAnsweredNoKeepsTheTraverse",
+     Start::Saved,
+     {Press{"Ctrl+A"}, Press{"Delete"}, Shortcut{"Ctrl+S"}},
+     {TPromptResult::No},
+     {},
+     {kDeleteAll},
+     {{1, 1, "A"}, {5, 1, "1000"}, {4, 4, "100.01"}, {1, 9, "E"}, {6, 9, "1200"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
+         EXPECT_FALSE(s.window->FNeedSave);
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 1).substr(0, 2), "A\t");
+     }},
+    {"SelectAllDeleteAnsweredYesEmptiesTheTable",
+     Start::Saved,
+     {Press{"Ctrl+A"}, Press{"Delete"}},
+     {TPromptResult::Yes},
+     {},
+     {kDeleteAll},
+     {{1, 1, ""}, {5, 1, ""}, {4, 4, ""}, {1, 9, ""}, {2, 1, kM}, {1, 2, kM}, {0, 9, "5"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"CutOverTwoStationsAnsweredNoLeavesCellsAndClipboard",
+     Start::Typed,
+     {Clipboard{"from another program"}, Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
+     {TPromptResult::No},
+     {},
+     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.\nDo you want "
+      "to cut them?"},
+     {{1, 5, "C"}, {4, 6, "99.99"}, {6, 7, "1200"}},
+     [](MainWindowTest& t) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "from another program"); }},
+    {"EditMenuCutOfAllAsksToo",
+     Start::Typed,
+     {Press{"Ctrl+A"}, MenuClick{"&Edit", "Cut"}},
+     {TPromptResult::No},
+     {},
+     {"Cut copies the selection to the clipboard and empties its 18 typed cells, in 5 station rows.*"},
+     {{1, 1, "A"}, {1, 9, "E"}},
+     nullptr},
+    {"DeleteInOneStationAndItsLegAsksNothing",
+     Start::Typed,
+     {Click{1, 3}, ShiftClick{7, 4}, Press{"Delete"}},
+     {},
+     {},
+     {},
+     {{1, 3, ""}, {2, 3, ""}, {5, 3, ""}, {6, 3, ""}, {4, 4, ""}, {1, 1, "A"}, {1, 5, "C"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+
+    // F2 edits the text as it stands; a key typed on a cell replaces it.
+    {"F2PutsTheCaretAfterTheText",
+     Start::Typed,
+     {Click{2, 5}, Keys{"236.1531\n"}, Press{"F2"}, Press{"Backspace"}, Press{"Backspace"}, Keys{"13\n"}},
+     {},
+     {},
+     {},
+     {{2, 5, "236.1513"}},
+     nullptr},
+    {"F2OnATypingErrorKeepsIt",
+     Start::Typed,
+     {Click{2, 5}, Keys{"9o.3\n"}, Press{"F2"}, Press{"Home"}, Press{"Delete"}, Press{"Delete"}, Keys{"90\n"}},
+     {},
+     {},
+     {},
+     {{2, 5, "90.3"}},
+     [](MainWindowTest& t) { EXPECT_EQ(S(t).Shown(2, 5), "90.300000"); }},
+    {"TypingOverACellStillReplacesIt", Start::Typed, {Click{2, 5}, Keys{"13\n"}}, {}, {}, {}, {{2, 5, "13"}}, nullptr},
+
+    // The project information dialog opens in the project name every time.
+    {"ProjectInformationOpensInTheProjectNameEveryTime",
+     Start::Empty,
+     {ProjInfoKeys{&TfrmProjInfo::txtStopSta, "T9"}, ProjInfoKeys{nullptr, "Survey"}, ProjInfoKeys{nullptr, " 2"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const auto& h = s.window->FProjInfoHeader;
+         EXPECT_EQ(h.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName), "Survey 2");
+         EXPECT_EQ(h.GetUtf8(TVornakelMaxInfoHeaderPackedEx::szStopStation), "T9");
+         auto* d = s.window->findChild<TfrmProjInfo*>();
+         ASSERT_EQ(s.projInfoOpened.size(), 3u);
+         for (const auto& [focus, selected] : s.projInfoOpened) {
+             EXPECT_EQ(focus, d->txtProjInfo)
+                 << (focus ? focus->metaObject()->className() : "none") << " " << (focus == d->txtStopSta);
+             EXPECT_FALSE(selected);
+         }
+     }},
+
+    // A cell longer than a spreadsheet cell is refused whole, named by line and field.
+    {"PasteOfACellTooLongPastesNothing",
+     Start::Typed,
+     {Clipboard{kTooLongLine.c_str()}, Click{1, 11}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 2 of the clipboard text holds 32,768 characters (for station No. 6, "
+      "Horizontal Angle); a cell holds at most 32,767 characters."},
+     {{1, 11, ""}, {2, 11, ""}, {1, 1, "A"}},
+     nullptr},
+    {"PasteIntoAnOpenEditorBeyondACellPastesNothing",
+     Start::Typed,
+     {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}},
+     {},
+     {},
+     {"Nothing was pasted: line 1, field 1 of the clipboard text holds 32,768 characters (for station No. 2, "
+      "note); a cell holds at most 32,767 characters."},
+     {{7, 3, "N"}},
+     nullptr},
+    {"PasteOfTheLongestCellIsKeptWhole",
+     Start::Typed,
+     {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Shortcut{"Ctrl+V"}, Click{1, 3}, Click{7, 3}, Press{"F2"},
+      Keys{"\n"}, Shortcut{"Ctrl+S"}},
+     {},
+     {"long.trv"},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.Cell(7, 3), kLongestCell) << "F2 and Return keep the whole text";
+         const std::string line = StoredLine(s.Path("long.trv"), 3);
+         EXPECT_TRUE(line.size() > kMaxCellChars && line.substr(line.size() - kMaxCellChars) == kLongestCell)
+             << "the whole cell is saved";
+     }},
+
+    // The recent list of another instance that exited meanwhile is kept after this one's own.
+    {"RecentOfAnotherInstanceIsKeptAfterOurOwn",
+     Start::Saved,
+     {OtherInstance{"b.trv"}, CloseWindow{}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         s.window.reset(); // writes the list
+         s.window = std::make_unique<TfrmMain>();
+         EXPECT_EQ(s.window->RecentFiles()->Recent(),
+                   QStringList({s.Path("a.trv"), s.Path("other.trv"), s.Path("b.trv")}));
+     }},
+    {"RecentOfAnotherInstanceSurvivesOneThatAddedNothing",
+     Start::Empty,
+     {OtherInstance{"b.trv"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         s.window.reset();
+         s.window = std::make_unique<TfrmMain>();
+         EXPECT_EQ(s.window->RecentFiles()->Recent(), QStringList({s.Path("b.trv")}));
+     }},
+
+    {"RecentListWithACountAboveItsMaximumReadsItsEntries",
+     Start::Empty,
+     {Tab{0}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         s.window.reset();
+         {
+             QFile ini(RecentFilesPath());
+             ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             QByteArray text = "[Global]\nMaxRecent=9\nCount=9\n";
+             for (int i = 1; i <= 9; ++i)
+                 text += "File" + QByteArray::number(i) + "=" + s.Path(QString("p%1.trv").arg(i)).toUtf8() + "\n";
+             ini.write(text);
+         }
+         s.window = std::make_unique<TfrmMain>();
+         const QStringList first = {s.Path("p1.trv"), s.Path("p2.trv"), s.Path("p3.trv"), s.Path("p4.trv"),
+                                    s.Path("p5.trv")};
+         EXPECT_EQ(s.window->RecentFiles()->Recent(), first);
+         s.window.reset(); // written back with its five, not emptied
+         s.window = std::make_unique<TfrmMain>();
+         EXPECT_EQ(s.window->RecentFiles()->Recent(), first);
+         EXPECT_TRUE(ReadAll(RecentFilesPath()).contains("Count=5"));
+     }},
+
+    // Keys on the read-only computation table say where typing goes.
+    {"KeysOnTheComputationTableSayHowToReachTheGrid",
+     Start::Computed,
+     {ClickResult{2, 14}, Press{"9"}},
+     {},
+     {},
+     {},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         const QString said = s.window->StatusPanels()->Text(1);
+         EXPECT_EQ(said, TfrmMain::ReadOnlyTableText());
+         EXPECT_TRUE(said.contains("Ctrl+Tab"));
+         TStatusPanels* panels = s.window->StatusPanels();
+         EXPECT_LT(panels->fontMetrics().horizontalAdvance(said) + 8, panels->PanelWidth(1)) << "said whole";
+         EXPECT_TRUE(s.window->ResultButtonsEnabled());
+         s.window->grab().save(QDir::tempPath() + "/vm_read_only_table_" + QGuiApplication::platformName() + ".png");
+         QTest::keySequence(s.window.get(), QKeySequence("Ctrl+Tab"));
+         EXPECT_EQ(s.window->PageControl()->currentIndex(), 0);
+         EXPECT_TRUE(s.window->StatusPanels()->Text(1).isEmpty()) << "said until the grid is reached";
+     }},
+
+    // Numbers show in the column's format, typed or reopened; files and the clipboard keep their
+    // shortest form; text shows as typed.
+    {"NumbersShowInTheirFormatsTypedAndReopened",
+     Start::Saved,
+     {Click{2, 11}, Keys{"9o.3\n"}, Click{7, 11}, Keys{"12.50\n"}, Shortcut{"Ctrl+S"}, Command{"mnuFileOpen"},
+      Click{4, 4}, Shortcut{"Ctrl+C"}},
+     {},
+     {"a.trv"},
+     {},
+     {{2, 3, "270"}, {4, 4, "100.01"}, {2, 11, "9o.3"}, {7, 11, "12.50"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.Shown(2, 3), "270.000000");
+         EXPECT_EQ(s.Shown(2, 5), "90.001000");
+         EXPECT_EQ(s.Shown(4, 4), "100.0100");
+         EXPECT_EQ(s.Shown(5, 1), "1000.000");
+         EXPECT_EQ(s.Shown(6, 3), "1100.000");
+         EXPECT_EQ(s.Shown(2, 11), "9o.3") << "a typing error shows as typed";
+         EXPECT_EQ(s.Shown(7, 11), "12.50") << "a note shows as typed";
+         EXPECT_EQ(StoredLine(s.Path("a.trv"), 3), std::string("B\t270\t") + kM + "\t" + kM + "\t1000\t1100\t");
+         EXPECT_NE(StoredLine(s.Path("a.trv"), 4).find("\t100.01\t"), std::string::npos);
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), "100.01\r");
+         s.Grid().grab().save(QDir::tempPath() + "/vm_grid_formats_" + QGuiApplication::platformName() + ".png");
+     }},
+    {"PastedNumbersShowInTheirFormats",
+     Start::Empty,
+     {Clipboard{"B\t270.0000\t\t\t1524191.5\t712345\n\t\t45.3\t99.5\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{2, 3, "270"}, {5, 3, "1524191.5"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_EQ(s.Shown(2, 3), "270.000000");
+         EXPECT_EQ(s.Shown(5, 3), "1524191.500");
+         EXPECT_EQ(s.Shown(6, 3), "712345.000");
+         EXPECT_EQ(s.Shown(3, 4), "45.300000");
+         EXPECT_EQ(s.Shown(4, 4), "99.5000");
+     }},
+    {"PastingTheSameNumberAsShownIsNoChange",
+     Start::Saved,
+     {Clipboard{"1000.000\t1000.000\n"}, Click{5, 1}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{5, 1, "1000"}},
+     [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
     // Ctrl+Tab and Ctrl+Shift+Tab switch between the input and the computation table.
     {"CtrlTabShowsTheComputationTable",
      Start::Empty,
@@ -1634,6 +1952,27 @@ TEST_P(Scenarios, Run)
 
 INSTANTIATE_TEST_SUITE_P(Table, Scenarios, testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The second instance of the OtherInstance step: run in its own process by that step, it opens
+// the main window on the folder it is given, saves a project (which puts it in its recent list)
+// and exits, writing its list as the program does.
+TEST(OtherInstance, DISABLED_SavesAProjectAndExits)
+{
+    const QString folder = qEnvironmentVariable("VM_OTHER_INSTANCE_FOLDER");
+    const QString file = qEnvironmentVariable("VM_OTHER_INSTANCE_SAVES");
+    if (folder.isEmpty() || file.isEmpty())
+        GTEST_SKIP() << "started by the OtherInstance step";
+    QApplication::setApplicationName("Vornakel Max");
+    SetUserFolderOverride(folder + "/user");
+    ScriptedPrompts prompts;
+    {
+        TfrmMain window;
+        TypeInto(*window.TravGrid1(), 1, 1, "OI");
+        prompts.files.push_back(file);
+        ASSERT_EQ(window.mnuFileSaveAsClick(), TSaveOutcome::Saved);
+    }
+    SetUserFolderOverride({});
+}
 
 /// Answers the real dialogs of a command, one step per modal window as it comes up.
 class DialogDriver {

@@ -12,15 +12,19 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QItemSelection>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -78,8 +82,10 @@ TEST_F(TravGridTest, FreshLayout)
         for (int col = 1; col < kGridColCount; ++col)
             ASSERT_EQ(Cell(col, row) == kM, IsBlockedCell(col, row)) << col << "," << row;
     }
+    const char* formats[] = {"#0.000000", "#0.000000", "#0.0000", "#0.000", "#0.000"};
     for (int col = 2; col <= 6; ++col)
-        EXPECT_EQ(s.CellFormat(col, 9).NumberFormat, "General") << col;
+        for (int row : {1, 2, 1999})
+            EXPECT_EQ(s.CellFormat(col, row).NumberFormat, formats[col - 2]) << col << "," << row;
     EXPECT_EQ(s.CellFormat(5, 9).Font.Color, scPurple);
     EXPECT_EQ(grid.columnWidth(1), static_cast<int>(std::lround(140 * grid.Ratio())));
     EXPECT_EQ(grid.rowHeight(0), static_cast<int>(std::lround(35 * grid.Ratio())));
@@ -385,7 +391,10 @@ TEST_F(TravGridTest, EditCommandsTouchOnlySelectedCells)
     EXPECT_EQ(changes, 0);
 
     grid.SetEditing(true);
+    prompts.answers = {TPromptResult::Yes};
     grid.CutSelection();
+    ASSERT_EQ(prompts.asked.size(), 1u) << "A and E are two stations";
+    EXPECT_EQ(prompts.asked[0].text.left(70), "Cut copies the selection to the clipboard and empties its 5 typed cell");
     EXPECT_EQ(changes, 1) << "one change";
     EXPECT_EQ(Cell(1, 1), "");
     EXPECT_EQ(Cell(5, 7), "");
@@ -400,11 +409,12 @@ TEST_F(TravGridTest, EditCommandsTouchOnlySelectedCells)
     EXPECT_EQ(changes, 2);
 }
 
-// A number reads the same typed and after the project was saved and reopened.
+// A number reads the same typed and after the project was saved and reopened: in its column's
+// format.
 TEST_F(TravGridTest, TypedNumbersShowAsTheyDoAfterReopening)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"134.41080", "134.4108"}, {"100.010", "100.01"}, {"1524191.5114", "1524191.5114"}, {"1000", "1000"}};
+        {"134.41080", "134.410800"}, {"100.010", "100.0100"}, {"1524191.5114", "1524191.511"}, {"1000", "1000.000"}};
     const int cols[] = {2, 4, 5, 6};
     const int rows[] = {3, 4, 3, 3};
     for (int i = 0; i < 4; ++i)
@@ -420,6 +430,104 @@ TEST_F(TravGridTest, TypedNumbersShowAsTheyDoAfterReopening)
     grid.AssignLineStrings(lines);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(shown(i), typed[static_cast<std::size_t>(i)]) << cases[i].first;
+}
+
+// F2 and a double click edit the text as it stands: caret after it, nothing selected, so keys add
+// to it. A key typed on the cell still replaces it. A number opens in its shortest form.
+TEST_F(TravGridTest, F2AndDoubleClickPutTheCaretAfterTheText)
+{
+    Type(2, 5, "236.1531");
+    Type(7, 5, "set up over nail");
+    for (const bool f2 : {true, false}) {
+        SCOPED_TRACE(f2 ? "F2" : "double click");
+        for (const auto& [col, text] : {std::pair{2, "236.1531"}, std::pair{7, "set up over nail"}}) {
+            ASSERT_TRUE(grid.MoveToCell(col, 5));
+            if (f2) {
+                QTest::keyClick(&grid, Qt::Key_F2);
+            } else {
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(col, 5));
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(col, 5));
+            }
+            auto* line = qobject_cast<QLineEdit*>(grid.EditorWidget());
+            ASSERT_NE(line, nullptr);
+            ASSERT_TRUE(grid.IsEditing());
+            EXPECT_EQ(line->text(), text);
+            EXPECT_FALSE(line->hasSelectedText());
+            EXPECT_EQ(line->cursorPosition(), line->text().size());
+            QTest::keyClick(line, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_TRUE(grid.MoveToCell(2, 5));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Backspace);
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(grid.EditorWidget(), "13");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(2, 5), "236.1513");
+    Type(2, 5, "13");
+    EXPECT_EQ(Cell(2, 5), "13") << "typing over the cell replaces it";
+}
+
+// Ctrl+A, Delete asks in a real message box with No as its default: a Delete key held down goes
+// to the box and does nothing there, Return answers No and the traverse stays.
+TEST_F(TravGridTest, DeleteQuestionKeepsTheTraverseAgainstHeldKeys)
+{
+    TypeWorkedExample();
+    const auto lines = grid.GetRowStrings();
+    changes = 0;
+    SetPrompts(nullptr); // the real message box
+    QString text;
+    int seen = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++seen;
+        text = box->text();
+        if (seen < 4) { // the key still held: auto-repeated Delete presses reach the box
+            QTest::keyClick(box, Qt::Key_Delete, Qt::NoModifier);
+            return;
+        }
+        timer.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start();
+    QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    SetPrompts(&prompts);
+    EXPECT_EQ(text,
+              "Delete empties the 18 typed cells of the selection, in 5 station rows.\nDo you want to empty them?");
+    EXPECT_EQ(grid.GetRowStrings(), lines);
+    EXPECT_EQ(changes, 0);
+}
+
+// A cell longer than one may be typed (a project file may hold one) opens whole in the editor
+// and is kept whole; drawing it is no slower than a screen of text (the figure: bench_grid).
+TEST_F(TravGridTest, AnOverlongLoadedCellIsKeptWhole)
+{
+    const std::string note(100000, 'n');
+    std::vector<std::string> lines(3);
+    lines[2] = "B\t\t\t\t\t\t" + note;
+    grid.AssignLineStrings(lines);
+    ASSERT_TRUE(grid.MoveToCell(7, 3));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(grid.EditorWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().size(), 100000);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(7, 3), note);
+    EXPECT_EQ(changes, 0) << "nothing changed";
+    const QImage img = grid.viewport()->grab().toImage();
+    const QRect r = grid.CellRect(7, 3);
+    bool ink = false;
+    for (int x = r.left() + 4; x < r.right() - 4 && !ink; ++x)
+        ink = img.pixelColor(x, r.center().y()) != QColor(Qt::white);
+    EXPECT_TRUE(ink) << "the note shows";
 }
 
 TEST_F(TravGridTest, ClearTwiceLeavesAnEmptyList)

@@ -49,8 +49,9 @@ TEST_F(InputSheet, LinesRoundTripThroughClearAndLoad)
 {
     sheet.WriteText(1, 1, "  A ");
     sheet.WriteNumber(5, 1, 1524191.511);
-    sheet.WriteText(2, 3, "270.0000");
-    sheet.WriteText(4, 4, "100.010");
+    WriteTypedText(sheet, 2, 3, "270.0000", {});
+    WriteTypedText(sheet, 4, 4, "100.010", {});
+    sheet.WriteText(6, 3, "9o.3"); // a typing error
     sheet.WriteText(7, 5, " free note ");
     sheet.WriteText(1, 1999, "last row");
     const auto lines = GridTextLines(sheet);
@@ -59,9 +60,13 @@ TEST_F(InputSheet, LinesRoundTripThroughClearAndLoad)
     LoadGridTextLines(sheet, lines);
     EXPECT_EQ(Cell(1, 1), "A");
     EXPECT_EQ(Cell(5, 1), "1524191.511");
-    EXPECT_NE(sheet.FindCell(5, 1)->Text(), nullptr) << "values come back as text";
-    EXPECT_EQ(Cell(2, 3), "270.0000");
-    EXPECT_EQ(Cell(4, 4), "100.010");
+    ASSERT_NE(sheet.FindCell(5, 1)->Number(), nullptr) << "numbers come back as numbers, shown as typed ones";
+    EXPECT_EQ(sheet.ReadAsDisplayText(5, 1), "1524191.511");
+    EXPECT_EQ(Cell(2, 3), "270");
+    EXPECT_EQ(sheet.ReadAsDisplayText(2, 3), "270.000000");
+    EXPECT_EQ(Cell(4, 4), "100.01");
+    EXPECT_EQ(sheet.ReadAsDisplayText(4, 4), "100.0100");
+    EXPECT_EQ(Cell(6, 3), "9o.3");
     EXPECT_EQ(Cell(1, 1999), "last row");
     EXPECT_EQ(Cell(7, 5), "free note");
     EXPECT_EQ(GridTextLines(sheet), lines);
@@ -90,14 +95,14 @@ TEST_P(LoadLineTest, WritesColumnsItNames)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, LoadLineTest, ::testing::Values(
     LoadCase{"FullStationLine", 3, "B\t270.0000\t" + kM + "\t" + kM + "\t1000\t1100\tnote",
-             {"B", "270.0000", kM, kM, "1000", "1100", "note"}},
+             {"B", "270", kM, kM, "1000", "1100", "note"}},
     LoadCase{"TrailingEmptyFieldsClear", 3, "B\t270\t" + kM + "\t" + kM + "\t\t\t",
              {"B", "270", kM, kM, "", "", ""}},
     LoadCase{"ShortLineKeepsTheRest", 3, "B", {"B", "old", kM, kM, "old", "old", "old"}},
     LoadCase{"OverlongLineStopsAtSeven", 3, "a\tb\tc\td\te\tf\tg\th\ti\tj",
              {"a", "b", kM, kM, "e", "f", "g"}},
     LoadCase{"BlockedCellsNeverOverwritten", 2, "x\ty\t45.3000\t100.5\tz\tw\tfree",
-             {kM, kM, "45.3000", "100.5", kM, kM, "free"}},
+             {kM, kM, "45.3", "100.5", kM, kM, "free"}},
     LoadCase{"OlderMarkerInBlockedCells", 2, kOldM + "\t" + kOldM + "\t\t12.5\t" + kOldM + "\t" + kOldM + "\t",
              {kM, kM, "", "12.5", kM, kM, ""}},
     LoadCase{"OlderMarkerBlocksAFreeCell", 3, "B\t" + kOldM + "\t" + kOldM + "\t" + kOldM + "\t\t\t " + kOldM + " ",
@@ -193,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Paste, PasteTest, ::testing::Values(
     PasteCase{"StationOverLegRowPastesNothing", "A\r" + kStation, 2, {kM, kM, "old", "old", kM, kM, "old"}},
     PasteCase{"TrailingEmptyFieldsClear", "A\t\t\t\t\t\t", 1, {"A", kM, kM, kM, "", "", ""}},
     PasteCase{"ShortRowKeepsTheRest", "A\t\t\t\tx", 1, {"A", kM, kM, kM, "x", "old", "old"}},
-    PasteCase{"FieldsUntrimmed", " A \t\t\t\t 5 ", 1, {" A ", kM, kM, kM, " 5 ", "old", "old"}}
+    PasteCase{"FieldsUntrimmedNumbersRead", " A \t\t\t\t 5 \t\t x ", 1, {" A ", kM, kM, kM, "5", "", " x "}}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
 
@@ -382,10 +387,9 @@ TEST_F(InputSheet, PasteBeyondLastRowPastesNothing)
 TEST_F(InputSheet, ProjectFileLinesLoadExactly)
 {
     sheet.WriteText(1, 1, "A");
-    sheet.WriteText(5, 1, "1000");
-    sheet.WriteText(6, 1, "1000");
-    sheet.WriteText(4, 2, "100.010");
-    sheet.WriteText(2, 3, "270.0000");
+    for (const auto& [col, row, typed] :
+         {std::tuple{5, 1, "1000"}, {6, 1, "1000"}, {4, 2, "100.010"}, {2, 3, "270.0000"}})
+        WriteTypedText(sheet, col, row, typed, {});
     sheet.WriteText(7, 3, "ทดสอบ"); // Thai free text
     const auto lines = GridTextLines(sheet);
     const auto path = std::filesystem::path(::testing::TempDir()) / "vm_grid_roundtrip.trv";
@@ -410,6 +414,126 @@ TEST_F(InputSheet, ProjectFileLinesLoadExactly)
     EXPECT_EQ(reopened.ReadAsText(7, 3), "ทดสอบ");
     std::filesystem::remove(path);
 }
+
+// --- numbers in the number columns ---------------------------------------------------------
+
+// A number loaded or pasted is a number shown in its column's format, as a typed one; anything
+// else is the text as it came; files and the clipboard get the shortest form with a point.
+struct ShownCase {
+    const char* name;
+    int col;
+    const char* field;
+    const char* decimalSeparator;
+    const char* shown;  ///< what the cell shows
+    const char* stored; ///< its field in the project line and in the clipboard text
+};
+class ShownTest : public InputSheet, public ::testing::WithParamInterface<ShownCase> {};
+TEST_P(ShownTest, LoadedAndPastedAlike)
+{
+    const auto& c = GetParam();
+    const TNumberFormat fmt{c.decimalSeparator};
+    const int row = c.col == 3 || c.col == 4 ? 4 : 3;
+    std::vector<std::string> fields(7);
+    fields[static_cast<std::size_t>(c.col - 1)] = c.field;
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? "\t" : "") + fields[i];
+    std::vector<std::string> lines(static_cast<std::size_t>(row));
+    lines.back() = line;
+    LoadGridTextLines(sheet, lines, fmt);
+    EXPECT_EQ(sheet.ReadAsDisplayText(c.col, row, fmt), c.shown) << "loaded";
+    const std::string stored = GridTextLines(sheet)[static_cast<std::size_t>(row - 1)];
+    std::size_t start = 0;
+    for (int col = 1; col < c.col; ++col)
+        start = stored.find('\t', start) + 1;
+    EXPECT_EQ(stored.substr(start, stored.find('\t', start) - start), c.stored) << stored;
+    EXPECT_EQ(ClipboardText(sheet, {{c.col, row, c.col, row}}), std::string(c.stored) + "\r");
+
+    ClearInputCells(sheet);
+    ASSERT_TRUE(PasteClipboardText(sheet, c.field, c.col, row, fmt).Ok());
+    EXPECT_EQ(sheet.ReadAsDisplayText(c.col, row, fmt), c.shown) << "pasted";
+    TsWorksheet typed;
+    LayoutInputSheet(typed);
+    WriteTypedText(typed, c.col, row, c.field, fmt);
+    EXPECT_EQ(typed.ReadAsDisplayText(c.col, row, fmt), c.shown) << "typed";
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Columns, ShownTest, ::testing::Values(
+    ShownCase{"AngleWithItsZeros", 2, "216.5510", ".", "216.551000", "216.551"},
+    ShownCase{"AngleWhole", 2, "90", ".", "90.000000", "90"},
+    ShownCase{"AzimuthBeyondSixDecimalsRounds", 3, "45.30001234", ".", "45.300012", "45.30001234"},
+    ShownCase{"Distance", 4, "100.010", ".", "100.0100", "100.01"},
+    ShownCase{"NegativeDistanceAsTyped", 4, "-5", ".", "-5.0000", "-5"},
+    ShownCase{"Northing", 5, "1000", ".", "1000.000", "1000"},
+    ShownCase{"EastingGrouped", 6, "1,524,012.482", ".", "1524012.482", "1524012.482"},
+    ShownCase{"CommaSeparatorShownWithComma", 5, "1524191.5", ",", "1524191,500", "1524191.5"},
+    ShownCase{"CommaTypedWithComma", 2, "90,3", ",", "90,300000", "90.3"},
+    ShownCase{"TypingErrorAsTyped", 2, "9o.3", ".", "9o.3", "9o.3"},
+    ShownCase{"DotLeftBlankAsTyped", 4, ".", ".", ".", "."},
+    ShownCase{"CommaWhereThePointIsTheSeparator", 5, "1000,5", ".", "1000,5", "1000,5"},
+    ShownCase{"NameStaysText", 1, "100", ".", "100", "100"},
+    ShownCase{"NoteStaysText", 7, "12.50", ".", "12.50", "12.50"}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
+
+// A cell longer than a spreadsheet cell refuses the whole paste, named by its line and field;
+// the longest one is taken whole. Lengths count UTF-16 units, as the cell editor does.
+TEST_F(InputSheet, PasteOfACellLongerThanACellPastesNothing)
+{
+    sheet.WriteText(1, 1, "A");
+    const auto before = GridTextLines(sheet);
+    const std::string tooLong = "B\t\t\t\t\t\t" + std::string(kMaxCellChars + 1, 'n');
+    TPasteResult r = PasteClipboardText(sheet, "x\n\n" + tooLong, 1, 1);
+    EXPECT_TRUE(r.Refused);
+    EXPECT_EQ(r.TooLong, kMaxCellChars + 1);
+    EXPECT_EQ(r.Line, 3);
+    EXPECT_EQ(r.Field, 7);
+    EXPECT_EQ(r.Col, 7);
+    EXPECT_EQ(r.Row, 3);
+    EXPECT_EQ(GridTextLines(sheet), before);
+
+    std::string emoji; // U+1F600 is two UTF-16 units
+    for (std::size_t i = 0; i < kMaxCellChars / 2 + 1; ++i)
+        emoji += "\xF0\x9F\x98\x80";
+    r = PasteClipboardText(sheet, emoji, 7, 3);
+    EXPECT_EQ(r.TooLong, kMaxCellChars + 1);
+
+    const std::string longest(kMaxCellChars, 'n');
+    r = PasteClipboardText(sheet, longest, 7, 3);
+    EXPECT_TRUE(r.Ok());
+    EXPECT_EQ(Cell(7, 3), longest);
+}
+
+struct TypedCase {
+    const char* name;
+    TsCellRange range;
+    int cells, stationRows;
+};
+class TypedCellsTest : public InputSheet, public ::testing::WithParamInterface<TypedCase> {};
+TEST_P(TypedCellsTest, CountsWhatWouldBeEmptied)
+{
+    sheet.WriteText(1, 1, "A");
+    sheet.WriteText(5, 1, "1000");
+    sheet.WriteText(4, 2, "100");
+    sheet.WriteText(1, 3, "B");
+    sheet.WriteText(7, 4, "note");
+    sheet.WriteText(1, 5, "C");
+    sheet.WriteText(1, 1999, "last");
+    const auto& c = GetParam();
+    const TTypedCells t = CountTypedCells(sheet, {c.range});
+    EXPECT_EQ(t.Cells, c.cells);
+    EXPECT_EQ(t.StationRows, c.stationRows);
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ranges, TypedCellsTest, ::testing::Values(
+    TypedCase{"OneCell", {1, 1, 1, 1}, 1, 1},
+    TypedCase{"StationAndItsLeg", {1, 1, 7, 2}, 3, 1},
+    TypedCase{"TwoStations", {1, 1, 1, 3}, 2, 2},
+    TypedCase{"BlockedAndEmptyCellsDoNotCount", {2, 1, 6, 5}, 2, 1},
+    TypedCase{"LegRowsOnly", {4, 2, 7, 4}, 2, 0},
+    TypedCase{"Everything", {0, 0, 7, 1999}, 7, 3}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
 
 } // namespace
 } // namespace vm

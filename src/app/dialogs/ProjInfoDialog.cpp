@@ -145,6 +145,7 @@ bool TfrmProjInfo::Execute(TVornakelMaxInfoHeaderPackedEx& header, bool& needSav
     FpInfoHeader = &header;
     FOldInfoHeader = header;
     SetData(header);
+    txtProjInfo->setFocus(Qt::OtherFocusReason);
     const bool ok = exec() == QDialog::Accepted;
     FpNeedSave = nullptr;
     FpInfoHeader = nullptr;
@@ -192,6 +193,19 @@ void TfrmProjInfo::cmdCancelClick()
 void TfrmProjInfo::reject()
 {
     cmdCancelClick();
+}
+
+void TfrmProjInfo::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (!visible)
+        return;
+    // Every opening starts in the project name (Execute put the focus there) with the caret
+    // after its text and nothing selected, also after showing selected the focused field's
+    // text: keys typed at once never land in the field used last, nor replace a text.
+    for (const TFieldEdit& fe : Edits())
+        fe.edit->deselect();
+    txtProjInfo->end(false);
 }
 
 void TfrmProjInfo::showEvent(QShowEvent* event)

@@ -47,6 +47,8 @@ class TfrmProjInfo : public QDialog {
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
+    void setVisible(bool visible) override;
+
   public slots:
     void reject() override; // Escape and the title bar: Cancel
 
