@@ -452,7 +452,7 @@ TEST(Reader_UI, MissingSectionsAndScannedExtents)
     EXPECT_EQ(ui.events, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
                                                    "No Layers or invalid Tables section in DXF file",
                                                    "No Blocks or invalid Blocks section in DXF file",
-                                                   "asked: Invalid Integer conversion",
+                                                   "asked: Invalid Integer conversion: \"x\"",
                                                    "File contained no Max/Min extents. Scanning..."}));
     EXPECT_EQ(ui.delays, 4 * 1500);
     // Without an ENTITIES section the three texts come before its error, each once.
@@ -472,9 +472,7 @@ TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops)
     auto kept = test::load_text(text, &go_on);
     ASSERT_TRUE(kept.Ok()) << kept.ERROR.MESSAGE;
     ASSERT_EQ(go_on.asked.size(), 1u);
-    EXPECT_NE(go_on.asked[0].find("Invalid Integer conversion\r\nError occured at or near line "
-                                  "number 10"),
-              std::string::npos);
+    EXPECT_EQ(go_on.asked[0], "Invalid Integer conversion: \"x\"\r\nError occured at or near line number 10");
     EXPECT_EQ(kept.WARNINGS.size(), 1u);
     EXPECT_EQ(model(*kept.DRAWING).size(), 1u);
 

@@ -26,8 +26,10 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace vm::plot {
@@ -324,34 +326,152 @@ TEST_F(PlotWindow, LargeFlatBaseDrawingIsDrawnWholeWithoutAMessage)
     Grab("plot_over_a_large_flat_survey.png");
 }
 
-// One point far away in the base drawing leaves no room to zoom in (its pixel would pass the
-// limit): the status line says why instead of the view silently staying as it is.
-TEST_F(PlotWindow, ViewRefusedForAFarPointIsExplainedInTheStatusLine)
+std::string DeliveredBase()
 {
-    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
-    ASSERT_TRUE(load.Ok());
-    load.DRAWING->Add_Entity_To_Layer(
-        std::make_unique<dxf::Line_>(dxf::Point3D{1000, 1000, 0}, dxf::Point3D{1e10, 1e10, 0}, 1), "0");
-    user.WriteBase(dxf::write_dxf_to_string(*load.DRAWING));
+    std::ifstream in(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// TEXT placed just before the ENDSEC that closes SECTION (the delivered base drawing's BLOCKS or
+// ENTITIES).
+std::string Into(std::string base, const std::string& section, const std::string& text)
+{
+    const std::size_t at = base.find("\n" + section);
+    const std::size_t end = base.find("ENDSEC", at);
+    base.insert(base.rfind('\n', end - 3) + 1, text);
+    return base;
+}
+
+// Blocks D0 (outermost) to D<n - 1> (one line), each inserting the next, in file order from
+// the outermost or from the innermost; the base drawing's entities insert D0 once: inserts
+// nested N levels deep.
+std::string NestedBase(int n, bool outermostFirst)
+{
+    std::vector<std::string> blocks;
+    for (int k = 0; k < n; ++k) {
+        std::string b = "0\nBLOCK\n8\n0\n2\nD" + std::to_string(k) + "\n10\n0\n20\n0\n";
+        b += k + 1 < n ? "0\nINSERT\n8\n0\n2\nD" + std::to_string(k + 1) + "\n10\n0\n20\n0\n"
+                       : std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n");
+        blocks.push_back(b + "0\nENDBLK\n");
+    }
+    if (!outermostFirst)
+        std::reverse(blocks.begin(), blocks.end());
+    std::string all;
+    for (const std::string& b : blocks)
+        all += b;
+    return Into(Into(DeliveredBase(), "BLOCKS", all), "ENTITIES", "0\nINSERT\n8\n0\n2\nD0\n10\n1050\n20\n950\n");
+}
+
+// The base drawing with a line from the traverse to (VALUE, 0); the line number of VALUE.
+std::pair<std::string, int> WithNumber(const std::string& value)
+{
+    const std::string base =
+        Into(DeliveredBase(), "ENTITIES", "0\nLINE\n8\n0\n10\n" + value + "\n20\n0\n11\n1000\n21\n1000\n");
+    const std::size_t at = base.find("\n" + value + "\n");
+    return {base,
+            static_cast<int>(std::count(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n')) + 1};
+}
+
+// A site plan of 200,000 short green lines over the traverse: cut at every view by a repaint
+// of a few milliseconds, as a 100 MB plan is by the window's 0.4 s.
+std::string LargePlan()
+{
+    std::string plan;
+    for (int i = 0; i < 200'000; ++i) {
+        const double x = 900.0 + (i % 400) * 0.8, y = 850.0 + (i / 400) * 0.5;
+        plan += "0\nLINE\n8\nPlan\n62\n3\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n11\n" +
+                std::to_string(x + 0.4) + "\n21\n" + std::to_string(y + 0.2) + "\n";
+    }
+    return Into(DeliveredBase(), "ENTITIES", plan);
+}
+
+struct Scenario {
+    const char* name;
+    std::function<std::string()> base;
+    int repaintMs;                 ///< the time a repaint has
+    std::vector<QString> messages; ///< each box shown, the start of its text ("" for none)
+    QString status;                ///< in the status line at the first view
+    QString zoomedStatus;          ///< ... after zooming in 1.25 times ("" when no note)
+};
+
+// What the base drawing holds and the plot cannot show is said, and never stops the views:
+// a point too far away to draw, entities the reader does not read, a view cut by its time,
+// numbers the reader cannot take and blocks nested too deep.
+TEST_F(PlotWindow, ScenariosSayWhatIsNotDrawn)
+{
     const auto run = test::ComputeLines(test::kWorkedExample);
-    ShowWith(run->List());
-    Zoom_panel* cad = window->CadWin();
-    const Params fitted = cad->Current_Params();
-    EXPECT_FALSE(window->StatusText().contains("cannot be drawn"));
-    cad->Zoom(1 / 1000.0);
-    cad->ClientArea()->repaint();
-    EXPECT_EQ(cad->Current_Params(), fitted);
-    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn: the base drawing holds points too far"))
-        << window->StatusText().toStdString();
-    Grab("plot_far_point_refused.png");
-    // Moving over the drawing keeps the reason until a view is drawn again.
-    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(cad->ClientArea(), &move);
-    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn"));
-    cad->Zoom(1);
-    cad->ClientArea()->repaint();
-    QCoreApplication::sendEvent(cad->ClientArea(), &move);
-    EXPECT_TRUE(window->StatusText().startsWith("Left click and drag to zoom"));
+    const QString farNote = "1 entity too far away to draw in this view was left out.";
+    auto numberMessage = [&](const std::string& v) {
+        return QString::fromStdString("Invalid Floating point conversion: \"" + v + "\" in \"") + user.BasePath() +
+               "\"\r\nError occured at or near line number " + QString::number(WithNumber(v).second);
+    };
+    const QString tooDeep = "Block D0 is nested more than 32 levels deep";
+    const std::vector<Scenario> scenarios = {
+        {"far point",
+         [] { return Into(DeliveredBase(), "ENTITIES", "0\nPOINT\n8\n0\n10\n1e10\n20\n1e10\n"); },
+         400,
+         {},
+         farNote,
+         farNote},
+        {"R2000 entities not read",
+         [] {
+             std::ifstream in(VM_SOURCE_DIR "/tests/dxf/fixtures/r2000_unread.dxf", std::ios::binary);
+             return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+         },
+         400,
+         {},
+         "Not drawn, as the reader does not read them: 2 LWPOLYLINE, 1 MTEXT, 1 HATCH.",
+         ""},
+        {"cut view",
+         LargePlan,
+         3,
+         {"The drawing is too slow to show whole: drawing stopped after 0.003 s"},
+         "View cut after 0.003 s: ",
+         "View cut after 0.003 s: "},
+        {"1e400", [] { return WithNumber("1e400").first; }, 400, {numberMessage("1e400")}, "", ""},
+        {"nan", [] { return WithNumber("nan").first; }, 400, {numberMessage("nan")}, "", ""},
+        {"inf", [] { return WithNumber("-inf").first; }, 400, {numberMessage("-inf")}, "", ""},
+        {"1e308 is a number, too far to draw", [] { return WithNumber("1e308").first; }, 400, {}, farNote, farNote},
+        {"33 levels, outermost first", [] { return NestedBase(33, true); }, 400, {tooDeep}, "", ""},
+        {"33 levels, innermost first", [] { return NestedBase(33, false); }, 400, {tooDeep}, "", ""},
+        {"34 levels, outermost first", [] { return NestedBase(34, true); }, 400, {tooDeep}, "", ""},
+        {"34 levels, innermost first", [] { return NestedBase(34, false); }, 400, {tooDeep}, "", ""},
+    };
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        user.WriteBase(sc.base());
+        prompts.asked.clear();
+        window->FRepaintMs = sc.repaintMs;
+        ShowWith(run->List());
+        QTest::qWait(100); // a message waits for the event loop
+        ASSERT_EQ(prompts.asked.size(), sc.messages.size());
+        for (std::size_t i = 0; i < sc.messages.size(); ++i)
+            EXPECT_TRUE(prompts.asked[i].text.startsWith(sc.messages[i])) << prompts.asked[i].text.toStdString();
+        EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100) << "the traverse is drawn";
+        if (sc.status.isEmpty())
+            EXPECT_TRUE(window->StatusText().isEmpty()) << window->StatusText().toStdString();
+        else
+            EXPECT_TRUE(window->StatusText().contains(sc.status)) << window->StatusText().toStdString();
+        Grab(QStringLiteral("plot_scenario_%1.png").arg(QString::fromLatin1(sc.name).replace(' ', '_')));
+
+        // Zoom and pan go on whatever the drawing holds; the notes follow the view.
+        Zoom_panel* cad = window->CadWin();
+        const Params fitted = cad->Current_Params();
+        cad->Zoom(1 / cad->Zoom_Factor);
+        cad->ClientArea()->repaint();
+        EXPECT_NE(cad->Current_Params(), fitted);
+        EXPECT_EQ(cad->ZoomText()->text(), "1.25 : 1");
+        const Params zoomed = cad->Current_Params();
+        cad->Pan(100, 100, 150, 120);
+        cad->ClientArea()->repaint();
+        EXPECT_NE(cad->Current_Params(), zoomed);
+        if (sc.zoomedStatus.isEmpty())
+            EXPECT_FALSE(window->StatusText().contains("Not drawn")) << "said once, with the first view";
+        else
+            EXPECT_TRUE(window->StatusText().contains(sc.zoomedStatus)) << window->StatusText().toStdString();
+        EXPECT_EQ(prompts.asked.size(), sc.messages.size()) << "the cut view's message is shown once per showing";
+        window->hide();
+    }
 }
 
 TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
@@ -429,9 +549,9 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
         ASSERT_EQ(prompts.asked.size(), 2u);
         EXPECT_EQ(prompts.asked[0].caption, "DXF read error warning");
         EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::OkCancel);
-        EXPECT_TRUE(prompts.asked[0].text.startsWith("Invalid Floating point conversion\r\nError occured at or near "
-                                                     "line number 8"))
-            << prompts.asked[0].text.toStdString();
+        // The value and the file are named, with the line.
+        EXPECT_EQ(prompts.asked[0].text, "Invalid Floating point conversion: \"not a number\" in \"" + user.BasePath() +
+                                             "\"\r\nError occured at or near line number 8");
         EXPECT_EQ(prompts.asked[1].caption, "DXF Read Error");
         EXPECT_EQ(prompts.asked[1].icon, TPromptIcon::Warning);
         EXPECT_EQ(prompts.asked[1].buttons, TPromptButtons::Ok);
@@ -600,6 +720,9 @@ TEST_F(PlotWindow, BaseDrawingPolygonsAreOutlinesAndLabelsHaveTheirHeight)
     Grab("plot_label_beside_its_height.png");
 }
 
+// Labels and symbols map only their own points: zoomed in on a UTM station, nothing is left out
+// as too far away until a station, a symbol or a label (within 200 m of a station) passes the
+// pixel limit, and the zoom goes on past it with what can be drawn.
 TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
 {
     const auto run = test::ComputeProject(VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
@@ -608,34 +731,36 @@ TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
     Zoom_panel* cad = window->CadWin();
     QWidget* area = cad->ClientArea();
     // Zoom in on the first station, re-centring on it at every step as a user double-clicking
-    // it would, until a step is refused.
+    // it would, until something is left out.
     const TCalcStation* first = run->List().Station(0);
     ASSERT_NE(first, nullptr);
     const dxf::Point3D at{first->FAdjCoord.East, first->FAdjCoord.North, 0};
     int steps = 0;
-    for (; steps < 200; ++steps) {
+    for (; steps < 200 && window->LastView().LeftOut == 0; ++steps) {
         const dxf::ScreenPoint px = cad->Real_To_Screen(at, nullptr).P;
         cad->Recentre(px.X, px.Y);
         area->repaint();
-        const Params before = cad->Current_Params();
         cad->Zoom(1 / cad->Zoom_Factor);
         area->repaint();
-        if (cad->Current_Params() == before)
-            break;
     }
+    ASSERT_GT(window->LastView().LeftOut, 0);
     const double ratio = cad->Current_Params().XScale / cad->Original_Params().XScale;
-    EXPECT_GT(ratio, 1e5) << "refused after " << steps << " steps";
-    // The step refused was the first to put a drawn point (a station, a symbol or a label,
-    // within 200 m of a station) past the pixel limit.
+    EXPECT_GT(ratio, 1e5) << "left out after " << steps << " steps";
     double far = 0;
     const Params& v = cad->Current_Params();
     for (std::int32_t i = 0; i < run->List().Count(); ++i)
         if (const TCalcStation* s = run->List().Station(i))
             far = std::max({far, std::fabs(s->FAdjCoord.East - v.XMin), std::fabs(v.YMax - s->FAdjCoord.North)});
-    EXPECT_GT((far + 200) * v.XScale * cad->Zoom_Factor, kMaxPixel);
+    EXPECT_GT((far + 200) * v.XScale, kMaxPixel);
+    EXPECT_TRUE(window->StatusText().contains("too far away to draw in this view"))
+        << window->StatusText().toStdString();
     EXPECT_TRUE(cad->ZoomText()->text().contains("E+0")) << cad->ZoomText()->text().toStdString();
     EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 0, 255)), 100) << "the station's symbol fills the view";
     Grab("vm_plot_utm_deepest.png");
+    const Params deepest = cad->Current_Params();
+    cad->Zoom(1 / cad->Zoom_Factor);
+    area->repaint();
+    EXPECT_NE(cad->Current_Params(), deepest) << "the zoom goes on";
 }
 
 TEST_F(PlotWindow, ResultListWithoutCoordinatesOrWithCoincidentStations)
