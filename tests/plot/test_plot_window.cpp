@@ -24,7 +24,10 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -448,8 +451,9 @@ TEST_F(PlotWindow, ScenariosSayWhatIsNotDrawn)
         for (std::size_t i = 0; i < sc.messages.size(); ++i)
             EXPECT_TRUE(prompts.asked[i].text.startsWith(sc.messages[i])) << prompts.asked[i].text.toStdString();
         EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100) << "the traverse is drawn";
-        if (sc.status.isEmpty())
-            EXPECT_TRUE(window->StatusText().isEmpty()) << window->StatusText().toStdString();
+        if (sc.status.isEmpty()) // no note: what the mouse last met, if anything
+            EXPECT_TRUE(window->StatusText().isEmpty() || window->StatusText().startsWith("Left click and drag"))
+                << window->StatusText().toStdString();
         else
             EXPECT_TRUE(window->StatusText().contains(sc.status)) << window->StatusText().toStdString();
         Grab(QStringLiteral("plot_scenario_%1.png").arg(QString::fromLatin1(sc.name).replace(' ', '_')));
@@ -590,6 +594,176 @@ std::string MovedOntoTheTraverse(const char* fixture)
                     ins->INIT_OCS_WCS_MATRIX(ins->AXIS);
                 }
     return dxf::write_dxf_to_string(*load.DRAWING);
+}
+
+// A costly patch (blocks C0 to C20, each placing the one below four times: 4^20 short lines
+// within a few metres) at E, N in the base drawing's entities.
+std::string BaseWithCostlyPatch(double east, double north)
+{
+    std::string blocks = "0\nBLOCK\n8\n0\n2\nC0\n10\n0\n20\n0\n0\nLINE\n8\n0\n62\n3\n10\n0\n20\n0\n11\n0.5\n21\n0.5\n"
+                         "0\nENDBLK\n";
+    for (int k = 1; k <= 20; ++k) {
+        blocks += "0\nBLOCK\n8\n0\n2\nC" + std::to_string(k) + "\n10\n0\n20\n0\n";
+        for (const char* at : {"0\n20\n0", "0.1\n20\n0", "0\n20\n0.1", "0.1\n20\n0.1"})
+            blocks += "0\nINSERT\n8\n0\n2\nC" + std::to_string(k - 1) + "\n10\n" + at + "\n";
+        blocks += "0\nENDBLK\n";
+    }
+    return Into(Into(DeliveredBase(), "BLOCKS", blocks), "ENTITIES",
+                "0\nINSERT\n8\n0\n2\nC20\n10\n" + std::to_string(east) + "\n20\n" + std::to_string(north) + "\n");
+}
+
+// Message boxes as the user gets them (a real modal QMessageBox), each closed after a while as
+// a user reads and closes it; records whether a zoom button was held when each opened.
+class RealBoxes final : public IUserPrompts {
+  public:
+    explicit RealBoxes(const Zoom_panel* cad) : cad_(cad) { SetPrompts(this); }
+    ~RealBoxes() override { SetPrompts(nullptr); }
+    struct Shown {
+        QString text;
+        bool zoomButtonHeld;
+    };
+    std::vector<Shown> shown;
+    TPromptResult Message(QWidget* parent, const QString& caption, const QString& text, TPromptIcon icon,
+                          TPromptButtons buttons) override
+    {
+        shown.push_back({text, cad_->Repeating()});
+        QTimer::singleShot(kReadingMs, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        return QtUserPrompts().Message(parent, caption, text, icon, buttons);
+    }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*, const QString&) override
+    {
+        return {};
+    }
+
+  private:
+    static constexpr int kReadingMs = 300;
+    const Zoom_panel* cad_;
+};
+
+// Input from the X server through its XTEST extension, as a hand gives it: the button's release
+// reaches the program whatever the program is doing. Loaded at run time (no development
+// headers needed); Ok() is false where it is missing.
+class XTestPointer {
+  public:
+    XTestPointer()
+    {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11_ || !xtst_)
+            return;
+        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+        flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        if (open && close_ && flush_ && motion_ && button_)
+            display_ = open(nullptr);
+    }
+    ~XTestPointer()
+    {
+        if (display_)
+            close_(display_);
+        if (xtst_)
+            dlclose(xtst_);
+        if (x11_)
+            dlclose(x11_);
+    }
+    XTestPointer(const XTestPointer&) = delete;
+    XTestPointer& operator=(const XTestPointer&) = delete;
+    bool Ok() const { return display_ != nullptr; }
+    void MoveTo(QPoint global)
+    {
+        motion_(display_, -1, global.x(), global.y(), 0);
+        flush_(display_);
+    }
+    /// Left button pressed now and released HOLD_MS later, timed by the server.
+    void Click(unsigned long HOLD_MS)
+    {
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, HOLD_MS);
+        flush_(display_);
+    }
+
+  private:
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* display_ = nullptr;
+    int (*close_)(void*) = nullptr;
+    int (*flush_)(void*) = nullptr;
+    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// A hand's click on "Zoom out" (120 ms) whose view first reaches the repaint's time limit: the
+// message about the cut view waited for the release and the zoom made one step. (A box opened
+// while the button was held took its release, and the repetition ran on to 1:517.) Real X
+// events under Xvfb with the xcb platform.
+TEST_F(PlotWindow, OneClickOnZoomOutIsOneStepWhenItsViewHitsTheLimit)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "real X input: runs under Xvfb with the xcb platform";
+    XTestPointer pointer;
+    if (!pointer.Ok()) {
+        if (qEnvironmentVariable("CI") == "true")
+            FAIL() << "libXtst.so.6 or the XTEST extension is missing";
+        GTEST_SKIP() << "libXtst.so.6 or the XTEST extension is missing";
+    }
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    const Params fit = window->CadWin()->Current_Params();
+    window->hide();
+    // Just outside the fitted view: a step out brings it in.
+    user.WriteBase(BaseWithCostlyPatch(fit.XMax + 10, (fit.YMin + fit.YMax) / 2));
+    window->FRepaintMs = 100;
+    RealBoxes boxes(window->CadWin());
+    window->activateWindow();
+    ShowWith(run->List());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_FALSE(window->LastView().Cut) << "the fitted view passes the patch over";
+    Zoom_panel* cad = window->CadWin();
+    int steps = 0;
+    QObject::connect(cad, &Zoom_panel::OnZoomout, [&] { ++steps; });
+
+    QToolButton* out = cad->Zoom_Out_Button();
+    pointer.MoveTo(out->mapToGlobal(out->rect().center()));
+    QTest::qWait(100);
+    pointer.Click(120);
+    QTest::qWait(2000);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(cad->ZoomText()->text(), "1 : 1.25");
+    EXPECT_FALSE(cad->ZoomTimer()->isActive());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("The drawing is too slow to show whole"));
+    EXPECT_FALSE(boxes.shown[0].zoomButtonHeld) << "the message waited for the release";
+    EXPECT_TRUE(window->StatusText().startsWith("View cut after 0.1 s")) << window->StatusText().toStdString();
+    Grab("plot_one_click_one_step.png");
+}
+
+// The same with the widget's own events (offscreen too): while the button is held the message
+// waits, and it is shown once the button is released.
+TEST_F(PlotWindow, TheCutViewsMessageWaitsUntilTheZoomButtonIsReleased)
+{
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    const Params fit = window->CadWin()->Current_Params();
+    window->hide();
+    user.WriteBase(BaseWithCostlyPatch(fit.XMax + 10, (fit.YMin + fit.YMax) / 2));
+    window->FRepaintMs = 50;
+    ShowWith(run->List());
+    Zoom_panel* cad = window->CadWin();
+    QTest::mousePress(cad->Zoom_Out_Button(), Qt::LeftButton);
+    cad->ClientArea()->repaint();
+    QTest::qWait(200);
+    EXPECT_TRUE(window->LastView().Cut);
+    EXPECT_TRUE(prompts.asked.empty()) << "no box while the button is held";
+    QTest::mouseRelease(cad->Zoom_Out_Button(), Qt::LeftButton);
+    QTest::qWait(200);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too slow to show whole"));
 }
 
 // A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the

@@ -4,6 +4,7 @@
 #include "dxf/DXF_Structs.h"
 #include "plot/Zoomer.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -212,6 +213,25 @@ TEST_F(ZoomPanel, HeldZoomButtonRepeatsAndStops)
         QTest::mouseRelease(panel.Zoom_In_Button(), button);
         EXPECT_FALSE(panel.ZoomTimer()->isActive());
     }
+}
+
+// A window opened over the panel while a zoom button is held takes the button's release: the
+// repetition ends with it instead of running on.
+TEST_F(ZoomPanel, AWindowOpenedOverTheHeldButtonEndsItsRepetition)
+{
+    panel.Set_Parameters(0, 200, 0, 200, 0, 0);
+    int steps = 0;
+    QObject::connect(&panel, &Zoom_panel::OnZoomout, [&] { ++steps; });
+    QTest::mousePress(panel.Zoom_Out_Button(), Qt::LeftButton);
+    ASSERT_EQ(steps, 1);
+    QDialog box;
+    QTimer::singleShot(kFirstRepeatMs + 10 * kRepeatMs, &box, &QDialog::accept);
+    box.exec();
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(panel.ZoomTimer()->isActive());
+    EXPECT_FALSE(panel.Repeating());
+    QTest::qWait(4 * kRepeatMs);
+    EXPECT_EQ(steps, 1);
 }
 
 TEST_F(ZoomPanel, LeftDragZoomsToTheWindowOnlyWhenItMovedOnBothAxes)
