@@ -16,8 +16,8 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$maker" --lines 50000000 "$dir/plan.dxf"
 for r in $(seq "$rounds"); do
-  "$old" "$dir/plan.dxf" "$runs" | sed -n 's/^fit \(x[0-9]*\) *\([a-z]*\) *\([0-9.]*\) .*/old \1 \2 \3/p' >>"$dir/times"
-  "$new" "$dir/plan.dxf" "$runs" | sed -n 's/^fit \(x[0-9]*\) *\([a-z]*\) *\([0-9.]*\) .*/new \1 \2 \3/p' >>"$dir/times"
+  "$old" "$dir/plan.dxf" "$runs" 2>/dev/null | sed -n 's/^fit \(x[0-9]*\) *\([a-z]*\) *\([0-9.]*\) .*/old \1 \2 \3/p' >>"$dir/times"
+  "$new" "$dir/plan.dxf" "$runs" 2>/dev/null | sed -n 's/^fit \(x[0-9]*\) *\([a-z]*\) *\([0-9.]*\) .*/new \1 \2 \3/p' >>"$dir/times"
 done
 printf '%-6s %-7s %10s %10s\n' view rule 'old ms' 'new ms'
 for view in x1 x8 x64; do
