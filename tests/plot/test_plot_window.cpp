@@ -1,5 +1,6 @@
-// The plot window, offscreen: building from a computed traverse and the base drawing, the
-// pictures it shows, the copy and save commands, and a missing or damaged base drawing.
+// The plot window, offscreen (and on Xvfb): building from a computed traverse and the base
+// drawing, the pictures it shows, the copy and save commands, a missing or damaged base drawing,
+// what the status line says a view leaves out, and a zoom button clicked while a view is cut.
 #include "dxf/DXF_read.h"
 #include "dxf/DXF_write.h"
 #include "plot/BaseDrawing.h"

@@ -1,5 +1,5 @@
 // The zoom panel offscreen: fitting, the mappings, zoom buttons with their auto-repeat, the
-// zoom window, pan, re-centring, scroll bars, labels, a view that cannot be drawn, resizing.
+// zoom window, pan, re-centring, scroll bars, labels, an entity too far away to draw, resizing.
 #include "dxf/DXF_Recording_Canvas.h"
 #include "dxf/DXF_Structs.h"
 #include "plot/Zoomer.h"
