@@ -1,9 +1,9 @@
 // paint_speed FILE [RUNS]: repaints a drawing as the plot window does, on a 1200 x 800 image,
-// at three views (fitted, 8 and 64 times closer about the centre), under two rules: a count of
-// MAX_DRAWN_ENTITIES weighted entities with nothing passed over, and the window's repaint
-// (bounded by time, what lies outside the view passed over). Prints per view and rule the
-// median time of RUNS repaints (5 unless told; one when a repaint takes over two seconds),
-// whether the drawing was drawn whole, and what was drawn.
+// at three views (fitted, 8 and 64 times closer about the centre), under two rules taking turns:
+// a count of MAX_DRAWN_ENTITIES weighted entities with nothing passed over (no clock read), and
+// the window's repaint (bounded by time, what lies outside the view passed over). Prints per
+// view and rule the median time of RUNS repaints (5 unless told; one when a repaint takes over
+// two seconds), whether the drawing was drawn whole, and what was drawn.
 #include "dxf/DXF_read.h"
 #include "plot/TQPainterCanvas.h"
 
@@ -90,16 +90,17 @@ int main(int argc, char** argv)
     for (const double zoom : {1.0, 8.0, 64.0}) {
         const double s = fit * zoom;
         const View v{cx - 600 / s, cy + 400 / s, s};
+        // The two rules take turns, so that both meet the machine in the same moods.
+        std::vector<Result> byRule[2];
+        for (int i = 0; i < runs; ++i)
+            for (const bool windowRule : {false, true})
+                if (byRule[windowRule].empty() || byRule[windowRule].back().ms <= 2000)
+                    byRule[windowRule].push_back(repaint(d, v, windowRule, image));
         for (const bool windowRule : {false, true}) {
-            std::vector<Result> rs;
-            for (int i = 0; i < runs; ++i) {
-                rs.push_back(repaint(d, v, windowRule, image));
-                if (rs.back().ms > 2000)
-                    break;
-            }
+            std::vector<Result>& rs = byRule[windowRule];
             std::sort(rs.begin(), rs.end(), [](const Result& a, const Result& b) { return a.ms < b.ms; });
             const Result& m = rs[rs.size() / 2];
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "fit x%g", zoom);
             std::printf("%-10s %-7s %10.1f %6s %9ld %8ld %8ld %9ld  (%zu runs)\n", name,
                         windowRule ? "window" : "count", m.ms, m.whole ? "yes" : "CUT", m.entities, m.turned, m.level,

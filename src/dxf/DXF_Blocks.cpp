@@ -23,12 +23,6 @@ namespace {
 int g_nesting = 0;                    // insert levels entered by the current drawing, linking or description
 std::vector<const Block_*> g_linking; // blocks whose inserts are being linked, outermost first
 
-DXF_block_exception too_deep(const std::string& name)
-{
-    return DXF_block_exception(Block_Link_Error::Too_Deep, "Block " + name + " is nested more than " +
-                                                               std::to_string(MAX_INSERT_NESTING) + " levels deep");
-}
-
 class Nesting_Guard {
   public:
     Nesting_Guard() { ++g_nesting; }
@@ -61,9 +55,12 @@ void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
     }
     if (BLIST && linked_to_ == BLIST)
         return;
-    // Refused on the way down, so that a long chain of blocks never recurses deeper than this.
-    if (g_linking.size() > static_cast<std::size_t>(MAX_INSERT_NESTING))
-        throw too_deep(NAME);
+    // Too deep already: a long chain of blocks never recurses deeper than this. The block is
+    // linked again when met nearer the top, where its own depth is found.
+    if (g_linking.size() > static_cast<std::size_t>(MAX_INSERT_NESTING)) {
+        insert_levels_ = MAX_INSERT_NESTING + 1;
+        return;
+    }
     linking_ = true;
     g_linking.push_back(this);
     struct Done {
@@ -77,8 +74,9 @@ void Block_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
     int levels = 0;
     for (auto& e : ENTITIES)
         if (auto* ins = dynamic_cast<Insert_*>(e.get())) {
-            ins->UPDATE_BLOCK_LINKS(BLIST);
-            levels = std::max(levels, 1 + (ins->BLOCKNAME.empty() ? 0 : ins->BLOCK().INSERT_LEVELS()));
+            ins->BLOCKLIST = BLIST;
+            const int below = ins->BLOCKNAME.empty() ? 0 : ins->link_block(BLIST).INSERT_LEVELS();
+            levels = std::max(levels, std::min(1 + below, MAX_INSERT_NESTING + 1));
         }
     insert_levels_ = levels;
     linked_to_ = BLIST;
@@ -275,20 +273,34 @@ void Insert_::DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, co
     Point_::DRAWVERTICES(ACANVAS, MAP_FN, OCS);
 }
 
+std::string Insert_::TOO_DEEP_TEXT(std::string_view NAME)
+{
+    return "Block " + std::string(NAME) + " is nested more than " + std::to_string(MAX_INSERT_NESTING) + " levels deep";
+}
+
+Block_& Insert_::link_block(const Entity_List* BLIST)
+{
+    BLOCKLIST = BLIST;
+    try {
+        Block_& block = BLOCK();
+        block.UPDATE_BLOCK_LINKS(BLIST);
+        return block;
+    } catch (DXF_block_exception& e) {
+        if (!e.AT)
+            e.AT = this;
+        throw;
+    }
+}
+
 void Insert_::UPDATE_BLOCK_LINKS(const Entity_List* BLIST)
 {
     BLOCKLIST = BLIST;
     if (BLOCKNAME.empty())
         return;
-    try {
-        Block_& block = BLOCK();
-        block.UPDATE_BLOCK_LINKS(BLIST);
-        if (1 + block.INSERT_LEVELS() > MAX_INSERT_NESTING)
-            throw too_deep(BLOCKNAME);
-    } catch (DXF_block_exception& e) {
-        if (!e.AT)
-            e.AT = this;
-        throw;
+    if (1 + link_block(BLIST).INSERT_LEVELS() > MAX_INSERT_NESTING) {
+        DXF_block_exception e(Block_Link_Error::Too_Deep, TOO_DEEP_TEXT(BLOCKNAME));
+        e.AT = this;
+        throw e;
     }
 }
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -44,19 +43,25 @@ class DXF_Canvas {
   public:
     virtual ~DXF_Canvas() = default;
     /// Counts COST entities about to be drawn; false once the canvas's count or time is
-    /// passed, after which nothing more is drawn on it.
+    /// passed, after which nothing more is drawn on it. The clock is read once every
+    /// CLOCK_EVERY entities: reading it costs about as much as drawing a short line.
     bool Count_Drawn(long COST)
     {
         if (stop_ != Drawing_Stop::None)
             return false;
+        if (leaving_out_) {
+            leaving_out_ = false;
+            ++left_out_;
+        }
         drawn_ += COST;
         ++entities_;
         if (drawn_ > limit_)
             stop_ = Drawing_Stop::Count;
-        else if (deadline_ && std::chrono::steady_clock::now() > *deadline_)
+        else if (has_deadline_ && (entities_ & (CLOCK_EVERY - 1)) == 0 && std::chrono::steady_clock::now() > deadline_)
             stop_ = Drawing_Stop::Time;
         return stop_ == Drawing_Stop::None;
     }
+    static constexpr long CLOCK_EVERY = 64; ///< a power of two
     /// The drawing on this canvas is incomplete.
     bool Drawing_Stopped() const { return stop_ != Drawing_Stop::None; }
     Drawing_Stop Stopped_By() const { return stop_; }
@@ -64,7 +69,19 @@ class DXF_Canvas {
     long Entities_Drawn() const { return entities_; }
     void Set_Drawing_Limit(long LIMIT) { limit_ = LIMIT; }
     /// Drawing stops once MS milliseconds from now have passed.
-    void Set_Time_Limit(int MS) { deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(MS); }
+    void Set_Time_Limit(int MS)
+    {
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(MS);
+        has_deadline_ = true;
+    }
+
+    /// The entity being drawn maps a point too far away for a pixel (a mapping says so): the
+    /// rest of its drawing calls draw nothing, and it counts as left out. A canvas's drawing
+    /// calls ask Leaving_Out() first.
+    void Leave_Out() { leaving_out_ = true; }
+    bool Leaving_Out() const { return leaving_out_; }
+    /// Entities left out so far as too far away.
+    long Left_Out() const { return left_out_ + (leaving_out_ ? 1 : 0); }
 
     /// The visible pixels, X in 0..WIDTH, Y in 0..HEIGHT; without it all of the plane is.
     void Set_View(int WIDTH, int HEIGHT)
@@ -116,7 +133,10 @@ class DXF_Canvas {
     long entities_ = 0;
     long limit_ = MAX_DRAWN_ENTITIES;
     Drawing_Stop stop_ = Drawing_Stop::None;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool has_deadline_ = false;
+    bool leaving_out_ = false;
+    long left_out_ = 0;
     bool has_view_ = false;
     int view_w_ = 0;
     int view_h_ = 0;

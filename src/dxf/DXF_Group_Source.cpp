@@ -50,9 +50,10 @@ bool parse_code(std::string_view t, int& code)
 }
 } // namespace
 
-Group_Source::Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI)
+Group_Source::Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI,
+                           std::string NAME)
     : file_(FILE), data_(FILE ? std::string_view() : DATA), ui_(UI),
-      block_(std::make_unique_for_overwrite<char[]>(kCapacity + 1)), size_(SIZE)
+      block_(std::make_unique_for_overwrite<char[]>(kCapacity + 1)), size_(SIZE), name_(std::move(NAME))
 {
     block_[0] = '\n';
 }
@@ -168,7 +169,7 @@ double Group_Source::Real() const
     double v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
-        throw DXF_read_exception(DXF_Read_Status::Invalid_Value, "Invalid Floating point conversion", line_num_);
+        bad_value("Invalid Floating point conversion");
     return v;
 }
 
@@ -180,8 +181,25 @@ std::int32_t Group_Source::Int() const
     std::int32_t v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw DXF_read_exception(DXF_Read_Status::Invalid_Value, "Invalid Integer conversion", line_num_);
+        bad_value("Invalid Integer conversion");
     return v;
+}
+
+void Group_Source::bad_value(const char* TEXT) const
+{
+    // The value as the file holds it (cut, at a character's start, when long), then the file:
+    // the user finds both at the line number that follows.
+    constexpr std::size_t kShownBytes = 40;
+    std::string_view v = trim(value_);
+    std::string shown(v.substr(0, kShownBytes));
+    if (v.size() > kShownBytes) {
+        while (!shown.empty() && (static_cast<unsigned char>(v[shown.size()]) & 0xC0) == 0x80)
+            shown.pop_back();
+        shown += "...";
+    }
+    const std::string where = name_.empty() ? std::string() : " in \"" + name_ + "\"";
+    throw DXF_read_exception(DXF_Read_Status::Invalid_Value, std::string(TEXT) + ": \"" + shown + "\"", line_num_,
+                             where);
 }
 
 } // namespace vm::dxf::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace vm::dxf::detail {
@@ -15,7 +16,8 @@ namespace vm::dxf::detail {
 /// A last line without a line break does not count.
 class Group_Source {
   public:
-    Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI);
+    /// NAME: the file's name as messages give it (empty for data in memory).
+    Group_Source(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, DXF_Reader_UI* UI, std::string NAME = {});
 
     /// Next group code; -2 at the end of the file. A code line that is no integer ends the
     /// data there: it and every later call give -2.
@@ -27,9 +29,10 @@ class Group_Source {
     int Code() const { return code_; }
     /// The value line; valid until the next call of Next() that reads.
     std::string_view Value() const { return value_; }
-    /// The value as a finite double (blanks and tabs trimmed, exponents accepted).
+    /// The value as a finite double (blanks and tabs trimmed, exponents accepted); otherwise
+    /// DXF_read_exception "Invalid Floating point conversion" naming the value and the file.
     double Real() const;
-    /// The value as a 32-bit integer.
+    /// The value as a 32-bit integer; otherwise "Invalid Integer conversion", likewise.
     std::int32_t Int() const;
     long Line_Num() const { return line_num_; }
     /// The first bytes of the data (the binary DXF check).
@@ -39,6 +42,7 @@ class Group_Source {
     bool get_line(std::string_view& OUT);
     std::string_view kept_line(const char* START, const char* END);
     bool refill();
+    [[noreturn]] void bad_value(const char* TEXT) const;
 
     std::FILE* file_;
     std::string_view data_; ///< bytes in memory not yet moved into the block
@@ -49,6 +53,7 @@ class Group_Source {
     std::size_t end_ = 0;
     std::uint64_t done_ = 0;
     std::uint64_t size_;
+    std::string name_;
     long line_num_ = 0;
     int code_ = -2;
     bool back_ = false;

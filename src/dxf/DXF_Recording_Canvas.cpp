@@ -7,6 +7,8 @@ namespace vm::dxf {
 
 void DXF_Recording_Canvas::add(Op OP, std::vector<ScreenPoint> PTS)
 {
+    if (Leaving_Out() && OP != Op::Move_To)
+        return;
     CALLS.push_back({OP, std::move(PTS), pen_, {}, font_height_, orientation_});
 }
 
@@ -21,6 +23,8 @@ int DXF_Recording_Canvas::Text_Width(std::string_view TEXT)
 
 void DXF_Recording_Canvas::Text_Out(ScreenPoint P, std::string_view TEXT)
 {
+    if (Leaving_Out())
+        return;
     add(Op::Text_Out, {P});
     CALLS.back().PEN = font_colour_;
     CALLS.back().TEXT = std::string(TEXT);

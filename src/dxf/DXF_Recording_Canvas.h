@@ -40,6 +40,8 @@ class DXF_Recording_Canvas : public DXF_Canvas {
     }
     void Set_Pixel(ScreenPoint P, Colour C) override
     {
+        if (Leaving_Out())
+            return;
         add(Op::Set_Pixel, {P});
         CALLS.back().PEN = C;
     }
@@ -56,6 +58,7 @@ class DXF_Recording_Canvas : public DXF_Canvas {
     std::vector<Call> Of(Op OP) const;
 
   private:
+    /// Records the call unless the entity being drawn is left out.
     void add(Op OP, std::vector<ScreenPoint> PTS);
     Colour pen_ = 0;
     Colour font_colour_ = 0;

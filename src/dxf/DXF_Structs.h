@@ -280,10 +280,12 @@ class Block_ : public DXF_Entity {
 
     const char* CLASS_NAME() const override { return "Block_"; }
     /// Links the member inserts once per block list, however many inserts place the block;
-    /// DXF_block_exception when a block is missing, inserts itself or nests more than
-    /// MAX_INSERT_NESTING levels.
+    /// DXF_block_exception when a block is missing or inserts itself. Nesting deeper than
+    /// MAX_INSERT_NESTING is found here (INSERT_LEVELS) and refused by the insert that places
+    /// the outermost block of it, so the message names that block however the file orders them.
     void UPDATE_BLOCK_LINKS(const Entity_List* BLIST) override;
-    /// Levels of inserts within the block (0 without inserts), found by linking.
+    /// Levels of inserts within the block (0 without inserts), found by linking; above
+    /// MAX_INSERT_NESTING it is MAX_INSERT_NESTING + 1, however deep the nesting goes.
     int INSERT_LEVELS() const { return insert_levels_; }
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void DRAWVERTICES(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
@@ -343,9 +345,16 @@ class Insert_ : public Point_ {
     long DRAW_COST() const override { return 1 + DRAW_COST_OF_TEXT * NUM_ATTRIBS(); }
     /// The block placed; DXF_exception "Block reference NAME not found" when there is none.
     Block_& BLOCK() const;
+    /// "Block NAME is nested more than MAX_INSERT_NESTING levels deep".
+    static std::string TOO_DEEP_TEXT(std::string_view NAME);
     void DRAW(DXF_Canvas& ACANVAS, const REAL_TO_SCREEN& MAP_FN, const Matrix* OCS) override;
     void WRITE_TO_DXF(DXF_Out& IO, std::string_view LAYER, const SCREEN_TO_REAL& MAP_FN) override;
     std::string DETAILS() const override;
+
+  private:
+    friend class Block_;
+    /// Finds the block and links the inserts within it; no depth check (UPDATE_BLOCK_LINKS).
+    Block_& link_block(const Entity_List* BLIST);
 };
 
 /// DXF POLYLINE (3-D), open or closed.

@@ -26,16 +26,18 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <sys/stat.h>
 #include <utility>
 
 namespace vm::dxf {
 
-DXF_read_exception::DXF_read_exception(DXF_Read_Status STATUS_, const std::string& TEXT, long LINE_)
-    : DXF_exception(LINE_ >= 0 ? TEXT.substr(0, MAX_TEXT_BYTES) + "\r\nError occured at or near line number " +
-                                     std::to_string(LINE_)
-                               : TEXT),
+DXF_read_exception::DXF_read_exception(DXF_Read_Status STATUS_, const std::string& TEXT, long LINE_,
+                                       std::string_view WHERE)
+    : DXF_exception(LINE_ >= 0 ? TEXT.substr(0, MAX_TEXT_BYTES) + std::string(WHERE) +
+                                     "\r\nError occured at or near line number " + std::to_string(LINE_)
+                               : TEXT + std::string(WHERE)),
       STATUS(STATUS_), LINE(LINE_)
 {
 }
@@ -104,6 +106,16 @@ struct DXF_Reader::Impl {
     {
         if (r.skipped_)
             r.skipped_->emplace_back(text(name));
+    }
+    void unread(std::string_view name)
+    {
+        std::string kind = text(name);
+        for (auto& [known, n] : r.unread_)
+            if (known == kind) {
+                ++n;
+                return;
+            }
+        r.unread_.emplace_back(std::move(kind), 1);
     }
     std::string text(std::string_view raw) const { return decode_dxf_text(raw, encoding); }
     [[noreturn]] void fail(DXF_Read_Status st, const std::string& msg) const
@@ -561,6 +573,8 @@ struct DXF_Reader::Impl {
         const bool simple = std::find(std::begin(kSimple), std::end(kSimple), name) != std::end(kSimple);
         if (!simple && name != "INSERT" && name != "POLYLINE") {
             skip(name);
+            if (name != "SEQEND") // a stray end of a sequence is no entity
+                unread(name);
             return nullptr;
         }
         try {
@@ -645,12 +659,33 @@ struct DXF_Reader::Impl {
     }
 
     /// The blocks read with inserts, in list order: a cycle is named from the block met first.
+    /// Nesting too deep is named from its outermost block, the first too deep that no other
+    /// such block inserts, at the line of its first insert.
     void Link_Block_Inserts()
     {
-        if (!block_inserts.empty())
-            if (Entity_List* list = Block_List())
-                for (const auto& e : list->ENTITIES)
-                    link([&] { e->UPDATE_BLOCK_LINKS(list); }, -1);
+        Entity_List* list = block_inserts.empty() ? nullptr : Block_List();
+        if (list) {
+            for (const auto& e : list->ENTITIES)
+                link([&] { e->UPDATE_BLOCK_LINKS(list); }, -1);
+            std::vector<const Block_*> deep;
+            for (const auto& e : list->ENTITIES)
+                if (const auto* b = dynamic_cast<const Block_*>(e.get()); b && b->INSERT_LEVELS() > MAX_INSERT_NESTING)
+                    deep.push_back(b);
+            std::unordered_set<std::string_view> inserted;
+            for (const Block_* b : deep)
+                for (const auto& m : b->ENTITIES)
+                    if (const auto* ins = dynamic_cast<const Insert_*>(m.get()))
+                        inserted.insert(ins->BLOCKNAME);
+            for (const Block_* b : deep)
+                if (!inserted.contains(b->NAME)) {
+                    long line = -1;
+                    for (const auto& m : b->ENTITIES)
+                        if (const auto at = block_inserts.find(dynamic_cast<const Insert_*>(m.get()));
+                            line < 0 && at != block_inserts.end())
+                            line = at->second;
+                    throw DXF_read_exception(DXF_Read_Status::Too_Deep, Insert_::TOO_DEEP_TEXT(b->NAME), line);
+                }
+        }
         block_inserts.clear();
     }
 
@@ -664,7 +699,6 @@ struct DXF_Reader::Impl {
         const bool polyface = !mesh && (flags & 64) != 0;
         points.clear();
         faces.clear();
-        std::size_t vertices_seen = 0;
         for (;;) {
             const int c = in.Next();
             if (c == -2)
@@ -678,7 +712,6 @@ struct DXF_Reader::Impl {
             abstract_entity v;
             if (!Read_Entity_Data(v))
                 fail_entity("POLYLINE");
-            ++vertices_seen;
             const std::int32_t vf = v.FLAG[0];
             if (mesh && !(vf & 64))
                 fail_entity("POLYLINE");
@@ -736,7 +769,7 @@ bool DXF_Reader::Read_File(const std::filesystem::path& NAME)
         return false;
     }
     opened.fd.Release(); // the stream closes it
-    const bool ok = run(f, {}, static_cast<std::uint64_t>(st.st_size));
+    const bool ok = run(f, {}, static_cast<std::uint64_t>(st.st_size), NAME.string());
     std::fclose(f);
     return ok;
 }
@@ -744,11 +777,12 @@ bool DXF_Reader::Read_File(const std::filesystem::path& NAME)
 bool DXF_Reader::Read_Buffer(std::string_view DATA)
 {
     error_ = {};
-    return run(nullptr, DATA, DATA.size());
+    return run(nullptr, DATA, DATA.size(), {});
 }
 
-bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
+bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, std::string NAME)
 {
+    unread_.clear();
     MIN_EXTENTS = MAX_EXTENTS = ORIGIN3D;
     struct Busy {
         DXF_Reader_UI* ui;
@@ -767,7 +801,7 @@ bool DXF_Reader::run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE)
     try {
         if (ui_)
             ui_->Thinking_Bar(kReading);
-        detail::Group_Source in(FILE, DATA, SIZE, ui_);
+        detail::Group_Source in(FILE, DATA, SIZE, ui_, std::move(NAME));
         if (in.Peek(18) == "AutoCAD Binary DXF")
             throw DXF_read_exception(DXF_Read_Status::Binary_File,
                                      "Binary DXF files are not supported; save the drawing as "
@@ -848,6 +882,7 @@ DXF_Load Create_From_File(const std::filesystem::path& NAME, std::vector<std::st
     const bool ok = reader.Read_File(NAME);
     load.ERROR = reader.Error();
     load.WARNINGS = reader.Warnings();
+    load.UNREAD = reader.Unread_Entities();
     if (!ok && load.ERROR.STATUS == DXF_Read_Status::Cannot_Open)
         return load;
     load.DRAWING = std::make_unique<DXF_Object>(NAME.filename().string());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vm::dxf {
@@ -38,10 +39,11 @@ struct DXF_Read_Error {
 };
 
 /// The reader's exception, caught inside the reader. With a line number of 0 or more the
-/// text ends with CR LF and "Error occured at or near line number N".
+/// text (cut to 255 bytes) and WHERE (whole: a file's name) end with CR LF and "Error occured
+/// at or near line number N".
 class DXF_read_exception : public DXF_exception {
   public:
-    DXF_read_exception(DXF_Read_Status STATUS, const std::string& TEXT, long LINE);
+    DXF_read_exception(DXF_Read_Status STATUS, const std::string& TEXT, long LINE, std::string_view WHERE = {});
     DXF_Read_Status STATUS;
     long LINE;
 };
@@ -89,6 +91,10 @@ class DXF_Reader {
     const DXF_Read_Error& Error() const { return error_; }
     /// Entity errors passed over (after the UI's answer or message), each as its message.
     const std::vector<std::string>& Warnings() const { return warnings_; }
+    /// Entity records passed over as this reader does not read their kind (LWPOLYLINE, MTEXT,
+    /// HATCH, ...), in the ENTITIES section and in blocks: each kind once, in the order first
+    /// met, with how many records of it the file holds.
+    const std::vector<std::pair<std::string, long>>& Unread_Entities() const { return unread_; }
 
     Point3D Get_Min_Extent() const { return MIN_EXTENTS; }
     Point3D Get_Max_Extent() const { return MAX_EXTENTS; }
@@ -102,11 +108,12 @@ class DXF_Reader {
     std::vector<std::string>* skipped_ = nullptr;
     DXF_Read_Error error_;
     std::vector<std::string> warnings_;
+    std::vector<std::pair<std::string, long>> unread_;
     Point3D MIN_EXTENTS;
     Point3D MAX_EXTENTS;
     std::vector<std::unique_ptr<DXF_Layer>> DXF_LAYERS;
 
-    bool run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE);
+    bool run(std::FILE* FILE, std::string_view DATA, std::uint64_t SIZE, std::string NAME);
 };
 
 /// A drawing loaded from a file: the drawing (null only when the file could not be opened)
@@ -115,6 +122,7 @@ struct DXF_Load {
     std::unique_ptr<DXF_Object> DRAWING;
     DXF_Read_Error ERROR;
     std::vector<std::string> WARNINGS;
+    std::vector<std::pair<std::string, long>> UNREAD; ///< DXF_Reader::Unread_Entities
     bool Ok() const { return ERROR.STATUS == DXF_Read_Status::Ok; }
 };
 

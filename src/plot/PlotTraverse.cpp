@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace vm::plot {
 
@@ -54,15 +55,14 @@ const QString kSaveHint = QStringLiteral("Save to Autocad DXF file format.");
 const QString kCopyHint = QStringLiteral("Copy image to clipboard.");
 const QString kExitHint = QStringLiteral("Exit traverse plotting.");
 const QString kPlotHint = QStringLiteral("Left click and drag to zoom. Middle click and drag to pan map.");
-const QString kViewRefused = QStringLiteral("This view cannot be drawn: the base drawing holds points too far from "
-                                            "the rest. The previous view is kept.");
+constexpr int kHeldButtonPollMs = 50; // how often a waiting message looks whether the mouse is free
 } // namespace
 
-QString DrawingStoppedText(const dxf::DXF_Canvas& canvas)
+QString DrawingStoppedText(const dxf::DXF_Canvas& canvas, int ms)
 {
     QString text = QStringLiteral("The drawing is too slow to show whole: drawing stopped after %1 s, with %2 entities "
                                   "drawn.")
-                       .arg(TQPainterCanvas::REPAINT_MS / 1000.0)
+                       .arg(ms / 1000.0)
                        .arg(canvas.Entities_Drawn());
     // What the time went to, by what each kind costs against a line (measured: a text turned
     // from the horizontal about fifty lines, a level text some twenty; bench/dxf/paint_speed).
@@ -81,6 +81,37 @@ QString DrawingStoppedText(const dxf::DXF_Canvas& canvas)
                                "drawing, which multiply them level by level.");
     text += QStringLiteral("\nZoom in to see the rest.");
     return text;
+}
+
+QString ViewNotes(const TViewDrawn& view)
+{
+    QStringList notes;
+    if (view.Cut) {
+        QString cut = QStringLiteral("View cut after %1 s: %2 entities drawn, layer \"%3\" in part")
+                          .arg(view.Ms / 1000.0)
+                          .arg(view.Entities)
+                          .arg(view.StoppedIn);
+        if (view.LayersAfter == 1)
+            cut += QStringLiteral(", 1 layer after it not drawn");
+        else if (view.LayersAfter > 1)
+            cut += QStringLiteral(", %1 layers after it not drawn").arg(view.LayersAfter);
+        notes << cut + QStringLiteral(". Zoom in to see the rest.");
+    }
+    if (view.LeftOut == 1)
+        notes << QStringLiteral("1 entity too far away to draw in this view was left out.");
+    else if (view.LeftOut > 1)
+        notes << QStringLiteral("%1 entities too far away to draw in this view were left out.").arg(view.LeftOut);
+    return notes.join(QStringLiteral("  "));
+}
+
+QString UnreadText(const std::vector<std::pair<std::string, long>>& unread)
+{
+    if (unread.empty())
+        return {};
+    QStringList kinds;
+    for (const auto& [kind, n] : unread)
+        kinds << QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(kind));
+    return QStringLiteral("Not drawn, as the reader does not read them: %1.").arg(kinds.join(QStringLiteral(", ")));
 }
 
 namespace {
@@ -152,17 +183,18 @@ TfrmPlotTraverse::TfrmPlotTraverse(QWidget* owner, QString userFolder)
     FCadWin->OnPaint = [this](QPainter& painter) { CadWinPaint(painter); };
     FCadWin->ClientArea()->installEventFilter(this);
     connect(FCadWin, &Zoom_panel::OnMouseUp, this, [this] { FCadWin->ClientArea()->update(); });
-    connect(FCadWin, &Zoom_panel::OnMouseMove, this, [this] { FStatusPanel->setText(PlotHint()); });
-    connect(FCadWin, &Zoom_panel::OnViewDrawn, this, [this](bool refused) {
-        FViewRefused = refused;
-        if (refused)
-            FStatusPanel->setText(kViewRefused);
-    });
+    connect(FCadWin, &Zoom_panel::OnMouseMove, this, [this] { FStatusPanel->setText(DrawingAreaText()); });
+    connect(FCadWin, &Zoom_panel::OnViewDrawn, this, [this] { ViewDrawn(); });
+    FPendingTimer = new QTimer(this);
+    FPendingTimer->setInterval(kHeldButtonPollMs);
+    connect(FPendingTimer, &QTimer::timeout, this, [this] { TellDrawingStopped(); });
 
     FStatusBar = new QStatusBar(this);
     FStatusBar->setSizeGripEnabled(true);
     FStatusBar->setMinimumHeight(kStatusBarPx);
     FStatusPanel = new QLabel(FStatusBar);
+    // A long note is cut at the window's edge rather than widening the window.
+    FStatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FStatusBar->addWidget(FStatusPanel, 1);
     layout->addWidget(FStatusBar);
 
@@ -174,10 +206,37 @@ TfrmPlotTraverse::TfrmPlotTraverse(QWidget* owner, QString userFolder)
 
 TfrmPlotTraverse::~TfrmPlotTraverse() = default;
 
-QString TfrmPlotTraverse::PlotHint() const
+QString TfrmPlotTraverse::DrawingAreaText() const
 {
-    // A refused view is explained until a view is drawn again.
-    return FViewRefused ? kViewRefused : kPlotHint;
+    QString notes = ViewNotes(FLastView);
+    // What the reader passed over is said with the showing's first view, the fitted one.
+    if (!FUnreadNote.isEmpty() && FCadWin->Current_Params() == FCadWin->Original_Params())
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("  ")) + FUnreadNote;
+    return notes.isEmpty() ? kPlotHint : notes;
+}
+
+void TfrmPlotTraverse::ViewDrawn()
+{
+    // A view's notes are shown as it is drawn; a view without notes takes away the last one's.
+    const QString text = DrawingAreaText();
+    if (text != kPlotHint || (!FShownNotes.isEmpty() && FStatusPanel->text() == FShownNotes))
+        FStatusPanel->setText(text);
+    FShownNotes = text == kPlotHint ? QString() : text;
+}
+
+void TfrmPlotTraverse::TellDrawingStopped()
+{
+    if (FPendingStopped.isEmpty() || !isVisible()) {
+        FPendingTimer->stop();
+        return;
+    }
+    if (FCadWin->Repeating() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        FPendingTimer->start();
+        return;
+    }
+    FPendingTimer->stop();
+    const QString text = std::exchange(FPendingStopped, QString());
+    Prompts().Message(this, QApplication::applicationName(), text);
 }
 
 QString TfrmPlotTraverse::StatusText() const
@@ -196,7 +255,7 @@ bool TfrmPlotTraverse::eventFilter(QObject* watched, QEvent* event)
         else if (watched == FToolBar->widgetForAction(FExit))
             FStatusPanel->setText(kExitHint);
         else if (watched == FCadWin->ClientArea())
-            FStatusPanel->setText(PlotHint());
+            FStatusPanel->setText(DrawingAreaText());
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -225,6 +284,11 @@ void TfrmPlotTraverse::InitialDXF()
     FDXF.reset();
     FEntList.clear();
     FToldDrawingStopped = false;
+    FPendingStopped.clear();
+    FUnreadNote.clear();
+    FLastView = {};
+    FShownNotes.clear();
+    FStatusPanel->clear();
     try {
         FDXF = NewPlotDrawing();
         const QString base = FindBaseDrawing(FUserFolder);
@@ -256,6 +320,7 @@ void TfrmPlotTraverse::InitialDXF()
         if (!load.Ok() && !load.ERROR.SHOWN)
             Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
                               TPromptIcon::Error);
+        FUnreadNote = UnreadText(load.UNREAD);
         if (load.DRAWING)
             FDXF->Merge_Files(*load.DRAWING);
         AssignCalcListsToLines(*FDXF, *FCalcList);
@@ -291,19 +356,34 @@ void TfrmPlotTraverse::CadWinPaint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     TQPainterCanvas canvas(painter);
-    canvas.Bound_As_A_Repaint();
-    const dxf::REAL_TO_SCREEN map = FCadWin->RealToScreenFn();
-    for (const dxf::Outline_Line& line : FEntList)
-        // Block definitions are drawn where they are inserted, not at the origin.
-        if (line.LIST && line.LIST->LIST_NAME != "Block_")
+    canvas.Bound_As_A_Repaint(FRepaintMs);
+    // An entity that maps a point too far away for a pixel is left out of the view.
+    const dxf::REAL_TO_SCREEN map = FCadWin->RealToScreenFn(&canvas);
+    TViewDrawn view;
+    view.Ms = FRepaintMs;
+    const dxf::DXF_Layer* layer = nullptr;
+    for (const dxf::Outline_Line& line : FEntList) {
+        if (line.LAYER) {
+            layer = line.LAYER;
+            view.LayersAfter += view.Cut ? 1 : 0;
+        } else if (!view.Cut && line.LIST && line.LIST->LIST_NAME != "Block_") {
+            // Block definitions are drawn where they are inserted, not at the origin.
             line.LIST->Draw_Primitives(canvas, map, nullptr);
-    if (canvas.Drawing_Stopped() && !FToldDrawingStopped) {
+            if (canvas.Drawing_Stopped()) {
+                view.Cut = true;
+                view.StoppedIn = layer ? QString::fromStdString(layer->LAYER_NAME) : QString();
+            }
+        }
+    }
+    view.Entities = canvas.Entities_Drawn();
+    view.LeftOut = canvas.Left_Out();
+    FLastView = view;
+    if (view.Cut && !FToldDrawingStopped) {
         FToldDrawingStopped = true;
         // Told once per showing, after the paint: a box opened inside it would paint again.
         auto* self = const_cast<TfrmPlotTraverse*>(this);
-        QTimer::singleShot(0, self, [self, text = DrawingStoppedText(canvas)] {
-            Prompts().Message(self, QApplication::applicationName(), text);
-        });
+        self->FPendingStopped = DrawingStoppedText(canvas, FRepaintMs);
+        QTimer::singleShot(0, self, [self] { self->TellDrawingStopped(); });
     }
 }
 

@@ -9,17 +9,21 @@
 
 #include "dxf/DXF_Containers.h"
 #include "model/TraverseData.h"
+#include "plot/TQPainterCanvas.h"
 #include "plot/Zoomer.h"
 
 #include <QDialog>
 #include <QFont>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class TThinking_box;
 
@@ -28,9 +32,26 @@ namespace vm::plot {
 /// The font of the plot's labels (a serif face; its size follows the zoom).
 QFont PlotFont();
 
-/// What the user is told when a repaint ran out of time: how far it got and what the time
-/// went to.
-QString DrawingStoppedText(const dxf::DXF_Canvas& canvas);
+/// What the user is told when a repaint ran out of time after MS milliseconds: how far it got
+/// and what the time went to.
+QString DrawingStoppedText(const dxf::DXF_Canvas& canvas, int ms);
+
+/// What one painting of the view drew, for the status line.
+struct TViewDrawn {
+    bool Cut = false;    ///< the repaint's time ran out
+    int Ms = 0;          ///< the time a repaint has, milliseconds
+    long Entities = 0;   ///< entities drawn, or passed over as outside the view
+    long LeftOut = 0;    ///< entities too far away to draw in this view
+    int LayersAfter = 0; ///< layers after the one it stopped in, not drawn
+    QString StoppedIn;   ///< the layer it stopped in
+};
+
+/// The status line's notes on a painted view: what a cut view drew and that zooming in shows
+/// the rest, and how many entities were too far away to draw. Empty when there is none.
+QString ViewNotes(const TViewDrawn& view);
+
+/// The entity kinds the base drawing's reader passed over, with their counts; empty when none.
+QString UnreadText(const std::vector<std::pair<std::string, long>>& unread);
 
 class TfrmPlotTraverse : public QDialog {
     Q_OBJECT
@@ -71,6 +92,10 @@ class TfrmPlotTraverse : public QDialog {
 
     /// False: the base drawing's reader does not pause to keep its messages readable (tests).
     bool FReaderWaits = true;
+    /// The time one repaint of the view may take (tests lower it to cut cheap drawings).
+    int FRepaintMs = TQPainterCanvas::REPAINT_MS;
+    /// What the last painting of the view drew.
+    const TViewDrawn& LastView() const { return FLastView; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +107,12 @@ class TfrmPlotTraverse : public QDialog {
     void CadWinPaint(QPainter& painter) const;
     /// Shows the message, then closes the window once its event loop runs.
     void FailAndClose(const QString& text);
+    /// The status line's text for the drawing area: the view's notes, else the hint.
+    QString DrawingAreaText() const;
+    void ViewDrawn();
+    /// Shows the message about a cut view once no mouse button is held: a box opened while a
+    /// zoom button is held would take its release.
+    void TellDrawingStopped();
     QString SuggestedDxfPath() const;
 
     Zoom_panel* FCadWin;
@@ -98,9 +129,12 @@ class TfrmPlotTraverse : public QDialog {
     const TCalcList* FCalcList = nullptr;
     QString FUserFolder;
     dxf::Point3D EMax, EMin;
-    bool FViewRefused = false; ///< the last view asked for could not be drawn
-    QString PlotHint() const;
-    mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit and the user was told
+    QString FUnreadNote; ///< what the base drawing's reader passed over, said with the first view
+    QString FShownNotes; ///< the notes the status line was last given
+    mutable TViewDrawn FLastView;
+    mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit this showing
+    QString FPendingStopped;                  ///< the message about it, until no button is held
+    QTimer* FPendingTimer;
 };
 
 } // namespace vm::plot

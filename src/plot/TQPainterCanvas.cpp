@@ -63,10 +63,10 @@ TQPainterCanvas::TQPainterCanvas(QPainter& PAINTER) : painter_(PAINTER)
         em_per_cell_ = ratio;
 }
 
-void TQPainterCanvas::Bound_As_A_Repaint()
+void TQPainterCanvas::Bound_As_A_Repaint(int MS)
 {
     Set_Drawing_Limit(std::numeric_limits<long>::max());
-    Set_Time_Limit(REPAINT_MS);
+    Set_Time_Limit(MS);
     if (const QPaintDevice* device = painter_.device(); device && device->devicePixelRatioF() > 0)
         Set_View(static_cast<int>(std::ceil(device->width() / device->devicePixelRatioF())),
                  static_cast<int>(std::ceil(device->height() / device->devicePixelRatioF())));
@@ -87,6 +87,10 @@ void TQPainterCanvas::Set_Pen_Colour(vm::dxf::Colour C)
 
 void TQPainterCanvas::Line_To(vm::dxf::ScreenPoint P)
 {
+    if (Leaving_Out()) {
+        pos_ = qpoint(P);
+        return;
+    }
     const QPoint to = qpoint(P);
     painter_.drawLine(pos_, to);
     pos_ = to;
@@ -94,16 +98,22 @@ void TQPainterCanvas::Line_To(vm::dxf::ScreenPoint P)
 
 void TQPainterCanvas::Polyline(std::span<const vm::dxf::ScreenPoint> PTS)
 {
+    if (Leaving_Out())
+        return;
     painter_.drawPolyline(qpolygon(PTS));
 }
 
 void TQPainterCanvas::Polygon(std::span<const vm::dxf::ScreenPoint> PTS)
 {
+    if (Leaving_Out())
+        return;
     painter_.drawPolygon(qpolygon(PTS));
 }
 
 void TQPainterCanvas::Filled_Polygon(std::span<const vm::dxf::ScreenPoint> PTS)
 {
+    if (Leaving_Out())
+        return;
     const QBrush old = painter_.brush();
     painter_.setBrush(painter_.pen().color());
     painter_.drawPolygon(qpolygon(PTS));
@@ -113,6 +123,8 @@ void TQPainterCanvas::Filled_Polygon(std::span<const vm::dxf::ScreenPoint> PTS)
 void TQPainterCanvas::Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2, vm::dxf::ScreenPoint START,
                           vm::dxf::ScreenPoint END)
 {
+    if (Leaving_Out())
+        return;
     const QRect r = QRect(qpoint(C1), qpoint(C2)).normalized();
     const QPointF c = QRectF(r).center();
     auto angle = [&](vm::dxf::ScreenPoint p) {
@@ -126,6 +138,8 @@ void TQPainterCanvas::Arc(vm::dxf::ScreenPoint C1, vm::dxf::ScreenPoint C2, vm::
 
 void TQPainterCanvas::Set_Pixel(vm::dxf::ScreenPoint P, vm::dxf::Colour C)
 {
+    if (Leaving_Out())
+        return;
     const QPen old = painter_.pen();
     painter_.setPen(QPen(To_QColor(C), 1));
     painter_.drawPoint(qpoint(P));
@@ -152,6 +166,8 @@ int TQPainterCanvas::Text_Height()
 
 void TQPainterCanvas::Text_Out(vm::dxf::ScreenPoint P, std::string_view TEXT)
 {
+    if (Leaving_Out())
+        return;
     const QFontMetrics fm(painter_.font());
     painter_.save();
     painter_.setPen(To_QColor(font_colour_));

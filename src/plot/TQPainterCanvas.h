@@ -17,7 +17,7 @@ class TQPainterCanvas : public vm::dxf::DXF_Canvas {
     /// zooming and panning stay responsive whatever a drawing holds and a drawing that
     /// repaints in time is drawn whole; what lies outside the painter's device is passed over.
     static constexpr int REPAINT_MS = 400;
-    void Bound_As_A_Repaint();
+    void Bound_As_A_Repaint(int MS = REPAINT_MS);
 
     /// $BBGGRR to QColor and back.
     static QColor To_QColor(vm::dxf::Colour C);

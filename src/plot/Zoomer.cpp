@@ -10,14 +10,16 @@
 //   scroll bars keep matching the area;
 // - dragging a scroll bar's thumb moves the view centre to the thumb's place within the
 //   initial fit, so the thumb stays under the mouse; arrows move by one world unit;
-// - a zoom step beyond kMaxZoomRatio is refused; a pixel beyond kMaxPixel is clamped and the
-//   view falls back to the previous one;
+// - a zoom step beyond kMaxZoomRatio is refused; a pixel beyond kMaxPixel is clamped, and an
+//   entity drawn through the canvas's mapping that needs one is left out;
 // - the auto-repeat timer stops when the button is released, when the panel is hidden, when a
-//   middle press starts a pan and on a tick with no button held.
+//   middle press starts a pan, on a tick with no button held, and when a window opens over the
+//   panel (a message box takes the button's release, which then never reaches the button).
 #include "plot/Zoomer.h"
 
 #include "plot/PlotIcons.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 
@@ -193,6 +195,8 @@ void Zoom_panel::resizeEvent(QResizeEvent* event)
 
 bool Zoom_panel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == window() && event->type() == QEvent::WindowBlocked)
+        Stop_Repeat();
     if (watched == Zoom_In_Button_ || watched == Zoom_Out_Button_) {
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
@@ -201,6 +205,14 @@ bool Zoom_panel::eventFilter(QObject* watched, QEvent* event)
             Zoom_MouseUp();
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void Zoom_panel::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // A modal window opened over ours blocks it: a held button's release goes to that window.
+    if (window() != this)
+        window()->installEventFilter(this);
 }
 
 void Zoom_panel::hideEvent(QHideEvent* event)
@@ -256,18 +268,30 @@ void Zoom_panel::Reset_Parameters(double XMN, double XMX, double YMN, double YMX
     Reset_ScrollParams();
 }
 
-dxf::Mapped_Point Zoom_panel::Real_To_Screen(const dxf::Point3D& P, const dxf::Matrix* OCS) const
+namespace {
+
+// A pixel coordinate, clamped to kMaxPixel; TOO_FAR is set when it had to be.
+int Pixel(double v, bool& TOO_FAR)
+{
+    if (!(std::fabs(v) <= kMaxPixel)) {
+        TOO_FAR = true;
+        return v < 0 ? -static_cast<int>(kMaxPixel) : static_cast<int>(kMaxPixel);
+    }
+    return static_cast<int>(std::nearbyint(v));
+}
+
+dxf::Mapped_Point Map(const Params& c, const dxf::Point3D& P, const dxf::Matrix* OCS, bool& TOO_FAR)
 {
     const dxf::Point3D t = OCS ? dxf::TransformPoint(*OCS, P) : P;
-    auto pixel = [this](double v) {
-        if (!(std::fabs(v) <= kMaxPixel)) {
-            Mapping_Failed_ = true;
-            return v < 0 ? -static_cast<int>(kMaxPixel) : static_cast<int>(kMaxPixel);
-        }
-        return static_cast<int>(std::nearbyint(v));
-    };
-    return {{pixel((t.X - Current_.XMin) * Current_.XScale), pixel((Current_.YMax - t.Y) * Current_.YScale)},
-            Current_.XScale};
+    return {{Pixel((t.X - c.XMin) * c.XScale, TOO_FAR), Pixel((c.YMax - t.Y) * c.YScale, TOO_FAR)}, c.XScale};
+}
+
+} // namespace
+
+dxf::Mapped_Point Zoom_panel::Real_To_Screen(const dxf::Point3D& P, const dxf::Matrix* OCS) const
+{
+    bool tooFar = false;
+    return Map(Current_, P, OCS, tooFar);
 }
 
 dxf::Point2D Zoom_panel::Screen_To_Real(dxf::ScreenPoint P1) const
@@ -275,9 +299,17 @@ dxf::Point2D Zoom_panel::Screen_To_Real(dxf::ScreenPoint P1) const
     return {P1.X / Current_.XScale + Current_.XMin, Current_.YMax - P1.Y / Current_.YScale};
 }
 
-dxf::REAL_TO_SCREEN Zoom_panel::RealToScreenFn() const
+dxf::REAL_TO_SCREEN Zoom_panel::RealToScreenFn(dxf::DXF_Canvas* CANVAS) const
 {
-    return [this](const dxf::Point3D& P, const dxf::Matrix* OCS) { return Real_To_Screen(P, OCS); };
+    if (!CANVAS)
+        return [this](const dxf::Point3D& P, const dxf::Matrix* OCS) { return Real_To_Screen(P, OCS); };
+    return [this, CANVAS](const dxf::Point3D& P, const dxf::Matrix* OCS) {
+        bool tooFar = false;
+        const dxf::Mapped_Point m = Map(Current_, P, OCS, tooFar);
+        if (tooFar)
+            CANVAS->Leave_Out();
+        return m;
+    };
 }
 
 dxf::SCREEN_TO_REAL Zoom_panel::ScreenToRealFn() const
@@ -458,6 +490,13 @@ void Zoom_panel::Zoom_MouseUp()
 
 void Zoom_panel::Zoom_Timer_Event()
 {
+    // A window opened over the panel (a message box, a menu) has the mouse: the button's
+    // release goes to it, so the button counts as released now.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != window()) || QApplication::activePopupWidget()) {
+        Stop_Repeat();
+        return;
+    }
     ZoomTimer_->setInterval(kRepeatMs);
     if (Zooming_In_)
         Zoom_In_Out(Zoom_In_Button_);
@@ -502,33 +541,21 @@ void Zoom_panel::Render()
     Cache_Valid_ = true;
     if (size.isEmpty())
         return;
-    bool refused = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Cache_.fill(Qt::white);
-        if (Cleared_ || !Initialized_ || !OnPaint)
-            return;
-        Mapping_Failed_ = false;
-        QPainter painter(&Cache_);
-        try {
-            OnPaint(painter);
-        } catch (const std::exception& e) {
-            // An entity that cannot be drawn stops the painting; say so on the drawing.
-            painter.setPen(Qt::red);
-            painter.drawText(QRect(QPoint(4, 4), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                             tr("The drawing cannot be painted: %1").arg(QString::fromUtf8(e.what())));
-            return;
-        }
-        painter.end();
-        if (!Mapping_Failed_ || Previous_ == Current_) {
-            emit OnViewDrawn(refused);
-            return;
-        }
-        refused = true;
-        // The view needs pixels that cannot be drawn: back to the previous one.
-        Current_ = Previous_;
-        Update_Ratio_Label();
-        Reset_ScrollParams();
+    Cache_.fill(Qt::white);
+    if (Cleared_ || !Initialized_ || !OnPaint)
+        return;
+    QPainter painter(&Cache_);
+    try {
+        OnPaint(painter);
+    } catch (const std::exception& e) {
+        // An entity that cannot be drawn stops the painting; say so on the drawing.
+        painter.setPen(Qt::red);
+        painter.drawText(QRect(QPoint(4, 4), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         tr("The drawing cannot be painted: %1").arg(QString::fromUtf8(e.what())));
+        return;
     }
+    painter.end();
+    emit OnViewDrawn();
 }
 
 void Zoom_panel::MapPaint(QPainter& painter, const QRect& dirty)

@@ -27,7 +27,7 @@ inline constexpr int kZoomButtonSize = 40;    ///< pixels
 inline constexpr int kZoomImageSize = 32;     ///< pixels of a zoom button's image
 inline constexpr int kFirstRepeatMs = 500;    ///< a held zoom button repeats after this...
 inline constexpr int kRepeatMs = 25;          ///< ...and then this often
-/// Pixel coordinates beyond this cannot be drawn reliably; a view that needs them is refused.
+/// Pixel coordinates beyond this cannot be drawn reliably: what maps there is left out.
 inline constexpr double kMaxPixel = 1e9;
 
 /// One view. XScale and YScale are pixels per world unit and always equal.
@@ -54,13 +54,14 @@ class Zoom_panel : public QFrame {
     void Set_Parameters(double XMN, double XMX, double YMN, double YMX, int XM, int YM);
 
     /// World point to pixel of the drawing area in the current view, OCS applied first when
-    /// given; ties round to even. A pixel beyond kMaxPixel is clamped to it, and the painting
-    /// in progress then falls back to the previous view.
+    /// given; ties round to even. A pixel beyond kMaxPixel is clamped to it.
     dxf::Mapped_Point Real_To_Screen(const dxf::Point3D& P, const dxf::Matrix* OCS) const;
     /// Pixel of the drawing area to the world point under it.
     dxf::Point2D Screen_To_Real(dxf::ScreenPoint P1) const;
-    /// The mappings in the drawing library's form (they refer to this panel).
-    dxf::REAL_TO_SCREEN RealToScreenFn() const;
+    /// The mappings in the drawing library's form (they refer to this panel). With a canvas,
+    /// an entity that maps a point beyond kMaxPixel is left out of the drawing on it
+    /// (DXF_Canvas::Leave_Out) instead of being drawn towards the clamped pixel.
+    dxf::REAL_TO_SCREEN RealToScreenFn(dxf::DXF_Canvas* CANVAS = nullptr) const;
     dxf::SCREEN_TO_REAL ScreenToRealFn() const;
 
     /// Paints the drawing area white until the drawing is next invalidated.
@@ -92,6 +93,8 @@ class Zoom_panel : public QFrame {
     QTimer* ZoomTimer() const { return ZoomTimer_; }
     bool Zooming_In() const { return Zooming_In_; }
     bool Zooming_Out() const { return Zooming_Out_; }
+    /// A zoom button is held and repeats.
+    bool Repeating() const { return Zooming_In_ || Zooming_Out_; }
 
     /// A zoom step about the view centre; a factor above 1 makes the drawing smaller.
     void Zoom(double Factor);
@@ -111,13 +114,13 @@ class Zoom_panel : public QFrame {
     void OnZoomin();
     void OnZoomout();
     void OnZoomreset();
-    /// A view was drawn (REFUSED false) or could not be, as it needed pixels beyond kMaxPixel,
-    /// and the panel went back to the previous view (REFUSED true).
-    void OnViewDrawn(bool REFUSED);
+    /// The current view was painted into the panel's image (OnPaint has run for it).
+    void OnViewDrawn();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
@@ -168,7 +171,6 @@ class Zoom_panel : public QFrame {
     QImage Cache_; ///< the drawing as last painted; drags draw over it
     bool Cache_Valid_ = false;
     bool Cleared_ = false; ///< ClearCanvas: white until the next invalidation
-    mutable bool Mapping_Failed_ = false;
 };
 
 } // namespace vm::plot

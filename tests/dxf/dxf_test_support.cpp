@@ -208,6 +208,7 @@ DXF_Load load_text(const std::string& TEXT, DXF_Reader_UI* UI)
     (void)reader.Read_Buffer(TEXT);
     load.ERROR = reader.Error();
     load.WARNINGS = reader.Warnings();
+    load.UNREAD = reader.Unread_Entities();
     load.DRAWING = std::make_unique<DXF_Object>("memory");
     load.DRAWING->EMAX = reader.Get_Max_Extent();
     load.DRAWING->EMIN = reader.Get_Min_Extent();

@@ -452,7 +452,7 @@ TEST(Reader_UI, MissingSectionsAndScannedExtents)
     EXPECT_EQ(ui.events, (std::vector<std::string>{"No Header or invalid Header section in DXF file",
                                                    "No Layers or invalid Tables section in DXF file",
                                                    "No Blocks or invalid Blocks section in DXF file",
-                                                   "asked: Invalid Integer conversion",
+                                                   "asked: Invalid Integer conversion: \"x\"",
                                                    "File contained no Max/Min extents. Scanning..."}));
     EXPECT_EQ(ui.delays, 4 * 1500);
     // Without an ENTITIES section the three texts come before its error, each once.
@@ -472,9 +472,7 @@ TEST(Reader_UI, DamagedEntityAsksAndGoesOnOrStops)
     auto kept = test::load_text(text, &go_on);
     ASSERT_TRUE(kept.Ok()) << kept.ERROR.MESSAGE;
     ASSERT_EQ(go_on.asked.size(), 1u);
-    EXPECT_NE(go_on.asked[0].find("Invalid Integer conversion\r\nError occured at or near line "
-                                  "number 10"),
-              std::string::npos);
+    EXPECT_EQ(go_on.asked[0], "Invalid Integer conversion: \"x\"\r\nError occured at or near line number 10");
     EXPECT_EQ(kept.WARNINGS.size(), 1u);
     EXPECT_EQ(model(*kept.DRAWING).size(), 1u);
 
@@ -586,18 +584,25 @@ void draw_model(DXF_Object& d, DXF_Canvas& c)
                 list->Draw_Primitives(c, map, nullptr);
 }
 
-// Blocks L0 (one line) to L<levels - 1>, each inserting the one before COPIES times, and one
-// insert of the last in the model.
-std::string nested_blocks(int levels, int copies)
+// Blocks L0 (one line) to L<levels - 1>, each inserting the one before COPIES times, defined
+// from L0 on or from the outermost on, and one insert of the last in the model: inserts nested
+// LEVELS deep.
+std::string nested_blocks(int levels, int copies, bool outermost_first = false)
 {
-    Groups g{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "L0"}, {10, "0"}, {20, "0"}};
-    g = g + line_on("0") + Groups{{0, "ENDBLK"}};
+    std::vector<Groups> blocks;
+    blocks.push_back(Groups{{0, "BLOCK"}, {8, "0"}, {2, "L0"}, {10, "0"}, {20, "0"}} + line_on("0") +
+                     Groups{{0, "ENDBLK"}});
     for (int k = 1; k < levels; ++k) {
-        g = g + Groups{{0, "BLOCK"}, {8, "0"}, {2, "L" + std::to_string(k)}, {10, "0"}, {20, "0"}};
+        Groups b{{0, "BLOCK"}, {8, "0"}, {2, "L" + std::to_string(k)}, {10, "0"}, {20, "0"}};
         for (int i = 0; i < copies; ++i)
-            g = g + Groups{{0, "INSERT"}, {8, "0"}, {2, "L" + std::to_string(k - 1)}, {10, std::to_string(i)}};
-        g = g + Groups{{0, "ENDBLK"}};
+            b = b + Groups{{0, "INSERT"}, {8, "0"}, {2, "L" + std::to_string(k - 1)}, {10, std::to_string(i)}};
+        blocks.push_back(b + Groups{{0, "ENDBLK"}});
     }
+    if (outermost_first)
+        std::reverse(blocks.begin(), blocks.end());
+    Groups g{{0, "SECTION"}, {2, "BLOCKS"}};
+    for (const Groups& b : blocks)
+        g = g + b;
     g = g + Groups{{0, "ENDSEC"}};
     return dxf(g) + dxf(entities({{0, "INSERT"}, {8, "0"}, {2, "L" + std::to_string(levels - 1)}}));
 }
@@ -653,12 +658,25 @@ TEST(Reader_Nested_Inserts, SmallNestingDrawsWholeAndDepthIsBounded)
     Counting_Canvas bottom;
     draw_model(*deepest.DRAWING, bottom);
     EXPECT_EQ(bottom.lines, 1);
-    const auto too_deep = test::load_text(nested_blocks(MAX_INSERT_NESTING + 1, 1));
-    EXPECT_EQ(too_deep.ERROR.STATUS, DXF_Read_Status::Too_Deep);
-    EXPECT_NE(too_deep.ERROR.MESSAGE.find("is nested more than 32 levels deep"), std::string::npos)
-        << too_deep.ERROR.MESSAGE;
-    // A chain far longer is refused on the way down, not after recursing through all of it.
-    EXPECT_EQ(test::load_text(nested_blocks(2'000, 1)).ERROR.STATUS, DXF_Read_Status::Too_Deep);
+    // One level more is refused, whichever way the file orders the blocks, naming the
+    // outermost block: at the model's insert (33 levels) and in the blocks themselves (34 and
+    // more). The message used to name the block where the limit was passed at 34.
+    for (const int levels : {MAX_INSERT_NESTING + 1, MAX_INSERT_NESTING + 2, MAX_INSERT_NESTING + 10})
+        for (const bool outermost_first : {false, true}) {
+            SCOPED_TRACE(std::to_string(levels) + (outermost_first ? " outermost first" : " innermost first"));
+            const auto too_deep = test::load_text(nested_blocks(levels, 1, outermost_first));
+            EXPECT_EQ(too_deep.ERROR.STATUS, DXF_Read_Status::Too_Deep);
+            EXPECT_EQ(too_deep.ERROR.MESSAGE.substr(0, too_deep.ERROR.MESSAGE.find('\r')),
+                      "Block L" + std::to_string(levels - 1) + " is nested more than 32 levels deep");
+            EXPECT_GT(too_deep.ERROR.LINE, 0);
+        }
+    // A chain far longer is refused without recursing through all of it.
+    for (const bool outermost_first : {false, true}) {
+        const auto longest = test::load_text(nested_blocks(2'000, 1, outermost_first));
+        EXPECT_EQ(longest.ERROR.STATUS, DXF_Read_Status::Too_Deep);
+        EXPECT_EQ(longest.ERROR.MESSAGE.substr(0, longest.ERROR.MESSAGE.find('\r')),
+                  "Block L1999 is nested more than 32 levels deep");
+    }
 }
 
 // A block wholly outside the view is passed over with everything it nests; inside it, drawn
@@ -801,4 +819,84 @@ TEST(Reader_Files, MissingFilePipeAndDeviceAreErrorsNotDrawings)
 }
 
 } // namespace
+
+// A value the reader cannot take is named, cut when long, with the file it is in (a file read
+// from memory has no name); a finite number however large is taken.
+TEST(Reader_Values, ANumberItCannotTakeIsNamedWithItsFile)
+{
+    struct Case {
+        const char* group;
+        std::string value;
+        std::string message; ///< without the file and the line
+    };
+    const std::string long_value(60, '9');
+    const std::vector<Case> cases = {
+        {"10", "1e400", "Invalid Floating point conversion: \"1e400\""},
+        {"10", "nan", "Invalid Floating point conversion: \"nan\""},
+        {"20", "inf", "Invalid Floating point conversion: \"inf\""},
+        {"20", "-inf", "Invalid Floating point conversion: \"-inf\""},
+        {"10", long_value + "x", "Invalid Floating point conversion: \"" + long_value.substr(0, 40) + "...\""},
+        {"62", "x", "Invalid Integer conversion: \"x\""},
+        {"62", "1e308", "Invalid Integer conversion: \"1e308\""},
+        {"10", "1e308", ""},
+        {"10", "-1.7976931348623157e308", ""},
+    };
+    const std::filesystem::path dir = test::scratch_dir("values");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string text = dxf(entities({{0, "LINE"}, {8, "0"}, {std::stoi(c.group), c.value}, {11, "1"}}));
+        const std::filesystem::path file = dir / "base drawing.dxf";
+        test::write_bytes(file, text);
+        const auto from_file = Create_From_File(file);
+        const auto from_memory = test::load_text(text);
+        if (c.message.empty()) {
+            EXPECT_TRUE(from_file.Ok()) << from_file.ERROR.MESSAGE;
+            continue;
+        }
+        EXPECT_EQ(from_file.ERROR.STATUS, DXF_Read_Status::Invalid_Value);
+        const long line = from_file.ERROR.LINE;
+        EXPECT_EQ(from_file.ERROR.MESSAGE, c.message + " in \"" + file.string() +
+                                               "\"\r\nError occured at or near line number " + std::to_string(line));
+        EXPECT_EQ(from_memory.ERROR.MESSAGE,
+                  c.message + "\r\nError occured at or near line number " + std::to_string(line));
+    }
+}
+
+// Entities this reader does not read are counted by kind, in the model and in blocks, in the
+// order first met; the fixture is an R2000 file written by ezdxf with a line, two LWPOLYLINEs,
+// an MTEXT and a HATCH.
+TEST(Reader_Unread, EntityKindsPassedOverAreCounted)
+{
+    const std::filesystem::path fixture = std::filesystem::path(VM_SOURCE_DIR) / "tests/dxf/fixtures/r2000_unread.dxf";
+    const auto r2000 = Create_From_File(fixture);
+    ASSERT_TRUE(r2000.Ok()) << r2000.ERROR.MESSAGE;
+    using Kinds = std::vector<std::pair<std::string, long>>;
+    EXPECT_EQ(r2000.UNREAD, (Kinds{{"LWPOLYLINE", 2}, {"MTEXT", 1}, {"HATCH", 1}}));
+    EXPECT_EQ(model(*r2000.DRAWING).size(), 1u) << "the line";
+    if (test::ezdxf_available()) {
+        const std::vector<std::string> theirs = test::ezdxf_view(fixture);
+        for (const auto& [kind, n] : r2000.UNREAD)
+            EXPECT_EQ(std::count_if(theirs.begin(), theirs.end(),
+                                    [&](const std::string& e) { return e.rfind(kind + " ", 0) == 0; }),
+                      n)
+                << kind;
+    }
+
+    const auto mixed = test::load_text(
+        dxf({{0, "SECTION"},
+             {2, "BLOCKS"},
+             {0, "BLOCK"},
+             {8, "0"},
+             {2, "B"},
+             {10, "0"},
+             {20, "0"},
+             {0, "SPLINE"},
+             {8, "0"},
+             {0, "ENDBLK"},
+             {0, "ENDSEC"}}) +
+        dxf(entities({{0, "ELLIPSE"}, {8, "0"}, {0, "SPLINE"}, {8, "0"}, {0, "SEQEND"}, {0, "LINE"}, {8, "0"}})));
+    ASSERT_TRUE(mixed.Ok()) << mixed.ERROR.MESSAGE;
+    EXPECT_EQ(mixed.UNREAD, (Kinds{{"SPLINE", 2}, {"ELLIPSE", 1}})) << "a stray SEQEND is no entity";
+}
+
 } // namespace vm::dxf

@@ -1,5 +1,6 @@
-// The plot window, offscreen: building from a computed traverse and the base drawing, the
-// pictures it shows, the copy and save commands, and a missing or damaged base drawing.
+// The plot window, offscreen (and on Xvfb): building from a computed traverse and the base
+// drawing, the pictures it shows, the copy and save commands, a missing or damaged base drawing,
+// what the status line says a view leaves out, and a zoom button clicked while a view is cut.
 #include "dxf/DXF_read.h"
 #include "dxf/DXF_write.h"
 #include "plot/BaseDrawing.h"
@@ -24,10 +25,15 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace vm::plot {
@@ -324,34 +330,153 @@ TEST_F(PlotWindow, LargeFlatBaseDrawingIsDrawnWholeWithoutAMessage)
     Grab("plot_over_a_large_flat_survey.png");
 }
 
-// One point far away in the base drawing leaves no room to zoom in (its pixel would pass the
-// limit): the status line says why instead of the view silently staying as it is.
-TEST_F(PlotWindow, ViewRefusedForAFarPointIsExplainedInTheStatusLine)
+std::string DeliveredBase()
 {
-    auto load = dxf::Create_From_File(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf");
-    ASSERT_TRUE(load.Ok());
-    load.DRAWING->Add_Entity_To_Layer(
-        std::make_unique<dxf::Line_>(dxf::Point3D{1000, 1000, 0}, dxf::Point3D{1e10, 1e10, 0}, 1), "0");
-    user.WriteBase(dxf::write_dxf_to_string(*load.DRAWING));
+    std::ifstream in(VM_SOURCE_DIR "/resources/Drawing_bm_tbm.dxf", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// TEXT placed just before the ENDSEC that closes SECTION (the delivered base drawing's BLOCKS or
+// ENTITIES).
+std::string Into(std::string base, const std::string& section, const std::string& text)
+{
+    const std::size_t at = base.find("\n" + section);
+    const std::size_t end = base.find("ENDSEC", at);
+    base.insert(base.rfind('\n', end - 3) + 1, text);
+    return base;
+}
+
+// Blocks D0 (outermost) to D<n - 1> (one line), each inserting the next, in file order from
+// the outermost or from the innermost; the base drawing's entities insert D0 once: inserts
+// nested N levels deep.
+std::string NestedBase(int n, bool outermostFirst)
+{
+    std::vector<std::string> blocks;
+    for (int k = 0; k < n; ++k) {
+        std::string b = "0\nBLOCK\n8\n0\n2\nD" + std::to_string(k) + "\n10\n0\n20\n0\n";
+        b += k + 1 < n ? "0\nINSERT\n8\n0\n2\nD" + std::to_string(k + 1) + "\n10\n0\n20\n0\n"
+                       : std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n");
+        blocks.push_back(b + "0\nENDBLK\n");
+    }
+    if (!outermostFirst)
+        std::reverse(blocks.begin(), blocks.end());
+    std::string all;
+    for (const std::string& b : blocks)
+        all += b;
+    return Into(Into(DeliveredBase(), "BLOCKS", all), "ENTITIES", "0\nINSERT\n8\n0\n2\nD0\n10\n1050\n20\n950\n");
+}
+
+// The base drawing with a line from the traverse to (VALUE, 0); the line number of VALUE.
+std::pair<std::string, int> WithNumber(const std::string& value)
+{
+    const std::string base =
+        Into(DeliveredBase(), "ENTITIES", "0\nLINE\n8\n0\n10\n" + value + "\n20\n0\n11\n1000\n21\n1000\n");
+    const std::size_t at = base.find("\n" + value + "\n");
+    return {base,
+            static_cast<int>(std::count(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n')) + 1};
+}
+
+// A site plan of 200,000 short green lines over the traverse: cut at every view by a repaint
+// of a few milliseconds, as a 100 MB plan is by the window's 0.4 s.
+std::string LargePlan()
+{
+    std::string plan;
+    for (int i = 0; i < 200'000; ++i) {
+        const double x = 900.0 + (i % 400) * 0.8, y = 850.0 + (i / 400) * 0.5;
+        plan += "0\nLINE\n8\nPlan\n62\n3\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n11\n" +
+                std::to_string(x + 0.4) + "\n21\n" + std::to_string(y + 0.2) + "\n";
+    }
+    return Into(DeliveredBase(), "ENTITIES", plan);
+}
+
+struct Scenario {
+    const char* name;
+    std::function<std::string()> base;
+    int repaintMs;                 ///< the time a repaint has
+    std::vector<QString> messages; ///< each box shown, the start of its text ("" for none)
+    QString status;                ///< in the status line at the first view
+    QString zoomedStatus;          ///< ... after zooming in 1.25 times ("" when no note)
+};
+
+// What the base drawing holds and the plot cannot show is said, and never stops the views:
+// a point too far away to draw, entities the reader does not read, a view cut by its time,
+// numbers the reader cannot take and blocks nested too deep.
+TEST_F(PlotWindow, ScenariosSayWhatIsNotDrawn)
+{
     const auto run = test::ComputeLines(test::kWorkedExample);
-    ShowWith(run->List());
-    Zoom_panel* cad = window->CadWin();
-    const Params fitted = cad->Current_Params();
-    EXPECT_FALSE(window->StatusText().contains("cannot be drawn"));
-    cad->Zoom(1 / 1000.0);
-    cad->ClientArea()->repaint();
-    EXPECT_EQ(cad->Current_Params(), fitted);
-    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn: the base drawing holds points too far"))
-        << window->StatusText().toStdString();
-    Grab("plot_far_point_refused.png");
-    // Moving over the drawing keeps the reason until a view is drawn again.
-    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(cad->ClientArea(), &move);
-    EXPECT_TRUE(window->StatusText().startsWith("This view cannot be drawn"));
-    cad->Zoom(1);
-    cad->ClientArea()->repaint();
-    QCoreApplication::sendEvent(cad->ClientArea(), &move);
-    EXPECT_TRUE(window->StatusText().startsWith("Left click and drag to zoom"));
+    const QString farNote = "1 entity too far away to draw in this view was left out.";
+    auto numberMessage = [&](const std::string& v) {
+        return QString::fromStdString("Invalid Floating point conversion: \"" + v + "\" in \"") + user.BasePath() +
+               "\"\r\nError occured at or near line number " + QString::number(WithNumber(v).second);
+    };
+    const QString tooDeep = "Block D0 is nested more than 32 levels deep";
+    const std::vector<Scenario> scenarios = {
+        {"far point",
+         [] { return Into(DeliveredBase(), "ENTITIES", "0\nPOINT\n8\n0\n10\n1e10\n20\n1e10\n"); },
+         400,
+         {},
+         farNote,
+         farNote},
+        {"R2000 entities not read",
+         [] {
+             std::ifstream in(VM_SOURCE_DIR "/tests/dxf/fixtures/r2000_unread.dxf", std::ios::binary);
+             return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+         },
+         400,
+         {},
+         "Not drawn, as the reader does not read them: 2 LWPOLYLINE, 1 MTEXT, 1 HATCH.",
+         ""},
+        {"cut view",
+         LargePlan,
+         3,
+         {"The drawing is too slow to show whole: drawing stopped after 0.003 s"},
+         "View cut after 0.003 s: ",
+         "View cut after 0.003 s: "},
+        {"1e400", [] { return WithNumber("1e400").first; }, 400, {numberMessage("1e400")}, "", ""},
+        {"nan", [] { return WithNumber("nan").first; }, 400, {numberMessage("nan")}, "", ""},
+        {"inf", [] { return WithNumber("-inf").first; }, 400, {numberMessage("-inf")}, "", ""},
+        {"1e308 is a number, too far to draw", [] { return WithNumber("1e308").first; }, 400, {}, farNote, farNote},
+        {"33 levels, outermost first", [] { return NestedBase(33, true); }, 400, {tooDeep}, "", ""},
+        {"33 levels, innermost first", [] { return NestedBase(33, false); }, 400, {tooDeep}, "", ""},
+        {"34 levels, outermost first", [] { return NestedBase(34, true); }, 400, {tooDeep}, "", ""},
+        {"34 levels, innermost first", [] { return NestedBase(34, false); }, 400, {tooDeep}, "", ""},
+    };
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        user.WriteBase(sc.base());
+        prompts.asked.clear();
+        window->FRepaintMs = sc.repaintMs;
+        ShowWith(run->List());
+        QTest::qWait(100); // a message waits for the event loop
+        ASSERT_EQ(prompts.asked.size(), sc.messages.size());
+        for (std::size_t i = 0; i < sc.messages.size(); ++i)
+            EXPECT_TRUE(prompts.asked[i].text.startsWith(sc.messages[i])) << prompts.asked[i].text.toStdString();
+        EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100) << "the traverse is drawn";
+        if (sc.status.isEmpty()) // no note: what the mouse last met, if anything
+            EXPECT_TRUE(window->StatusText().isEmpty() || window->StatusText().startsWith("Left click and drag"))
+                << window->StatusText().toStdString();
+        else
+            EXPECT_TRUE(window->StatusText().contains(sc.status)) << window->StatusText().toStdString();
+        Grab(QStringLiteral("plot_scenario_%1.png").arg(QString::fromLatin1(sc.name).replace(' ', '_')));
+
+        // Zoom and pan go on whatever the drawing holds; the notes follow the view.
+        Zoom_panel* cad = window->CadWin();
+        const Params fitted = cad->Current_Params();
+        cad->Zoom(1 / cad->Zoom_Factor);
+        cad->ClientArea()->repaint();
+        EXPECT_NE(cad->Current_Params(), fitted);
+        EXPECT_EQ(cad->ZoomText()->text(), "1.25 : 1");
+        const Params zoomed = cad->Current_Params();
+        cad->Pan(100, 100, 150, 120);
+        cad->ClientArea()->repaint();
+        EXPECT_NE(cad->Current_Params(), zoomed);
+        if (sc.zoomedStatus.isEmpty())
+            EXPECT_FALSE(window->StatusText().contains("Not drawn")) << "said once, with the first view";
+        else
+            EXPECT_TRUE(window->StatusText().contains(sc.zoomedStatus)) << window->StatusText().toStdString();
+        EXPECT_EQ(prompts.asked.size(), sc.messages.size()) << "the cut view's message is shown once per showing";
+        window->hide();
+    }
 }
 
 TEST_F(PlotWindow, CopiesTheViewAsABitmapTheSizeOfTheDrawingArea)
@@ -429,9 +554,9 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
         ASSERT_EQ(prompts.asked.size(), 2u);
         EXPECT_EQ(prompts.asked[0].caption, "DXF read error warning");
         EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::OkCancel);
-        EXPECT_TRUE(prompts.asked[0].text.startsWith("Invalid Floating point conversion\r\nError occured at or near "
-                                                     "line number 8"))
-            << prompts.asked[0].text.toStdString();
+        // The value and the file are named, with the line.
+        EXPECT_EQ(prompts.asked[0].text, "Invalid Floating point conversion: \"not a number\" in \"" + user.BasePath() +
+                                             "\"\r\nError occured at or near line number 8");
         EXPECT_EQ(prompts.asked[1].caption, "DXF Read Error");
         EXPECT_EQ(prompts.asked[1].icon, TPromptIcon::Warning);
         EXPECT_EQ(prompts.asked[1].buttons, TPromptButtons::Ok);
@@ -470,6 +595,176 @@ std::string MovedOntoTheTraverse(const char* fixture)
                     ins->INIT_OCS_WCS_MATRIX(ins->AXIS);
                 }
     return dxf::write_dxf_to_string(*load.DRAWING);
+}
+
+// A costly patch (blocks C0 to C20, each placing the one below four times: 4^20 short lines
+// within a few metres) at E, N in the base drawing's entities.
+std::string BaseWithCostlyPatch(double east, double north)
+{
+    std::string blocks = "0\nBLOCK\n8\n0\n2\nC0\n10\n0\n20\n0\n0\nLINE\n8\n0\n62\n3\n10\n0\n20\n0\n11\n0.5\n21\n0.5\n"
+                         "0\nENDBLK\n";
+    for (int k = 1; k <= 20; ++k) {
+        blocks += "0\nBLOCK\n8\n0\n2\nC" + std::to_string(k) + "\n10\n0\n20\n0\n";
+        for (const char* at : {"0\n20\n0", "0.1\n20\n0", "0\n20\n0.1", "0.1\n20\n0.1"})
+            blocks += "0\nINSERT\n8\n0\n2\nC" + std::to_string(k - 1) + "\n10\n" + at + "\n";
+        blocks += "0\nENDBLK\n";
+    }
+    return Into(Into(DeliveredBase(), "BLOCKS", blocks), "ENTITIES",
+                "0\nINSERT\n8\n0\n2\nC20\n10\n" + std::to_string(east) + "\n20\n" + std::to_string(north) + "\n");
+}
+
+// Message boxes as the user gets them (a real modal QMessageBox), each closed after a while as
+// a user reads and closes it; records whether a zoom button was held when each opened.
+class RealBoxes final : public IUserPrompts {
+  public:
+    explicit RealBoxes(const Zoom_panel* cad) : cad_(cad) { SetPrompts(this); }
+    ~RealBoxes() override { SetPrompts(nullptr); }
+    struct Shown {
+        QString text;
+        bool zoomButtonHeld;
+    };
+    std::vector<Shown> shown;
+    TPromptResult Message(QWidget* parent, const QString& caption, const QString& text, TPromptIcon icon,
+                          TPromptButtons buttons) override
+    {
+        shown.push_back({text, cad_->Repeating()});
+        QTimer::singleShot(kReadingMs, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        return QtUserPrompts().Message(parent, caption, text, icon, buttons);
+    }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, QString*, const QString&) override
+    {
+        return {};
+    }
+
+  private:
+    static constexpr int kReadingMs = 300;
+    const Zoom_panel* cad_;
+};
+
+// Input from the X server through its XTEST extension, as a hand gives it: the button's release
+// reaches the program whatever the program is doing. Loaded at run time (no development
+// headers needed); Ok() is false where it is missing.
+class XTestPointer {
+  public:
+    XTestPointer()
+    {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11_ || !xtst_)
+            return;
+        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+        flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        if (open && close_ && flush_ && motion_ && button_)
+            display_ = open(nullptr);
+    }
+    ~XTestPointer()
+    {
+        if (display_)
+            close_(display_);
+        if (xtst_)
+            dlclose(xtst_);
+        if (x11_)
+            dlclose(x11_);
+    }
+    XTestPointer(const XTestPointer&) = delete;
+    XTestPointer& operator=(const XTestPointer&) = delete;
+    bool Ok() const { return display_ != nullptr; }
+    void MoveTo(QPoint global)
+    {
+        motion_(display_, -1, global.x(), global.y(), 0);
+        flush_(display_);
+    }
+    /// Left button pressed now and released HOLD_MS later, timed by the server.
+    void Click(unsigned long HOLD_MS)
+    {
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, HOLD_MS);
+        flush_(display_);
+    }
+
+  private:
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* display_ = nullptr;
+    int (*close_)(void*) = nullptr;
+    int (*flush_)(void*) = nullptr;
+    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// A hand's click on "Zoom out" (120 ms) whose view first reaches the repaint's time limit: the
+// message about the cut view waited for the release and the zoom made one step. (A box opened
+// while the button was held took its release, and the repetition ran on to 1:517.) Real X
+// events under Xvfb with the xcb platform.
+TEST_F(PlotWindow, OneClickOnZoomOutIsOneStepWhenItsViewHitsTheLimit)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "real X input: runs under Xvfb with the xcb platform";
+    XTestPointer pointer;
+    if (!pointer.Ok()) {
+        if (qEnvironmentVariable("CI") == "true")
+            FAIL() << "libXtst.so.6 or the XTEST extension is missing";
+        GTEST_SKIP() << "libXtst.so.6 or the XTEST extension is missing";
+    }
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    const Params fit = window->CadWin()->Current_Params();
+    window->hide();
+    // Just outside the fitted view: a step out brings it in.
+    user.WriteBase(BaseWithCostlyPatch(fit.XMax + 10, (fit.YMin + fit.YMax) / 2));
+    window->FRepaintMs = 100;
+    RealBoxes boxes(window->CadWin());
+    window->activateWindow();
+    ShowWith(run->List());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_FALSE(window->LastView().Cut) << "the fitted view passes the patch over";
+    Zoom_panel* cad = window->CadWin();
+    int steps = 0;
+    QObject::connect(cad, &Zoom_panel::OnZoomout, [&] { ++steps; });
+
+    QToolButton* out = cad->Zoom_Out_Button();
+    pointer.MoveTo(out->mapToGlobal(out->rect().center()));
+    QTest::qWait(100);
+    pointer.Click(120);
+    QTest::qWait(2000);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(cad->ZoomText()->text(), "1 : 1.25");
+    EXPECT_FALSE(cad->ZoomTimer()->isActive());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("The drawing is too slow to show whole"));
+    EXPECT_FALSE(boxes.shown[0].zoomButtonHeld) << "the message waited for the release";
+    EXPECT_TRUE(window->StatusText().startsWith("View cut after 0.1 s")) << window->StatusText().toStdString();
+    Grab("plot_one_click_one_step.png");
+}
+
+// The same with the widget's own events (offscreen too): while the button is held the message
+// waits, and it is shown once the button is released.
+TEST_F(PlotWindow, TheCutViewsMessageWaitsUntilTheZoomButtonIsReleased)
+{
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    const Params fit = window->CadWin()->Current_Params();
+    window->hide();
+    user.WriteBase(BaseWithCostlyPatch(fit.XMax + 10, (fit.YMin + fit.YMax) / 2));
+    window->FRepaintMs = 50;
+    ShowWith(run->List());
+    Zoom_panel* cad = window->CadWin();
+    QTest::mousePress(cad->Zoom_Out_Button(), Qt::LeftButton);
+    cad->ClientArea()->repaint();
+    QTest::qWait(200);
+    EXPECT_TRUE(window->LastView().Cut);
+    EXPECT_TRUE(prompts.asked.empty()) << "no box while the button is held";
+    QTest::mouseRelease(cad->Zoom_Out_Button(), Qt::LeftButton);
+    QTest::qWait(200);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too slow to show whole"));
 }
 
 // A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the
@@ -600,6 +895,9 @@ TEST_F(PlotWindow, BaseDrawingPolygonsAreOutlinesAndLabelsHaveTheirHeight)
     Grab("plot_label_beside_its_height.png");
 }
 
+// Labels and symbols map only their own points: zoomed in on a UTM station, nothing is left out
+// as too far away until a station, a symbol or a label (within 200 m of a station) passes the
+// pixel limit, and the zoom goes on past it with what can be drawn.
 TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
 {
     const auto run = test::ComputeProject(VM_SOURCE_DIR "/resources/samples/utm_traverse.trv");
@@ -608,34 +906,36 @@ TEST_F(PlotWindow, LabelsNeedNotMapTheOriginSoUtmZoomReachesThePixelLimit)
     Zoom_panel* cad = window->CadWin();
     QWidget* area = cad->ClientArea();
     // Zoom in on the first station, re-centring on it at every step as a user double-clicking
-    // it would, until a step is refused.
+    // it would, until something is left out.
     const TCalcStation* first = run->List().Station(0);
     ASSERT_NE(first, nullptr);
     const dxf::Point3D at{first->FAdjCoord.East, first->FAdjCoord.North, 0};
     int steps = 0;
-    for (; steps < 200; ++steps) {
+    for (; steps < 200 && window->LastView().LeftOut == 0; ++steps) {
         const dxf::ScreenPoint px = cad->Real_To_Screen(at, nullptr).P;
         cad->Recentre(px.X, px.Y);
         area->repaint();
-        const Params before = cad->Current_Params();
         cad->Zoom(1 / cad->Zoom_Factor);
         area->repaint();
-        if (cad->Current_Params() == before)
-            break;
     }
+    ASSERT_GT(window->LastView().LeftOut, 0);
     const double ratio = cad->Current_Params().XScale / cad->Original_Params().XScale;
-    EXPECT_GT(ratio, 1e5) << "refused after " << steps << " steps";
-    // The step refused was the first to put a drawn point (a station, a symbol or a label,
-    // within 200 m of a station) past the pixel limit.
+    EXPECT_GT(ratio, 1e5) << "left out after " << steps << " steps";
     double far = 0;
     const Params& v = cad->Current_Params();
     for (std::int32_t i = 0; i < run->List().Count(); ++i)
         if (const TCalcStation* s = run->List().Station(i))
             far = std::max({far, std::fabs(s->FAdjCoord.East - v.XMin), std::fabs(v.YMax - s->FAdjCoord.North)});
-    EXPECT_GT((far + 200) * v.XScale * cad->Zoom_Factor, kMaxPixel);
+    EXPECT_GT((far + 200) * v.XScale, kMaxPixel);
+    EXPECT_TRUE(window->StatusText().contains("too far away to draw in this view"))
+        << window->StatusText().toStdString();
     EXPECT_TRUE(cad->ZoomText()->text().contains("E+0")) << cad->ZoomText()->text().toStdString();
     EXPECT_GT(CountColour(window->PlotImage(), qRgb(0, 0, 255)), 100) << "the station's symbol fills the view";
     Grab("vm_plot_utm_deepest.png");
+    const Params deepest = cad->Current_Params();
+    cad->Zoom(1 / cad->Zoom_Factor);
+    area->repaint();
+    EXPECT_NE(cad->Current_Params(), deepest) << "the zoom goes on";
 }
 
 TEST_F(PlotWindow, ResultListWithoutCoordinatesOrWithCoincidentStations)

@@ -1,7 +1,10 @@
 // The zoom panel offscreen: fitting, the mappings, zoom buttons with their auto-repeat, the
-// zoom window, pan, re-centring, scroll bars, labels, a view that cannot be drawn, resizing.
+// zoom window, pan, re-centring, scroll bars, labels, an entity too far away to draw, resizing.
+#include "dxf/DXF_Recording_Canvas.h"
+#include "dxf/DXF_Structs.h"
 #include "plot/Zoomer.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -212,6 +215,25 @@ TEST_F(ZoomPanel, HeldZoomButtonRepeatsAndStops)
     }
 }
 
+// A window opened over the panel while a zoom button is held takes the button's release: the
+// repetition ends with it instead of running on.
+TEST_F(ZoomPanel, AWindowOpenedOverTheHeldButtonEndsItsRepetition)
+{
+    panel.Set_Parameters(0, 200, 0, 200, 0, 0);
+    int steps = 0;
+    QObject::connect(&panel, &Zoom_panel::OnZoomout, [&] { ++steps; });
+    QTest::mousePress(panel.Zoom_Out_Button(), Qt::LeftButton);
+    ASSERT_EQ(steps, 1);
+    QDialog box;
+    QTimer::singleShot(kFirstRepeatMs + 10 * kRepeatMs, &box, &QDialog::accept);
+    box.exec();
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(panel.ZoomTimer()->isActive());
+    EXPECT_FALSE(panel.Repeating());
+    QTest::qWait(4 * kRepeatMs);
+    EXPECT_EQ(steps, 1);
+}
+
 TEST_F(ZoomPanel, LeftDragZoomsToTheWindowOnlyWhenItMovedOnBothAxes)
 {
     panel.Set_Parameters(0, 400, 0, 400, 0, 0);
@@ -315,22 +337,36 @@ TEST_F(ZoomPanel, NothingHappensBeforeTheFirstFit)
     EXPECT_EQ(panel.ZoomText()->text(), "1 : 1");
 }
 
-TEST_F(ZoomPanel, ViewNeedingUnrepresentablePixelsFallsBackToThePreviousOne)
+// A line to a point far from the view: zoomed in far enough its pixel passes the limit. The
+// view is drawn without it (it used to be refused, so one far point stopped every zoom), and
+// the canvas counts it as left out; the line near the view is drawn.
+TEST_F(ZoomPanel, EntityNeedingUnrepresentablePixelsIsLeftOutAndTheViewKept)
 {
-    // A point far from the view: zoomed in far enough its pixel leaves the int range.
-    panel.OnPaint = [this](QPainter& p) {
-        const dxf::ScreenPoint a = panel.Real_To_Screen({200, 200, 0}, nullptr).P;
-        const dxf::ScreenPoint b = panel.Real_To_Screen({1e6, 1e6, 0}, nullptr).P;
-        p.drawLine(a.X, a.Y, b.X, b.Y);
+    dxf::Line_ near({200, 200, 0}, {201, 201, 0}, 1);
+    dxf::Line_ far({200, 200, 0}, {1e6, 1e6, 0}, 1);
+    dxf::DXF_Recording_Canvas canvas;
+    panel.OnPaint = [&](QPainter&) {
+        canvas = {};
+        const dxf::REAL_TO_SCREEN map = panel.RealToScreenFn(&canvas);
+        for (dxf::Line_* line : {&far, &near}) {
+            canvas.Count_Drawn(1);
+            line->DRAW(canvas, map, nullptr);
+        }
+        canvas.Count_Drawn(1);
     };
     panel.Set_Parameters(0, 400, 0, 400, 0, 0);
     panel.ClientArea()->grab();
+    EXPECT_EQ(canvas.Left_Out(), 0) << "1e6 at 1 px per unit is drawable";
+    EXPECT_EQ(canvas.Of(dxf::DXF_Recording_Canvas::Op::Line_To).size(), 2u);
     const Params fit = panel.Current_Params();
-    EXPECT_EQ(panel.Current_Params(), fit) << "1e6 at 1 px per unit is drawable";
     panel.Zoom(1e-4);
     panel.ClientArea()->grab();
-    EXPECT_EQ(panel.Current_Params(), fit);
-    EXPECT_EQ(panel.ZoomText()->text(), "1 : 1");
+    EXPECT_NE(panel.Current_Params(), fit);
+    EXPECT_EQ(panel.ZoomText()->text(), "1E+04 : 1");
+    EXPECT_EQ(canvas.Left_Out(), 1);
+    ASSERT_EQ(canvas.Of(dxf::DXF_Recording_Canvas::Op::Line_To).size(), 1u) << "the near line only";
+    // Without a canvas the mapping clamps the pixel.
+    EXPECT_EQ(panel.Real_To_Screen({1e6, 1e6, 0}, nullptr).P.X, static_cast<int>(kMaxPixel));
 }
 
 TEST_F(ZoomPanel, ClearCanvasWhitensUntilTheDrawingIsInvalidated)

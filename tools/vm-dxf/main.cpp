@@ -1,6 +1,7 @@
 // vm-dxf FILE [--write OUT]: reads FILE with the drawing library (no busy box, no waits) and
 // prints the DXF records it read, "SCOPE TYPE COUNT" per line and then "total N", so that
-// other readers can be compared with ours on the same file. Like the program it reads regular
+// other readers can be compared with ours on the same file; then "not read TYPE COUNT" for each
+// kind of entity record it passed over. Like the program it reads regular
 // files only: a pipe or a device is refused (exit 1) instead of blocking or reading without end.
 #include "dxf/DXF_read.h"
 #include "dxf/DXF_write.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv)
     print("model", model, total);
     print("blocks", blocks, total);
     std::printf("total %ld\n", total);
+    for (const auto& [kind, n] : load.UNREAD)
+        std::printf("not read %s %ld\n", kind.c_str(), n);
     if (const vm::TFileStatus saved = out.empty() ? vm::TFileStatus{} : load.DRAWING->Save_To_File(out); !saved.Ok()) {
         std::fprintf(stderr, "vm-dxf: %s: %s\n", out.c_str(), saved.Detail.c_str());
         return 1;

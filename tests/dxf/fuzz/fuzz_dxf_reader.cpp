@@ -13,10 +13,14 @@ namespace {
 
 using namespace vm::dxf;
 
-int to_pixel(double v)
+// A pixel, clamped; FAR is set when it had to be (the entity is then left out, as the plot
+// window leaves out what maps beyond its pixels).
+int to_pixel(double v, bool& far)
 {
-    if (!(std::fabs(v) < 1e6))
+    if (!(std::fabs(v) < 1e6)) {
+        far = true;
         return v < 0 ? -1000000 : 1000000;
+    }
     return static_cast<int>(v);
 }
 
@@ -28,12 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)reader.Read_Buffer(std::string_view(reinterpret_cast<const char*>(data), size));
     DXF_Object drawing("fuzz");
     drawing.LAYER_LISTS = reader.Release_Control_Of_Layers();
-    const REAL_TO_SCREEN map = [](const Point3D& p, const Matrix* ocs) {
+    DXF_Recording_Canvas canvas;
+    const REAL_TO_SCREEN map = [&canvas](const Point3D& p, const Matrix* ocs) {
         const Point3D w = ocs ? TransformPoint(*ocs, p) : p;
-        return Mapped_Point{{to_pixel(w.X), to_pixel(-w.Y)}, 1.0};
+        bool far = false;
+        const Mapped_Point m{{to_pixel(w.X, far), to_pixel(-w.Y, far)}, 1.0};
+        if (far)
+            canvas.Leave_Out();
+        return m;
     };
     try {
-        DXF_Recording_Canvas canvas;
         // Nested blocks can ask for far more entities than the program's limit; a lower one
         // keeps each input quick, so the per-input timeout catches a slow read or link.
         canvas.Set_Drawing_Limit(100'000);
