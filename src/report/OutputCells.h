@@ -1,8 +1,9 @@
 #pragma once
 // What every output shows of a computation, built once: the cells of a result row (with the
 // station's number) and the texts of the summary. The computation table, the printed report,
-// the Excel export and the summary dialog only lay them out. Where the outputs word or lay out a summary number
-// differently, the difference is a row of data (TSummaryWording), never a second builder.
+// the Excel export and the summary dialog only lay them out. Where the outputs word or lay out
+// a summary number differently, the difference is a row of data (TSummaryWording), never a
+// second builder.
 // Standard C++ only.
 
 #include "base/NumberFormat.h"
@@ -38,8 +39,6 @@ struct TResultCell {
 struct TResultCells {
     std::array<TResultCell, kResultRowFieldCount> Cells{};
     int StationNumber = 0; ///< counted from 1 on station rows; 0 on link rows
-
-    const TResultCell& operator[](TResultField f) const { return Cells[FieldIndex(f)]; }
 };
 
 /// The cells of row `i` of a computation's rows (ComputationOutput.h), numbers shown in `fmt`.

@@ -65,7 +65,6 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     }
 
     TPrintOutRows Rows() const { return {FMaxSection, RowStringCount()}; }
-    const TSummaryResult& Summary() const { return FSummary; }
 
   private:
     int RowStringCount() const { return FStrings ? static_cast<int>(FStrings->size()) : 0; }

@@ -25,9 +25,8 @@ inline std::vector<TResultValues> HandRows(const std::vector<std::string>& rows)
                 continue;
             double d = 0;
             const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-            v.Values[j] = r.ec == std::errc() && r.ptr == t.data() + t.size()
-                              ? d
-                              : std::numeric_limits<double>::quiet_NaN();
+            v.Values[j] =
+                r.ec == std::errc() && r.ptr == t.data() + t.size() ? d : std::numeric_limits<double>::quiet_NaN();
         }
     }
     return out;

@@ -20,18 +20,19 @@ TEST(ResultCells, EachKindOfField)
                         "1234567.8884\t0.0\t"});
     const TNumberFormat comma{","};
     const TResultCells c = RowCells(rows, 0, comma);
-    EXPECT_EQ(c[TResultField::Station].Text, "B");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::Station)].Text, "B");
     const std::string deg = "\xC2\xB0"; // U+00B0 in UTF-8
-    EXPECT_EQ(c[TResultField::ObservedAngle].Text, "270" + deg + "00'00,0\"");
-    EXPECT_EQ(c[TResultField::AdjustedAngle].Text, "269" + deg + "59'56,7\"");
-    EXPECT_EQ(c[TResultField::CorrectionSeconds].NumberText(comma), "-3,33");
-    EXPECT_EQ(c[TResultField::ObservedDistance].NumberText(comma), "100,010");
-    EXPECT_EQ(c[TResultField::North].NumberText(comma), "1.234.567,888");
-    EXPECT_EQ(c[TResultField::North].NumberText(kCoordinateTextFormat), "1,234,567.888");
-    EXPECT_EQ(c[TResultField::East].NumberText(comma), "0,000");
-    EXPECT_TRUE(c[TResultField::GridDistance].Empty());
-    EXPECT_FALSE(c[TResultField::GridDistance].Value);
-    EXPECT_EQ(c[TResultField::Latitude].Written, "-100,00999000") << "as the row writes it, in the user's format";
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::ObservedAngle)].Text, "270" + deg + "00'00,0\"");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::AdjustedAngle)].Text, "269" + deg + "59'56,7\"");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::CorrectionSeconds)].NumberText(comma), "-3,33");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::ObservedDistance)].NumberText(comma), "100,010");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::North)].NumberText(comma), "1.234.567,888");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::North)].NumberText(kCoordinateTextFormat), "1,234,567.888");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::East)].NumberText(comma), "0,000");
+    EXPECT_TRUE(c.Cells[FieldIndex(TResultField::GridDistance)].Empty());
+    EXPECT_FALSE(c.Cells[FieldIndex(TResultField::GridDistance)].Value);
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::Latitude)].Written, "-100,00999000")
+        << "as the row writes it, in the user's format";
 }
 
 TEST(ResultCells, StationRowsAreNumberedLinkRowsAreNot)
@@ -51,12 +52,12 @@ TEST(ResultCells, AValueThatIsNoNumberIsShownAsTheRowWritesIt)
     rows[0].Values[FieldIndex(TResultField::North)] = std::numeric_limits<double>::infinity();
     const TResultCells c = RowCells(rows, 0, {});
     for (const auto f : {TResultField::ObservedAngle, TResultField::North}) {
-        EXPECT_FALSE(c[f].Value);
-        EXPECT_FALSE(c[f].Empty());
-        EXPECT_EQ(c[f].Text, c[f].Written);
-        EXPECT_EQ(c[f].NumberText({}), c[f].Written);
+        EXPECT_FALSE(c.Cells[FieldIndex(f)].Value);
+        EXPECT_FALSE(c.Cells[FieldIndex(f)].Empty());
+        EXPECT_EQ(c.Cells[FieldIndex(f)].Text, c.Cells[FieldIndex(f)].Written);
+        EXPECT_EQ(c.Cells[FieldIndex(f)].NumberText({}), c.Cells[FieldIndex(f)].Written);
     }
-    EXPECT_EQ(c[TResultField::ObservedAngle].Text, "NaN");
+    EXPECT_EQ(c.Cells[FieldIndex(TResultField::ObservedAngle)].Text, "NaN");
 }
 
 } // namespace
