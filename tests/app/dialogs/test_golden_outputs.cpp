@@ -929,8 +929,8 @@ std::vector<std::string> DxfDifferences(const std::string& reader, const TShown&
 
 /// Skips (or, with CI=true, fails) for a missing reader, after the comparisons that need none.
 struct TMissing {
-    std::vector<std::string> readers;
-    void Add(const std::string& r) { readers.push_back(r); }
+    std::set<std::string> readers;
+    void Add(const std::string& r) { readers.insert(r); }
 };
 
 void Append(std::vector<std::string>& to, std::vector<std::string>&& from)
