@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Works out tests/golden/displayed_values.tsv apart from the program's code: what every output
-must show of three traverses, from the grid lines alone, with the textbook steps.
+must show of four runs, from the grid lines alone, with the textbook steps.
 
   /usr/bin/python3 tests/golden/make_reference.py > tests/golden/displayed_values.tsv
 
@@ -10,14 +10,16 @@ Runs (grid lines, one per grid row, cells separated by TAB):
   side-shot  tests/golden/side_shot.txt, on the ground
   utm        tests/model/fixtures/utm_sample.txt on the UTM grid from the mean elevation 12.5 m,
              Everest 1830 (resources/samples/utm_traverse.trv holds the same lines and settings)
+  scale      tests/model/fixtures/worked_example.txt on the UTM grid with the constant scale
+             factor 0.9996
 
 Closed traverse: control azimuths and lengths of the end lines from their coordinates, the
 angular error carried between them spread evenly over the observed angles, latitudes and
 departures from the adjusted azimuths, the misclosure spread by the compass rule. Side-shot:
 carried through the observed angles, nothing adjusted. UTM: each line reduced from the mean
 elevation at its provisional start point (footpoint latitude by the meridian-arc series in n,
-elevation factor 1 - h/R, line scale by Simpson's rule over x1 and x2), the end lines' lengths
-kept as grid lengths.
+elevation factor 1 - h/R, line scale by Simpson's rule over x1 and x2), or multiplied by the
+constant factor; the end lines' lengths kept as grid lengths.
 
 Values are given beyond what any output shows, so that each output is checked to its own last
 digit: angles in decimal degrees, seconds of arc, metres. Words are the ones every output writes
@@ -96,7 +98,9 @@ def parse(lines):
 
 
 def compute(lines, utm=None):
-    """Rows (a dict per result row) and the summary of one run. `utm`: (ellipsoid, h) or None."""
+    """Rows (a dict per result row) and the summary of one run. `utm`: (ellipsoid, h) for the
+    mean elevation, a number for a constant factor, or None on the ground."""
+    constant = utm if isinstance(utm, float) else None
     st, dists = parse(lines)
     n = len(st)
     (a_name, _, a_c), (b_name, _, b_c) = st[0], st[1]
@@ -138,7 +142,9 @@ def compute(lines, utm=None):
     grid, lat, dep, phis = {}, {}, {}, []
     for k in measured:
         d = length[k]
-        if utm:
+        if constant:
+            grid[k] = d * constant
+        elif utm:
             grid[k], phi = grid_distance(utm[0], utm[1], N, E, d, az[k])
             phis.append(phi)
         calc = grid[k] if utm else d
@@ -168,12 +174,14 @@ def compute(lines, utm=None):
     s["Sum observed distance"] = sum_obs
     if utm:
         s["Sum Grid distance"] = sum_grid
+    if utm and not constant:
         s["Mean Latitude"] = sum(phis) / len(phis) * 180 / PI
         s["Mean Elevation"] = utm[1]
     else:
         s["Mean Latitude"] = "-"
         s["Mean Elevation"] = "-"
-        s["Combined Scale Factor"] = 1.0  # the table shows it in the mean elevation's place
+        # the factor the distances were multiplied by, shown by the table in the mean elevation's place
+        s["Combined Scale Factor"] = constant or 1.0
 
     # Coordinates: controls as given, the others adjusted.
     coords = {0: a_c, 1: b_c}
@@ -224,12 +232,15 @@ def main():
         ("worked", read_lines(os.path.join(ROOT, "tests/model/fixtures/worked_example.txt")), None),
         ("side-shot", read_lines(os.path.join(HERE, "side_shot.txt")), None),
         ("utm", read_lines(os.path.join(ROOT, "tests/model/fixtures/utm_sample.txt")), (EVEREST_1830, 12.5)),
+        ("scale", read_lines(os.path.join(ROOT, "tests/model/fixtures/worked_example.txt")), 0.9996),
     ]
     for line in __doc__.strip().split("\n"):
         print(("# " + line).rstrip())
     print("# run\tkey\tvalue (written by make_reference.py; do not edit by hand)")
     for name, lines, utm in runs:
-        if utm:
+        if isinstance(utm, float):
+            print("%s\tsettings/ConstantScaleFactor\t%s" % (name, repr(utm)))
+        elif utm:
             print("%s\tsettings/SemiMajor\t%s" % (name, repr(utm[0][0])))
             print("%s\tsettings/InvFlat\t%s" % (name, repr(utm[0][1])))
             print("%s\tsettings/MeanElevation\t%s" % (name, repr(utm[1])))

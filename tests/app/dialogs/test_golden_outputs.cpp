@@ -1,5 +1,6 @@
-// One reference of what the outputs show, compared with every output of three runs (the worked
-// example, a side-shot traverse and the UTM sample): the computation table, its seven
+// One reference of what the outputs show, compared with every output of four runs (the worked
+// example, a side-shot traverse, the UTM sample and the worked example on the UTM grid with a
+// constant scale factor): the computation table, its seven
 // spreadsheet files (each read back by an independent reader), the printed report (PDF read by
 // pdftotext), the Excel export (the handed-over .xlsx read by openpyxl), the summary dialog, the
 // computation log, vm-compute and the plot's DXF (read by ezdxf and by our reader: every
@@ -98,7 +99,8 @@ std::map<std::string, TShown> ReadReference()
 
 struct TRun {
     std::string name;
-    std::string input; ///< the project file or grid lines the run was computed from
+    std::string input;       ///< the project file or grid lines the run was computed from
+    QStringList toolOptions; ///< vm-compute's options for the run's settings
     TInputList input_list;
     TComputation calc;
     std::vector<std::string> log;
@@ -134,7 +136,7 @@ std::unique_ptr<TRun> Compute(const std::string& name, const std::string& input,
     return r;
 }
 
-/// The three runs, from the inputs the reference was made from: the samples must hold the same
+/// The four runs, from the inputs the reference was made from: the samples must hold the same
 /// grid lines and settings as the text the reference script reads.
 std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& reference)
 {
@@ -159,6 +161,14 @@ std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& ref
     EXPECT_EQ(u.records.Datum.dUserSemi(), std::stod(settings.at("settings/SemiMajor")));
     EXPECT_EQ(u.records.Datum.dUserFlat(), std::stod(settings.at("settings/InvFlat")));
     runs.push_back(Compute("utm", utm, u.lines, u.records.Utm, u.records.Datum));
+
+    const std::string scale = reference.at("scale").at("settings/ConstantScaleFactor");
+    TUTMProjectionPacked constant;
+    constant.SetApplyUTM(true);
+    constant.SetConstantScaleFactor(std::stod(scale));
+    const std::string workedLines = Source("tests/model/fixtures/worked_example.txt");
+    runs.push_back(Compute("scale", workedLines, TextLines(workedLines), constant, w.records.Datum));
+    runs.back()->toolOptions = {"--utm", "--scale", QString::fromStdString(scale)};
     return runs;
 }
 
@@ -710,7 +720,8 @@ std::function<bool(const std::string&)> LogKeys(const TShown& ref)
 std::optional<TShown> VmComputeShows(const TRun& run, std::string& error)
 {
     QProcess p;
-    p.start(QStringLiteral(VM_BINARY_DIR "/tools/vm-compute/vm-compute"), {QString::fromStdString(run.input)});
+    p.start(QStringLiteral(VM_BINARY_DIR "/tools/vm-compute/vm-compute"),
+            run.toolOptions + QStringList{QString::fromStdString(run.input)});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error = "vm-compute failed: " + p.readAllStandardError().toStdString();
         return std::nullopt;
@@ -942,7 +953,7 @@ void Append(std::vector<std::string>& to, std::vector<std::string>&& from)
 TEST(GoldenOutputs, EveryOutputShowsTheReferenceValues)
 {
     const std::map<std::string, TShown> reference = ReadReference();
-    ASSERT_EQ(reference.size(), 3u) << "tests/golden/displayed_values.tsv";
+    ASSERT_EQ(reference.size(), 4u) << "tests/golden/displayed_values.tsv";
     const auto runs = Runs(reference);
     TMissing missing;
     for (const auto& run : runs) {
