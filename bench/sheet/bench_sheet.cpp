@@ -18,17 +18,30 @@ namespace {
 constexpr int kStations = 999;
 constexpr int kRows = 2 * kStations - 1;
 
-std::vector<std::string> LargestRows()
+std::vector<TResultValues> LargestRows()
 {
-    std::vector<std::string> rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i)
-        rows.push_back(i % 2 == 0 ? "S" + std::to_string(i / 2 + 1) +
-                                        "\t90.00278\t-3.33333\t90.00185\t\t\t\t\t\t\t\t1524191."
-                                        "51100000\t712345.67800000\t"
-                                  : "\t\t\t\t179.99907\t100.010\t100.01234567\t-100.00999999\t0."
-                                    "00161621\t0.00580852\t"
-                                    "0.00419232\t\t\t");
+    using enum TResultField;
+    std::vector<TResultValues> rows(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        TResultValues& r = rows[static_cast<std::size_t>(i)];
+        const auto set = [&r](TResultField f, double v) { r.Values[FieldIndex(f)] = v; };
+        if (i % 2 == 0) {
+            r.Station = "S" + std::to_string(i / 2 + 1);
+            set(ObservedAngle, 90.00278);
+            set(CorrectionSeconds, -3.33333);
+            set(AdjustedAngle, 90.00185);
+            set(North, 1524191.511);
+            set(East, 712345.678);
+        } else {
+            set(Azimuth, 179.99907);
+            set(ObservedDistance, 100.010);
+            set(GridDistance, 100.01234567);
+            set(Latitude, -100.00999999);
+            set(Departure, 0.00161621);
+            set(LatitudeCorrection, 0.00580852);
+            set(DepartureCorrection, 0.00419232);
+        }
+    }
     return rows;
 }
 
@@ -43,7 +56,7 @@ TSummaryResult LargestSummary()
     return s;
 }
 
-void Fill(TPrintOutSpreadSheet& g, const std::vector<std::string>& rows, const TSummaryResult& s)
+void Fill(TPrintOutSpreadSheet& g, const std::vector<TResultValues>& rows, const TSummaryResult& s)
 {
     g.ClearContents();
     g.BeginUpdate();

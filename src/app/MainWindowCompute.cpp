@@ -99,7 +99,7 @@ TComputeOutcome TfrmMain::ComputeAndFillTable()
     table->SetUTMProjection(FUTMProj);
     table->SetInfoHeader(FProjInfoHeader);
     table->SetSummaryResult(FSummary);
-    table->SetRowStrings(&FCalc->FCalcStrs, &FCalc->FCalcValues);
+    table->SetRowStrings(&FCalc->FCalcValues);
     table->FillAndFormatHeaders();
     busy.Release();
     table->EndUpdate();

@@ -83,7 +83,7 @@ void TfrmMain::mnuFilePrintPreviewClick()
     preview->FInfoHeader = FProjInfoHeader;
     preview->FSummary = FSummary;
     preview->FUTMProj = FUTMProj;
-    preview->SetRows(&FCalc->FCalcStrs, &FCalc->FCalcValues); // borrowed until the next Compute or New
+    preview->SetRows(&FCalc->FCalcValues); // borrowed until the next Compute or New
     preview->FTravFile = FFileName;
     preview->FNumberFormat = FTravGrid->NumberFormat();
     preview->Preview();
@@ -111,7 +111,7 @@ void TfrmMain::tbtLinkExcelClick()
     ExcelAutomation1->FInfoHeader = FProjInfoHeader;
     ExcelAutomation1->FUTMProj = FUTMProj;
     ExcelAutomation1->FSummary = FSummary;
-    ExcelAutomation1->SetRows(&FCalc->FCalcStrs, &FCalc->FCalcValues); // borrowed for this run
+    ExcelAutomation1->SetRows(&FCalc->FCalcValues); // borrowed for this run
     ExcelAutomation1->FNumberFormat = FTravGrid->NumberFormat();
     ExcelAutomation1->FAppTitle = QApplication::applicationName().toStdString();
     ProgressBar1->show();

@@ -34,6 +34,10 @@ struct TSummaryResult {
     double ClosingRatio = 0; ///< N of 1 : N
     bool UsedMeanElev = false;
     bool UTMTraverse = false;
+    /// The factor every observed distance was multiplied by: the constant scale factor on the
+    /// UTM grid without the mean elevation, 1 off the grid. On a mean-elevation run each line
+    /// has its own factor and this stays 1.
+    double CombinedScaleFactor = 1;
     /// A section lay between two control azimuths: ErrorAngles and the angle corrections are
     /// results. Without it (a side-shot traverse, one control azimuth) no angle was adjusted.
     bool AngularCheck = false;

@@ -117,6 +117,8 @@ void TComputation::BuildSummaryResult()
     FSummary.ClosingRatio = FdClosRatio;
     FSummary.UsedMeanElev = FUTMProj.UseMeanElev();
     FSummary.UTMTraverse = FUTMProj.ApplyUTM();
+    FSummary.CombinedScaleFactor =
+        FUTMProj.ApplyUTM() && !FUTMProj.UseMeanElev() ? FUTMProj.ConstantScaleFactor() : 1.0;
     FSummary.AngularCheck = FTraverseType == ttClosed && !FADErrAngs.empty();
     FSummary.LinearCheck = FTraverseType == ttClosed && FEndsHaveControl;
 }

@@ -225,8 +225,8 @@ TExcelResult TExcelAutomation::Execute()
         FPercentDone = 0;
         FWidthNeeds.clear();
         CreateExcelStyles();
-        static const std::vector<std::string> kNoRows;
-        const std::vector<std::string>& rows = FRowStrs ? *FRowStrs : kNoRows;
+        static const std::vector<TResultValues> kNoRows;
+        const std::vector<TResultValues>& rows = FRows ? *FRows : kNoRows;
         std::int32_t first = 0;
         WriteProjectHeader(FCurRow);
         WriteProjectInfo(FCurRow);
@@ -236,8 +236,6 @@ TExcelResult TExcelAutomation::Execute()
         SetTableStyles(first, FCurRow);
         phase = TExcelError::NotShown;
         FExcelApp->Put("Visible", true);
-    } catch (const EConvertError& e) {
-        result = {TExcelError::BadRow, e.what()};
     } catch (const EAutomationError& e) {
         result = {phase, e.what()};
     } catch (const std::exception& e) {
@@ -262,7 +260,7 @@ bool TExcelAutomation::ConnectExcel()
 
 std::int32_t TExcelAutomation::ComputeTotalLines() const
 {
-    const std::size_t rows = FRowStrs ? FRowStrs->size() : 0;
+    const std::size_t rows = FRows ? FRows->size() : 0;
     return static_cast<std::int32_t>(std::max<std::size_t>(CheckedSections(FSummary), 1) + rows) + kFixedRows;
 }
 
@@ -412,25 +410,23 @@ void TExcelAutomation::WriteTableHeaders(std::int32_t& CurRow, const std::vector
 }
 
 void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& CurRow,
-                                       const std::vector<std::string>& FillS)
+                                       const std::vector<TResultValues>& FillS)
 {
     BeginRow = CurRow;
     std::int32_t k = CurRow;
-    std::int32_t station = 1;
     for (std::size_t i = 0; i < FillS.size(); ++i) {
-        if (i % 2 == 0) {
-            const std::string number = std::to_string(station++);
+        const TResultCells cells = RowCells(FillS, i, FNumberFormat);
+        if (cells.StationNumber > 0) {
+            const std::string number = std::to_string(cells.StationNumber);
             SetCell(k, kNumberColumn, StrToWideStr(number));
             NeedWidth(kNumberColumn, kNumberColumn, NeededPx(number, "TableColStation"));
         }
-        const TResultCells cells = RowCells(FillS, FRowValues, i, FNumberFormat);
-        for (std::size_t j = 0; j < cells.Count; ++j) {
+        for (std::size_t j = 0; j < kResultRowFieldCount; ++j) {
             const TResultCell& c = cells.Cells[j];
             const std::int32_t col = ColumnOf(static_cast<TResultField>(j));
             if (c.Empty()) {
                 SetCell(k, col, u"");
             } else if (c.Kind == TResultFieldKind::Angle) {
-                c.Number(); // a field that is no angle stops the export with its text
                 SetCell(k, col, StrToWideStr(c.Text));
                 NeedWidth(col, col, NeededPx(c.Text, StyleOfColumn(col)));
             } else if (c.Kind == TResultFieldKind::Text) {
@@ -439,7 +435,7 @@ void TExcelAutomation::WriteRowStrings(std::int32_t& BeginRow, std::int32_t& Cur
             } else {
                 // Handed over as the row writes it: Excel reads typed text in the user's format.
                 SetCell(k, col, StrToWideStr(c.Written));
-                NeedWidth(col, col, NeededPx(c.Value ? c.NumberText(FNumberFormat) : c.Written, StyleOfColumn(col)));
+                NeedWidth(col, col, NeededPx(c.NumberText(FNumberFormat), StyleOfColumn(col)));
             }
         }
         NextRow(k);

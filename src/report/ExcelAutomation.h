@@ -21,7 +21,6 @@ enum class TExcelError : std::uint8_t {
     None,
     NoExcel,    ///< no "Excel.Application" could be attached to or started
     Automation, ///< a late-bound call failed while writing; the workbook is incomplete
-    BadRow,     ///< a result row's angle field is no number in the given number format
     NotShown,   ///< the workbook was written but could not be shown to the user
     Failed,     ///< anything else (out of memory, a throwing progress handler)
 };
@@ -60,20 +59,15 @@ class TExcelAutomation {
     automation::TAutoObjectRef FWorkbook;
     std::string FFileName;                  ///< shown in Excel's caption ("TRAV1.XLS")
     std::string FAppTitle = "Vornakel Max"; ///< the application's title, in the caption
-    TNumberFormat FNumberFormat;            ///< the format the result rows were written in
-    /// The result rows and the same rows as numbers, both borrowed. Set together, so new rows
-    /// never show old numbers; rows alone are read as their text.
-    void SetRows(const std::vector<std::string>* rows, const std::vector<TResultValues>* values = nullptr)
-    {
-        FRowStrs = rows;
-        FRowValues = values;
-    }
+    TNumberFormat FNumberFormat;            ///< the user's number format, which the numbers go over in
+    /// The computation's result rows as numbers, borrowed for the run.
+    void SetRows(const std::vector<TResultValues>* rows) { FRows = rows; }
 
     /// The whole export. Never throws: a failure comes back with its reason, and the
     /// references to Excel are released either way (what was written stays in Excel).
     TExcelResult Execute();
 
-    // The steps of Execute; they throw automation::EAutomationError or EConvertError.
+    // The steps of Execute; they throw automation::EAutomationError.
     /// Attaches to the running "Excel.Application" or starts one (made visible at once).
     bool ConnectExcel();
     /// S + N + 12: sections, result rows and the twelve fixed rows.
@@ -83,7 +77,7 @@ class TExcelAutomation {
     void WriteProjectInfo(std::int32_t& CurRow);
     void WriteTraverseSummary(std::int32_t& CurRow);
     void WriteTableHeaders(std::int32_t& CurRow, const std::vector<std::string>& ASzCols);
-    void WriteRowStrings(std::int32_t& BeginRow, std::int32_t& CurRow, const std::vector<std::string>& FillS);
+    void WriteRowStrings(std::int32_t& BeginRow, std::int32_t& CurRow, const std::vector<TResultValues>& FillS);
     void SetTableStyles(std::int32_t& BeginRow, std::int32_t& CurRow);
     /// Medium outline and solid white fill of the range object `RA`.
     void WriteBigBorderStyle(const automation::TAutoObjectRef& RA);
@@ -91,8 +85,7 @@ class TExcelAutomation {
     static std::u16string StrToWideStr(std::string_view AString);
 
   private:
-    const std::vector<std::string>* FRowStrs = nullptr;
-    const std::vector<TResultValues>* FRowValues = nullptr;
+    const std::vector<TResultValues>* FRows = nullptr;
     automation::TAutoObjectRef Cell(std::int32_t row, std::int32_t col) const;
     automation::TAutoObjectRef Range(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) const;
     void SetCell(std::int32_t row, std::int32_t col, const std::u16string& text) const;

@@ -1,4 +1,5 @@
-// The cells of the result rows and the summary texts, built once for every output. The
+// The cells of the result rows (numbered stations) and the summary texts, built once for every
+// output, from the computation's values and summary, never from the window's settings. The
 // wordings below are the outputs' own: each keeps its labels, its spacing and its number
 // widths, and they share the words for a check not made and for an exact closure.
 
@@ -37,74 +38,17 @@ std::string Cat(std::string_view a, std::string_view b, std::string_view c = {})
 
 } // namespace
 
-double TResultCell::Number() const
-{
-    if (!Value)
-        throw EConvertError(Written);
-    return *Value;
-}
-
 std::string TResultCell::NumberText(const TNumberFormat& fmt) const
 {
-    return FormatReportNumber(Number(), 0, Decimals, Grouped, fmt);
+    return Value ? FormatReportNumber(*Value, 0, Decimals, Grouped, fmt) : Written;
 }
 
-namespace {
-
-/// Fills in how a number cell with its value is shown.
-void ShowNumber(TResultCell& c, const TNumberFormat& fmt)
+TResultCells RowCells(const std::vector<TResultValues>& rows, std::size_t i, const TNumberFormat& fmt)
 {
-    switch (c.Kind) {
-    case TResultFieldKind::Angle:
-        c.Text = DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, *c.Value, fmt);
-        break;
-    case TResultFieldKind::Seconds:
-        c.Decimals = 2;
-        break;
-    case TResultFieldKind::Coordinate:
-        c.Grouped = true;
-        [[fallthrough]];
-    case TResultFieldKind::Distance:
-        c.Decimals = 3;
-        break;
-    case TResultFieldKind::Text:
-        break;
-    }
-}
-
-} // namespace
-
-TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt)
-{
-    const TResultRowFields fields = ParseResultRow(row);
+    const TResultValues& row = rows.at(i);
     TResultCells r;
-    r.Count = fields.count;
-    for (std::size_t j = 0; j < fields.count; ++j) {
-        const auto field = static_cast<TResultField>(j);
-        TResultCell& c = r.Cells[j];
-        c.Kind = KindOf(field);
-        c.Written = fields[field];
-        if (c.Empty())
-            continue;
-        if (c.Kind == TResultFieldKind::Text) {
-            c.Text = c.Written;
-            continue;
-        }
-        try {
-            c.Value = StrToFloatEx(c.Written, fmt);
-        } catch (const EConvertError&) {
-            c.Text = c.Written; // shown as it stands by the outputs that show such a field
-            continue;
-        }
-        ShowNumber(c, fmt);
-    }
-    return r;
-}
-
-TResultCells MakeResultCells(const TResultValues& row, const TNumberFormat& fmt)
-{
-    TResultCells r;
-    r.Count = kResultRowFieldCount;
+    if (i % 2 == 0)
+        r.StationNumber = static_cast<int>(i / 2) + 1;
     for (std::size_t j = 0; j < kResultRowFieldCount; ++j) {
         TResultCell& c = r.Cells[j];
         c.Kind = KindOf(static_cast<TResultField>(j));
@@ -117,21 +61,28 @@ TResultCells MakeResultCells(const TResultValues& row, const TNumberFormat& fmt)
             continue;
         c.Written = FormatFixed(*v, kResultFieldDecimals[j], fmt);
         if (!std::isfinite(*v)) {
-            c.Text = c.Written; // as the row text reads, which is no number
+            c.Text = c.Written; // shown as the row writes it, by every output
             continue;
         }
         c.Value = *v;
-        ShowNumber(c, fmt);
+        switch (c.Kind) {
+        case TResultFieldKind::Angle:
+            c.Text = DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, *v, fmt);
+            break;
+        case TResultFieldKind::Seconds:
+            c.Decimals = 2;
+            break;
+        case TResultFieldKind::Coordinate:
+            c.Grouped = true;
+            [[fallthrough]];
+        case TResultFieldKind::Distance:
+            c.Decimals = 3;
+            break;
+        case TResultFieldKind::Text:
+            break;
+        }
     }
     return r;
-}
-
-TResultCells RowCells(const std::vector<std::string>& rows, const std::vector<TResultValues>* values, std::size_t i,
-                      const TNumberFormat& fmt)
-{
-    if (values && values->size() == rows.size())
-        return MakeResultCells((*values)[i], fmt);
-    return MakeResultCells(rows[i], fmt);
 }
 
 TSummaryLines MakeSummaryLines(const TSummaryResult& s, const TSummaryWording& w, const TNumberFormat& fmt)
@@ -158,9 +109,12 @@ TSummaryLines MakeSummaryLines(const TSummaryResult& s, const TSummaryWording& w
     const bool mean = s.UTMTraverse && s.UsedMeanElev;
     t.MeanLatitude = mean ? Cat(w.MeanLatitude, DegreeToDMSTextUtf8(w.LatitudeSign, s.MeanLatitude, fmt))
                           : std::string(w.NoMeanLatitude);
-    t.MeanElevation = mean || (w.ElevationOffGrid && s.UsedMeanElev)
-                          ? Cat(w.MeanElevation, Num(s.MeanElevation, w.Elevation, fmt), w.Metres)
-                          : std::string(w.NoMeanElevation);
+    if (mean || (w.ElevationOffGrid && s.UsedMeanElev))
+        t.MeanElevation = Cat(w.MeanElevation, Num(s.MeanElevation, w.Elevation, fmt), w.Metres);
+    else if (!w.ScaleFactor.empty())
+        t.MeanElevation = Cat(w.ScaleFactor, Num(s.CombinedScaleFactor, w.ScaleFactorLayout, fmt));
+    else
+        t.MeanElevation = std::string(w.NoMeanElevation);
 
     t.SumObserved = Cat(w.SumObserved, Num(s.SumOfObservedDist, w.Sums, fmt), w.Metres);
     if (s.UTMTraverse)
@@ -191,10 +145,11 @@ const TSummaryWording kReportSummary = {
     "Sum observed distance = ", "Sum Grid distance = ", {7, 3, true},
     "Error in Northing = ", "Error in Easting = ", "Error in Easting = ", {7, 3, false},
     "Linear Closure = ", "Closing Ratio = ", "1  :  ", {7, 0, true},
-    " m.",
+    " m.", "", {},
 };
 
-// Off the grid the table shows its combined scale factor in place of the mean elevation.
+// Without the mean elevation the table shows the combined scale factor the distances were
+// multiplied by in its place.
 const TSummaryWording kTableSummary = {
     2, "Error angle = ", "Error angle section %n = ",
     "Correction angle = ", "Correction angle section %n = ", true,
@@ -204,7 +159,7 @@ const TSummaryWording kTableSummary = {
     "Sum Observed Distance = ", "Sum Grid Distance = ", {8, 3, true},
     "Error in Northing = ", "Error in Easting = ", "Error in Easting = ", {5, 3, false},
     "Linear Closure = ", "Closing Ratio = ", "1 : ", {7, 0, true},
-    " m.",
+    " m.", "Combined Scale Factor = ", {0, 8, false},
 };
 
 const TSummaryWording kExcelSummary = {
@@ -216,7 +171,7 @@ const TSummaryWording kExcelSummary = {
     "Sum observed distance = ", "Sum Grid distance =  ", {7, 3, true},
     "Error in Northing = ", "Error in Easting =  ", "Error in Easting = ", {7, 3, false},
     "Linear Closure = ", "Closing Ratio = ", "1 :  ", {7, 0, true},
-    " m.",
+    " m.", "", {},
 };
 
 // The dialog's labels stand beside its values; its lists number every section.
@@ -229,7 +184,7 @@ const TSummaryWording kDialogSummary = {
     "", "", {0, 3, false},
     "", "", "", {0, 3, false},
     "", "", " 1 : ", {0, 0, false},
-    " m.",
+    " m.", "", {},
 };
 // clang-format on
 

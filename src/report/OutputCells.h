@@ -1,8 +1,9 @@
 #pragma once
-// What every output shows of a computation, built once: the cells of a result row and the
-// texts of the summary. The computation table, the printed report, the Excel export and the
-// summary dialog only lay them out. Where the outputs word or lay out a summary number
-// differently, the difference is a row of data (TSummaryWording), never a second builder.
+// What every output shows of a computation, built once: the cells of a result row (with the
+// station's number) and the texts of the summary. The computation table, the printed report,
+// the Excel export and the summary dialog only lay them out. Where the outputs word or lay out
+// a summary number differently, the difference is a row of data (TSummaryWording), never a
+// second builder.
 // Standard C++ only.
 
 #include "base/NumberFormat.h"
@@ -21,7 +22,7 @@ namespace vm {
 /// One field of a result row as the outputs show it.
 struct TResultCell {
     TResultFieldKind Kind = TResultFieldKind::Text;
-    std::string Written;         ///< the field as the row has it (numbers in the user's format)
+    std::string Written;         ///< the field as the row writes it (numbers in the user's format)
     std::optional<double> Value; ///< its number: decimal degrees, seconds of arc or metres
     std::string Text;            ///< the station name, an angle's degree-minute-second text, or
                                  ///< a field that is no number as it stands
@@ -29,30 +30,20 @@ struct TResultCell {
     bool Grouped = false;        ///< thousands grouped (coordinates)
 
     bool Empty() const { return Written.empty(); }
-    /// The number; a field that should hold one and does not raises EConvertError quoting it.
-    double Number() const;
-    /// The number with its decimals (and grouping), in `fmt`.
+    /// The number with its decimals (and grouping) in `fmt`; a field that is no number as it
+    /// stands, so that every output shows it alike.
     std::string NumberText(const TNumberFormat& fmt) const;
 };
 
-/// A result row as cells, field by field.
+/// A result row as cells, field by field, with its number in the table.
 struct TResultCells {
     std::array<TResultCell, kResultRowFieldCount> Cells{};
-    std::size_t Count = 0; ///< fields ended by a TAB; the others are empty
-
-    const TResultCell& operator[](TResultField f) const { return Cells[FieldIndex(f)]; }
+    int StationNumber = 0; ///< counted from 1 on station rows; 0 on link rows
 };
 
-/// The cells of `row` (ComputationOutput.h), numbers read in `fmt`. Angles read as
-/// degree-minute-second text with the degree sign.
-TResultCells MakeResultCells(std::string_view row, const TNumberFormat& fmt);
-/// The same cells from the computation's values: nothing is read back from text.
-TResultCells MakeResultCells(const TResultValues& row, const TNumberFormat& fmt);
-
-/// The cells of row `i` of an output's hand-off: from `values` when the computation handed them
-/// over beside the rows, else read from the row text.
-TResultCells RowCells(const std::vector<std::string>& rows, const std::vector<TResultValues>* values, std::size_t i,
-                      const TNumberFormat& fmt);
+/// The cells of row `i` of a computation's rows (ComputationOutput.h), numbers shown in `fmt`.
+/// Rows alternate station and link, station first: the even rows are numbered stations.
+TResultCells RowCells(const std::vector<TResultValues>& rows, std::size_t i, const TNumberFormat& fmt);
 
 /// How an output writes a summary number: FormatReportNumber's width, decimals and grouping.
 struct TNumberLayout {
@@ -84,14 +75,18 @@ struct TSummaryWording {
     std::string_view LinearClosure, ClosingRatio, RatioOne;
     TNumberLayout Ratio;
     std::string_view Metres;
+    /// Where no mean elevation shows, the label of the combined scale factor the computation
+    /// used, shown in the mean elevation's place; empty: the output shows NoMeanElevation.
+    std::string_view ScaleFactor;
+    TNumberLayout ScaleFactorLayout;
 };
 
 /// The summary as one output shows it; the checks not made carry the words of Computation.h.
 struct TSummaryLines {
-    std::vector<std::string> Errors;      ///< one per section, or one line saying none was checked
-    std::vector<std::string> Corrections; ///< likewise
-    std::string MeanLatitude, MeanElevation;
-    std::string SumObserved, SumGrid; ///< SumGrid empty off the UTM grid
+    std::vector<std::string> Errors;         ///< one per section, or one line saying none was checked
+    std::vector<std::string> Corrections;    ///< likewise
+    std::string MeanLatitude, MeanElevation; ///< or the combined scale factor in its place
+    std::string SumObserved, SumGrid;        ///< SumGrid empty off the UTM grid
     std::string ErrorNorthing, ErrorEasting;
     std::string LinearClosure, ClosingRatio;
 };

@@ -7,7 +7,6 @@
 
 #include "model/ComputationOutput.h"
 #include "report/OutputCells.h"
-#include "report/ReportText.h"
 #include "sheet/TextWidth.h"
 
 #include "model/GridLayout.h"
@@ -66,18 +65,12 @@ void TPrintOutSpreadSheet::SetSummaryResult(const TSummaryResult& ASummary)
     SetRowCount(FMaxSection + std::max(FSummary.NumberOfStation, 0) + 12);
 }
 
-void TPrintOutSpreadSheet::SetRowStrings(const std::vector<std::string>* FillS)
-{
-    SetRowStrings(FillS, nullptr);
-}
-
-void TPrintOutSpreadSheet::SetRowStrings(const std::vector<std::string>* FillS,
-                                         const std::vector<TResultValues>* values)
+void TPrintOutSpreadSheet::SetRowStrings(const std::vector<TResultValues>* FillS)
 {
     FStrings = FillS;
     const TPrintOutRows rows = Rows();
     for (int I = 0; I < rows.N; ++I)
-        WriteResultRow(I, RowCells(*FStrings, values, static_cast<std::size_t>(I), NumberFormat()));
+        WriteResultRow(I, RowCells(*FStrings, static_cast<std::size_t>(I), NumberFormat()));
     Worksheet().WriteBorders({kColA, rows.Heading2(), kColN, rows.LastResult()}, TsCellBorders::All());
     SetPageLayout();
 }
@@ -88,7 +81,7 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, const TResultCells& cells)
     const int row = Rows().FirstResult() + I;
     sheet.WriteBackgroundColor({kColA, row, kColN, row}, I % 2 == 0 ? CLEARGREEN : scWhite);
 
-    for (std::size_t j = 0; j < cells.Count; ++j) {
+    for (std::size_t j = 0; j < kResultRowFieldCount; ++j) {
         const TResultCell& c = cells.Cells[j];
         const int col = static_cast<int>(j) + 1; // the station name lands in B
         TsCellFormat f = sheet.CellFormat(col, row);
@@ -112,8 +105,8 @@ void TPrintOutSpreadSheet::WriteResultRow(int I, const TResultCells& cells)
         sheet.WriteCellFormat({col, row, col, row}, f);
     }
 
-    if (I % 2 == 0) {
-        sheet.WriteNumber(kColA, row, I / 2 + 1);
+    if (cells.StationNumber > 0) {
+        sheet.WriteNumber(kColA, row, cells.StationNumber);
         TsCellFormat f = sheet.CellFormat(kColA, row);
         f.NumberFormat = "0";
         f.Font = TsFont{"Tahoma", 9, TsFontStyle::None, scBlack};
@@ -175,21 +168,13 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
     infoRow(4, "From Station : " + FInfoHeader.GetUtf8(F::szStartStation),
             "To Station : " + FInfoHeader.GetUtf8(F::szStopStation), kTeal, font);
 
-    // 6: summary lines, for the projection the table was given.
+    // 6: summary lines, as the computation made them.
     font.Size = 10;
     font.Style = TsFontStyle::None;
-    TSummaryResult shown = FSummary;
-    shown.UTMTraverse = FUTMProj.ApplyUTM();
-    shown.UsedMeanElev = FUTMProj.UseMeanElev();
-    TSummaryLines l = MakeSummaryLines(shown, kTableSummary, fmt);
+    const TSummaryLines l = MakeSummaryLines(FSummary, kTableSummary, fmt);
     for (std::size_t i = 0; i < l.Errors.size(); ++i)
         infoRow(rows.FirstSection() + static_cast<int>(i), l.Errors[i], l.Corrections[i], kMaroon, font);
     const int mean = rows.MeanLatitude();
-    if (!(shown.UTMTraverse && shown.UsedMeanElev))
-        // The factor the distances were multiplied by: 1 on the ground.
-        l.MeanElevation =
-            "Combined Scale Factor = " +
-            FormatReportNumber(shown.UTMTraverse ? FUTMProj.ConstantScaleFactor() : 1.0, 0, 8, false, fmt);
     infoRow(mean, l.MeanLatitude, l.MeanElevation, kBlue, font);
     infoRow(mean + 1, l.SumObserved, l.SumGrid, kBlue, font);
     infoRow(mean + 2, l.ErrorNorthing, l.ErrorEasting, kBlue, font);

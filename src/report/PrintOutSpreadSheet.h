@@ -47,13 +47,10 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     void SetInfoHeader(const TVornakelMaxInfoHeaderPackedEx& AInfo) { FInfoHeader = AInfo; }
     /// Keeps a copy; S := number of error angles; row count := S + NumberOfStation + 12.
     void SetSummaryResult(const TSummaryResult& ASummary);
-    /// Borrows the result rows (13 TAB-terminated fields each, numbers in the grid's number
-    /// format), writes the result lines and then the page layout. Call after SetSummaryResult;
-    /// `FillS` must stay alive until the next fill.
-    void SetRowStrings(const std::vector<std::string>* FillS);
-    /// The same, with the rows as numbers beside them (one per row; also borrowed), which the
-    /// table shows without reading the text back.
-    void SetRowStrings(const std::vector<std::string>* FillS, const std::vector<TResultValues>* values);
+    /// Borrows the computation's result rows as numbers, writes the result lines (shown in the
+    /// grid's number format) and then the page layout. Call after SetSummaryResult; `FillS`
+    /// must stay alive until the next fill.
+    void SetRowStrings(const std::vector<TResultValues>* FillS);
     /// Column widths, row heights, title block, project information, summary and heading.
     /// Call after SetRowStrings, which fixes N.
     void FillAndFormatHeaders();
@@ -68,7 +65,6 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     }
 
     TPrintOutRows Rows() const { return {FMaxSection, RowStringCount()}; }
-    const TSummaryResult& Summary() const { return FSummary; }
 
   private:
     int RowStringCount() const { return FStrings ? static_cast<int>(FStrings->size()) : 0; }
@@ -79,7 +75,7 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     TSummaryResult FSummary;
     std::string FNoSelect;
     int FMaxSection = 0;
-    const std::vector<std::string>* FStrings = nullptr; // borrowed from the computation
+    const std::vector<TResultValues>* FStrings = nullptr; // borrowed from the computation
 };
 
 } // namespace vm

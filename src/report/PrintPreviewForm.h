@@ -4,7 +4,7 @@
 // prints them. The main window fills the inputs, calls Preview() and shows it with exec().
 //
 //   form->FInfoHeader = ...; form->FSummary = ...; form->FUTMProj = ...;
-//   form->SetRows(&calc->FCalcStrs, &calc->FCalcValues); form->FTravFile = path;
+//   form->SetRows(&calc->FCalcValues); form->FTravFile = path;
 //   form->FNumberFormat = fmt; form->Preview(); form->exec();
 
 #include "model/Computation.h"
@@ -58,13 +58,8 @@ class TPrintPreviewForm : public QDialog {
     TUTMProjectionPacked FUTMProj;
     QString FTravFile;           ///< the project's full path; names the print job
     TNumberFormat FNumberFormat; ///< the format the rows were written in
-    /// The result rows and the same rows as numbers, both borrowed from the computation. Set
-    /// together, so new rows never show old numbers; rows alone are read as their text.
-    void SetRows(const std::vector<std::string>* rows, const std::vector<TResultValues>* values = nullptr)
-    {
-        FRowStrs = rows;
-        FRowValues = values;
-    }
+    /// The computation's result rows as numbers, borrowed until the next computation.
+    void SetRows(const std::vector<TResultValues>* rows) { FRows = rows; }
 
     /// Lays the report out anew and shows page 1.
     void Preview() { GeneratePages(); }
@@ -114,8 +109,7 @@ class TPrintPreviewForm : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    const std::vector<std::string>* FRowStrs = nullptr;
-    const std::vector<TResultValues>* FRowValues = nullptr;
+    const std::vector<TResultValues>* FRows = nullptr;
     void mniScaleClick(int index);
     void tbtPageSetupClick();
     void tbtPrinterSetupDialogClick();

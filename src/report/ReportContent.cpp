@@ -177,7 +177,7 @@ void TReportLayout::DrawTableHeaders()
     const TReportFont& font = FOpts.TableHeaderFont;
     SetDrawFont(font);
     const int h = CalculateFontHeight(font);
-    const bool rows = FIn.FRowStrs && !FIn.FRowStrs->empty();
+    const bool rows = FIn.FRows && !FIn.FRows->empty();
     // Both heading lines, and the first body line when there is one, go on the same page.
     BreakPageIfNoRoom(2 * h + (rows ? CalculateFontHeight(FOpts.TableBodyFont) : 0));
     SetDrawFont(font);
@@ -219,7 +219,7 @@ void TReportLayout::DrawRowFields(const TResultCells& cells, int ytop, int ybot)
         DrawVertLine(BodyCell(col, ytop, ybot).Right, ytop, ybot, FOpts.FThickLine);
     };
     // Body column 0 holds the station number; field f sits in column FieldIndex(f) + 1.
-    for (std::size_t j = 0; j < cells.Count; ++j) {
+    for (std::size_t j = 0; j < kResultRowFieldCount; ++j) {
         const TResultCell& c = cells.Cells[j];
         const std::size_t col = j + 1;
         if (!c.Empty()) {
@@ -234,7 +234,6 @@ void TReportLayout::DrawRowFields(const TResultCells& cells, int ytop, int ybot)
                 font = &FOpts.StationFont;
                 break;
             case TResultFieldKind::Angle:
-                c.Number(); // a field that is no angle stops the report with its text
                 text = U(c.Text);
                 break;
             case TResultFieldKind::Seconds:
@@ -257,11 +256,10 @@ void TReportLayout::DrawRowFields(const TResultCells& cells, int ytop, int ybot)
 
 void TReportLayout::DrawTableBodys()
 {
-    if (!FIn.FRowStrs)
+    if (!FIn.FRows)
         return;
-    const std::vector<std::string>& rows = *FIn.FRowStrs;
+    const std::vector<TResultValues>& rows = *FIn.FRows;
     const TReportFont& font = FOpts.TableBodyFont;
-    int number = 1;
     int page = FPageNo;
     if (rows.empty())
         return;
@@ -276,10 +274,11 @@ void TReportLayout::DrawTableBodys()
         DrawHozLine(XL(), XR(), ybot, FOpts.FThinLine);
         Sides(ytop, ybot);
         const TLRect numCell = BodyCell(0, ytop, ybot);
-        if (i % 2 == 0) // stations and links alternate, station first
-            DrawRectAlignText(numCell, THAlign::Center, TVAlign::Center, QString::number(number++), font);
+        const TResultCells cells = RowCells(rows, i, FIn.FFormat);
+        if (cells.StationNumber > 0)
+            DrawRectAlignText(numCell, THAlign::Center, TVAlign::Center, QString::number(cells.StationNumber), font);
         DrawVertLine(numCell.Right, ytop, ybot, FOpts.FThickLine);
-        DrawRowFields(RowCells(rows, FIn.FRowValues, i, FIn.FFormat), ytop, ybot);
+        DrawRowFields(cells, ytop, ybot);
         FY += h;
         closed = FY < 0 || FY + h > B(); // the page break's own test: the next row goes to a new page
         if (closed)

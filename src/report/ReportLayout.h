@@ -40,9 +40,8 @@ struct TReportInputs {
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TSummaryResult FSummary;
     TUTMProjectionPacked FUTMProj;
-    const std::vector<std::string>* FRowStrs = nullptr;
-    TNumberFormat FFormat; ///< the user's number format: rows are read and numbers written with it
-    const std::vector<TResultValues>* FRowValues = nullptr; ///< the rows as numbers, borrowed; may be null
+    const std::vector<TResultValues>* FRows = nullptr; ///< the computation's rows, borrowed; may be null
+    TNumberFormat FFormat;                             ///< the user's number format: numbers are written with it
 };
 
 struct TReportLayoutResult {
@@ -62,8 +61,7 @@ class TReportLayout {
     TReportLayout(TDrawOptions& opts, const TPrinterPage& page, const TReportInputs& inputs);
     ~TReportLayout();
 
-    /// Lays out the whole report; errors (a row field that is no number) stop it with the pages
-    /// recorded so far.
+    /// Lays out the whole report; an error stops it with the pages recorded so far.
     TReportLayoutResult DrawComputationList();
 
     // Page frame, public for tests.

@@ -31,9 +31,4 @@ std::string FormatReportNumber(double value, int width, int decimals, bool group
     return s;
 }
 
-std::string FormatCoordinateText(double value)
-{
-    return FormatReportNumber(value, 0, 3, true, kCoordinateTextFormat);
-}
-
 } // namespace vm

@@ -17,7 +17,4 @@ std::string FormatReportNumber(double value, int width, int decimals, bool group
 /// The format of coordinates in the printed report: "." decimals, hence "," thousands.
 inline const TNumberFormat kCoordinateTextFormat{"."};
 
-/// "#,##0.000" with the fixed separators "," and ".", whatever the user's format.
-std::string FormatCoordinateText(double value);
-
 } // namespace vm

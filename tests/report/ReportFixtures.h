@@ -44,8 +44,7 @@ inline TReportInputs InputsOf(const TraverseRun& run)
     in.FInfoHeader = run.calc.FInfoHeader;
     in.FSummary = run.calc.FSummary;
     in.FUTMProj = run.calc.FUTMProj;
-    in.FRowStrs = &run.calc.FCalcStrs;
-    in.FRowValues = &run.calc.FCalcValues;
+    in.FRows = &run.calc.FCalcValues;
     return in;
 }
 

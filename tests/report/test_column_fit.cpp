@@ -246,7 +246,7 @@ TEST_P(ColumnFitFormat, EveryTextOfTheComputationTableFits)
         g.SetUTMProjection(run->calc.FUTMProj);
         g.SetInfoHeader(test::FilledProjectInfo());
         g.SetSummaryResult(run->calc.FSummary);
-        g.SetRowStrings(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+        g.SetRowStrings(&run->calc.FCalcValues);
         g.FillAndFormatHeaders();
         g.EndUpdate();
         const auto path = dir / (std::string(t.name) + "_" + fc.name + SpreadsheetFileExtension(fc.format));
@@ -307,7 +307,7 @@ TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
         excel.FInfoHeader = test::FilledProjectInfo();
         excel.FUTMProj = run->calc.FUTMProj;
         excel.FSummary = run->calc.FSummary;
-        excel.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+        excel.SetRows(&run->calc.FCalcValues);
         const TExcelResult r = excel.Execute();
         ASSERT_TRUE(r.Ok()) << r.Detail;
         ASSERT_EQ(opened.size(), 1u);

@@ -4,6 +4,7 @@
 // Execute with its reason instead of a silent success.
 
 #include "report/ExcelAutomation.h"
+#include "report/HandRows.h"
 
 #include "automation/ExcelStandIn.h"
 #include "base/TextCodec.h"
@@ -13,6 +14,8 @@
 #include "sheet/SheetChecker.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <cstdio>
 #include <fstream>
@@ -63,7 +66,7 @@ class ExcelExport : public ::testing::Test {
         FExport.FInfoHeader = run.calc.FInfoHeader;
         FExport.FUTMProj = run.calc.FUTMProj;
         FExport.FSummary = run.calc.FSummary;
-        FExport.SetRows(&run.calc.FCalcStrs, &run.calc.FCalcValues);
+        FExport.SetRows(&run.calc.FCalcValues);
     }
     TExcelApplication& App() { return dynamic_cast<TExcelApplication&>(*FRegistry.GetActiveOleObject(kExcelProgId)); }
     const TsWorksheet& Sheet() { return *App().Book(App().BookCount() - 1).ActiveSheet; }
@@ -154,7 +157,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
             EXPECT_EQ(Text(first + i, 3), DegreeToDMSTextUtf8(TSeparatorType::stSymbolSign, StrToFloatEx(angle)));
         }
         if (const std::string_view east = fields[TResultField::East]; !east.empty()) {
-            EXPECT_EQ(Shown(first + i, 14), FormatCoordinateText(StrToFloatEx(east))) << "row " << i;
+            EXPECT_EQ(Shown(first + i, 14), FormatReportNumber(StrToFloatEx(east), 0, 3, true, kCoordinateTextFormat))
+                << "row " << i;
         }
     }
     EXPECT_EQ(App().StyleAt(0, first, 1), "TableColStation");
@@ -332,9 +336,8 @@ class ExcelSections : public ExcelExport, public ::testing::WithParamInterface<T
 TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
 {
     const int S = GetParam().S;
-    const std::vector<std::string> rows = {"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t",
-                                           "\t\t\t\t90\t100\t100\t0\t100\t0\t0\t\t\t",
-                                           "B\t\t\t\t\t\t\t\t\t\t\t1000\t1100\t"};
+    const auto rows = test::HandRows({"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "\t\t\t\t90\t100\t100\t0\t100\t0\t0\t\t\t",
+                                      "B\t\t\t\t\t\t\t\t\t\t\t1000\t1100\t"});
     TSummaryResult s;
     for (int i = 1; i <= S; ++i) {
         s.ErrorAngles.push_back(10.0 * i / 3600);
@@ -389,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Excel, ExcelSections,
 // A loop that closes exactly says so instead of "1 : 0"; on the ground no grid-distance sum.
 TEST_F(ExcelExport, ExactClosureOnTheGround)
 {
-    const std::vector<std::string> rows = {"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t"};
+    const auto rows = test::HandRows({"A\t\t\t\t\t\t\t\t\t\t\t1000\t1000\t"});
     TSummaryResult s;
     s.ErrorAngles = {0.001};
     s.CorrAngles = {0.0005};
@@ -439,21 +442,20 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
         noOpener.TempRoot = FRoot;
         reg.Register(kExcelProgId, [noOpener] { return std::make_shared<TExcelApplication>(noOpener); });
         TExcelAutomation ex(reg);
-        ex.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+        ex.SetRows(&run->calc.FCalcValues);
         ex.FSummary = run->calc.FSummary;
         ex.FFileName = "X.XLS";
         const TExcelResult r = ex.Execute(); // no opener: written but not shown
         EXPECT_EQ(r.Error, TExcelError::NotShown);
         EXPECT_NE(r.Detail.find("no program"), std::string::npos) << r.Detail;
     }
-    { // a bad angle field
-        std::vector<std::string> rows = run->calc.FCalcStrs;
-        const std::string_view angle = ParseResultRow(rows[2])[TResultField::ObservedAngle];
-        rows[2].insert(static_cast<std::size_t>(angle.data() - rows[2].data()), "x");
+    { // an angle that is no number goes over as the row writes it, as the table shows it
+        std::vector<TResultValues> rows = run->calc.FCalcValues;
+        rows[2].Values[FieldIndex(TResultField::ObservedAngle)] = std::numeric_limits<double>::quiet_NaN();
         FExport.SetRows(&rows);
         const TExcelResult r = FExport.Execute();
-        EXPECT_EQ(r.Error, TExcelError::BadRow);
-        EXPECT_NE(r.Detail.find("x"), std::string::npos);
+        EXPECT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(Text(12 + 1 + 2, 3), "NaN");
         EXPECT_EQ(FExport.FExcelApp, nullptr);
     }
     { // an unknown member names itself

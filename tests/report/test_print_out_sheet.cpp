@@ -6,6 +6,7 @@
 #include "report/PrintOutSpreadSheet.h"
 
 #include "model/computation_fixture.h"
+#include "report/HandRows.h"
 #include "sheet/SheetChecker.h"
 #include "ui/ScaleDpi.h"
 
@@ -47,9 +48,12 @@ const std::string kLinkRow = "\t\t\t\t179.99907\t100.010\t100.01234567\t-100.009
                              "00161621\t0.00580852\t0.00419232\t\t\t";
 constexpr int kRowCount = 5; // station, link, station, link, station
 
-TSummaryResult MakeSummary(int S)
+TSummaryResult MakeSummary(int S, TUtmMode mode = TUtmMode::None)
 {
     TSummaryResult s;
+    s.UTMTraverse = mode != TUtmMode::None;
+    s.UsedMeanElev = mode == TUtmMode::MeanElevation;
+    s.CombinedScaleFactor = mode == TUtmMode::ConstantFactor ? 0.99961234 : 1;
     s.NumberOfStation = kRowCount;
     s.MeanLatitude = 13.75;
     s.MeanElevation = 125.34;
@@ -80,25 +84,29 @@ TUTMProjectionPacked MakeUtm(TUtmMode mode)
 
 /// The main window's calling order after Compute.
 void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm, const TVornakelMaxInfoHeaderPackedEx& info,
-          const TSummaryResult& summary, const std::vector<std::string>* rows,
-          const std::vector<TResultValues>* values = nullptr)
+          const TSummaryResult& summary, const std::vector<TResultValues>* rows)
 {
     g.ClearContents();
     g.BeginUpdate();
     g.SetUTMProjection(utm);
     g.SetInfoHeader(info);
     g.SetSummaryResult(summary);
-    g.SetRowStrings(rows, values);
+    g.SetRowStrings(rows);
     g.FillAndFormatHeaders();
     g.EndUpdate();
 }
 
-std::vector<std::string> SyntheticRows()
+std::vector<std::string> SyntheticRowTexts()
 {
     std::vector<std::string> rows;
     for (int i = 0; i < kRowCount; ++i)
         rows.push_back(i % 2 == 0 ? kStationRow : kLinkRow);
     return rows;
+}
+
+std::vector<TResultValues> SyntheticRows()
+{
+    return test::HandRows(SyntheticRowTexts());
 }
 
 struct TContent : ::testing::TestWithParam<TContentCase> {};
@@ -108,7 +116,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
     const TContentCase& tc = GetParam();
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
-    Fill(g, MakeUtm(tc.utm), test::FilledProjectInfo(), MakeSummary(tc.S), &rows);
+    Fill(g, MakeUtm(tc.utm), test::FilledProjectInfo(), MakeSummary(tc.S, tc.utm), &rows);
     const TsWorksheet& sh = g.Worksheet();
     const int S = std::max(tc.S, 1); // without a section one line says no angle was checked
     const auto text = [&](int c, int r1) { return sh.ReadAsText(c, r1 - 1); }; // r1: sheet row from 1
@@ -336,8 +344,9 @@ TEST(PrintOutSheet, LongTextsAreWrittenWhole)
     TVornakelMaxInfoHeaderPackedEx info = test::FilledProjectInfo();
     const std::string longName = std::string(200, 'P') + "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99" + std::string(100, 'Q');
     info.SetUtf8(F::szProjectName, longName);
-    std::vector<std::string> rows = SyntheticRows();
-    rows[0] = std::string(300, 'S') + kStationRow.substr(1);
+    std::vector<std::string> texts = SyntheticRowTexts();
+    texts[0] = std::string(300, 'S') + kStationRow.substr(1);
+    const auto rows = test::HandRows(texts);
     TPrintOutSpreadSheet g(nullptr);
     Fill(g, MakeUtm(TUtmMode::None), info, MakeSummary(1), &rows);
     EXPECT_EQ(g.Worksheet().ReadAsText(0, 2), "Project : " + longName);
@@ -348,7 +357,7 @@ TEST(PrintOutSheet, LongTextsAreWrittenWhole)
 TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary)
 {
     TPrintOutSpreadSheet g(nullptr);
-    const std::vector<std::string> none;
+    const std::vector<TResultValues> none;
     Fill(g, MakeUtm(TUtmMode::None), test::FilledProjectInfo(), TSummaryResult{}, &none);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.RowCount(), 13);
@@ -366,8 +375,8 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary)
 {
     TPrintOutSpreadSheet g(nullptr);
     g.SetNumberFormat(TNumberFormat{","});
-    std::vector<std::string> rows = {"A\t90,00278\t-3,33333\t90,00185\t\t\t\t\t\t\t\t1000,5\t2000,25\t"};
-    TSummaryResult s = MakeSummary(1);
+    const auto rows = test::HandRows({"A\t90.00278\t-3.33333\t90.00185\t\t\t\t\t\t\t\t1000.5\t2000.25\t"});
+    TSummaryResult s = MakeSummary(1, TUtmMode::ConstantFactor);
     s.NumberOfStation = 1;
     Fill(g, MakeUtm(TUtmMode::ConstantFactor), test::FilledProjectInfo(), s, &rows);
     const TsWorksheet& sh = g.Worksheet();
@@ -388,7 +397,7 @@ TEST(PrintOutSheet, ExactClosureOnTheGround)
     TPrintOutSpreadSheet g(nullptr);
     TUTMProjectionPacked ground;
     ground.SetConstantScaleFactor(0.9996); // typed once, not used on the ground
-    Fill(g, ground, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcStrs, &run->calc.FCalcValues);
+    Fill(g, ground, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.ReadAsText(7, 6), "Combined Scale Factor = 1.00000000");
     EXPECT_EQ(sh.ReadAsText(0, 7), "Sum Observed Distance =  400.000 m.");
@@ -419,13 +428,47 @@ TEST(PrintOutSheet, ExactClosureOnTheGround)
     std::filesystem::remove_all(dir);
 }
 
+// The summary lines tell what the computation did, whatever the settings are by the time the
+// table is filled: a run with a constant factor shows that factor, a run on the ground 1.
+TEST(PrintOutSheet, ScaleFactorLineIsTheOneTheComputationUsed)
+{
+    TUTMProjectionPacked constant;
+    constant.SetApplyUTM(true);
+    constant.SetConstantScaleFactor(0.9996);
+    TUTMProjectionPacked other;
+    other.SetApplyUTM(true);
+    other.SetConstantScaleFactor(0.5);
+    const struct {
+        const char* name;
+        TUTMProjectionPacked computed, shownWith;
+        const char* factor;
+    } cases[] = {
+        {"constant factor, settings changed since", constant, other, "Combined Scale Factor = 0.99960000"},
+        {"constant factor, UTM switched off since", constant, TUTMProjectionPacked{},
+         "Combined Scale Factor = 0.99960000"},
+        {"ground, UTM switched on since", TUTMProjectionPacked{}, other, "Combined Scale Factor = 1.00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::UtmOptions o;
+        o.apply = c.computed.ApplyUTM();
+        o.scale = c.computed.ConstantScaleFactor();
+        const auto run = test::Compute(test::kWorkedExample, o);
+        ASSERT_TRUE(run->calc.FCanCompute);
+        TPrintOutSpreadSheet g(nullptr);
+        Fill(g, c.shownWith, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcValues);
+        EXPECT_EQ(g.Worksheet().ReadAsText(0, 6), "Mean Latitude = N/A");
+        EXPECT_EQ(g.Worksheet().ReadAsText(7, 6), c.factor);
+    }
+}
+
 TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
 {
     const auto w = test::Compute(test::kWorkedExample);
     ASSERT_TRUE(w->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
     g.resize(1180, 560);
-    Fill(g, w->calc.FUTMProj, test::FilledProjectInfo(), w->calc.FSummary, &w->calc.FCalcStrs, &w->calc.FCalcValues);
+    Fill(g, w->calc.FUTMProj, test::FilledProjectInfo(), w->calc.FSummary, &w->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     // Row of station C (the third station) and of the line B-C.
     EXPECT_EQ(sh.ReadAsText(0, 16), "3");

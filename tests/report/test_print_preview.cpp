@@ -64,7 +64,7 @@ struct PreviewFixture : ::testing::Test {
         form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
         form->FSummary = run->calc.FSummary;
         form->FUTMProj = run->calc.FUTMProj;
-        form->SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+        form->SetRows(&run->calc.FCalcValues);
         form->FTravFile = QStringLiteral("/data/projects/canal.trv");
         form->Preview();
         form->show();
@@ -250,19 +250,6 @@ TEST_F(PreviewFixture, PrintsAPageRangeOnOneJobAndRefusesRangesOutside)
     EXPECT_TRUE(PdfText(pdf, 3, 3).isEmpty()) << "exactly two pages";
 }
 
-TEST_F(PreviewFixture, LayoutErrorsAreShownAndThePagesKept)
-{
-    const std::vector<std::string> rows = {"A\t90.0\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "B\tninety\t"};
-    printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
-    form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
-    form->SetPrinter(printer.get());
-    form->SetRows(&rows);
-    form->Preview();
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("ninety")));
-    EXPECT_EQ(form->PageCount(), 1);
-}
-
 TEST_F(PreviewFixture, WindowIsItsDesignedHeightWithTheStatusBarAndShorterWithout)
 {
     printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
@@ -271,7 +258,7 @@ TEST_F(PreviewFixture, WindowIsItsDesignedHeightWithTheStatusBarAndShorterWithou
     Open(LongTraverseLines(999));
     EXPECT_EQ(form->size(), QSize(954, 689)) << "several pages: the designed size";
     run = Compute(FixtureLines("worked_example.txt"), {}, false);
-    form->SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+    form->SetRows(&run->calc.FCalcValues);
     form->Preview();
     EXPECT_EQ(form->size(), QSize(954, 689 - 25));
 }
@@ -503,7 +490,7 @@ TEST_F(PreviewFixture, CancelledPageSetupChangesNothingNowNorAfterARestart)
     printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
     form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
     form->SetPrinter(printer.get());
-    form->SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+    form->SetRows(&run->calc.FCalcValues);
     form->Preview();
     form->show();
     const PdfPages pdf = PrintThroughTheDialog(*this, "cancelled_restart");
@@ -609,7 +596,7 @@ TEST(PrinterSetup, ChoosesThePrinterThePreviewPrintsTo)
     // The preview lays out for and prints on that printer.
     const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
     TPrintPreviewForm form(nullptr, dir.path());
-    form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+    form.SetRows(&run->calc.FCalcValues);
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());
     EXPECT_TRUE(QFile::exists(file));
@@ -703,7 +690,7 @@ TEST(PrinterSetup, OnlyPrintingAsksBeforeOverwritingAFile)
     const auto run = Compute(FixtureLines("worked_example.txt"), {}, false);
     TPrintPreviewForm form(nullptr, dir.path());
     form.SetPrinter(&printer);
-    form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+    form.SetRows(&run->calc.FCalcValues);
     form.Preview();
     struct TPress {
         QMessageBox::StandardButton answer;

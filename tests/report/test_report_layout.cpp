@@ -1,6 +1,7 @@
 // The report layout: page frame positions, the worked example's content, a 999-station
 // traverse over many pages, summary number formats, and layouts that must fail gracefully.
 
+#include "report/HandRows.h"
 #include "report/ReportFixtures.h"
 #include "report/ReportLayout.h"
 #include "report/ReportText.h"
@@ -277,8 +278,8 @@ TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
     in.FSummary.MeanLatitude = 13.5;
     in.FSummary.MeanElevation = 12.345;
     in.FFormat.DecimalSeparator = ",";
-    const std::vector<std::string> rows = {"P1\t\t\t\t\t\t\t\t\t\t\t1234567,891\t500000,5\t"};
-    in.FRowStrs = &rows;
+    const auto rows = HandRows({"P1\t\t\t\t\t\t\t\t\t\t\t1234567.891\t500000.5\t"});
+    in.FRows = &rows;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
     ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
@@ -288,24 +289,27 @@ TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
         EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.join(u'|').toStdString();
 }
 
-TEST(ReportContent, BadRowsStopWithAnErrorAndKeepThePages)
+// The table shows such a value as the row writes it; the report must not stop on it.
+TEST(ReportContent, AValueThatIsNoNumberIsPrintedAsTheRowWritesIt)
 {
-    const std::vector<std::string> rows = {"A\t90.0\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "B\tninety\t"};
+    const auto rows = HandRows({"A\t90.0\t\t\t\t\t\t\t\t\t\t1000\t1000\t", "\t\t\t\tninety\t"});
     TReportInputs in;
-    in.FRowStrs = &rows;
+    in.FRows = &rows;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
-    EXPECT_NE(r.Error.indexOf(QStringLiteral("ninety")), -1) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
     ASSERT_EQ(r.pages.size(), 1u);
-    EXPECT_TRUE(PageTexts(*r.pages[0]).contains(QStringLiteral("A")));
+    const QStringList t = PageTexts(*r.pages[0]);
+    EXPECT_TRUE(t.contains(QStringLiteral("A")));
+    EXPECT_TRUE(t.contains(QStringLiteral("NaN"))) << t.join(u'|').toStdString();
 }
 
 TEST(ReportContent, EmptyResultDrawsHeadingsAndNoBody)
 {
     for (bool nullRows : {true, false}) {
-        const std::vector<std::string> none;
+        const std::vector<TResultValues> none;
         TReportInputs in; // all-zero summary: nothing may divide by it
-        in.FRowStrs = nullRows ? nullptr : &none;
+        in.FRows = nullRows ? nullptr : &none;
         TDrawOptions opts;
         const TReportLayoutResult r = LayoutReport(opts, kA4At600, in);
         EXPECT_TRUE(r.Error.isEmpty());
@@ -318,8 +322,8 @@ TEST(ReportContent, EmptyResultDrawsHeadingsAndNoBody)
 
 TEST(ReportText, Numbers)
 {
-    EXPECT_EQ(FormatCoordinateText(1234567.891), "1,234,567.891");
-    EXPECT_EQ(FormatCoordinateText(-0.0001), "0.000");
+    EXPECT_EQ(FormatReportNumber(1234567.891, 0, 3, true, kCoordinateTextFormat), "1,234,567.891");
+    EXPECT_EQ(FormatReportNumber(-0.0001, 0, 3, true, kCoordinateTextFormat), "0.000");
     EXPECT_EQ(FormatReportNumber(12345.6, 7, 0, true, {}), " 12,346");
     EXPECT_EQ(FormatReportNumber(-1234.5, 0, 1, true, {","}), "-1.234,5");
 }

@@ -51,7 +51,7 @@ template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult
 }
 
 /// What `read` finds in the computation table filled with `s` and `rows`.
-template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vector<std::string>* rows, Read read)
+template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vector<TResultValues>* rows, Read read)
 {
     TPrintOutSpreadSheet g(nullptr);
     g.ClearContents();
@@ -66,7 +66,7 @@ template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vecto
 }
 
 /// What `read` finds in the sheet the Excel export writes for `s` and `rows`.
-template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vector<std::string>& rows, Read read)
+template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vector<TResultValues>& rows, Read read)
 {
     using namespace automation;
     const auto root = std::filesystem::temp_directory_path() / ("vm-labels-" + std::to_string(::getpid()));
@@ -135,12 +135,12 @@ std::vector<std::string> PrintedClosure(const TSummaryResult& s)
     return PrintedTexts(s, IsClosureText);
 }
 
-std::vector<std::string> WorksheetClosure(const TSummaryResult& s, const std::vector<std::string>* rows)
+std::vector<std::string> WorksheetClosure(const TSummaryResult& s, const std::vector<TResultValues>* rows)
 {
     return OnWorksheet(s, rows, ClosureTexts);
 }
 
-std::vector<std::string> ExcelClosure(const TSummaryResult& s, const std::vector<std::string>& rows)
+std::vector<std::string> ExcelClosure(const TSummaryResult& s, const std::vector<TResultValues>& rows)
 {
     return OnExcelSheet(s, rows, ClosureTexts);
 }
@@ -175,7 +175,7 @@ TEST(UncheckedClosure, EveryOutputSaysNotComputed)
         const auto run = test::Compute(c.lines, {}, false);
         ASSERT_TRUE(run->calc.FCanCompute);
         const TSummaryResult& s = run->calc.FSummary;
-        const std::vector<std::string>& rows = run->calc.FCalcStrs;
+        const std::vector<TResultValues>& rows = run->calc.FCalcValues;
         if (c.checked) {
             for (const L& texts : {PrintedClosure(s), WorksheetClosure(s, &rows), ExcelClosure(s, rows)}) {
                 ASSERT_EQ(texts.size(), 4u);
@@ -262,7 +262,7 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         form.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
         form.FSummary = s;
         form.FUTMProj = run->calc.FUTMProj;
-        form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+        form.SetRows(&run->calc.FCalcValues);
         form.FTravFile = QStringLiteral("worked.trv");
         form.Preview();
         ASSERT_TRUE(form.DoPrint().Ok());
@@ -308,7 +308,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     form.SetPrinter(&printer);
     form.FSummary = run->calc.FSummary;
     form.FUTMProj = run->calc.FUTMProj;
-    form.SetRows(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+    form.SetRows(&run->calc.FCalcValues);
     form.FTravFile = QStringLiteral("side_shot.trv");
     form.Preview();
     ASSERT_TRUE(form.DoPrint().Ok());
@@ -322,7 +322,7 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     g.SetUTMProjection(run->calc.FUTMProj);
     g.SetInfoHeader({});
     g.SetSummaryResult(run->calc.FSummary);
-    g.SetRowStrings(&run->calc.FCalcStrs, &run->calc.FCalcValues);
+    g.SetRowStrings(&run->calc.FCalcValues);
     g.FillAndFormatHeaders();
     g.EndUpdate();
     g.grab().save(QStringLiteral("/tmp/vm_table_side_shot.png")); // to look at

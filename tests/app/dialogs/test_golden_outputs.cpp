@@ -1,40 +1,65 @@
-// One reference set of what the outputs show, compared with every output: the computation
-// table, the printed report (PDF read back by pdftotext), the Excel export (the handed-over
-// .xlsx read back by openpyxl) and the summary dialog. The reference, tests/golden/
-// displayed_values.tsv, holds every shown field of every result row and every summary value of
-// the worked example, a side-shot traverse and the UTM sample. It guards against an output that
-// shows a value other than the one the others show (the observed angle in the adjusted-angle
-// column, a summary word changed in one output only): the outputs' own tests check their layout.
-// Numbers compare within half a unit of the last decimal the output shows, angles within 0.05".
+// One reference of what the outputs show, compared with every output of four runs (the worked
+// example, a side-shot traverse, the UTM sample and the worked example on the UTM grid with a
+// constant scale factor): the computation table, its seven
+// spreadsheet files (each read back by an independent reader), the printed report (PDF read by
+// pdftotext), the Excel export (the handed-over .xlsx read by openpyxl), the summary dialog, the
+// computation log, vm-compute and the plot's DXF (read by ezdxf and by our reader: every
+// station's point, symbol and label at its adjusted coordinates).
+//
+// The reference, tests/golden/displayed_values.tsv, is written by tests/golden/make_reference.py,
+// a separate calculation from the grid lines; it holds every value beyond the digits any output
+// shows. Each output is checked to its own last digit: a number within half a unit of it, an
+// angle's degree-minute-second text within 0.05" plus the 0.018" of the row's five decimals it
+// is made from. A missing reader skips only the outputs that need it (and fails when CI=true).
+// The table is filled while the window's settings say otherwise (UTM switched the other way, a
+// factor of 0.5): it must show what the computation did.
 
 #include "app/dialogs/SummaryDialog.h"
 #include "automation/ExcelStandIn.h"
-#include "model/Datums.h"
+#include "dxf/DXF_read.h"
+#include "model/GridLayout.h"
 #include "model/InputAnalysis.h"
+#include "plot/BaseDrawing.h"
+#include "plot/PlotDrawing.h"
+#include "plot/PlotTraverse.h"
 #include "project/ProjectFile.h"
 #include "report/ExcelAutomation.h"
-#include "report/OutputCells.h"
 #include "report/PrintOutSpreadSheet.h"
 #include "report/PrintPreviewForm.h"
-#include "sheet/SheetChecker.h" // SplitTabs, InCI
+#include "sheet/SheetChecker.h" // SplitTabs, RunSheetDump, InCI
+#include "ui/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
 namespace vm {
 namespace {
+
+constexpr double kCalcTolM = 1e-6;          // metres: the reference and the program may differ this much
+constexpr double kCalcTolDeg = 1e-9;        // degrees, likewise
+constexpr double kRowAngleRoundSec = 0.018; // seconds of arc: a row's angle has five decimals of a degree
+constexpr double kRowNumberRound = 0.5e-8;  // a row's lengths have eight decimals
+constexpr double kDxfTolM = 0.0005 + 1e-6;  // the DXF writes coordinates with three decimals
 
 const char* const kFieldNames[kResultRowFieldCount] = {
     "Station",   "ObservedAngle",      "CorrectionSeconds",   "AdjustedAngle",
@@ -45,44 +70,109 @@ const char* const kFieldNames[kResultRowFieldCount] = {
 /// key -> shown value: "row 3/AdjustedAngle", "summary/Closing Ratio".
 using TShown = std::map<std::string, std::string>;
 
+std::string Source(const std::string& path)
+{
+    return std::string(VM_SOURCE_DIR) + "/" + path;
+}
+
+std::vector<std::string> TextLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::map<std::string, TShown> ReadReference()
+{
+    std::map<std::string, TShown> ref;
+    for (const std::string& l : TextLines(Source("tests/golden/displayed_values.tsv"))) {
+        if (l.empty() || l[0] == '#')
+            continue;
+        const auto p = testing::SplitTabs(l);
+        if (p.size() == 3)
+            ref[p[0]][p[1]] = p[2];
+    }
+    return ref;
+}
+
 struct TRun {
     std::string name;
-    TInputList input;
+    std::string input;       ///< the project file or grid lines the run was computed from
+    QStringList toolOptions; ///< vm-compute's options for the run's settings
+    TInputList input_list;
     TComputation calc;
+    std::vector<std::string> log;
 };
 
-std::unique_ptr<TRun> Compute(const std::string& name, const std::vector<std::string>& lines,
+/// The grid lines as typed: blocked cells empty, no TABs after the last cell, no empty rows after
+/// the last station (a project holds the whole grid).
+std::vector<std::string> Trimmed(std::vector<std::string> lines)
+{
+    for (std::string& l : lines) {
+        for (std::size_t at; (at = l.find(kBlockedCellMarker)) != std::string::npos;)
+            l.erase(at, kBlockedCellMarker.size());
+        while (!l.empty() && l.back() == '\t')
+            l.pop_back();
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::unique_ptr<TRun> Compute(const std::string& name, const std::string& input, const std::vector<std::string>& lines,
                               const TUTMProjectionPacked& utm, const TDatumInfo& datum)
 {
     auto r = std::make_unique<TRun>();
     r->name = name;
+    r->input = input;
     TInputAnalysis analysis;
-    EXPECT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input));
-    r->calc.FszFileName = name + ".trv";
-    ComputeTraverse(r->calc, r->input, analysis.FTraverseType, utm, datum);
+    EXPECT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input_list));
+    r->calc.FszFileName = input;
+    r->calc.FOnProgress = [log = &r->log](TComputation&, std::string& msg) { log->push_back(msg); };
+    ComputeTraverse(r->calc, r->input_list, analysis.FTraverseType, utm, datum);
     EXPECT_TRUE(r->calc.FCanCompute) << name;
     return r;
 }
 
-std::vector<std::unique_ptr<TRun>> Runs()
+/// The four runs, from the inputs the reference was made from: the samples must hold the same
+/// grid lines and settings as the text the reference script reads.
+std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& reference)
 {
-    TDatumInfo datum;
-    datum.SetcDatumIndex(1);
-    datum.SetdUserSemi(kDatumTable[1].SemiMajor);
-    datum.SetdUserFlat(kDatumTable[1].InvFlat);
     std::vector<std::unique_ptr<TRun>> runs;
-    const TProjectReadResult w = ReadProjectFile(std::string(VM_SOURCE_DIR) + "/resources/samples/worked_example.trv");
+    const std::string worked = Source("resources/samples/worked_example.trv");
+    const TProjectReadResult w = ReadProjectFile(worked);
     EXPECT_TRUE(w.status.Ok());
-    runs.push_back(Compute("worked", w.lines, w.records.Utm, w.records.Datum));
-    runs.push_back(Compute("side-shot",
-                           {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t50",
-                            "D\t270", "\t\t\t25.5", "E"},
-                           {}, datum));
-    const TProjectReadResult u = ReadProjectFile(std::string(VM_SOURCE_DIR) + "/resources/samples/utm_traverse.trv");
+    EXPECT_EQ(Trimmed(w.lines), Trimmed(TextLines(Source("tests/model/fixtures/worked_example.txt"))));
+    EXPECT_FALSE(w.records.Utm.ApplyUTM());
+    runs.push_back(Compute("worked", worked, w.lines, w.records.Utm, w.records.Datum));
+
+    const std::string sideShot = Source("tests/golden/side_shot.txt");
+    runs.push_back(Compute("side-shot", sideShot, TextLines(sideShot), {}, {}));
+
+    const std::string utm = Source("resources/samples/utm_traverse.trv");
+    const TProjectReadResult u = ReadProjectFile(utm);
     EXPECT_TRUE(u.status.Ok());
-    runs.push_back(Compute("utm", u.lines, u.records.Utm, u.records.Datum));
+    EXPECT_EQ(Trimmed(u.lines), Trimmed(TextLines(Source("tests/model/fixtures/utm_sample.txt"))));
+    const TShown& settings = reference.at("utm");
+    EXPECT_TRUE(u.records.Utm.ApplyUTM() && u.records.Utm.UseMeanElev());
+    EXPECT_EQ(u.records.Utm.MeanElevation(), std::stod(settings.at("settings/MeanElevation")));
+    EXPECT_EQ(u.records.Datum.dUserSemi(), std::stod(settings.at("settings/SemiMajor")));
+    EXPECT_EQ(u.records.Datum.dUserFlat(), std::stod(settings.at("settings/InvFlat")));
+    runs.push_back(Compute("utm", utm, u.lines, u.records.Utm, u.records.Datum));
+
+    const std::string scale = reference.at("scale").at("settings/ConstantScaleFactor");
+    TUTMProjectionPacked constant;
+    constant.SetApplyUTM(true);
+    constant.SetConstantScaleFactor(std::stod(scale));
+    const std::string workedLines = Source("tests/model/fixtures/worked_example.txt");
+    runs.push_back(Compute("scale", workedLines, TextLines(workedLines), constant, w.records.Datum));
+    runs.back()->toolOptions = {"--utm", "--scale", QString::fromStdString(scale)};
     return runs;
 }
+
+// --- comparing what is shown with the reference ---------------------------------------------------
 
 std::string Simplified(const std::string& s)
 {
@@ -104,9 +194,10 @@ std::string Simplified(const std::string& s)
 /// error and correction angle lines are numbered by their order.
 std::optional<std::pair<std::string, std::string>> SummaryItem(const std::string& text, int& errors, int& corrections)
 {
-    static const char* const kKeys[] = {
-        "Error angle",       "Correction angle",  "Mean Latitude",    "Mean Elevation", "Sum observed distance",
-        "Sum Grid distance", "Error in Northing", "Error in Easting", "Linear Closure", "Closing Ratio"};
+    static const char* const kKeys[] = {"Error angle",       "Correction angle",      "Mean Latitude",
+                                        "Mean Elevation",    "Sum observed distance", "Sum Grid distance",
+                                        "Error in Northing", "Error in Easting",      "Linear Closure",
+                                        "Closing Ratio",     "Combined Scale Factor"};
     const std::string t = Simplified(text);
     for (const char* k : kKeys) {
         if (t.size() < std::strlen(k) || strncasecmp(t.c_str(), k, std::strlen(k)) != 0)
@@ -129,16 +220,14 @@ std::optional<std::pair<std::string, std::string>> SummaryItem(const std::string
 std::string Plain(std::string v)
 {
     v = Simplified(v);
-    for (const char* unit : {" m.", " second.", " second"})
+    for (const char* unit : {" m.", " second.", " second", " sec."})
         if (v.ends_with(unit))
             v.erase(v.size() - std::strlen(unit));
     if (v.starts_with("1 : "))
         v.erase(0, 4);
     if (v == "N/A")
         v = "-";
-    if (v.find_first_not_of("-0123456789.,") == std::string::npos && v.find('.') != std::string::npos)
-        std::erase(v, ',');
-    else if (v.find_first_not_of("0123456789,") == std::string::npos)
+    if (v.find_first_not_of("-0123456789.,") == std::string::npos)
         std::erase(v, ',');
     return v;
 }
@@ -150,7 +239,7 @@ std::optional<double> ArcSeconds(const std::string& s)
     std::string t = s;
     if (const auto deg = t.find("\xC2\xB0"); deg != std::string::npos)
         t.replace(deg, 2, " ");
-    else if (const auto dash = t.find('-', 1); dash != std::string::npos)
+    else if (const auto dash = t.find('-', 1); dash != std::string::npos && t.find('\'') != std::string::npos)
         t[dash] = ' ';
     else
         return std::nullopt;
@@ -160,39 +249,98 @@ std::optional<double> ArcSeconds(const std::string& s)
     return sign * (std::fabs(d) * 3600 + m * 60 + sec);
 }
 
-/// Whether `shown` shows `reference`: angles within 0.05", numbers within half a unit of the
-/// last decimal `shown` has, anything else the same text.
-bool Shows(const std::string& shown, const std::string& reference)
+std::optional<double> Number(const std::string& s)
 {
-    const auto a = ArcSeconds(reference), b = ArcSeconds(shown);
-    if (a || b)
-        return a && b && std::fabs(*a - *b) <= 0.05 + 1e-6;
-    char* endR = nullptr;
-    char* endS = nullptr;
-    const double r = std::strtod(reference.c_str(), &endR), v = std::strtod(shown.c_str(), &endS);
-    if (!reference.empty() && !shown.empty() && *endR == 0 && *endS == 0) {
-        const std::size_t dot = shown.find('.');
-        const int decimals = dot == std::string::npos ? 0 : static_cast<int>(shown.size() - dot - 1);
-        return std::fabs(r - v) <= 0.5 * std::pow(10.0, -decimals) + 1e-9;
-    }
-    return shown == reference;
+    if (s.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    return *end == 0 ? std::optional(v) : std::nullopt;
 }
 
-std::map<std::string, TShown> ReadReference()
+int DecimalsOf(const std::string& s)
 {
-    std::map<std::string, TShown> ref;
-    std::ifstream in(std::string(VM_SOURCE_DIR) + "/tests/golden/displayed_values.tsv");
-    for (std::string l; std::getline(in, l);) {
-        if (l.empty() || l[0] == '#')
+    const std::size_t dot = s.find('.');
+    return dot == std::string::npos ? 0 : static_cast<int>(s.size() - dot - 1);
+}
+
+bool IsAngleKey(const std::string& key)
+{
+    return key.ends_with("/ObservedAngle") || key.ends_with("/AdjustedAngle") || key.ends_with("/Azimuth") ||
+           key == "summary/Mean Latitude";
+}
+
+/// Whether `shown` shows `reference` to the shown digits.
+bool Shows(const std::string& key, const std::string& shown, const std::string& reference)
+{
+    const auto ref = Number(reference);
+    if (!ref)
+        return shown == reference;
+    if (IsAngleKey(key)) {
+        double diffSec = 0, tolSec = 0;
+        if (const auto dms = ArcSeconds(shown)) {
+            diffSec = *dms - *ref * 3600;
+            tolSec = 0.05 + kRowAngleRoundSec + kCalcTolDeg * 3600;
+        } else if (const auto deg = Number(shown)) {
+            diffSec = (*deg - *ref) * 3600;
+            tolSec = (0.5 * std::pow(10.0, -DecimalsOf(shown)) + kCalcTolDeg) * 3600;
+        } else {
+            return false;
+        }
+        diffSec = std::remainder(diffSec, 360.0 * 3600); // 0° and 360° are one azimuth
+        return std::fabs(diffSec) <= tolSec;
+    }
+    const auto v = Number(shown);
+    return v && std::fabs(*v - *ref) <= 0.5 * std::pow(10.0, -DecimalsOf(shown)) + kRowNumberRound + kCalcTolM;
+}
+
+/// Every value the reference holds that `wanted` asks of an output and `shown` does not show, and
+/// every value `shown` has beyond them.
+std::vector<std::string> Differences(const std::string& output, const TShown& reference, const TShown& shown,
+                                     const std::function<bool(const std::string&)>& wanted)
+{
+    std::vector<std::string> d;
+    for (const auto& [key, value] : reference) {
+        if (!wanted(key))
             continue;
-        const auto p = testing::SplitTabs(l);
-        if (p.size() == 3)
-            ref[p[0]][p[1]] = p[2];
+        const auto s = shown.find(key);
+        if (s == shown.end())
+            d.push_back(output + " " + key + ": missing, reference " + value);
+        else if (!Shows(key, s->second, value))
+            d.push_back(output + " " + key + ": shows " + s->second + ", reference " + value);
     }
-    return ref;
+    for (const auto& [key, value] : shown)
+        if (!reference.contains(key) || !wanted(key))
+            d.push_back(output + " " + key + ": shows " + value + ", not in the reference");
+    return d;
 }
 
-// --- what each output shows ---------------------------------------------------------------------
+bool IsRowKey(const std::string& key)
+{
+    return key.starts_with("row ") && !key.ends_with("/Symbol");
+}
+
+/// What an output of the result rows and the summary shows: every row field, and the summary
+/// lines but the table's scale factor (only the table shows it) or, for the table, its words.
+std::function<bool(const std::string&)> RowsAndSummary(const TShown& ref, bool table)
+{
+    return [&ref, table](const std::string& key) {
+        if (IsRowKey(key))
+            return true;
+        if (!key.starts_with("summary/"))
+            return false;
+        if (key == "summary/Combined Scale Factor")
+            return table;
+        // Off the mean elevation the table shows the scale factor in its place.
+        return !(table && key == "summary/Mean Elevation" && ref.at(key) == "-");
+    };
+}
+
+std::function<bool(const std::string&)> SummaryOnly(const TShown& ref)
+{
+    const auto all = RowsAndSummary(ref, false);
+    return [all](const std::string& key) { return key.starts_with("summary/") && all(key); };
+}
 
 TShown FromSummaryTexts(const std::vector<std::string>& texts)
 {
@@ -204,17 +352,35 @@ TShown FromSummaryTexts(const std::vector<std::string>& texts)
     return shown;
 }
 
-TShown TableShows(const TRun& run)
+std::string RowKey(std::size_t row, std::size_t field)
 {
-    TPrintOutSpreadSheet g(nullptr);
-    g.ClearContents();
-    g.BeginUpdate();
-    g.SetUTMProjection(run.calc.FUTMProj);
-    g.SetInfoHeader(run.calc.FInfoHeader);
-    g.SetSummaryResult(run.calc.FSummary);
-    g.SetRowStrings(&run.calc.FCalcStrs, &run.calc.FCalcValues);
-    g.FillAndFormatHeaders();
-    g.EndUpdate();
+    return "row " + std::to_string(row + 1) + "/" + kFieldNames[field];
+}
+
+// --- the computation table and its files ---------------------------------------------------------
+
+/// The table as the main window fills it after Compute, while the window's settings have been
+/// changed since: UTM switched the other way, a constant factor of 0.5.
+std::unique_ptr<TPrintOutSpreadSheet> FilledTable(const TRun& run)
+{
+    TUTMProjectionPacked changed = run.calc.FUTMProj;
+    changed.SetApplyUTM(!changed.ApplyUTM());
+    changed.SetUseMeanElev(!changed.UseMeanElev());
+    changed.SetConstantScaleFactor(0.5);
+    auto g = std::make_unique<TPrintOutSpreadSheet>(nullptr);
+    g->ClearContents();
+    g->BeginUpdate();
+    g->SetUTMProjection(changed);
+    g->SetInfoHeader(run.calc.FInfoHeader);
+    g->SetSummaryResult(run.calc.FSummary);
+    g->SetRowStrings(&run.calc.FCalcValues);
+    g->FillAndFormatHeaders();
+    g->EndUpdate();
+    return g;
+}
+
+TShown TableShows(const TPrintOutSpreadSheet& g)
+{
     const TsWorksheet& sheet = g.Worksheet();
     const TPrintOutRows rows = g.Rows();
     std::vector<std::string> summary;
@@ -226,10 +392,113 @@ TShown TableShows(const TRun& run)
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
             const std::string t = sheet.ReadAsDisplayText(static_cast<int>(f) + 1, rows.FirstResult() + i);
             if (!t.empty())
-                shown["row " + std::to_string(i + 1) + "/" + kFieldNames[f]] = Plain(t);
+                shown[RowKey(static_cast<std::size_t>(i), f)] = Plain(t);
         }
     return shown;
 }
+
+struct TFileCase {
+    const char* name; ///< also the file's name
+    TsSpreadsheetFormat format;
+    const char* checker; ///< sheet_dump.py kind; none: read here
+};
+
+const TFileCase kFiles[] = {
+    {"table.xlsx", TsSpreadsheetFormat::sfOOXML, "xlsx"},
+    {"table_excel8.xls", TsSpreadsheetFormat::sfExcel8, "xls"},
+    {"table_excel5.xls", TsSpreadsheetFormat::sfExcel5, "xls"},
+    {"table_excel2.xls", TsSpreadsheetFormat::sfExcel2, "xls"},
+    {"table.ods", TsSpreadsheetFormat::sfOpenDocument, "ods"},
+    {"table.csv", TsSpreadsheetFormat::sfCSV, "csv"},
+    {"table.wikitable_wikimedia", TsSpreadsheetFormat::sfWikiTable_WikiMedia, nullptr},
+};
+
+/// The cells of a MediaWiki table as "V <cell> t <text>" lines, cells placed by their spans
+/// (pandoc's reader drops the cells beyond the columns of the first row).
+std::vector<std::string> WikiCells(const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::set<std::pair<int, int>> taken; // (row, column) covered by a span from above
+    int row = -1, col = 0;
+    const auto span = [](const std::string& attrs, const char* name) {
+        const std::size_t at = attrs.find(name);
+        return at == std::string::npos ? 1 : std::atoi(attrs.c_str() + at + std::strlen(name) + 2);
+    };
+    for (const std::string& l : TextLines(file.string())) {
+        if (l.starts_with("|-")) {
+            ++row;
+            col = 0;
+            continue;
+        }
+        if (!l.starts_with('|') || l.starts_with("|}"))
+            continue;
+        std::string attrs, text = l.substr(1);
+        if (const std::size_t bar = text.find(" | "); bar != std::string::npos) {
+            attrs = text.substr(0, bar);
+            text = text.substr(bar + 3);
+        }
+        while (taken.contains({row, col}))
+            ++col;
+        const int rows = span(attrs, "rowspan"), cols = span(attrs, "colspan");
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                taken.insert({row + r, col + c});
+        if (const std::string t = Simplified(text); !t.empty())
+            lines.push_back("V\t" + testing::Cell(col, row) + "\tt\t" + t);
+        col += cols;
+    }
+    return lines;
+}
+
+/// The table saved as `fc` and read back by the independent reader: each cell's value, a number
+/// with as many decimals as its number format shows (all its digits where the file keeps none).
+/// nullopt when the reader is missing.
+std::optional<TShown> FileShows(const TPrintOutSpreadSheet& g, const TFileCase& fc, const QString& dir,
+                                std::vector<std::string>& errors)
+{
+    const std::filesystem::path path = (dir + "/" + QString::fromLatin1(fc.name)).toStdString();
+    if (const TsSaveResult r = g.SaveToSpreadsheetFile(path, fc.format); !r.Ok()) {
+        errors.push_back(std::string(fc.name) + ": not saved");
+        return TShown{};
+    }
+    const testing::TDump dump = fc.checker ? testing::RunSheetDump(fc.checker, path) : testing::TDump{WikiCells(path)};
+    if (dump.Missing)
+        return std::nullopt;
+    if (!dump.Error.empty()) {
+        errors.push_back(std::string(fc.name) + ": " + dump.Error);
+        return TShown{};
+    }
+    std::map<std::string, std::pair<std::string, std::string>> values; // cell -> (kind, value)
+    std::map<std::string, std::string> formats;
+    for (const std::string& l : dump.Lines) {
+        const auto p = testing::SplitTabs(l);
+        if (p.size() == 4 && p[0] == "V")
+            values[p[1]] = {p[2], p[3]};
+        else if (p.size() == 3 && p[0] == "NUMFMT")
+            formats[p[1]] = p[2];
+    }
+    const TPrintOutRows rows = g.Rows();
+    std::vector<std::string> summary;
+    for (int row = rows.FirstSection(); row < rows.Heading1(); ++row)
+        for (const int col : {0, 7})
+            if (const auto v = values.find(testing::Cell(col, row)); v != values.end())
+                summary.push_back(v->second.second);
+    TShown shown = FromSummaryTexts(summary);
+    for (int i = 0; i < rows.N; ++i)
+        for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
+            const std::string cell = testing::Cell(static_cast<int>(f) + 1, rows.FirstResult() + i);
+            const auto v = values.find(cell);
+            if (v == values.end() || v->second.second.empty())
+                continue;
+            std::string text = v->second.second;
+            if (const auto nf = formats.find(cell); v->second.first == "n" && nf != formats.end())
+                text = FormatFixed(std::strtod(text.c_str(), nullptr), DecimalsOf(nf->second));
+            shown[RowKey(static_cast<std::size_t>(i), f)] = Plain(text);
+        }
+    return shown;
+}
+
+// --- the printed report, the Excel export, the dialog ---------------------------------------------
 
 /// `pdftotext -raw` of `pdf`, line by line; nullopt when poppler is not installed.
 std::optional<std::vector<std::string>> PdfLines(const QString& pdf)
@@ -247,7 +516,7 @@ std::optional<std::vector<std::string>> PdfLines(const QString& pdf)
 
 /// The report printed to PDF and read back: the summary lines hold two texts each, split where
 /// the right-hand label starts; each result row is one line, its texts in field order.
-std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, std::string>& reference)
+std::optional<TShown> ReportShows(const TRun& run, const TShown& reference)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("golden.pdf"));
@@ -261,7 +530,7 @@ std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, s
     form.FInfoHeader = run.calc.FInfoHeader;
     form.FSummary = run.calc.FSummary;
     form.FUTMProj = run.calc.FUTMProj;
-    form.SetRows(&run.calc.FCalcStrs, &run.calc.FCalcValues);
+    form.SetRows(&run.calc.FCalcValues);
     form.FTravFile = QString::fromStdString(run.name + ".trv");
     form.Preview();
     EXPECT_TRUE(form.DoPrint().Ok());
@@ -284,7 +553,7 @@ std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, s
     for (; i < lines->size() && (*lines)[i] != "Northing Easting"; ++i) {
     }
     ++i;
-    const std::size_t n = run.calc.FCalcStrs.size();
+    const std::size_t n = run.calc.FCalcValues.size();
     for (std::size_t r = 0; r < n && i < lines->size(); ++r, ++i) {
         std::istringstream words((*lines)[i]);
         std::vector<std::string> texts;
@@ -295,7 +564,7 @@ std::optional<TShown> ReportShows(const TRun& run, const std::map<std::string, s
         // The texts go to the fields the reference shows, in field order.
         std::size_t k = 0;
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
-            const std::string key = "row " + std::to_string(r + 1) + "/" + kFieldNames[f];
+            const std::string key = RowKey(r, f);
             if (!reference.contains(key))
                 continue;
             shown[key] = k < texts.size() ? Plain(texts[k]) : std::string("(missing)");
@@ -329,64 +598,45 @@ std::optional<TShown> ExcelShows(const TRun& run)
     ex.FInfoHeader = run.calc.FInfoHeader;
     ex.FUTMProj = run.calc.FUTMProj;
     ex.FSummary = run.calc.FSummary;
-    ex.SetRows(&run.calc.FCalcStrs, &run.calc.FCalcValues);
+    ex.SetRows(&run.calc.FCalcValues);
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
     EXPECT_EQ(opened->size(), 1u);
     if (opened->empty())
         return TShown{};
-    // Every cell with its value (numbers at full precision) and its number format.
-    QProcess py;
-    py.start(
-        QStringLiteral(VM_PYTHON),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, openpyxl\n"
-                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                        "for row in ws.iter_rows():\n"
-                        "    for c in row:\n"
-                        "        if c.value is None: continue\n"
-                        "        n = isinstance(c.value, (int, float))\n"
-                        "        v = ('n' + repr(float(c.value))) if n else str(c.value)\n"
-                        "        print('%s\\t%s\\t%s' % (c.coordinate, v.replace('\\n', ' '), c.number_format))\n"),
-         QString::fromStdString(opened->front().string())});
-    const bool ran = py.waitForFinished(60000) && py.exitStatus() == QProcess::NormalExit;
+    const testing::TDump dump = testing::RunSheetDump("xlsx", opened->front());
     std::filesystem::remove_all(root);
-    if (!ran || py.exitCode() != 0) {
-        EXPECT_NE(py.readAllStandardError().indexOf("No module named"), -1) << "openpyxl failed";
+    if (dump.Missing)
         return std::nullopt;
-    }
-    std::map<std::string, std::string> values, formats; // by cell reference
-    std::vector<std::string> summary;
-    std::istringstream lines(py.readAllStandardOutput().toStdString());
-    for (std::string l; std::getline(lines, l);) {
+    EXPECT_EQ(dump.Error, "");
+    std::map<std::string, std::pair<std::string, std::string>> values;
+    std::map<std::string, std::string> formats;
+    for (const std::string& l : dump.Lines) {
         const auto p = testing::SplitTabs(l);
-        if (p.size() == 3) {
-            values[p[0]] = p[1];
-            formats[p[0]] = p[2];
-        }
+        if (p.size() == 4 && p[0] == "V")
+            values[p[1]] = {p[2], p[3]};
+        else if (p.size() == 3 && p[0] == "NUMFMT")
+            formats[p[1]] = p[2];
     }
     const int sections = std::max<int>(static_cast<int>(CheckedSections(run.calc.FSummary)), 1);
     const int firstResult = 12 + sections; // title 2, information 3, sections, summary 4, heading 2
+    std::vector<std::string> summary;
     for (int row = 6; row < firstResult - 2; ++row)
         for (const char* col : {"B", "I"})
             if (const auto v = values.find(col + std::to_string(row)); v != values.end())
-                summary.push_back(v->second);
+                summary.push_back(v->second.second);
     TShown shown = FromSummaryTexts(summary);
-    for (std::size_t i = 0; i < run.calc.FCalcStrs.size(); ++i)
+    for (std::size_t i = 0; i < run.calc.FCalcValues.size(); ++i)
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
             const std::string cell =
                 std::string(1, static_cast<char>('B' + f)) + std::to_string(firstResult + static_cast<int>(i));
             const auto v = values.find(cell);
-            if (v == values.end() || v->second.empty())
+            if (v == values.end() || v->second.second.empty())
                 continue;
-            std::string text = v->second;
-            if (text.starts_with('n')) { // a number: as many decimals as its format shows
-                const std::string& nf = formats[cell];
-                const std::size_t dot = nf.find('.');
-                const int decimals = dot == std::string::npos ? 0 : static_cast<int>(nf.size() - dot - 1);
-                text = FormatFixed(std::strtod(text.c_str() + 1, nullptr), decimals);
-            }
-            shown["row " + std::to_string(i + 1) + "/" + kFieldNames[f]] = Plain(text);
+            std::string text = v->second.second;
+            if (v->second.first == "n") // a number: as many decimals as its format shows
+                text = FormatFixed(std::strtod(text.c_str(), nullptr), DecimalsOf(formats[cell]));
+            shown[RowKey(i, f)] = Plain(text);
         }
     return shown;
 }
@@ -419,81 +669,345 @@ TShown DialogShows(const TRun& run)
     return FromSummaryTexts(texts);
 }
 
-/// Every value the reference holds for `run` that `shown` does not show, and every value
-/// `shown` has beyond the reference.
-std::vector<std::string> Differences(const char* output, const TShown& reference, const TShown& shown, bool rows,
-                                     bool tableMeanElevation = true)
+// --- the computation log and vm-compute ----------------------------------------------------------
+
+/// The summary values the computation log states; the correction angles follow its "Correction
+/// angle :" line, one per section.
+TShown LogShows(const std::vector<std::string>& log)
+{
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"Sum of observed horizontal distance = ", "Sum observed distance"},
+        {"Sum of grid distance = ", "Sum Grid distance"},
+        {"Error in Northing = ", "Error in Northing"},
+        {"Error in Easting = ", "Error in Easting"},
+        {"Miss closure = ", "Linear Closure"},
+        {"Closing ratio 1 : ", "Closing Ratio"},
+    };
+    TShown shown;
+    bool corrections = false;
+    int section = 0;
+    for (const std::string& line : log) {
+        const std::string t = Simplified(line);
+        for (const auto& [label, key] : kLabels)
+            if (t.starts_with(Simplified(label) + " "))
+                shown[std::string("summary/") + key] = Plain(t.substr(Simplified(label).size() + 1));
+        if (t == "Correction angle :") {
+            corrections = true;
+            continue;
+        }
+        if (corrections && t.find(") = ") != std::string::npos) {
+            shown["summary/Correction angle " + std::to_string(++section)] = Plain(t.substr(t.find(") = ") + 4));
+            continue;
+        }
+        corrections = false;
+    }
+    return shown;
+}
+
+/// The log states the sums, and the closure and the corrections where they were computed.
+std::function<bool(const std::string&)> LogKeys(const TShown& ref)
+{
+    return [&ref](const std::string& key) {
+        static const std::set<std::string> kStated = {"summary/Sum observed distance", "summary/Sum Grid distance",
+                                                      "summary/Error in Northing",     "summary/Error in Easting",
+                                                      "summary/Linear Closure",        "summary/Closing Ratio",
+                                                      "summary/Correction angle 1"};
+        return kStated.contains(key) && Number(ref.at(key));
+    };
+}
+
+/// vm-compute's rows (every field with the row's decimals) and its summary (all digits).
+std::optional<TShown> VmComputeShows(const TRun& run, std::string& error)
+{
+    QProcess p;
+    p.start(QStringLiteral(VM_BINARY_DIR "/tools/vm-compute/vm-compute"),
+            run.toolOptions + QStringList{QString::fromStdString(run.input)});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        error = "vm-compute failed: " + p.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    TShown shown;
+    std::istringstream out(p.readAllStandardOutput().toStdString());
+    std::string section;
+    std::size_t row = 0;
+    std::map<std::string, std::string> summary;
+    for (std::string l; std::getline(out, l);) {
+        if (l.starts_with('#')) {
+            section = l;
+            continue;
+        }
+        if (section == "#ROWS") {
+            const TResultRowFields f = ParseResultRow(l);
+            for (std::size_t k = 0; k < kResultRowFieldCount; ++k)
+                if (!f.text[k].empty())
+                    shown[RowKey(row, k)] = std::string(f.text[k]);
+            ++row;
+        } else if (section == "#SUMMARY") {
+            if (const std::size_t eq = l.find('='); eq != std::string::npos)
+                summary[l.substr(0, eq)] = l.substr(eq + 1);
+        }
+    }
+    const auto seconds = [](const std::string& degrees) {
+        return degrees.empty() || degrees.find(',') != std::string::npos ? degrees
+                                                                         : FormatFixed(std::stod(degrees) * 3600, 12);
+    };
+    static const std::pair<const char*, const char*> kKeys[] = {
+        {"SumOfObservedDist", "Sum observed distance"},
+        {"ErrorNorthing", "Error in Northing"},
+        {"ErrorEasting", "Error in Easting"},
+        {"Misclosure", "Linear Closure"},
+        {"ClosingRatio", "Closing Ratio"},
+    };
+    const bool linear = summary["LinearCheck"] == "1", angular = summary["AngularCheck"] == "1";
+    for (const auto& [name, key] : kKeys)
+        if (linear || std::string(name) == "SumOfObservedDist")
+            shown[std::string("summary/") + key] = summary[name];
+    if (summary["UTMTraverse"] == "1")
+        shown["summary/Sum Grid distance"] = summary["SumOfGridDist"];
+    if (summary["UTMTraverse"] == "1" && summary["UsedMeanElev"] == "1") {
+        shown["summary/Mean Latitude"] = summary["MeanLatitude"];
+        shown["summary/Mean Elevation"] = summary["MeanElevation"];
+    }
+    if (angular) {
+        shown["summary/Error angle 1"] = seconds(summary["ErrorAngles"]);
+        shown["summary/Correction angle 1"] = seconds(summary["CorrAngles"]);
+    }
+    return shown;
+}
+
+/// vm-compute states every row field and the summary numbers that were computed.
+std::function<bool(const std::string&)> VmComputeKeys(const TShown& ref)
+{
+    return [&ref](const std::string& key) {
+        if (IsRowKey(key))
+            return true;
+        return key.starts_with("summary/") && key != "summary/Combined Scale Factor" && Number(ref.at(key));
+    };
+}
+
+// --- the plot's DXF ------------------------------------------------------------------------------
+
+/// A station mark as a DXF file holds it: what it is, its block or text, and where.
+struct TMark {
+    std::string kind; ///< POINT, INSERT or ATTRIB
+    std::string name; ///< the INSERT's block, the ATTRIB's text
+    double x = 0, y = 0;
+};
+
+/// The plot window's DXF of `run`, saved as the user saves it, with the delivered base drawing.
+std::filesystem::path SavePlotDxf(const TRun& run, const QString& dir)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString user = dir + "/user/";
+    QDir().mkpath(user + "Resources");
+    EXPECT_TRUE(QFile::copy(Source("resources/Drawing_bm_tbm.dxf").c_str(), user + "Resources/" + kBaseDrawingName));
+    test::ScriptedPrompts prompts;
+    QWidget host;
+    host.resize(1000, 700);
+    plot::TfrmPlotTraverse window(&host, user);
+    window.FReaderWaits = false;
+    window.FFileName = QString::fromStdString(run.input);
+    window.SetCalcList(run.calc.FCalcList.get());
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QString path = dir + "/" + QString::fromStdString(run.name) + ".dxf";
+    prompts.files = {path};
+    window.tbtSaveDXFClick();
+    window.close();
+    EXPECT_TRUE(prompts.asked.empty());
+    return path.toStdString();
+}
+
+// A label starts this far along its reading direction from its station and is centred on it
+// across: the anchor is its insertion point moved back by the gap and up by half its height.
+constexpr double kLabelGapM = 7;
+
+/// The station marks of layer Traverse_BM read by our reader; a label at its anchor.
+std::vector<TMark> MarksByOurReader(const std::filesystem::path& file, std::string& error)
+{
+    std::vector<TMark> marks;
+    const dxf::DXF_Load load = dxf::Create_From_File(file);
+    if (!load.Ok()) {
+        error = "our reader: " + load.ERROR.MESSAGE;
+        return marks;
+    }
+    for (const auto& layer : load.DRAWING->LAYER_LISTS) {
+        if (layer->LAYER_NAME != plot::kStationLayer)
+            continue;
+        for (const auto& list : layer->ENTITY_LISTS)
+            for (const auto& e : list->ENTITIES) {
+                if (const auto* ins = dynamic_cast<const dxf::Insert_*>(e.get())) {
+                    marks.push_back({"INSERT", ins->BLOCKNAME, ins->P1.X, ins->P1.Y});
+                    for (const auto& a : ins->ATTRIBS) {
+                        // ROTATION: the reading direction, degrees clockwise from north.
+                        const double r = a->ROTATION * std::numbers::pi / 180, half = a->H / 2;
+                        const double ux = std::sin(r), uy = std::cos(r); // reading direction
+                        marks.push_back({"ATTRIB", a->TEXTSTR, a->P1.X - kLabelGapM * ux - half * uy,
+                                         a->P1.Y - kLabelGapM * uy + half * ux});
+                    }
+                } else if (const auto* pt = dynamic_cast<const dxf::Point_*>(e.get());
+                           pt && std::string_view(pt->CLASS_NAME()) == "Point_") {
+                    marks.push_back({"POINT", {}, pt->P1.X, pt->P1.Y});
+                } else {
+                    marks.push_back({e->CLASS_NAME(), {}, 0, 0});
+                }
+            }
+    }
+    return marks;
+}
+
+/// The same marks read by ezdxf (a label from its insertion point, rotation and height, groups
+/// 10, 20, 50 and 40); nullopt when ezdxf is missing.
+std::optional<std::vector<TMark>> MarksByEzdxf(const std::filesystem::path& file, std::string& error)
+{
+    QProcess py;
+    py.start(QStringLiteral(VM_PYTHON),
+             {QStringLiteral("-c"),
+              QStringLiteral("import math, sys\n"
+                             "try:\n"
+                             "    import ezdxf\n"
+                             "except ImportError:\n"
+                             "    sys.exit(3)\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "for e in doc.modelspace().query('*[layer==\"Traverse_BM\"]'):\n"
+                             "    t = e.dxftype()\n"
+                             "    if t == 'POINT':\n"
+                             "        print('POINT\\t\\t%r\\t%r' % (e.dxf.location.x, e.dxf.location.y))\n"
+                             "    elif t == 'INSERT':\n"
+                             "        print('INSERT\\t%s\\t%r\\t%r' % (e.dxf.name, e.dxf.insert.x, e.dxf.insert.y))\n"
+                             "        for a in e.attribs:\n"
+                             "            r = math.radians(a.dxf.rotation)\n"
+                             "            x = a.dxf.insert.x - 7 * math.cos(r) - a.dxf.height * math.sin(r)\n"
+                             "            y = a.dxf.insert.y - 7 * math.sin(r) + a.dxf.height * math.cos(r)\n"
+                             "            print('ATTRIB\\t%s\\t%r\\t%r' % (a.dxf.text, x, y))\n"),
+              QString::fromStdString(file.string())});
+    if (!py.waitForFinished(60000) || py.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    if (py.exitCode() == 3)
+        return std::nullopt;
+    if (py.exitCode() != 0) {
+        error = "ezdxf: " + py.readAllStandardError().toStdString();
+        return std::vector<TMark>{};
+    }
+    std::vector<TMark> marks;
+    std::istringstream out(py.readAllStandardOutput().toStdString());
+    for (std::string l; std::getline(out, l);) {
+        const auto p = testing::SplitTabs(l);
+        if (p.size() == 4)
+            marks.push_back({p[0], p[1], std::stod(p[2]), std::stod(p[3])});
+    }
+    return marks;
+}
+
+/// Every station of the reference has exactly one point, one symbol (BM or TBM as the reference
+/// says) and one label with its name, each at its adjusted East (X) and North (Y) to the written
+/// precision; nothing else is on the layer.
+std::vector<std::string> DxfDifferences(const std::string& reader, const TShown& ref, const std::vector<TMark>& marks)
 {
     std::vector<std::string> d;
-    for (const auto& [key, value] : reference) {
-        if (!rows && key.starts_with("row "))
+    std::vector<bool> used(marks.size(), false);
+    const auto take = [&](const std::string& kind, const std::string& name, double x, double y) {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (!used[i] && marks[i].kind == kind && (name.empty() || marks[i].name == name) &&
+                std::fabs(marks[i].x - x) <= kDxfTolM && std::fabs(marks[i].y - y) <= kDxfTolM) {
+                used[i] = true;
+                return true;
+            }
+        return false;
+    };
+    for (const auto& [key, value] : ref) {
+        if (!key.ends_with("/Station"))
             continue;
-        if (!tableMeanElevation && key == "summary/Mean Elevation")
-            continue; // off the grid the table shows its scale factor there
-        const auto s = shown.find(key);
-        if (s == shown.end())
-            d.push_back(std::string(output) + " " + key + ": missing, reference " + value);
-        else if (!Shows(s->second, value))
-            d.push_back(std::string(output) + " " + key + ": shows " + s->second + ", reference " + value);
+        const std::string row = key.substr(0, key.size() - std::strlen("/Station"));
+        const double north = std::stod(ref.at(row + "/North")), east = std::stod(ref.at(row + "/East"));
+        const std::string at = " at E " + FormatFixed(east, 4) + " N " + FormatFixed(north, 4);
+        if (!take("POINT", {}, east, north))
+            d.push_back(reader + " " + row + " (" + value + "): no point" + at);
+        if (!take("INSERT", ref.at(row + "/Symbol"), east, north))
+            d.push_back(reader + " " + row + " (" + value + "): no " + ref.at(row + "/Symbol") + " symbol" + at);
+        if (!take("ATTRIB", value, east, north))
+            d.push_back(reader + " " + row + " (" + value + "): no label" + at);
     }
-    for (const auto& [key, value] : shown)
-        if (!reference.contains(key))
-            d.push_back(std::string(output) + " " + key + ": shows " + value + ", not in the reference");
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (!used[i])
+            d.push_back(reader + ": " + marks[i].kind + " " + marks[i].name + " at X " + FormatFixed(marks[i].x, 4) +
+                        " Y " + FormatFixed(marks[i].y, 4) + " belongs to no station");
     return d;
 }
 
-/// The reference as the display step makes it today (run with VM_GOLDEN_WRITE=<file> once,
-/// then checked by hand before it replaces the fixture).
-void WriteReference(const std::vector<std::unique_ptr<TRun>>& runs, const char* path)
+// --- the check -------------------------------------------------------------------------------------
+
+/// Skips (or, with CI=true, fails) for a missing reader, after the comparisons that need none.
+struct TMissing {
+    std::set<std::string> readers;
+    void Add(const std::string& r) { readers.insert(r); }
+};
+
+void Append(std::vector<std::string>& to, std::vector<std::string>&& from)
 {
-    std::ofstream out(path);
-    out << "# run\tkey\tvalue: what every output shows (angles as degree-minute-second text, numbers with\n"
-           "# the most decimals any output shows, words as written)\n";
-    for (const auto& run : runs) {
-        for (std::size_t i = 0; i < run->calc.FCalcStrs.size(); ++i) {
-            const TResultCells cells = MakeResultCells(run->calc.FCalcStrs[i], {});
-            for (std::size_t f = 0; f < cells.Count; ++f) {
-                const TResultCell& c = cells.Cells[f];
-                if (!c.Empty())
-                    out << run->name << "\trow " << i + 1 << "/" << kFieldNames[f] << "\t"
-                        << (c.Value && c.Kind != TResultFieldKind::Angle ? FormatFixed(*c.Value, c.Decimals) : c.Text)
-                        << "\n";
-            }
-        }
-        for (const auto& [key, value] : DialogShows(*run))
-            out << run->name << "\t" << key << "\t" << value << "\n";
-    }
+    for (auto& x : from)
+        to.push_back(std::move(x));
 }
 
 TEST(GoldenOutputs, EveryOutputShowsTheReferenceValues)
 {
-    const auto runs = Runs();
-    if (const char* path = std::getenv("VM_GOLDEN_WRITE"))
-        WriteReference(runs, path);
     const std::map<std::string, TShown> reference = ReadReference();
-    ASSERT_EQ(reference.size(), 3u) << "tests/golden/displayed_values.tsv";
+    ASSERT_EQ(reference.size(), 4u) << "tests/golden/displayed_values.tsv";
+    const auto runs = Runs(reference);
+    TMissing missing;
     for (const auto& run : runs) {
         SCOPED_TRACE(run->name);
         const TShown& ref = reference.at(run->name);
         std::vector<std::string> d;
-        const bool meanShown = run->calc.FUTMProj.ApplyUTM() && run->calc.FUTMProj.UseMeanElev();
-        for (auto&& x : Differences("table", ref, TableShows(*run), true, meanShown))
-            d.push_back(x);
-        for (auto&& x : Differences("dialog", ref, DialogShows(*run), false))
-            d.push_back(x);
-        const auto report = ReportShows(*run, ref);
-        const auto excel = ExcelShows(*run);
-        if (!report || !excel) {
-            if (testing::InCI())
-                FAIL() << "pdftotext or openpyxl is missing";
-            GTEST_SKIP() << "pdftotext or openpyxl is missing";
+        QTemporaryDir dir;
+
+        const auto table = FilledTable(*run);
+        Append(d, Differences("table", ref, TableShows(*table), RowsAndSummary(ref, true)));
+        for (const TFileCase& fc : kFiles) {
+            std::vector<std::string> errors;
+            const auto file = FileShows(*table, fc, dir.path(), errors);
+            Append(d, std::move(errors));
+            if (!file)
+                missing.Add(std::string("the reader of ") + fc.name);
+            else if (!file->empty())
+                Append(d, Differences(fc.name, ref, *file, RowsAndSummary(ref, true)));
         }
-        for (auto&& x : Differences("report", ref, *report, true))
-            d.push_back(x);
-        for (auto&& x : Differences("excel", ref, *excel, true))
-            d.push_back(x);
+        Append(d, Differences("dialog", ref, DialogShows(*run), SummaryOnly(ref)));
+        Append(d, Differences("log", ref, LogShows(run->log), LogKeys(ref)));
+        std::string error;
+        if (const auto vm = VmComputeShows(*run, error))
+            Append(d, Differences("vm-compute", ref, *vm, VmComputeKeys(ref)));
+        else
+            d.push_back(error);
+
+        const std::filesystem::path dxf = SavePlotDxf(*run, dir.path());
+        Append(d, DxfDifferences("dxf (our reader)", ref, MarksByOurReader(dxf, error)));
+        if (const auto marks = MarksByEzdxf(dxf, error))
+            Append(d, DxfDifferences("dxf (ezdxf)", ref, *marks));
+        else
+            missing.Add("ezdxf");
+
+        if (const auto report = ReportShows(*run, ref))
+            Append(d, Differences("report", ref, *report, RowsAndSummary(ref, false)));
+        else
+            missing.Add("pdftotext");
+        if (const auto excel = ExcelShows(*run))
+            Append(d, Differences("excel", ref, *excel, RowsAndSummary(ref, false)));
+        else
+            missing.Add("openpyxl");
+        if (!error.empty())
+            d.push_back(error);
         for (const std::string& x : d)
             ADD_FAILURE() << x;
+    }
+    if (!missing.readers.empty()) {
+        std::string names;
+        for (const std::string& r : missing.readers)
+            names += (names.empty() ? "" : ", ") + r;
+        if (testing::InCI())
+            FAIL() << "missing checkers (CI=true): " << names;
+        GTEST_SKIP() << "compared every output but those needing the missing checkers: " << names;
     }
 }
 
