@@ -82,7 +82,7 @@ struct TSummaryWording {
     std::string_view ErrorEastingWord; ///< the label before kNotComputed
     TNumberLayout Errors;              ///< also the linear closure
     std::string_view LinearClosure, ClosingRatio, RatioOne;
-    TNumberLayout Ratio;
+    TNumberLayout Ratio; ///< width and grouping; the decimals are ClosingRatioDecimals'
     std::string_view Metres;
 };
 

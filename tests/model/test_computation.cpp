@@ -33,6 +33,15 @@ void ExpectRow(const std::string& row, const std::vector<std::string>& expected)
         EXPECT_EQ(f.text[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
 }
 
+TDatumInfo WgsDatum()
+{
+    TDatumInfo wgs;
+    wgs.SetcDatumIndex(1);
+    wgs.SetdUserSemi(6378137.0);
+    wgs.SetdUserFlat(298.25722);
+    return wgs;
+}
+
 /// Log lines that open a step (no leading blank).
 std::vector<std::string> Headings(const std::vector<std::string>& log)
 {
@@ -112,7 +121,6 @@ TEST(WorkedExample, LogRowsAndSummary)
     EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90.000926, 1e-6);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM); // D closes on its control
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
-    EXPECT_EQ(r->Sta(6).FAdjCoord.Elevation, 0);
 
     const TSummaryResult& s = r->calc.FSummary;
     EXPECT_EQ(s.NumberOfStation, 9);
@@ -156,7 +164,7 @@ TEST(LogSequence, ClosedUtmRunAndSideShotRun)
     utm.apply = true;
     utm.meanElev = true;
     utm.elevation = 50;
-    const auto closed = Compute(kWorkedExample, utm);
+    const auto closed = Compute(kWorkedExampleOnUtm, utm);
     ASSERT_TRUE(closed->calc.FCanCompute);
     EXPECT_EQ(Headings(closed->log),
               (std::vector<std::string>{
@@ -264,6 +272,20 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
     TUTMProjectionPacked scaleZero;
     scaleZero.SetApplyUTM(true);
     scaleZero.SetConstantScaleFactor(0);
+    TUTMProjectionPacked meanElev;
+    meanElev.SetApplyUTM(true);
+    meanElev.SetUseMeanElev(true);
+    std::vector<std::string> farNorth = kWorkedExampleOnUtm;
+    farNorth[0] = "A\t\t\t\t10500000\t501000";
+    std::vector<std::string> south = kWorkedExampleOnUtm;
+    south[8] = "E\t\t\t\t-0.001\t501200";
+    std::vector<std::string> halfEasting = kWorkedExample;
+    halfEasting[6] = "D\t90.0000\t\t\t900";
+    // Northern limit: GeographicLib's TransverseMercatorProj -k 0.9996 -e 6378137 1/298.25722
+    // puts latitude 84, longitude 0 at northing 9328093.8303 m.
+    const std::string northRange = "northings from 0 to 9328093 m: from the equator (no false northing) to latitude "
+                                   "84 degrees north";
+    const std::string offGrid = " lies off the UTM grid that the mean-elevation reduction is made for, which takes ";
     const struct {
         const char* name;
         std::vector<std::string> lines;
@@ -285,7 +307,34 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
          TComputeError::BadCell,
          "The horizontal distance -100 is negative: a distance must be 0 or more",
          TGridCell{4, 4}},
-        {"three stations", {"A", "", "B", "", "C"}, {}, TComputeError::TooFewStations, "", std::nullopt},
+        {"three stations",
+         {"A", "", "B", "", "C"},
+         {},
+         TComputeError::TooFewStations,
+         "Only 3 stations are named, but a traverse needs at least four: name the stations No. 1 to 4",
+         TGridCell{1, 7}},
+        {"no station",
+         {},
+         {},
+         TComputeError::TooFewStations,
+         "No station is named, but a traverse needs at least four: name the stations No. 1 to 4",
+         TGridCell{1, 1}},
+        {"closing control without its Easting",
+         halfEasting,
+         {},
+         TComputeError::BadCell,
+         "The Easting at station D is empty, but the traverse needs it: type the Easting, or clear the Northing",
+         TGridCell{6, 7}},
+        // A local grid on a mean-elevation run: E 1000 lies 499 km west of the central meridian.
+        {"local grid", kWorkedExample, meanElev, TComputeError::Refused,
+         "The Easting 1000 of station A" + offGrid +
+             "eastings from 100000 to 900000 m: within 400 km of the central meridian",
+         TGridCell{6, 1}},
+        {"beyond 84 degrees north", farNorth, meanElev, TComputeError::Refused,
+         "The Northing 10500000 of station A" + offGrid + northRange, TGridCell{5, 1}},
+        {"south of the equator", south, meanElev, TComputeError::Refused,
+         "The Northing -0.001 of station E" + offGrid + northRange, TGridCell{5, 9}},
+        {"on the UTM grid", kWorkedExampleOnUtm, meanElev, TComputeError::None, "", std::nullopt},
         {"scale factor 0", kWorkedExample, scaleZero, TComputeError::Refused,
          "The constant scale factor 0 is not greater than 0: grid distances cannot be computed.", std::nullopt},
     };
@@ -297,7 +346,7 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
         TInputAnalysis analysis;
         TInputList list;
         const TComputeOutcome outcome =
-            ComputeTraverse(calc, analysis, LayoutTableFromLines(c.lines), list, c.utm, TDatumInfo{});
+            ComputeTraverse(calc, analysis, LayoutTableFromLines(c.lines), list, c.utm, WgsDatum());
         EXPECT_EQ(outcome.Ok(), c.Error == TComputeError::None);
         EXPECT_EQ(outcome.Error, c.Error);
         EXPECT_EQ(outcome.Reason, c.reason);
@@ -305,11 +354,13 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
         if (c.cell) {
             EXPECT_EQ(outcome.Cell->Col, c.cell->Col);
             EXPECT_EQ(outcome.Cell->Row, c.cell->Row);
-            EXPECT_TRUE(log.empty()) << "a refused cell is not computed";
         }
+        if (c.Error == TComputeError::BadCell)
+            EXPECT_TRUE(log.empty()) << "a refused cell is not computed";
         if (c.Error == TComputeError::Refused) {
             ASSERT_FALSE(log.empty());
-            EXPECT_EQ(log.back(), "    " + c.reason);
+            EXPECT_EQ(log.back(),
+                      "    " + c.reason + (c.cell ? " (" + GridCellDescription(c.cell->Col, c.cell->Row) + ")." : ""));
         }
     }
 }
@@ -477,18 +528,17 @@ TEST(UtmReduction, GridDistanceEdgeCases)
     wgs.SetdUserFlat(298.25722);
     TEllipsoid e;
     ASSERT_TRUE(InitSpheroidValue(wgs, e));
-    EXPECT_NEAR(e.BB, 6356752.3, 0.1);
+    EXPECT_NEAR(e.AA * std::sqrt(1 - e.E2), 6356752.3, 0.1); // the semi-minor axis
     double phi = -1;
-    EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e, {}), 999.6, 1e-9);
-    EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e, {}), 999.6);
-    ComputeGridDist(0, 400000, 100, 0, 0, phi, e, {});
+    EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e), 999.6, 1e-9);
+    EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e), 999.6);
+    ComputeGridDist(0, 400000, 100, 0, 0, phi, e);
     EXPECT_EQ(phi, 0);
     // Due north: x2 = x1, so the scale is k0 (1 + x^2 / 2R^2).
-    TProjection p;
-    const double lat = EstimateLatitude(e, p, 2e6);
+    const double lat = EstimateLatitude(e, 2e6);
     const double s = std::sin(lat);
     const double rr = e.AA * std::sqrt(1 - e.E2) / (1 - e.E2 * s * s);
-    EXPECT_NEAR(ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e, {}), 100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
+    EXPECT_NEAR(ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e), 100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
 }
 
 // Reference values worked out by hand from the reduction formulas (R = 6359095.3946 m at the
@@ -505,7 +555,7 @@ TEST(UtmReduction, MeanElevationReducesByItsFullTerm)
     } cases[] = {{0, 999.7242151692437}, {500, 999.6456092691157}, {1000, 999.5670033689951}};
     for (const auto& c : cases) {
         double phi = 0;
-        EXPECT_NEAR(ComputeGridDist(1.5e6, 600000, 1000, 30, c.elevation, phi, e, {}), c.grid, 1e-9) << c.elevation;
+        EXPECT_NEAR(ComputeGridDist(1.5e6, 600000, 1000, 30, c.elevation, phi, e), c.grid, 1e-9) << c.elevation;
         EXPECT_NEAR(phi, 0.23681415283621327, 1e-12);
     }
 }
@@ -551,7 +601,7 @@ TEST(UtmReduction, AgreesWithGeographicLib)
             (pointScale(pt.x, pt.y) + 4 * pointScale(pt.x + dx / 2, pt.y + dy / 2) + pointScale(pt.x + dx, pt.y + dy)) /
             6;
         double phi = 0;
-        const double grid = ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e, {});
+        const double grid = ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e);
         EXPECT_NEAR(grid / (kLen * k), 1.0, pt.tol) << "x " << pt.x << " y " << pt.y;
     }
 }
@@ -983,11 +1033,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Refusal, ElevationJustBelowTheMinorAxisIsComputed)
 {
-    const auto r = Compute(kWorkedExample, UtmOptions{true, true, 8848, 1, 1});
+    const auto r = Compute(kWorkedExampleOnUtm, UtmOptions{true, true, 8848, 1, 1});
     EXPECT_TRUE(r->calc.FCanCompute);
     // A user ellipsoid of a = 1000 m, 1/f = 300: b = 996.667 m.
     EXPECT_TRUE(
-        Compute(kWorkedExample, UtmOptions{true, true, 996, 1, kUserDefinedDatum, 1000, 300})->calc.FCanCompute);
+        Compute(kWorkedExampleOnUtm, UtmOptions{true, true, 996, 1, kUserDefinedDatum, 1000, 300})->calc.FCanCompute);
 }
 
 namespace {

@@ -56,7 +56,7 @@ TEST(ResultCells, ValuesShowWhatTheRowTextReads)
     utm.meanElev = true;
     utm.elevation = 1234.5;
     for (const test::UtmOptions& options : {test::UtmOptions{}, utm}) {
-        const auto run = test::Compute(test::kWorkedExample, options, false);
+        const auto run = test::Compute(test::kWorkedExampleOnUtm, options, false);
         const TComputation& calc = run->calc;
         ASSERT_EQ(calc.FCalcValues.size(), calc.FCalcStrs.size());
         ASSERT_FALSE(calc.FCalcStrs.empty());
