@@ -1110,7 +1110,8 @@ TEST(Refusal, EmptyControlCoordinateInAListIsRefusedAtItsCell)
         ASSERT_TRUE(outcome.Cell.has_value());
         EXPECT_EQ(outcome.Cell->Col, easting ? 6 : 5);
         EXPECT_EQ(outcome.Cell->Row, 7);
-        EXPECT_EQ(log.back(), "    " + outcome.Reason + (easting ? " (station No. 4, Easting)." : " (station No. 4, Northing)."));
+        EXPECT_EQ(log.back(),
+                  "    " + outcome.Reason + (easting ? " (station No. 4, Easting)." : " (station No. 4, Northing)."));
         EXPECT_EQ(calc.FCalcList, nullptr);
     }
 }
@@ -1127,7 +1128,8 @@ TEST(Refusal, TooFewStationsInAListSayHowMany)
     TComputation calc;
     const TComputeOutcome outcome = ComputeTraverse(calc, list, ttClosed, {}, {});
     EXPECT_EQ(outcome.Error, TComputeError::TooFewStations);
-    EXPECT_EQ(outcome.Reason, "Only 3 stations are named, but a traverse needs at least four: name the stations No. 1 to 4");
+    EXPECT_EQ(outcome.Reason,
+              "Only 3 stations are named, but a traverse needs at least four: name the stations No. 1 to 4");
     EXPECT_FALSE(outcome.Cell.has_value());
 }
 
@@ -1161,8 +1163,8 @@ TEST(UtmReduction, RangeEndsAtLatitude84)
 TEST(Refusal, LineStartSouthOfTheEquatorIsRefusedNamingTheStation)
 {
     UtmOptions utm{true, true, 0, 1, 1};
-    const auto r = Compute({"A\t\t\t\t50\t501000", "", "B\t270\t\t\t50\t501100", "\t\t\t100", "C\t90", "\t\t\t100", "D"},
-                           utm);
+    const auto r =
+        Compute({"A\t\t\t\t50\t501000", "", "B\t270\t\t\t50\t501100", "\t\t\t100", "C\t90", "\t\t\t100", "D"}, utm);
     EXPECT_FALSE(r->calc.FCanCompute);
     EXPECT_EQ(r->calc.FRefusal,
               "The traverse reaches station C at Northing -49.960, off the UTM grid that the mean-elevation reduction "
@@ -1182,8 +1184,9 @@ TEST(ClosingRatio, DecimalsKeepTheFirstDigit)
         double ratio;
         int decimals;
         const char* text;
-    } cases[] = {{13961.4, 0, "13961"}, {1, 0, "1"}, {0.99, 1, "1.0"}, {0.4, 1, "0.4"},  {0.36, 1, "0.4"},
-                 {0.1, 1, "0.1"},       {0.04, 2, "0.04"},   {0.0096, 3, "0.010"}, {2e-7, 7, "0.0000002"}, {0, 0, "0"}};
+    } cases[] = {{13961.4, 0, "13961"},  {1, 0, "1"},     {0.99, 1, "1.0"},  {0.4, 1, "0.4"},
+                 {0.36, 1, "0.4"},       {0.1, 1, "0.1"}, {0.04, 2, "0.04"}, {0.0096, 3, "0.010"},
+                 {2e-7, 7, "0.0000002"}, {0, 0, "0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ClosingRatioDecimals(c.ratio), c.decimals) << c.ratio;
         EXPECT_EQ(FormatFixed(c.ratio, ClosingRatioDecimals(c.ratio)), c.text) << c.ratio;
@@ -1211,7 +1214,7 @@ TEST(ClosingRatio, MisclosureLongerThanTheTraverseIsWrittenAsARatio)
 TEST(UnusedValues, LoggedWithTheirCellsAndCounted)
 {
     std::vector<std::string> lines = kWorkedExample;
-    lines[1] = "\t\t45";                 // azimuth of A-B, which comes from A's and B's coordinates
+    lines[1] = "\t\t45";                   // azimuth of A-B, which comes from A's and B's coordinates
     lines[4] = "C\t90.0010\t\t\t500\t600"; // an inner station's coordinates
     TComputation calc;
     std::vector<std::string> log;
