@@ -311,43 +311,43 @@ std::vector<TUnusedValue> UnusedValues(const Cells& c, int last, const std::vect
     const TInputStation& cc = stations[At(n - 2)];
     const TInputStation& d = stations[At(n - 1)];
     std::vector<TUnusedValue> unused;
-    const auto note = [&](int col, int row, const std::string& of, std::string why) {
+    // Names are put together only for the few cells that hold something.
+    const auto note = [&](int col, int row, std::string_view why) {
         if (!c.Given(col, row))
             return;
+        const std::string of = row % 2 == 1 ? "station " + stations[At(row / 2)].FszStationName
+                                            : "the line " + LineName(stations, row / 2);
         unused.push_back(
             {{col, row},
              "the " + std::string(kGridColumnTitles[col]) + " " + std::string(c.Trimmed(col, row)) + " of " + of,
-             std::move(why)});
+             std::string(why)});
     };
     for (int r = 2; r <= last; ++r) {
         const int k = r / 2;
         if (r % 2 == 1) {
-            const std::string station = "station " + stations[At(k)].FszStationName;
             if (r >= 5 && r <= last - 4) {
                 for (const int col : {TGridColumn::Northing, TGridColumn::Easting})
-                    note(col, r, station, "only the first two and the last two stations are control stations");
+                    note(col, r, "only the first two and the last two stations are control stations");
             } else if (r == last) {
-                note(TGridColumn::HozAngle, r, station, "no line leaves the last station, so it has no angle");
+                note(TGridColumn::HozAngle, r, "no line leaves the last station, so it has no angle");
             }
             continue;
         }
-        const std::string line = "the line " + LineName(stations, k);
         const TInputStation& p = stations[At(k - 1)];
         const TInputStation& q = stations[At(k)];
         if (p.FFFixedCoordinate && q.FFFixedCoordinate)
-            note(TGridColumn::ControlAzi, r, line,
+            note(TGridColumn::ControlAzi, r,
                  "the azimuth of a line between two control stations comes from their coordinates");
         else if (type == ttSideShot && k > 1)
-            note(TGridColumn::ControlAzi, r, line, "a side-shot is carried from the azimuth of its first line alone");
+            note(TGridColumn::ControlAzi, r, "a side-shot is carried from the azimuth of its first line alone");
         if (p.FFFixedCoordinate && q.FFFixedCoordinate && (k == 1 || k == n - 1))
-            note(TGridColumn::HozDist, r, line,
-                 "the distance between two control stations comes from their coordinates");
+            note(TGridColumn::HozDist, r, "the distance between two control stations comes from their coordinates");
         else if (k == 1 && !a.FFFixedCoordinate && b.FFFixedCoordinate)
-            note(TGridColumn::HozDist, r, line,
+            note(TGridColumn::HozDist, r,
                  "the traverse starts at " + b.FszStationName + ", and the line " + LineName(stations, 1) +
                      " gives only the direction");
         else if (k == n - 1 && cc.FFFixedCoordinate && !d.FFFixedCoordinate)
-            note(TGridColumn::HozDist, r, line,
+            note(TGridColumn::HozDist, r,
                  "the traverse ends at " + cc.FszStationName + ", and the line " + LineName(stations, n - 1) +
                      " gives only the direction");
     }

@@ -1241,6 +1241,13 @@ const Scenario kScenarios[] = {
                                                   "Northing): only the first two and the last two stations are "
                                                   "control stations."));
          EXPECT_TRUE(s.window->FCalcInfo.contains("  Success, but 1 typed value is not used (listed above)..."));
+         TCalcMemoBox* box = s.window->MemoBox();
+         QTimer::singleShot(0, [box] {
+             box->Form()->grab().save(QDir::tempPath() + "/vm_log_unused_value_" + QGuiApplication::platformName() +
+                                      ".png");
+             box->OKButton()->click();
+         });
+         box->Execute(s.window->FCalcInfo);
      }},
     // Three stations named: one sentence from the outcome, at the first unnamed station.
     {"TooFewStationsNamesTheFirstUnnamedStation",

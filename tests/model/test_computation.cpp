@@ -355,8 +355,9 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
             EXPECT_EQ(outcome.Cell->Col, c.cell->Col);
             EXPECT_EQ(outcome.Cell->Row, c.cell->Row);
         }
-        if (c.Error == TComputeError::BadCell)
+        if (c.Error == TComputeError::BadCell) {
             EXPECT_TRUE(log.empty()) << "a refused cell is not computed";
+        }
         if (c.Error == TComputeError::Refused) {
             ASSERT_FALSE(log.empty());
             EXPECT_EQ(log.back(),
