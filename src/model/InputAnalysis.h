@@ -48,7 +48,7 @@ std::string EmptyCoordinateText(const std::string& station, bool eastingEmpty);
 struct TUnusedValue {
     TGridCell Cell;
     std::string What; ///< "the Northing 500 of station C"
-    std::string Why;  ///< "only the first two and the last two stations carry control coordinates"
+    std::string Why;  ///< "only the first two and the last two stations are control stations"
 };
 
 class TInputAnalysis {
