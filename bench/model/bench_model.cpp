@@ -101,12 +101,12 @@ void BM_ListStations(benchmark::State& state)
         if (control) {
             st->FFFixedCoordinate = st->FFShowCoor = true;
             st->FFUsedCoor = s == 1 || s == n - 2;
-            st->FFixedCoord = {kNorth, EastOf(s, n), 0};
+            st->FFixedCoord = {kNorth, EastOf(s, n)};
         }
         list.AddStation(std::move(st));
         if (s < n - 1) {
             auto l = std::make_unique<TInputLink>();
-            l->FFHaveObsHozDist = l->FFShowHozDist = l->FFShowAzimuth = true;
+            l->FFShowHozDist = l->FFShowAzimuth = true;
             l->FFUseHozDist = s != 0 && s != n - 2;
             l->FdObsHozDist = 1.0001;
             l->FFFixedAzimuth = s == 0 || s == n - 2;

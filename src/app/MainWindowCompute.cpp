@@ -63,10 +63,8 @@ void TfrmMain::tbtMainCalcClick()
         return;
     }
     if (!outcome.Ok()) {
-        const QString reason = outcome.Error == TComputeError::TooFewStations
-                                   ? "At least four stations are needed: name the station rows 1, 2, 3 and 4."
-                                   : QString::fromStdString(outcome.Reason);
-        Prompts().Message(this, QApplication::applicationName(), "The traverse cannot be computed.\n" + reason,
+        Prompts().Message(this, QApplication::applicationName(),
+                          "The traverse cannot be computed.\n" + QString::fromStdString(outcome.Reason),
                           TPromptIcon::Warning);
         return;
     }

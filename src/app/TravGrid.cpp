@@ -472,12 +472,7 @@ void TTravGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 QString TTravGrid::CellDescription(int col, int row) const
 {
-    QString heading = QString::fromStdString(Worksheet().ReadAsText(col, 0));
-    if (heading.isEmpty())
-        heading = "note"; // the free column has no heading
-    if (IsStationRow(row))
-        return QStringLiteral("station No. %1, %2").arg((row + 1) / 2).arg(heading);
-    return QStringLiteral("leg between stations No. %1 and %2, %3").arg(row / 2).arg(row / 2 + 1).arg(heading);
+    return QString::fromStdString(GridCellDescription(col, row));
 }
 
 void TTravGrid::KeyDown(QKeyEvent* e)

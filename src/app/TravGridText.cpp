@@ -83,12 +83,10 @@ void LayoutInputSheet(TsWorksheet& sheet)
     if (sheet.ColCount() < kGridColCount || sheet.RowCount() < kGridRowCount)
         sheet.SetDimensions(std::max(sheet.ColCount(), kGridColCount), std::max(sheet.RowCount(), kGridRowCount));
 
-    static constexpr const char* kTitles[] = {
-        "No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing", "Easting"};
     const TsFont bold{"Tahoma", 10, TsFontStyle::Bold, scBlack};
     for (int i = 0; i < 7; ++i) {
-        WriteMergedCells(sheet, kTitles[i], i, i, 0, 0, TsHorAlignment::Center, TsVertAlignment::Center, kHeadingBlue,
-                         scWhite, bold, kThinBorder, TsCellBorders::All());
+        WriteMergedCells(sheet, std::string(kGridColumnTitles[i]), i, i, 0, 0, TsHorAlignment::Center,
+                         TsVertAlignment::Center, kHeadingBlue, scWhite, bold, kThinBorder, TsCellBorders::All());
         sheet.WriteWordwrap({i, 0, i, 0}, true);
     }
     for (int col = TGridColumn::HozAngle; col <= TGridColumn::HozDist; ++col)

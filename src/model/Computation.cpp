@@ -15,6 +15,12 @@
 // - a misclosure below 1e-9 of the total distance is rounding noise and counts as zero, so a
 //   loop that closes exactly shows no ratio of 1 : 10^15;
 // - a foresight station without a coordinate of its own is a direction only: it shows none;
+// - a control coordinate with an empty Northing or Easting (NaN) is refused at that cell, never
+//   computed as 0;
+// - the mean-elevation reduction is a northern-hemisphere UTM formula without a false northing:
+//   control coordinates and line start points off that grid (below the equator, beyond 84
+//   degrees north, more than 400 km from the central meridian) refuse the run;
+// - a closing ratio below 1 : 1 keeps its first significant digit (1 : 0.4, never 1 : 0);
 // - division by zero, an invalid ellipsoid, a list that does not alternate station and line, and
 //   any non-finite value refuse the run with a log line; no log line, row or summary field ever
 //   holds a non-finite value.
@@ -23,6 +29,7 @@
 
 #include "model/SurveyTools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm {
@@ -67,6 +74,15 @@ std::string LogNumber(double v, int decimals, const TNumberFormat& fmt)
     return std::isfinite(v) ? FormatFixed(v, decimals, fmt) : std::string("not a finite number");
 }
 
+/// Why fewer than four stations are not computed, with `named` the stations there are.
+std::string TooFewStationsText(int named)
+{
+    const std::string there = named == 0   ? "No station is named"
+                              : named == 1 ? "Only 1 station is named"
+                                           : "Only " + std::to_string(named) + " stations are named";
+    return there + ", but a traverse needs at least four: name the stations No. 1 to 4";
+}
+
 const char* const kOutOfRange = "A computed value is out of range: check the distances and coordinates.";
 
 } // namespace
@@ -85,6 +101,24 @@ void TComputation::Refuse(const std::string& reason)
     FCalcList.reset();
 }
 
+void TComputation::Refuse(const std::string& reason, TGridCell cell)
+{
+    FRefusal = reason;
+    FRefusalCell = cell;
+    Log(std::string(kRefusalIndent) + reason + " (" + GridCellDescription(cell.Col, cell.Row) + ").");
+    FCanCompute = false;
+    FCalcList.reset();
+}
+
+int ClosingRatioDecimals(double ratio)
+{
+    if (!(ratio > 0 && ratio < 1))
+        return 0;
+    // The first significant digit of a number below 1 sits at the decimal -floor(log10) places
+    // down; the most a double needs is 324.
+    return std::min(324, static_cast<int>(std::ceil(-std::log10(ratio))));
+}
+
 double TComputation::TotalDistance() const
 {
     return FUTMProj.ApplyUTM() ? FdSumGridDist : FdSumObsDist;
@@ -93,6 +127,7 @@ double TComputation::TotalDistance() const
 void TComputation::Compute()
 {
     FRefusal.clear();
+    FRefusalCell.reset();
     FCanCompute = AssignInputListToCalcList();
     if (!FCanCompute)
         return;
@@ -100,6 +135,8 @@ void TComputation::Compute()
         Refuse("A UTM setting is not a finite number: check the UTM settings.");
         return;
     }
+    if (!ControlCoordinatesAreGiven())
+        return;
     if (!InputIsFinite()) {
         Refuse("An angle, distance or coordinate is not a finite number.");
         return;
@@ -185,7 +222,15 @@ bool TComputation::AssignInputListToCalcList()
     }
     FCalcList = std::move(list);
     Log("  Total station = " + std::to_string(count / 2 + 1) + " stations.");
-    Log("  Success...");
+    // Typed values the traverse does without are named, so that nobody takes them for used.
+    for (const TUnusedValue& u : FUnusedValues)
+        Log("    Not used: " + u.What + " (" + GridCellDescription(u.Cell.Col, u.Cell.Row) + "): " + u.Why + ".");
+    const std::size_t unused = FUnusedValues.size();
+    if (unused == 0)
+        Log("  Success...");
+    else
+        Log("  Success, but " + std::to_string(unused) + (unused == 1 ? " typed value is" : " typed values are") +
+            " not used (listed above)...");
     return true;
 }
 
@@ -320,9 +365,13 @@ bool TComputation::ComputeLatDep()
                "): grid distances cannot be computed.");
         return false;
     }
+    const TUtmRange range = meanElev ? UtmRange(FEllip) : TUtmRange{};
     for (std::int32_t i = 0; i < count; i += 2)
-        if (Sta(i)->FFFixedCoordinate)
+        if (Sta(i)->FFFixedCoordinate) {
+            if (meanElev && !OnUtmGrid(range, i, true))
+                return false;
             Sta(i)->FAdjCoord = Sta(i)->FFixedCoord;
+        }
 
     TCoordinate running = Sta(FcStartSta)->FAdjCoord;
     TCoordinate next = running;
@@ -338,9 +387,11 @@ bool TComputation::ComputeLatDep()
             FdSumObsDist += d;
             l->FFShowGridDist = false;
             if (meanElev) {
+                if (!OnUtmGrid(range, i - 1, false))
+                    return false;
                 double phi = 0;
-                l->FdGridDist = ComputeGridDist(running.North, running.East, d, az, FUTMProj.MeanElevation(), phi,
-                                                FEllip, FProjection);
+                l->FdGridDist =
+                    ComputeGridDist(running.North, running.East, d, az, FUTMProj.MeanElevation(), phi, FEllip);
                 l->FdCalcDist = l->FdGridDist;
                 latSum += phi;
                 ++k;
@@ -355,7 +406,7 @@ bool TComputation::ComputeLatDep()
             FdSumGridDist += l->FdGridDist;
             l->FdLat = FindLatitude(az, l->FdCalcDist);
             l->FdDep = FindDeparture(az, l->FdCalcDist);
-            next = TCoordinate{running.North + l->FdLat, running.East + l->FdDep, 0};
+            next = TCoordinate{running.North + l->FdLat, running.East + l->FdDep};
         } else {
             running = next;
             Sta(i)->FAdjCoord = next;
@@ -414,8 +465,9 @@ bool TComputation::ComputeMissClosure()
     Log("    Error in Northing = " + FormatFixed(FdErrNorth, 3, FFormat) + " m.");
     Log("    Error in Easting = " + FormatFixed(FdErrEast, 3, FFormat) + " m.");
     Log("    Miss closure = " + FormatFixed(FdMisClos, 3, FFormat) + " m.");
-    Log(FdMisClos == 0 ? "    Closing ratio " + std::string(kExactClosure) + "."
-                       : "    Closing ratio 1 : " + FormatFixed(FdClosRatio, 0, FFormat) + " m.");
+    Log(FdMisClos == 0
+            ? "    Closing ratio " + std::string(kExactClosure) + "."
+            : "    Closing ratio 1 : " + FormatFixed(FdClosRatio, ClosingRatioDecimals(FdClosRatio), FFormat) + " m.");
     Log("  Success...");
     return true;
 }
@@ -450,7 +502,6 @@ void TComputation::ComputeAdjustedCoordinate()
             TCalcStation* s = Sta(i);
             s->FAdjCoord.North = running.North + current->FdLat + current->FdCorrLat;
             s->FAdjCoord.East = running.East + current->FdDep + current->FdCorrDep;
-            s->FAdjCoord.Elevation = 0;
             s->FFShowCoor = true;
             running = s->FAdjCoord;
         }
@@ -550,6 +601,49 @@ bool TComputation::ControlLinesHaveLength()
     return true;
 }
 
+bool TComputation::ControlCoordinatesAreGiven()
+{
+    const std::int32_t count = FCalcList->Count();
+    for (std::int32_t i = 0; i < count; i += 2) {
+        const TCalcStation* s = Sta(i);
+        if (!s->FFFixedCoordinate)
+            continue;
+        const bool north = std::isnan(s->FFixedCoord.North);
+        if (north || std::isnan(s->FFixedCoord.East)) {
+            Refuse(EmptyCoordinateText(s->FszStationName, !north),
+                   {north ? TGridColumn::Northing : TGridColumn::Easting, i + 1});
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TComputation::OnUtmGrid(const TUtmRange& range, std::int32_t station, bool control)
+{
+    const TCalcStation* s = Sta(station);
+    const TCoordinate& p = control ? s->FFixedCoord : s->FAdjCoord;
+    if (range.Holds(p.North, p.East))
+        return true;
+    const bool north = !(p.North >= 0 && p.North <= range.MaxNorthing);
+    const std::string where = north ? "northings from 0 to " + FormatFixed(std::floor(range.MaxNorthing), 0, FFormat) +
+                                          " m: from the equator (no false northing) to latitude 84 degrees north"
+                                    : "eastings from " + FormatFixed(range.MinEasting, 0, FFormat) + " to " +
+                                          FormatFixed(range.MaxEasting, 0, FFormat) +
+                                          " m: within 400 km of the central meridian";
+    const double v = north ? p.North : p.East;
+    const std::string value =
+        (north ? "Northing " : "Easting ") + (control ? FormatGeneral(v, FFormat) : LogNumber(v, 3, FFormat));
+    if (control)
+        Refuse("The " + value + " of station " + s->FszStationName +
+                   " lies off the UTM grid that the mean-elevation reduction is made for, which takes " + where,
+               {north ? TGridColumn::Northing : TGridColumn::Easting, station + 1});
+    else
+        Refuse("The traverse reaches station " + s->FszStationName + " at " + value +
+               ", off the UTM grid that the mean-elevation reduction is made for, which takes " + where +
+               ". Check the coordinates, angles and distances.");
+    return false;
+}
+
 bool TComputation::InSection(std::int32_t station) const
 {
     return FACStaSecs.size() >= 2 && station > FACStaSecs.front() && station < FACStaSecs.back();
@@ -605,10 +699,10 @@ TComputeOutcome ComputeTraverse(TComputation& calc, const TInputList& input, TTr
     calc.FDatum = datum;
     calc.Compute();
     if (calc.FCanCompute)
-        return {};
+        return {TComputeError::None, {}, {}, calc.FUnusedValues.size()};
     if (calc.FRefusal.empty())
-        return {TComputeError::TooFewStations, {}, {}};
-    return {TComputeError::Refused, calc.FRefusal, {}};
+        return {TComputeError::TooFewStations, TooFewStationsText((input.Count() + 1) / 2), {}};
+    return {TComputeError::Refused, calc.FRefusal, calc.FRefusalCell};
 }
 
 TComputeOutcome ComputeTraverse(TComputation& calc, TInputAnalysis& analysis, const TCellTable& cells, TInputList& list,
@@ -619,7 +713,14 @@ TComputeOutcome ComputeTraverse(TComputation& calc, TInputAnalysis& analysis, co
     } catch (const ECellError& e) {
         return {TComputeError::BadCell, e.Text(), e.Cell()};
     }
-    return ComputeTraverse(calc, list, analysis.FTraverseType, utm, datum);
+    calc.FUnusedValues = analysis.FUnusedValues;
+    TComputeOutcome outcome = ComputeTraverse(calc, list, analysis.FTraverseType, utm, datum);
+    if (outcome.Error == TComputeError::TooFewStations) {
+        // The first station row without a name, where the next name is typed.
+        outcome.Reason = TooFewStationsText(analysis.FStationCount);
+        outcome.Cell = TGridCell{TGridColumn::Station, 2 * analysis.FStationCount + 1};
+    }
+    return outcome;
 }
 
 } // namespace vm

@@ -67,6 +67,11 @@ inline constexpr std::string_view kNotComputed = "not computed";
 /// In place of "1 : N" after the closing ratio's label when the linear misclosure is zero: a
 /// ratio of 1 : 0 reads as the worst closure there is.
 inline constexpr std::string_view kExactClosure = "exact (no misclosure)";
+/// Decimals of N in the closing ratio 1 : N: none from N = 1 on; below, as many as its first
+/// significant digit needs (0.4, 0.04), so a misclosure longer than the traverse never reads
+/// 1 : 0. Every output writes the ratio with these decimals.
+int ClosingRatioDecimals(double ratio);
+
 /// In place of the error angle when no section lay between two control azimuths; it takes the
 /// one line of the section list, and the correction angle reads kNotComputed.
 inline constexpr std::string_view kAngularErrorNotComputed = "not computed (no closing azimuth)";
@@ -80,11 +85,13 @@ enum class TComputeError {
 };
 
 /// What a computation answered: computed, or why not and, where the reason is about one cell of
-/// the input grid, that cell.
+/// the input grid, that cell. A cell of a list the input analysis did not make is the cell its
+/// item would have: item i in grid row i + 1.
 struct TComputeOutcome {
     TComputeError Error = TComputeError::None;
     std::string Reason; ///< one sentence, without indentation or grid coordinates; empty when Ok()
     std::optional<TGridCell> Cell;
+    std::size_t UnusedValues = 0; ///< typed values the computation did not read (listed in the log)
     bool Ok() const { return Error == TComputeError::None; }
 };
 
@@ -114,12 +121,14 @@ class TComputation {
     TDatumInfo FDatum;
     std::string FszFileName;
     TTraverseType FTraverseType = ttClosed;
-    TNumberFormat FFormat; ///< the user's number format for log lines and rows
+    TNumberFormat FFormat;                   ///< the user's number format for log lines and rows
+    std::vector<TUnusedValue> FUnusedValues; ///< typed values not read, listed in the log
 
     // Results.
     std::unique_ptr<TCalcList> FCalcList;
     bool FCanCompute = false;
     std::string FRefusal;                   ///< why the last run was refused, without the log's indentation
+    std::optional<TGridCell> FRefusalCell;  ///< the cell the refusal is about (item i in row i + 1)
     std::vector<std::string> FCalcStrs;     ///< result rows (ComputationOutput.h)
     std::vector<TResultValues> FCalcValues; ///< the same rows as numbers, one per row
     TSummaryResult FSummary;
@@ -127,6 +136,8 @@ class TComputation {
   private:
     void Log(std::string msg);
     void Refuse(const std::string& reason);
+    /// A refusal about one cell: the log line names the cell, as the grid shows it.
+    void Refuse(const std::string& reason, TGridCell cell);
     bool AssignInputListToCalcList();
     void AssignFixedCoordinatesPos();
     bool ComputeErrorAngle();
@@ -143,6 +154,8 @@ class TComputation {
     void BuildCalcStrings();
     void BuildSummaryResult();
     bool InputIsFinite() const;
+    bool ControlCoordinatesAreGiven();
+    bool OnUtmGrid(const TUtmRange& range, std::int32_t station, bool control);
     bool SettingsAreUsable();
     bool ControlLinesHaveLength();
     bool InSection(std::int32_t station) const;
@@ -157,7 +170,6 @@ class TComputation {
     TDoubleArray FADErrAngs;
     TDoubleArray FADCorrs;
     TEllipsoid FEllip;
-    TProjection FProjection;
     double FdSumLat = 0, FdSumDep = 0;
     double FdErrNorth = 0, FdErrEast = 0;
     double FdMisClos = 0, FdClosRatio = 0;
@@ -173,13 +185,15 @@ class TComputation {
 /// Computes an analysed input list with the project's UTM and datum records: the one place that
 /// sets a computation's input fields. `calc` borrows `input`; the file name, information
 /// header, number format and progress callback are set by the caller beforehand. A list of fewer
-/// than four stations answers TooFewStations, a refusal Refused with its reason; never BadCell.
+/// than four stations answers TooFewStations, a refusal Refused with its reason (and the cell it
+/// is about, where it is about one); never BadCell.
 TComputeOutcome ComputeTraverse(TComputation& calc, const TInputList& input, TTraverseType type,
                                 const TUTMProjectionPacked& utm, const TDatumInfo& datum);
 
 /// Analyses the grid's `cells` into the empty `list` with `analysis` (whose traverse type is
-/// kept when the analysis refuses), then computes it as above. A cell the analysis refuses
-/// answers BadCell with that cell, and nothing is computed or logged.
+/// kept when the analysis refuses), then computes it as above, listing in the log the typed values
+/// it does not read. A cell the analysis refuses answers BadCell with that cell, and nothing is
+/// computed or logged; too few stations answer with the name cell of the first unnamed one.
 TComputeOutcome ComputeTraverse(TComputation& calc, TInputAnalysis& analysis, const TCellTable& cells, TInputList& list,
                                 const TUTMProjectionPacked& utm, const TDatumInfo& datum);
 

@@ -3,6 +3,7 @@
 #include "model/GridLayout.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vm {
 
@@ -16,6 +17,16 @@ bool IsBlockedCell(int col, int row)
     if (row >= 3 && row <= kGridLastStationRow && row % 2 == 1)
         return col == TGridColumn::ControlAzi || col == TGridColumn::HozDist;
     return false;
+}
+
+std::string GridCellDescription(int col, int row)
+{
+    const std::string heading =
+        col >= 0 && col < static_cast<int>(std::size(kGridColumnTitles)) ? std::string(kGridColumnTitles[col]) : "note";
+    if (IsStationRow(row))
+        return "station No. " + std::to_string((row + 1) / 2) + ", " + heading;
+    return "leg between stations No. " + std::to_string(row / 2) + " and " + std::to_string(row / 2 + 1) + ", " +
+           heading;
 }
 
 TCellTable MakeLayoutTable()

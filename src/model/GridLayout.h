@@ -29,6 +29,14 @@ struct TGridColumns {
 };
 using TGridColumn = TGridColumns::Column;
 
+/// The headings of columns 0 to 6 as the grid shows them; column 7 has none.
+inline constexpr std::string_view kGridColumnTitles[] = {
+    "No", "Station", "Horizontal Angle", "Control Azimuth", "Horizontal Distance", "Northing", "Easting"};
+
+/// Where a cell is, as the grid shows it to the user: "station No. 3, Northing" on a station row,
+/// "leg between stations No. 1 and 2, Control Azimuth" on a leg row.
+std::string GridCellDescription(int col, int row);
+
 /// Whether the layout blocks cell (col, row): no data of this kind belongs there.
 bool IsBlockedCell(int col, int row);
 

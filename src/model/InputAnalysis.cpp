@@ -1,7 +1,7 @@
 // Cells of the input grid into the input list. The steps read the cells in the documented order
-// (first pair, last pair, inner stations, angles, distances, azimuths, then the values the
-// computation needs), so the first bad cell is the one reported; the list is assembled at the end in one pass, and
-// stays empty on an error.
+// (the extent, the stations with their end pairs and angles, the lines with their distances and
+// azimuths, then the blank cells the computation needs), so the first bad cell is the one
+// reported; the list is assembled at the end in one pass, and stays empty on an error.
 
 #include "model/InputAnalysis.h"
 
@@ -71,6 +71,22 @@ class Cells {
     const TNumberFormat& fmt;
 };
 
+} // namespace
+
+std::string EmptyCoordinateText(const std::string& station, bool eastingEmpty)
+{
+    const std::string empty = eastingEmpty ? "Easting" : "Northing";
+    return "The " + empty + " at station " + station + " is empty, but the traverse needs it: type the " + empty +
+           ", or clear the " + (eastingEmpty ? "Northing" : "Easting");
+}
+
+namespace {
+
+std::size_t At(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
 /// A station of an end pair. `occupied` is the inner one of the pair (B or C), which shows its
 /// angle and always uses its coordinate; the outer one uses it only when the inner has none.
 void ReadEndStation(const Cells& c, int row, bool occupied, const TInputStation* inner, TInputStation& s)
@@ -88,23 +104,19 @@ void ReadEndStation(const Cells& c, int row, bool occupied, const TInputStation*
 
 void SetDistanceFlags(TInputLink& l, bool on)
 {
-    l.FFHaveObsHozDist = l.FFShowHozDist = l.FFUseHozDist = on;
+    l.FFShowHozDist = l.FFUseHozDist = on;
 }
 
-} // namespace
-
-bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& list)
+/// The extent: L, the last station row in use. Leg rows hold the blocked-cell marker in the name
+/// column, so the scan stops at the first station row without a name. Anything typed below
+/// would be dropped without a word (a closing station whose name was forgotten closes the
+/// traverse one station early): the unnamed station is named.
+int ReadExtent(const Cells& c)
 {
-    const Cells c(fills, FFormat);
-
-    // Step 1: the extent. Leg rows hold the blocked-cell marker in the name column, so the scan
-    // stops at the first station row without a name.
     int stop = 1;
     while (stop < kGridRowCount - 1 && !c.Trimmed(TGridColumn::Station, stop).empty())
         ++stop;
-    const int last = stop % 2 == 1 ? stop - 2 : stop - 1; // L, the last station row in use
-    // Anything typed below the extent would be dropped without a word (a closing station whose
-    // name was forgotten closes the traverse one station early): the unnamed station is named.
+    const int last = stop % 2 == 1 ? stop - 2 : stop - 1;
     const int unnamed = last + 2;
     for (int col = TGridColumn::Station; col <= TGridColumn::Easting; ++col)
         for (int r = std::max(1, last + 1); r < c.Rows(col); ++r)
@@ -120,46 +132,63 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                                      "clear what is typed from there on",
                                  TGridColumn::Station, unnamed);
             }
-    // Two or three stations would make the end pairs share rows: at least four are needed.
-    if (last < 7)
-        return false;
-    const int n = (last + 1) / 2;
+    return last;
+}
 
-    // Steps 2 to 4: the stations in row order.
-    std::vector<TInputStation> stations(static_cast<std::size_t>(n));
+/// The end pairs, the inner stations' names and the observed angles, in row order. A control
+/// coordinate typed in one cell only would be computed with 0 for the other: refused at the
+/// empty cell, the end rows walked in grid order.
+std::vector<TInputStation> ReadStations(const Cells& c, int last)
+{
+    const int n = (last + 1) / 2;
+    for (const int r : {1, 3, last - 2, last}) {
+        const bool north = c.Given(TGridColumn::Northing, r);
+        const bool east = c.Given(TGridColumn::Easting, r);
+        if (north)
+            c.Number(TGridColumn::Northing, r);
+        if (east)
+            c.Number(TGridColumn::Easting, r);
+        if (north != east)
+            throw ECellError(EmptyCoordinateText(std::string(c.Trimmed(TGridColumn::Station, r)), north),
+                             north ? TGridColumn::Easting : TGridColumn::Northing, r);
+    }
+    std::vector<TInputStation> stations(At(n));
     ReadEndStation(c, 3, true, nullptr, stations[1]);
     ReadEndStation(c, 1, false, &stations[1], stations[0]);
-    ReadEndStation(c, last - 2, true, nullptr, stations[static_cast<std::size_t>(n - 2)]);
-    ReadEndStation(c, last, false, &stations[static_cast<std::size_t>(n - 2)],
-                   stations[static_cast<std::size_t>(n - 1)]);
+    ReadEndStation(c, last - 2, true, nullptr, stations[At(n - 2)]);
+    ReadEndStation(c, last, false, &stations[At(n - 2)], stations[At(n - 1)]);
     for (int r = 5; r <= last - 4; r += 2)
-        stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName = c.Trimmed(TGridColumn::Station, r);
-
-    // Step 5: observed angles of every station but the two outer ones.
+        stations[At((r - 1) / 2)].FszStationName = c.Trimmed(TGridColumn::Station, r);
+    // Observed angles of every station but the two outer ones.
     for (int r = 3; r <= last - 2; r += 2) {
-        TInputStation& s = stations[static_cast<std::size_t>((r - 1) / 2)];
+        TInputStation& s = stations[At((r - 1) / 2)];
         s.FdObsHozAngle =
             c.Given(TGridColumn::HozAngle, r) ? c.Angle(TGridColumn::HozAngle, r, "The horizontal angle") : 0;
         s.FFShowHozAng = true;
     }
+    return stations;
+}
 
-    // Step 6: the lines and their distances.
-    std::vector<TInputLink> links(static_cast<std::size_t>(n - 1));
+/// The lines: distances (an end line between two control stations takes its distance from
+/// them), control azimuths (from two control coordinates, else from the azimuth cell), and
+/// from them the traverse type.
+std::vector<TInputLink> ReadLinks(const Cells& c, const std::vector<TInputStation>& stations, TTraverseType& type)
+{
+    const int n = static_cast<int>(stations.size());
+    std::vector<TInputLink> links(At(n - 1));
     for (int k = 1; k <= n - 1; ++k) {
-        TInputLink& l = links[static_cast<std::size_t>(k - 1)];
+        TInputLink& l = links[At(k - 1)];
         SetDistanceFlags(l, true);
         l.FdObsHozDist = c.Given(TGridColumn::HozDist, 2 * k) ? c.Number(TGridColumn::HozDist, 2 * k) : 0;
         if (l.FdObsHozDist < 0)
             throw ECellError("The horizontal distance " + std::string(c.Trimmed(TGridColumn::HozDist, 2 * k)) +
                                  " is negative: a distance must be 0 or more",
                              TGridColumn::HozDist, 2 * k);
-        l.FszPrevStationName = stations[static_cast<std::size_t>(k - 1)].FszStationName;
-        l.FszNextStationName = stations[static_cast<std::size_t>(k)].FszStationName;
     }
     const TInputStation& a = stations[0];
     const TInputStation& b = stations[1];
-    const TInputStation& cc = stations[static_cast<std::size_t>(n - 2)];
-    const TInputStation& d = stations[static_cast<std::size_t>(n - 1)];
+    const TInputStation& cc = stations[At(n - 2)];
+    const TInputStation& d = stations[At(n - 1)];
     TInputLink& first = links.front();
     TInputLink& closing = links.back();
     if (a.FFFixedCoordinate && b.FFFixedCoordinate) {
@@ -177,11 +206,10 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
         SetDistanceFlags(closing, false);
     }
 
-    // Step 7: control azimuths, from two control coordinates or from the azimuth cell.
     for (int k = 1; k <= n - 1; ++k) {
-        TInputLink& l = links[static_cast<std::size_t>(k - 1)];
-        const TInputStation& p = stations[static_cast<std::size_t>(k - 1)];
-        const TInputStation& q = stations[static_cast<std::size_t>(k)];
+        TInputLink& l = links[At(k - 1)];
+        const TInputStation& p = stations[At(k - 1)];
+        const TInputStation& q = stations[At(k)];
         l.FFShowAzimuth = true;
         if (p.FFFixedCoordinate && q.FFFixedCoordinate) {
             if (p.FFixedCoord.North == q.FFixedCoord.North && p.FFixedCoord.East == q.FFixedCoord.East)
@@ -195,11 +223,35 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
             l.FFFixedAzimuth = true;
         }
     }
-    const TTraverseType type =
-        !cc.FFFixedCoordinate && !d.FFFixedCoordinate && !closing.FFFixedAzimuth ? ttSideShot : ttClosed;
+    type = !cc.FFFixedCoordinate && !d.FFFixedCoordinate && !closing.FFFixedAzimuth ? ttSideShot : ttClosed;
+    return links;
+}
 
-    // Step 8: what the computation needs. Closing coordinates without start coordinates would
-    // place the whole traverse, the closing controls with it, from (0, 0).
+std::string LineName(const std::vector<TInputStation>& stations, int k)
+{
+    return stations[At(k - 1)].FszStationName + "-" + stations[At(k)].FszStationName;
+}
+
+/// What the computation needs: start coordinates for closing coordinates, a first azimuth for a
+/// side-shot, and every angle and distance it uses typed. A blank angle or distance would be
+/// computed as 0 without a word; a typed 0 is an observation. Walked in grid order, so the first
+/// blank cell is the one named. Every line from the first station with a coordinate to the
+/// closing one is walked, besides the first line when A has no coordinates (a sight line) and
+/// the last line of a traverse closed on an azimuth alone (a foresight direction). Every
+/// occupied station's angle carries the azimuths, besides that of an end station whose outer
+/// line leads nowhere (no control, no distance): that line then shows no azimuth.
+void CheckBlankCells(const Cells& c, int last, const std::vector<TInputStation>& stations,
+                     std::vector<TInputLink>& links, TTraverseType type)
+{
+    const int n = static_cast<int>(stations.size());
+    const TInputStation& a = stations[0];
+    const TInputStation& b = stations[1];
+    const TInputStation& cc = stations[At(n - 2)];
+    const TInputStation& d = stations[At(n - 1)];
+    TInputLink& first = links.front();
+    TInputLink& closing = links.back();
+    // Closing coordinates without start coordinates would place the whole traverse, the closing
+    // controls with it, from (0, 0).
     if (!a.FFFixedCoordinate && !b.FFFixedCoordinate && (cc.FFFixedCoordinate || d.FFFixedCoordinate))
         throw ECellError("Neither the backsight station " + a.FszStationName + " nor the first station " +
                              b.FszStationName + " has coordinates, but the traverse closes on those of " +
@@ -209,19 +261,11 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
     // A side-shot is carried from the azimuth of its first line alone: without one it would start
     // from an azimuth nobody gave.
     if (type == ttSideShot && !first.FFFixedAzimuth)
-        throw ECellError("The first line " + a.FszStationName + "-" + b.FszStationName +
-                             " has no control azimuth, and " + a.FszStationName + " and " + b.FszStationName +
-                             " do not both have coordinates to give one: give the Control Azimuth of the line " +
-                             a.FszStationName + "-" + b.FszStationName + " or the coordinates of both " +
-                             a.FszStationName + " and " + b.FszStationName,
-                         TGridColumn::ControlAzi, 2);
-    // A blank angle or distance would be computed as 0 without a word; a typed 0 is an
-    // observation. Walked in grid order, so the first blank cell is the one named. Every line
-    // from the first station with a coordinate to the closing one is walked, besides the first
-    // line when A has no coordinates (a sight line) and the last line of a traverse closed on
-    // an azimuth alone (a foresight direction). Every occupied station's angle carries the
-    // azimuths, besides that of an end station whose outer line leads nowhere (no control, no
-    // distance): that line then shows no azimuth.
+        throw ECellError(
+            "The first line " + LineName(stations, 1) + " has no control azimuth, and " + a.FszStationName + " and " +
+                b.FszStationName + " do not both have coordinates to give one: give the Control Azimuth of the line " +
+                LineName(stations, 1) + " or the coordinates of both " + a.FszStationName + " and " + b.FszStationName,
+            TGridColumn::ControlAzi, 2);
     const bool looseStart =
         type == ttClosed && !a.FFFixedCoordinate && !first.FFFixedAzimuth && !c.Given(TGridColumn::HozDist, 2);
     const bool looseEnd = type == ttClosed && !d.FFFixedCoordinate && !closing.FFFixedAzimuth;
@@ -237,8 +281,7 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
                 closing.FFShowAzimuth = false;
                 continue;
             }
-            throw ECellError("The horizontal angle at station " +
-                                 stations[static_cast<std::size_t>((r - 1) / 2)].FszStationName +
+            throw ECellError("The horizontal angle at station " + stations[At((r - 1) / 2)].FszStationName +
                                  " is empty, but the traverse needs it: type the angle",
                              TGridColumn::HozAngle, r);
         }
@@ -248,15 +291,86 @@ bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& 
             walked = a.FFFixedCoordinate && !b.FFFixedCoordinate;
         else if (k == n - 1)
             walked = !cc.FFFixedCoordinate && (d.FFFixedCoordinate || type == ttSideShot);
-        if (walked && !c.Given(TGridColumn::HozDist, r)) {
-            const TInputLink& l = links[static_cast<std::size_t>(k - 1)];
-            throw ECellError("The horizontal distance from " + l.FszPrevStationName + " to " + l.FszNextStationName +
+        if (walked && !c.Given(TGridColumn::HozDist, r))
+            throw ECellError("The horizontal distance from " + stations[At(k - 1)].FszStationName + " to " +
+                                 stations[At(k)].FszStationName +
                                  " is empty, but the traverse needs it: type the distance",
                              TGridColumn::HozDist, r);
-        }
     }
-    FTraverseType = type;
+}
 
+/// Typed values the computation does not read, in grid order: coordinates of inner stations, the
+/// angle of the last station, a control azimuth between two control stations or on an inner
+/// line of a side-shot, and a distance of an end line that the traverse does not walk.
+std::vector<TUnusedValue> UnusedValues(const Cells& c, int last, const std::vector<TInputStation>& stations,
+                                       TTraverseType type)
+{
+    const int n = static_cast<int>(stations.size());
+    const TInputStation& a = stations[0];
+    const TInputStation& b = stations[1];
+    const TInputStation& cc = stations[At(n - 2)];
+    const TInputStation& d = stations[At(n - 1)];
+    std::vector<TUnusedValue> unused;
+    // Names are put together only for the few cells that hold something.
+    const auto note = [&](int col, int row, std::string_view why) {
+        if (!c.Given(col, row))
+            return;
+        const std::string of = row % 2 == 1 ? "station " + stations[At(row / 2)].FszStationName
+                                            : "the line " + LineName(stations, row / 2);
+        unused.push_back(
+            {{col, row},
+             "the " + std::string(kGridColumnTitles[col]) + " " + std::string(c.Trimmed(col, row)) + " of " + of,
+             std::string(why)});
+    };
+    for (int r = 2; r <= last; ++r) {
+        const int k = r / 2;
+        if (r % 2 == 1) {
+            if (r >= 5 && r <= last - 4) {
+                for (const int col : {TGridColumn::Northing, TGridColumn::Easting})
+                    note(col, r, "only the first two and the last two stations are control stations");
+            } else if (r == last) {
+                note(TGridColumn::HozAngle, r, "no line leaves the last station, so it has no angle");
+            }
+            continue;
+        }
+        const TInputStation& p = stations[At(k - 1)];
+        const TInputStation& q = stations[At(k)];
+        if (p.FFFixedCoordinate && q.FFFixedCoordinate)
+            note(TGridColumn::ControlAzi, r,
+                 "the azimuth of a line between two control stations comes from their coordinates");
+        else if (type == ttSideShot && k > 1)
+            note(TGridColumn::ControlAzi, r, "a side-shot is carried from the azimuth of its first line alone");
+        if (p.FFFixedCoordinate && q.FFFixedCoordinate && (k == 1 || k == n - 1))
+            note(TGridColumn::HozDist, r, "the distance between two control stations comes from their coordinates");
+        else if (k == 1 && !a.FFFixedCoordinate && b.FFFixedCoordinate)
+            note(TGridColumn::HozDist, r,
+                 "the traverse starts at " + b.FszStationName + ", and the line " + LineName(stations, 1) +
+                     " gives only the direction");
+        else if (k == n - 1 && cc.FFFixedCoordinate && !d.FFFixedCoordinate)
+            note(TGridColumn::HozDist, r,
+                 "the traverse ends at " + cc.FszStationName + ", and the line " + LineName(stations, n - 1) +
+                     " gives only the direction");
+    }
+    return unused;
+}
+
+} // namespace
+
+bool TInputAnalysis::DataColumnAnalization(const TCellTable& fills, TInputList& list)
+{
+    const Cells c(fills, FFormat);
+    FUnusedValues.clear();
+    const int last = ReadExtent(c);
+    FStationCount = std::max(0, (last + 1) / 2);
+    // Two or three stations would make the end pairs share rows: at least four are needed.
+    if (last < 7)
+        return false;
+    std::vector<TInputStation> stations = ReadStations(c, last);
+    TTraverseType type = ttClosed;
+    std::vector<TInputLink> links = ReadLinks(c, stations, type);
+    CheckBlankCells(c, last, stations, links, type);
+    FUnusedValues = UnusedValues(c, last, stations, type);
+    FTraverseType = type;
     list.AddAlternating(std::move(stations), std::move(links));
     return true;
 }

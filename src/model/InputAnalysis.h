@@ -40,6 +40,17 @@ class ECellError : public std::runtime_error {
     std::string FText;
 };
 
+/// The refusal of a control coordinate typed in one of its two cells: the other, empty, is
+/// named. Worded once for the input analysis and the computation.
+std::string EmptyCoordinateText(const std::string& station, bool eastingEmpty);
+
+/// A typed value the computation does not read: the traverse is computed without it.
+struct TUnusedValue {
+    TGridCell Cell;
+    std::string What; ///< "the Northing 500 of station C"
+    std::string Why;  ///< "only the first two and the last two stations are control stations"
+};
+
 class TInputAnalysis {
   public:
     explicit TInputAnalysis(TNumberFormat fmt = {}) : FFormat(std::move(fmt)) {}
@@ -47,6 +58,7 @@ class TInputAnalysis {
     /// Fills the empty `list` from `fills` ([column][row], at least 8 x 2000 is not required:
     /// missing cells read as empty). Returns false, leaving the list empty, when fewer than four
     /// station rows are named. Throws ECellError for a given cell that is no number, for a
+    /// control coordinate typed in only one of its two cells (at the empty one), for a
     /// negative distance, for two control stations on the same coordinates
     /// (at the second one's Northing) and for a value typed below the first unnamed station row
     /// (at that row's name cell), for an angle or azimuth with minutes or seconds of 60 or more,
@@ -56,7 +68,9 @@ class TInputAnalysis {
     /// left empty. Control azimuths are brought into [0, 360).
     bool DataColumnAnalization(const TCellTable& fills, TInputList& list);
 
-    TTraverseType FTraverseType = ttClosed; ///< kept from the previous run when refused
+    TTraverseType FTraverseType = ttClosed;  ///< kept from the previous run when refused
+    int FStationCount = 0;                   ///< named station rows in use (0 to 3 when too few)
+    std::vector<TUnusedValue> FUnusedValues; ///< typed values the computation does not read, in grid order
 
   private:
     TNumberFormat FFormat;

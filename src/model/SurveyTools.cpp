@@ -5,8 +5,6 @@
 
 #include "model/SurveyTools.h"
 
-#include "base/TextCodec.h"
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -125,16 +123,6 @@ TDmsFields DmsFields(PackedDms dms)
 std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
 {
     return JoinUtf8(SplitDegrees(degrees, fmt), sep);
-}
-
-std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
-{
-    return Utf8ToUtf16(DegreeToDMSTextUtf8(sep, degrees, fmt));
-}
-
-std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
-{
-    return DegreeToDMSText(sep, degrees, fmt);
 }
 
 std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt)

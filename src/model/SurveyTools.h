@@ -53,14 +53,10 @@ struct TDmsFields {
 };
 TDmsFields DmsFields(PackedDms dms);
 
-/// Degree-minute-second text of `degrees`: "123-27'24.4\"" for stMinusSign; degrees without
-/// leading zeros, minutes in two digits, seconds with one decimal (the user's separator).
+/// Degree-minute-second text of `degrees`, UTF-8: "123-27'24.4\"" for stMinusSign; degrees
+/// without leading zeros, minutes in two digits, seconds with one decimal (the user's separator).
 /// Rounding carries: 10.99999 gives 11-00'00.0", never 10-59'60.0". Negative values get a
 /// leading "-".
-std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
-/// The same text, assembled in UTF-16 (kept as a separate entry point for its callers).
-std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
-/// The same text in UTF-8.
 std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
 
 /// `degrees` brought into [0, 360) (-90 gives 270, 720 gives 0); non-finite values unchanged.

@@ -13,7 +13,6 @@ namespace vm {
 struct TCoordinate {
     double North = 0;
     double East = 0;
-    double Elevation = 0; ///< neither entered nor computed: stays 0
 };
 
 /// What an item is; kept in the item so the list's accessors need no dynamic_cast (the
@@ -50,7 +49,7 @@ class TInputStation : public TTraverseItem {
     bool FFShowCoor = false;        ///< the row shows the coordinate fields
     std::string FszStationName;     ///< UTF-8
     double FdObsHozAngle = 0;       ///< clockwise from the back line to the forward line, degrees
-    TCoordinate FFixedCoord;        ///< the control coordinate
+    TCoordinate FFixedCoord;        ///< the control coordinate; a NaN North or East is a cell left empty
 };
 
 /// A station of the result.
@@ -71,13 +70,10 @@ class TInputLink : public TTraverseItem {
     static bool IsKind(TItemKind k) { return k == TItemKind::InputLink || k == TItemKind::CalcLink; }
 
     // The flags come first: they share the word after the kind, which keeps long lists small.
-    bool FFHaveObsHozDist = false;
     bool FFFixedAzimuth = false;
     bool FFShowAzimuth = false;
     bool FFShowHozDist = false;
     bool FFUseHozDist = false; ///< the distance is an observation the traverse uses
-    std::string FszPrevStationName;
-    std::string FszNextStationName;
     double FdObsHozDist = 0;   ///< metres; between two control stations, derived from them
     double FdFixedAzimuth = 0; ///< degrees
 };
@@ -88,10 +84,9 @@ class TCalcLink : public TInputLink {
     TCalcLink() { SetKind(TItemKind::CalcLink); }
     static bool IsKind(TItemKind k) { return k == TItemKind::CalcLink; }
 
-    double FdAdjAzi = 0;      ///< degrees
-    double FdScaleFactor = 0; ///< carried, never computed
-    double FdGridDist = 0;    ///< metres, UTM runs only
-    double FdCalcDist = 0;    ///< grid distance on the UTM grid, else the observed one
+    double FdAdjAzi = 0;   ///< degrees
+    double FdGridDist = 0; ///< metres, UTM runs only
+    double FdCalcDist = 0; ///< grid distance on the UTM grid, else the observed one
     double FdLat = 0;
     double FdDep = 0;
     double FdCorrLat = 0;

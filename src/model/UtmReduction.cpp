@@ -1,7 +1,7 @@
 // Reduction of a ground distance to the UTM grid from the mean elevation.
 // Footpoint latitude: the rectifying-latitude series in the third flattening n, three periodic
-// terms (the classic Helmert/Krueger truncation; the n^5 term of PP2 and the 417/218 coefficient
-// of PP6 are kept as the stored results were computed with them). The northing is used without a
+// terms (the classic Helmert/Krueger truncation; the n^5 term of p2 and the 417/218 coefficient
+// of p6 are kept as the stored results were computed with them). The northing is used without a
 // false northing. Line scale: k0 (1 + (x1^2 + x1 x2 + x2^2) / 6R^2), Simpson's rule over the line
 // with R the Gaussian mean radius at the start point's footpoint latitude; accurate to about 1e-7
 // relative within 90 km of the central meridian and 4e-7 at 200 km (k0^2 under x^2 left out).
@@ -28,14 +28,9 @@ bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
     if (!(std::isfinite(a) && std::isfinite(inv) && a > 0 && inv > 1))
         return false; // no ellipsoid: left at zero rather than filled with infinities
     ellip.AA = a;
-    ellip.FInv = inv;
-    ellip.FF = 1 / inv;
-    ellip.BB = (1 - ellip.FF) * ellip.AA;
-    const double a2 = ellip.AA * ellip.AA;
-    const double b2 = ellip.BB * ellip.BB;
-    ellip.E2 = (a2 - b2) / a2;
-    ellip.E2T = (a2 - b2) / b2;
-    ellip.NN = (ellip.AA - ellip.BB) / (ellip.AA + ellip.BB);
+    const double b = (1 - 1 / inv) * a;
+    ellip.E2 = (a * a - b * b) / (a * a);
+    ellip.NN = (a - b) / (a + b);
     return true;
 }
 
@@ -44,26 +39,41 @@ double ElevationLimit(double semiMajor, double invFlattening)
     return semiMajor * (1 - 1 / invFlattening);
 }
 
-double EstimateLatitude(const TEllipsoid& ellip, TProjection& p, double dNorth)
+double EstimateLatitude(const TEllipsoid& ellip, double dNorth)
 {
     const double n = ellip.NN;
     const double n2 = n * n;
     const double n3 = n2 * n;
     const double n4 = n3 * n;
     const double n5 = n4 * n;
-    p.C0 = 1 + 0.25 * n2 + 0.015625 * n4;
-    p.UU = (1 + n) * dNorth / (ellip.AA * p.C0 * ellip.K0);
-    p.PP2 = 1.5 * n + 0.84375 * n3 + 0.5 * n5;
-    p.PP4 = 1.3125 * n2 - 1.71875 * n4;
-    p.PP6 = 1.5729166666666667 * n3 - 1.9128440366972477 * n5;
-    p.PHI = p.UU + p.PP2 * std::sin(2 * p.UU) + p.PP4 * std::sin(4 * p.UU) + p.PP6 * std::sin(6 * p.UU);
-    return p.PHI;
+    const double c0 = 1 + 0.25 * n2 + 0.015625 * n4;
+    const double mu = (1 + n) * dNorth / (ellip.AA * c0 * ellip.K0);
+    const double p2 = 1.5 * n + 0.84375 * n3 + 0.5 * n5;
+    const double p4 = 1.3125 * n2 - 1.71875 * n4;
+    const double p6 = 1.5729166666666667 * n3 - 1.9128440366972477 * n5;
+    return mu + p2 * std::sin(2 * mu) + p4 * std::sin(4 * mu) + p6 * std::sin(6 * mu);
+}
+
+TUtmRange UtmRange(const TEllipsoid& ellip)
+{
+    // The footpoint latitude grows with the northing over a quarter meridian (about 10,000 km):
+    // bisection to the northing of the limit.
+    const double limit = DegToRad(kUtmMaxLatitudeDeg);
+    double lo = 0, hi = 1.1e7;
+    while (hi - lo > 1e-4) {
+        const double mid = (lo + hi) / 2;
+        if (EstimateLatitude(ellip, mid) < limit)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return {lo, kFalseEasting - kUtmMaxOffsetM, kFalseEasting + kUtmMaxOffsetM};
 }
 
 double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev, double& dMeanLat,
-                       TEllipsoid ellip, TProjection projection)
+                       const TEllipsoid& ellip)
 {
-    const double phi = EstimateLatitude(ellip, projection, dNorth);
+    const double phi = EstimateLatitude(ellip, dNorth);
     dMeanLat = phi;
     const double s = std::sin(phi);
     const double r = ellip.AA * std::sqrt(1 - ellip.E2) / (1 - ellip.E2 * s * s);

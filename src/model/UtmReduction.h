@@ -8,21 +8,10 @@ namespace vm {
 
 /// Ellipsoid constants of a mean-elevation UTM run.
 struct TEllipsoid {
-    double K0 = 0;   ///< central scale factor
-    double AA = 0;   ///< semi-major axis a, metres
-    double BB = 0;   ///< semi-minor axis b, metres
-    double NN = 0;   ///< third flattening n
-    double FInv = 0; ///< inverse flattening
-    double FF = 0;   ///< flattening
-    double E2 = 0;   ///< first eccentricity squared
-    double E2T = 0;  ///< second eccentricity squared
-};
-
-/// Working values of the footpoint latitude series.
-struct TProjection {
-    double C0 = 0, UU = 0, PP2 = 0, PP4 = 0, PP6 = 0;
-    double PHI = 0; ///< footpoint latitude, radians
-    double VV = 0;  ///< unused radius slot
+    double K0 = 0; ///< central scale factor
+    double AA = 0; ///< semi-major axis a, metres
+    double NN = 0; ///< third flattening n
+    double E2 = 0; ///< first eccentricity squared
 };
 
 /// Ellipsoid constants from the datum's a and 1/f; false (and `ellip` zero apart from K0) when
@@ -35,12 +24,29 @@ bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip);
 double ElevationLimit(double semiMajor, double invFlattening);
 
 /// Footpoint latitude (radians) of `dNorth` metres by the meridian-arc series in n.
-double EstimateLatitude(const TEllipsoid& ellip, TProjection& projection, double dNorth);
+double EstimateLatitude(const TEllipsoid& ellip, double dNorth);
 
 /// Grid distance (metres) of a line of `dDist` metres starting at (dNorth, dEast) with azimuth
 /// `dAzimuth` degrees, reduced from `dMeanElev` metres; `dMeanLat` receives the footpoint
 /// latitude of the start point (radians).
 double ComputeGridDist(double dNorth, double dEast, double dDist, double dAzimuth, double dMeanElev, double& dMeanLat,
-                       TEllipsoid ellip, TProjection projection);
+                       const TEllipsoid& ellip);
+
+/// The coordinates the reduction is made for: northern-hemisphere northings without a false
+/// northing, from 0 (the equator) to the footpoint latitude kUtmMaxLatitudeDeg, and eastings
+/// within kUtmMaxOffsetM of the central meridian (false easting 500000 m). Metres.
+struct TUtmRange {
+    double MaxNorthing = 0;
+    double MinEasting = 0, MaxEasting = 0;
+    bool Holds(double north, double east) const
+    {
+        return north >= 0 && north <= MaxNorthing && east >= MinEasting && east <= MaxEasting;
+    }
+};
+inline constexpr double kUtmMaxLatitudeDeg = 84;
+inline constexpr double kUtmMaxOffsetM = 400000;
+
+/// The range on a valid ellipsoid; MaxNorthing to within a millimetre.
+TUtmRange UtmRange(const TEllipsoid& ellip);
 
 } // namespace vm

@@ -124,8 +124,11 @@ TSummaryLines MakeSummaryLines(const TSummaryResult& s, const TSummaryWording& w
         t.ErrorNorthing = Cat(w.ErrorNorthing, Num(s.ErrorNorthing, w.Errors, fmt), w.Metres);
         t.ErrorEasting = Cat(w.ErrorEasting, Num(s.ErrorEasting, w.Errors, fmt), w.Metres);
         t.LinearClosure = Cat(w.LinearClosure, Num(s.Misclosure, w.Errors, fmt), w.Metres);
-        t.ClosingRatio = ExactClosure(s) ? Cat(w.ClosingRatio, kExactClosure)
-                                         : Cat(w.ClosingRatio, w.RatioOne, Num(s.ClosingRatio, w.Ratio, fmt));
+        t.ClosingRatio = ExactClosure(s)
+                             ? Cat(w.ClosingRatio, kExactClosure)
+                             : Cat(w.ClosingRatio, w.RatioOne,
+                                   FormatReportNumber(s.ClosingRatio, w.Ratio.Width,
+                                                      ClosingRatioDecimals(s.ClosingRatio), w.Ratio.Grouped, fmt));
     } else {
         t.ErrorNorthing = Cat(w.ErrorNorthing, kNotComputed);
         t.ErrorEasting = Cat(w.ErrorEastingWord, kNotComputed);

@@ -73,7 +73,7 @@ struct TSummaryWording {
     std::string_view ErrorEastingWord; ///< the label before kNotComputed
     TNumberLayout Errors;              ///< also the linear closure
     std::string_view LinearClosure, ClosingRatio, RatioOne;
-    TNumberLayout Ratio;
+    TNumberLayout Ratio; ///< width and grouping; the decimals are ClosingRatioDecimals'
     std::string_view Metres;
     /// Where no mean elevation shows, the label of the combined scale factor the computation
     /// used, shown in the mean elevation's place; empty: the output shows NoMeanElevation.

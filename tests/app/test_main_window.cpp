@@ -171,8 +171,10 @@ TEST_F(MainWindowTest, ComputeRefusalsKeepThePreviousResult)
     Type(1, 1, "A"), Type(1, 3, "B");
     prompts.answers = {TPromptResult::Ok};
     RunClosingModals([&] { window->tbtMainCalcClick(); });
-    EXPECT_EQ(prompts.asked.back().text, "The traverse cannot be computed.\nAt least four stations are needed: name "
-                                         "the station rows 1, 2, 3 and 4.");
+    EXPECT_EQ(prompts.asked.back().text, "Only 2 stations are named, but a traverse needs at least four: name the "
+                                         "stations No. 1 to 4 (station No. 3, Station).");
+    EXPECT_EQ(Grid().Col(), 1) << "the first unnamed station is made current";
+    EXPECT_EQ(Grid().Row(), 5);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is restored";
 
     // A refusal of the computation itself: its reason, and the current cell stays.

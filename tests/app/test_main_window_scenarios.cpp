@@ -1286,6 +1286,106 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
          EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
      }},
+    // A closing control with its Easting cleared: refused at the empty cell, instead of being
+    // computed at E 0 with "Success".
+    {"EmptyEastingOfAControlIsRefusedNamingTheCell",
+     Start::Typed,
+     {Click{6, 9}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The Easting at station E is empty, but the traverse needs it: type the Easting, or clear the "
+                "Northing (station No. 5, Easting)."},
+     {{5, 9, "1000"}, {6, 9, ""}},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 6);
+         EXPECT_EQ(S(t).Grid().Row(), 9);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // UTM with the mean elevation ticked on a local grid (E 1000): refused at the first control
+    // coordinate off the UTM grid, instead of a grid distance stretched by 1 : 370.
+    {"MeanElevationRunOnALocalGridIsRefused",
+     Start::Typed,
+     {UtmSettings{true}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The Easting 1000 of station A lies off the UTM grid that the mean-elevation reduction is made "
+                "for, which takes eastings from 100000 to 900000 m: within 400 km of the central meridian "
+                "(station No. 1, Easting)."},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_TRUE(S(t).window->FUTMProj.ApplyUTM() && S(t).window->FUTMProj.UseMeanElev());
+         EXPECT_EQ(S(t).Grid().Col(), 6);
+         EXPECT_EQ(S(t).Grid().Row(), 1);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
+    // D and E typed 500 m too far north: a misclosure of 500.0116 m on 200 m of traverse (worked
+    // out from the worked example's sums) is written 1 : 0.4 in the table, the summary and the
+    // log, never 1 : 0.
+    {"MisclosureLongerThanTheTraverseShowsItsRatio",
+     Start::Typed,
+     {Click{5, 7}, Keys{"1400\n"}, Click{5, 9}, Keys{"1500\n"}, Click{1, 1}, Command{"mnuProjectCalc"},
+      Command{"mnuProjectCalcResult"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute},
+     {},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         ASSERT_TRUE(s.window->ResultButtonsEnabled());
+         EXPECT_TRUE(s.window->FCalcInfo.contains("    Closing ratio 1 : 0.4 m."));
+         const TsWorksheet& sheet = s.window->PrintOutGrid()->Worksheet();
+         QString ratio; // the table's line, its number right-aligned in its width
+         for (int row = 0; row < sheet.RowCount() && ratio.isEmpty(); ++row)
+             for (int col = 0; col < sheet.ColCount() && ratio.isEmpty(); ++col)
+                 if (const std::string text = sheet.ReadAsText(col, row); text.starts_with("Closing Ratio"))
+                     ratio = QString::fromStdString(text).simplified();
+         EXPECT_EQ(ratio, "Closing Ratio = 1 : 0.4");
+         auto* summary = s.window->findChild<TfrmSummary*>();
+         ASSERT_NE(summary, nullptr);
+         EXPECT_EQ(summary->lblClosRatio->text().trimmed(), "1 : 0.4");
+         summary->grab().save(QDir::tempPath() + "/vm_summary_ratio_below_one_" + QGuiApplication::platformName() +
+                              ".png");
+     }},
+    // Coordinates typed at an inner station are not read: computed without them, the log lists
+    // them with their cells and its success line says so.
+    {"CoordinatesOfAnInnerStationAreListedAsNotUsed",
+     Start::Typed,
+     {Click{5, 5}, Keys{"500\n"}, Click{1, 1}, Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute},
+     {{5, 5, "500"}},
+     [](MainWindowTest& t) {
+         auto& s = S(t);
+         EXPECT_TRUE(s.window->ResultButtonsEnabled());
+         EXPECT_TRUE(s.window->FCalcInfo.contains("    Not used: the Northing 500 of station C (station No. 3, "
+                                                  "Northing): only the first two and the last two stations are "
+                                                  "control stations."));
+         EXPECT_TRUE(s.window->FCalcInfo.contains("  Success, but 1 typed value is not used (listed above)..."));
+         TCalcMemoBox* box = s.window->MemoBox();
+         QTimer::singleShot(0, [box] {
+             box->Form()->grab().save(QDir::tempPath() + "/vm_log_unused_value_" + QGuiApplication::platformName() +
+                                      ".png");
+             box->OKButton()->click();
+         });
+         box->Execute(s.window->FCalcInfo);
+     }},
+    // Three stations named: one sentence from the outcome, at the first unnamed station.
+    {"TooFewStationsNamesTheFirstUnnamedStation",
+     Start::Empty,
+     {Click{1, 1}, Keys{"A\n"}, Click{1, 3}, Keys{"B\n"}, Click{1, 5}, Keys{"C\n"}, Click{1, 1},
+      Command{"mnuProjectCalc"}},
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "Only 3 stations are named, but a traverse needs at least four: name the stations No. 1 to 4 "
+                "(station No. 4, Station)."},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_EQ(S(t).Grid().Col(), 1);
+         EXPECT_EQ(S(t).Grid().Row(), 7);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
     // A NaN in a record the computation does not even use: the project opens with its lines, the
     // value at its default, a warning naming the file and the record, and it counts as changed.
     {"DamagedRecordOpensWithAWarning",

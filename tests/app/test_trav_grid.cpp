@@ -584,12 +584,9 @@ TEST_F(TravGridTest, TypedTraverseMatchesModelAnalysis)
             const auto* b = expected.As<TInputLink>(i);
             ASSERT_TRUE(a && b);
             EXPECT_EQ(a->FdObsHozDist, b->FdObsHozDist);
-            EXPECT_EQ(a->FFHaveObsHozDist, b->FFHaveObsHozDist);
             EXPECT_EQ(a->FFUseHozDist, b->FFUseHozDist);
             EXPECT_EQ(a->FFFixedAzimuth, b->FFFixedAzimuth);
             EXPECT_EQ(a->FdFixedAzimuth, b->FdFixedAzimuth);
-            EXPECT_EQ(a->FszPrevStationName, b->FszPrevStationName);
-            EXPECT_EQ(a->FszNextStationName, b->FszNextStationName);
         }
     }
     EXPECT_EQ(list.As<TInputStation>(4)->FszStationName, "C");

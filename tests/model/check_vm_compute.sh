@@ -19,8 +19,10 @@ rc=$?
 check "bad cell exit 2" "[ $rc -eq 2 ]"
 check "bad cell names row and column" "[[ \"\$err\" == *'row 3, column 2'* ]]"
 
-printf 'A\n\nB\n' | "$tool" - >/dev/null 2>&1
+err=$(printf 'A\n\nB\n' | "$tool" - 2>&1 >/dev/null)
 check "too few stations exit 1" "[ $? -eq 1 ]"
+check "too few stations: the window's sentence, at the first unnamed station" \
+  "[ \"\$err\" = 'vm-compute: not computed: Only 2 stations are named, but a traverse needs at least four: name the stations No. 1 to 4 (row 5, column 1)' ]"
 
 out=$("$tool" --utm --scale 1 --decimal-sep , --file-name x - < <(sed 's/\./,/g' "$fixtures/worked_example.txt"))
 check "decimal comma" "[[ \"\$out\" == *'899,99580853'* && \"\$out\" == *'Traverse is computed on UTM...'* ]]"
@@ -164,5 +166,34 @@ check "typed 0 angle computed" "[ $? -eq 0 ] && grep -q '^C	0.00000	' <<<\"\$out
 # An exact closure is named so, never 1 : 0.
 out=$(printf 'D\n\t\t0\nA\t90\t\t\t0\t0\n\t\t\t100\nB\t90\n\t\t\t100\nC\t90\n\t\t\t100\nD\t90\n\t\t\t100\nA\t\t\t\t0\t0\n' | "$tool" -)
 check "exact closure" "grep -q '^ClosingRatio=exact (no misclosure)$' <<<\"\$out\" && grep -q 'Closing ratio exact (no misclosure)\.' <<<\"\$out\""
+
+# A control coordinate typed in one cell only is refused at the empty cell, never read as 0.
+refused "closing control without its Easting" 2 \
+  "The Easting at station E is empty, but the traverse needs it: type the Easting, or clear the Northing (row 9, column 6)" \
+  < <(sed '9s/\t1200$//' <<<"$worked")
+refused "backsight without its Northing" 2 "The Northing at station A is empty, but the traverse needs it: type the Northing, or clear the Easting (row 1, column 5)" \
+  < <(sed '1s/\t1000\t1000/\t\t1000/' <<<"$worked")
+# Mean-elevation UTM runs only on the northern UTM grid: a local grid, or northings beyond 84 degrees.
+refused "local grid on a mean-elevation run" 1 \
+  "The Easting 1000 of station A lies off the UTM grid that the mean-elevation reduction is made for, which takes eastings from 100000 to 900000 m: within 400 km of the central meridian (row 1, column 6)" \
+  --utm --mean-elev 0 --datum 1 <<<"$worked"
+refused "northing beyond 84 degrees" 1 "The Northing 10500000 of station A lies off the UTM grid" \
+  --utm --mean-elev 0 --datum 1 < <(sed -e '1s/1000\t1000/10500000\t501000/' -e 's/\t1\(1\|2\)00$/\t50\100/' <<<"$worked")
+"$tool" --utm --scale 1 - <<<"$worked" >/dev/null
+check "a constant scale factor runs on a local grid" "[ $? -eq 0 ]"
+# A misclosure longer than the traverse: 1 : 0.4, never 1 : 0 (D and E 500 m north: a misclosure
+# of 500.0116 m on 200 m, worked out from the worked example's sums).
+out=$(sed -e '7s/900/1400/' -e '9s/1000\t1200/1500\t1200/' <<<"$worked" | "$tool" -)
+check "ratio below 1 in the log" "grep -q '^    Closing ratio 1 : 0.4 m.$' <<<\"\$out\""
+check "ratio below 1 in the summary" "grep -q '^ClosingRatio=0.3999' <<<\"\$out\""
+# Typed values the computation does not read: listed in the log with their cells, and a warning.
+err=$(sed -e '2s/^/\t\t45/' -e '5s/$/\t\t\t500\t600/' <<<"$worked" | "$tool" - 2>&1 >"$tmp/unused.out")
+check "unused values computed" "[ $? -eq 0 ]"
+check "unused values warned" "[ \"\$err\" = 'vm-compute: warning: 3 typed values are not used (listed in the log)' ]"
+check "unused azimuth named with its cell" \
+  "grep -qF '    Not used: the Control Azimuth 45 of the line A-B (leg between stations No. 1 and 2, Control Azimuth)' '$tmp/unused.out'"
+check "unused coordinate named with its cell" \
+  "grep -qF '    Not used: the Easting 600 of station C (station No. 3, Easting)' '$tmp/unused.out'"
+check "the success line says so" "grep -qF '  Success, but 3 typed values are not used (listed above)...' '$tmp/unused.out'"
 rm -rf "$tmp"
 exit $fail

@@ -74,6 +74,13 @@ inline const std::vector<std::string> kWorkedExample = {
     "D\t90.0000\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200",
 };
 
+/// The worked example 500 km east, on the UTM grid of the mean-elevation reduction (northern
+/// hemisphere, within 400 km of the central meridian): the same angles and distances.
+inline const std::vector<std::string> kWorkedExampleOnUtm = {
+    "A\t\t\t\t1000\t501000",       "", "B\t270.0000\t\t\t1000\t501100", "\t\t\t100.010", "C\t90.0010", "\t\t\t99.990",
+    "D\t90.0000\t\t\t900\t501200", "", "E\t\t\t\t1000\t501200",
+};
+
 /// A project header with every field filled, as the outputs' headers show it.
 inline TVornakelMaxInfoHeaderPackedEx FilledProjectInfo()
 {

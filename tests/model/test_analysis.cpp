@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace vm;
 
 namespace {
@@ -44,8 +46,6 @@ TEST(Analysis, FourStationsMakeSevenAlternatingItems)
     const char* names[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(r.Sta(2 * i).FszStationName, names[i]);
-    EXPECT_EQ(r.Lnk(3).FszPrevStationName, "B");
-    EXPECT_EQ(r.Lnk(3).FszNextStationName, "C");
     EXPECT_NEAR(r.Sta(2).FdObsHozAngle, 270, kAngleTolDeg);
     EXPECT_NEAR(r.Sta(4).FdObsHozAngle, 90.5, kAngleTolDeg); // DDD.MMSS 90.3 is 90 deg 30 min
     EXPECT_FALSE(r.Sta(0).FFShowHozAng);
@@ -82,7 +82,7 @@ TEST(Analysis, StartEndVariants)
                       "D\t\t\t\t6\t6"});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.Sta(0).FFUsedCoor);
-    EXPECT_TRUE(r.Lnk(1).FFUseHozDist && r.Lnk(1).FFHaveObsHozDist && r.Lnk(1).FFShowHozDist);
+    EXPECT_TRUE(r.Lnk(1).FFUseHozDist && r.Lnk(1).FFShowHozDist);
     EXPECT_NEAR(r.Lnk(1).FdObsHozDist, 50, kLenTolM);
     EXPECT_NEAR(r.Lnk(1).FdFixedAzimuth, 45, kAngleTolDeg);
 
@@ -91,7 +91,7 @@ TEST(Analysis, StartEndVariants)
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.Sta(2).FFUsedCoor);
     EXPECT_FALSE(r.Sta(0).FFFixedCoordinate);
-    EXPECT_FALSE(r.Lnk(1).FFUseHozDist || r.Lnk(1).FFHaveObsHozDist || r.Lnk(1).FFShowHozDist);
+    EXPECT_FALSE(r.Lnk(1).FFUseHozDist || r.Lnk(1).FFShowHozDist);
     EXPECT_TRUE(r.Lnk(1).FFFixedAzimuth);
 }
 
@@ -110,9 +110,9 @@ TEST(Analysis, TraverseTypeIsDecidedByTheClosingEnd)
 
 TEST(Analysis, CellsThatCountAsEmpty)
 {
-    auto r = Analyse({"A\t\t\t\t1000\t", "\t\t30\t12", "B\t0\t\t\t.\t.", "\t\t\t0", "C\t0", "\t\t\t5", "D"});
+    auto r = Analyse({"A\t\t\t\t1000\t0", "\t\t30\t12", "B\t0\t\t\t.\t.", "\t\t\t0", "C\t0", "\t\t\t5", "D"});
     ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(r.Sta(0).FFFixedCoordinate); // northing given, easting empty reads as 0
+    EXPECT_TRUE(r.Sta(0).FFFixedCoordinate); // a typed 0 is a coordinate
     EXPECT_EQ(r.Sta(0).FFixedCoord.East, 0);
     EXPECT_FALSE(r.Sta(2).FFFixedCoordinate); // "." leaves a number cell blank
     // A typed 0 is an observation like any other.
@@ -403,6 +403,44 @@ INSTANTIATE_TEST_SUITE_P(
                     TGridColumn::ControlAzi,
                     2,
                     "The first line A-B has no control azimuth"},
+        // A control coordinate typed in one cell only would be computed with 0 in the other: a
+        // side-shot's azimuth, or a closing control, would move by the whole coordinate.
+        RefusalCase{"EmptyEastingOfTheClosingControl",
+                    {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                     "D\t90\t\t\t900\t1200", "", "E\t\t\t\t1000\t"},
+                    TGridColumn::Easting,
+                    9,
+                    "The Easting at station E is empty, but the traverse needs it: type the Easting, or clear the "
+                    "Northing"},
+        RefusalCase{"EmptyNorthingOfTheBacksight",
+                    {"A\t\t\t\t\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D"},
+                    TGridColumn::Northing,
+                    1,
+                    "The Northing at station A is empty, but the traverse needs it: type the Northing, or clear the "
+                    "Easting"},
+        RefusalCase{"DotNorthingBesideAnEasting",
+                    {"A", "\t\t90", "B\t270\t\t\t.\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D"},
+                    TGridColumn::Northing,
+                    3,
+                    "The Northing at station B is empty"},
+        RefusalCase{"EmptyCoordinateOfTheThirdOfFourStations",
+                    {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90\t\t\t900", "",
+                     "D\t\t\t\t900\t1200"},
+                    TGridColumn::Easting,
+                    5,
+                    "The Easting at station C is empty"},
+        // The end rows in grid order: the first bad cell is named, a number error before a blank.
+        RefusalCase{"FirstEmptyCoordinateInGridOrder",
+                    {"A\t\t\t\t1000\t", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+                     "D\t90\t\t\t\t1200", "", "E\t\t\t\t1000\t1200"},
+                    TGridColumn::Easting,
+                    1,
+                    "The Easting at station A is empty"},
+        RefusalCase{"NoNumberBeforeTheEmptyCell",
+                    {"A\t\t\t\t1x00\t", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100", "D"},
+                    TGridColumn::Northing,
+                    1,
+                    "\"1x00\" is not a valid floating point value"},
         // Minutes or seconds of 60 or more in DDD.MMSS are typing errors.
         RefusalCase{"SecondsOfAnAngle",
                     {"A", "\t\t90", "B\t212.3377\t\t\t1\t1", "\t\t\t10", "C\t90", "\t\t\t10", "D"},
@@ -420,3 +458,57 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "The azimuth 10.0060 has 60.00 seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Typed values the computation does not read are listed with their cells, in grid order; the
+// traverse is analysed as without them.
+TEST(Analysis, UnusedValuesAreListedWithTheirCells)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::tuple<int, int, std::string>> unused; ///< column, row, the start of What
+    };
+    const Case cases[] = {
+        {"worked example",
+         {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100.010", "C\t90.0010", "\t\t\t99.990",
+          "D\t90\t\t\t900\t1200", "", "E\t\t\t\t1000\t1200"},
+         {}},
+        {"coordinates of an inner station, angle of the last",
+         {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90\t\t\t500\t600", "\t\t\t100",
+          "D\t90\t\t\t900\t1200", "", "E\t45\t\t\t1000\t1200"},
+         {{5, 5, "the Northing 500 of station C"},
+          {6, 5, "the Easting 600 of station C"},
+          {2, 9, "the Horizontal Angle 45 of station E"}}},
+        {"azimuths and distances of lines between control stations",
+         {"A\t\t\t\t1000\t1000", "\t\t90\t100", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90", "\t\t\t100",
+          "D\t90\t\t\t900\t1200", "\t\t0.0000\t100", "E\t\t\t\t1000\t1200"},
+         {{3, 2, "the Control Azimuth 90 of the line A-B"},
+          {4, 2, "the Horizontal Distance 100 of the line A-B"},
+          {3, 8, "the Control Azimuth 0.0000 of the line D-E"},
+          {4, 8, "the Horizontal Distance 100 of the line D-E"}}},
+        {"four control stations: the inner line's azimuth too",
+         {"A\t\t\t\t1000\t1000", "", "B\t270\t\t\t1000\t1100", "\t\t180\t100", "C\t90\t\t\t900\t1100", "",
+          "D\t\t\t\t900\t1200"},
+         {{3, 4, "the Control Azimuth 180 of the line B-C"}}},
+        {"side-shot: azimuths past the first line",
+         {"A", "\t\t90", "B\t90\t\t\t1\t1", "\t\t30\t10", "C\t90", "\t\t\t10", "D"},
+         {{3, 4, "the Control Azimuth 30 of the line B-C"}}},
+        {"distances of the end lines the traverse does not walk",
+         {"A", "\t\t90\t55", "B\t270\t\t\t1000\t1100", "\t\t\t100", "C\t90\t\t\t900\t1100", "\t\t\t66", "D"},
+         {{4, 2, "the Horizontal Distance 55 of the line A-B"}, {4, 6, "the Horizontal Distance 66 of the line C-D"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TInputAnalysis a;
+        TInputList list;
+        ASSERT_TRUE(a.DataColumnAnalization(LayoutTableFromLines(c.lines), list));
+        ASSERT_EQ(a.FUnusedValues.size(), c.unused.size());
+        for (std::size_t i = 0; i < c.unused.size(); ++i) {
+            const auto& [col, row, what] = c.unused[i];
+            EXPECT_EQ(a.FUnusedValues[i].Cell.Col, col) << i;
+            EXPECT_EQ(a.FUnusedValues[i].Cell.Row, row) << i;
+            EXPECT_EQ(a.FUnusedValues[i].What, what);
+            EXPECT_FALSE(a.FUnusedValues[i].Why.empty());
+        }
+    }
+}

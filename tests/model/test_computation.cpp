@@ -33,6 +33,15 @@ void ExpectRow(const std::string& row, const std::vector<std::string>& expected)
         EXPECT_EQ(f.text[i], expected[i]) << "field " << i + 1 << " (" << names[i] << ")";
 }
 
+TDatumInfo WgsDatum()
+{
+    TDatumInfo wgs;
+    wgs.SetcDatumIndex(1);
+    wgs.SetdUserSemi(6378137.0);
+    wgs.SetdUserFlat(298.25722);
+    return wgs;
+}
+
 /// Log lines that open a step (no leading blank).
 std::vector<std::string> Headings(const std::vector<std::string>& log)
 {
@@ -112,7 +121,6 @@ TEST(WorkedExample, LogRowsAndSummary)
     EXPECT_NEAR(r->Lnk(5).FdAdjAzi, 90.000926, 1e-6);
     EXPECT_NEAR(r->Sta(6).FAdjCoord.North, 900, kCoordTolM); // D closes on its control
     EXPECT_NEAR(r->Sta(6).FAdjCoord.East, 1200, kCoordTolM);
-    EXPECT_EQ(r->Sta(6).FAdjCoord.Elevation, 0);
 
     const TSummaryResult& s = r->calc.FSummary;
     EXPECT_EQ(s.NumberOfStation, 9);
@@ -156,7 +164,7 @@ TEST(LogSequence, ClosedUtmRunAndSideShotRun)
     utm.apply = true;
     utm.meanElev = true;
     utm.elevation = 50;
-    const auto closed = Compute(kWorkedExample, utm);
+    const auto closed = Compute(kWorkedExampleOnUtm, utm);
     ASSERT_TRUE(closed->calc.FCanCompute);
     EXPECT_EQ(Headings(closed->log),
               (std::vector<std::string>{
@@ -264,6 +272,20 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
     TUTMProjectionPacked scaleZero;
     scaleZero.SetApplyUTM(true);
     scaleZero.SetConstantScaleFactor(0);
+    TUTMProjectionPacked meanElev;
+    meanElev.SetApplyUTM(true);
+    meanElev.SetUseMeanElev(true);
+    std::vector<std::string> farNorth = kWorkedExampleOnUtm;
+    farNorth[0] = "A\t\t\t\t10500000\t501000";
+    std::vector<std::string> south = kWorkedExampleOnUtm;
+    south[8] = "E\t\t\t\t-0.001\t501200";
+    std::vector<std::string> halfEasting = kWorkedExample;
+    halfEasting[6] = "D\t90.0000\t\t\t900";
+    // Northern limit: GeographicLib's TransverseMercatorProj -k 0.9996 -e 6378137 1/298.25722
+    // puts latitude 84, longitude 0 at northing 9328093.8303 m.
+    const std::string northRange = "northings from 0 to 9328093 m: from the equator (no false northing) to latitude "
+                                   "84 degrees north";
+    const std::string offGrid = " lies off the UTM grid that the mean-elevation reduction is made for, which takes ";
     const struct {
         const char* name;
         std::vector<std::string> lines;
@@ -285,7 +307,34 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
          TComputeError::BadCell,
          "The horizontal distance -100 is negative: a distance must be 0 or more",
          TGridCell{4, 4}},
-        {"three stations", {"A", "", "B", "", "C"}, {}, TComputeError::TooFewStations, "", std::nullopt},
+        {"three stations",
+         {"A", "", "B", "", "C"},
+         {},
+         TComputeError::TooFewStations,
+         "Only 3 stations are named, but a traverse needs at least four: name the stations No. 1 to 4",
+         TGridCell{1, 7}},
+        {"no station",
+         {},
+         {},
+         TComputeError::TooFewStations,
+         "No station is named, but a traverse needs at least four: name the stations No. 1 to 4",
+         TGridCell{1, 1}},
+        {"closing control without its Easting",
+         halfEasting,
+         {},
+         TComputeError::BadCell,
+         "The Easting at station D is empty, but the traverse needs it: type the Easting, or clear the Northing",
+         TGridCell{6, 7}},
+        // A local grid on a mean-elevation run: E 1000 lies 499 km west of the central meridian.
+        {"local grid", kWorkedExample, meanElev, TComputeError::Refused,
+         "The Easting 1000 of station A" + offGrid +
+             "eastings from 100000 to 900000 m: within 400 km of the central meridian",
+         TGridCell{6, 1}},
+        {"beyond 84 degrees north", farNorth, meanElev, TComputeError::Refused,
+         "The Northing 10500000 of station A" + offGrid + northRange, TGridCell{5, 1}},
+        {"south of the equator", south, meanElev, TComputeError::Refused,
+         "The Northing -0.001 of station E" + offGrid + northRange, TGridCell{5, 9}},
+        {"on the UTM grid", kWorkedExampleOnUtm, meanElev, TComputeError::None, "", std::nullopt},
         {"scale factor 0", kWorkedExample, scaleZero, TComputeError::Refused,
          "The constant scale factor 0 is not greater than 0: grid distances cannot be computed.", std::nullopt},
     };
@@ -297,7 +346,7 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
         TInputAnalysis analysis;
         TInputList list;
         const TComputeOutcome outcome =
-            ComputeTraverse(calc, analysis, LayoutTableFromLines(c.lines), list, c.utm, TDatumInfo{});
+            ComputeTraverse(calc, analysis, LayoutTableFromLines(c.lines), list, c.utm, WgsDatum());
         EXPECT_EQ(outcome.Ok(), c.Error == TComputeError::None);
         EXPECT_EQ(outcome.Error, c.Error);
         EXPECT_EQ(outcome.Reason, c.reason);
@@ -305,11 +354,14 @@ TEST(Refusal, OutcomeSaysWhyAndWhere)
         if (c.cell) {
             EXPECT_EQ(outcome.Cell->Col, c.cell->Col);
             EXPECT_EQ(outcome.Cell->Row, c.cell->Row);
+        }
+        if (c.Error == TComputeError::BadCell) {
             EXPECT_TRUE(log.empty()) << "a refused cell is not computed";
         }
         if (c.Error == TComputeError::Refused) {
             ASSERT_FALSE(log.empty());
-            EXPECT_EQ(log.back(), "    " + c.reason);
+            EXPECT_EQ(log.back(),
+                      "    " + c.reason + (c.cell ? " (" + GridCellDescription(c.cell->Col, c.cell->Row) + ")." : ""));
         }
     }
 }
@@ -477,18 +529,17 @@ TEST(UtmReduction, GridDistanceEdgeCases)
     wgs.SetdUserFlat(298.25722);
     TEllipsoid e;
     ASSERT_TRUE(InitSpheroidValue(wgs, e));
-    EXPECT_NEAR(e.BB, 6356752.3, 0.1);
+    EXPECT_NEAR(e.AA * std::sqrt(1 - e.E2), 6356752.3, 0.1); // the semi-minor axis
     double phi = -1;
-    EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e, {}), 999.6, 1e-9);
-    EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e, {}), 999.6);
-    ComputeGridDist(0, 400000, 100, 0, 0, phi, e, {});
+    EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e), 999.6, 1e-9);
+    EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e), 999.6);
+    ComputeGridDist(0, 400000, 100, 0, 0, phi, e);
     EXPECT_EQ(phi, 0);
     // Due north: x2 = x1, so the scale is k0 (1 + x^2 / 2R^2).
-    TProjection p;
-    const double lat = EstimateLatitude(e, p, 2e6);
+    const double lat = EstimateLatitude(e, 2e6);
     const double s = std::sin(lat);
     const double rr = e.AA * std::sqrt(1 - e.E2) / (1 - e.E2 * s * s);
-    EXPECT_NEAR(ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e, {}), 100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
+    EXPECT_NEAR(ComputeGridDist(2e6, 600000, 100, 0, 0, phi, e), 100 * 0.9996 * (1 + 1e10 / (2 * rr * rr)), 1e-9);
 }
 
 // Reference values worked out by hand from the reduction formulas (R = 6359095.3946 m at the
@@ -505,7 +556,7 @@ TEST(UtmReduction, MeanElevationReducesByItsFullTerm)
     } cases[] = {{0, 999.7242151692437}, {500, 999.6456092691157}, {1000, 999.5670033689951}};
     for (const auto& c : cases) {
         double phi = 0;
-        EXPECT_NEAR(ComputeGridDist(1.5e6, 600000, 1000, 30, c.elevation, phi, e, {}), c.grid, 1e-9) << c.elevation;
+        EXPECT_NEAR(ComputeGridDist(1.5e6, 600000, 1000, 30, c.elevation, phi, e), c.grid, 1e-9) << c.elevation;
         EXPECT_NEAR(phi, 0.23681415283621327, 1e-12);
     }
 }
@@ -551,7 +602,7 @@ TEST(UtmReduction, AgreesWithGeographicLib)
             (pointScale(pt.x, pt.y) + 4 * pointScale(pt.x + dx / 2, pt.y + dy / 2) + pointScale(pt.x + dx, pt.y + dy)) /
             6;
         double phi = 0;
-        const double grid = ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e, {});
+        const double grid = ComputeGridDist(pt.y, pt.x + 500000, kLen, pt.az, 0, phi, e);
         EXPECT_NEAR(grid / (kLen * k), 1.0, pt.tol) << "x " << pt.x << " y " << pt.y;
     }
 }
@@ -983,11 +1034,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Refusal, ElevationJustBelowTheMinorAxisIsComputed)
 {
-    const auto r = Compute(kWorkedExample, UtmOptions{true, true, 8848, 1, 1});
+    const auto r = Compute(kWorkedExampleOnUtm, UtmOptions{true, true, 8848, 1, 1});
     EXPECT_TRUE(r->calc.FCanCompute);
     // A user ellipsoid of a = 1000 m, 1/f = 300: b = 996.667 m.
     EXPECT_TRUE(
-        Compute(kWorkedExample, UtmOptions{true, true, 996, 1, kUserDefinedDatum, 1000, 300})->calc.FCanCompute);
+        Compute(kWorkedExampleOnUtm, UtmOptions{true, true, 996, 1, kUserDefinedDatum, 1000, 300})->calc.FCanCompute);
 }
 
 namespace {
@@ -1038,3 +1089,156 @@ INSTANTIATE_TEST_SUITE_P(Table, ChecksMade,
                                                      false,
                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- values the computation must not take as 0, grids it is not made for, closures past 1 : 1 ----
+
+// A list made elsewhere than the input analysis carries an empty coordinate cell as NaN: refused
+// at that cell like the analysis does, never computed with 0.
+TEST(Refusal, EmptyControlCoordinateInAListIsRefusedAtItsCell)
+{
+    for (const bool easting : {false, true}) {
+        TInputAnalysis analysis;
+        TInputList list;
+        ASSERT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(kWorkedExample), list));
+        TCoordinate& at = list.As<TInputStation>(6)->FFixedCoord; // D
+        (easting ? at.East : at.North) = std::nan("");
+        TComputation calc;
+        std::vector<std::string> log;
+        calc.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
+        const TComputeOutcome outcome = ComputeTraverse(calc, list, analysis.FTraverseType, {}, {});
+        EXPECT_EQ(outcome.Error, TComputeError::Refused);
+        EXPECT_EQ(outcome.Reason, EmptyCoordinateText("D", easting));
+        ASSERT_TRUE(outcome.Cell.has_value());
+        EXPECT_EQ(outcome.Cell->Col, easting ? 6 : 5);
+        EXPECT_EQ(outcome.Cell->Row, 7);
+        EXPECT_EQ(log.back(),
+                  "    " + outcome.Reason + (easting ? " (station No. 4, Easting)." : " (station No. 4, Northing)."));
+        EXPECT_EQ(calc.FCalcList, nullptr);
+    }
+}
+
+// Without the grid, too few stations still answer with the one sentence, without a cell.
+TEST(Refusal, TooFewStationsInAListSayHowMany)
+{
+    TInputList list;
+    for (int i = 0; i < 3; ++i) {
+        list.AddStation(std::make_unique<TInputStation>());
+        if (i < 2)
+            list.AddLink(std::make_unique<TInputLink>());
+    }
+    TComputation calc;
+    const TComputeOutcome outcome = ComputeTraverse(calc, list, ttClosed, {}, {});
+    EXPECT_EQ(outcome.Error, TComputeError::TooFewStations);
+    EXPECT_EQ(outcome.Reason,
+              "Only 3 stations are named, but a traverse needs at least four: name the stations No. 1 to 4");
+    EXPECT_FALSE(outcome.Cell.has_value());
+}
+
+// The northing of latitude 84 on the central meridian, by GeographicLib's exact transverse
+// Mercator (TransverseMercatorProj -k 0.9996 -e A 1/F, input "84 0"): the footpoint series of the
+// reduction must place the limit within a metre of it.
+TEST(UtmReduction, RangeEndsAtLatitude84)
+{
+    const struct {
+        double semi, invFlat, northing;
+    } cases[] = {{6378137.0, 298.25722, 9328093.8303}, {6377276.34518, 300.80173, 9326995.8407}};
+    for (const auto& c : cases) {
+        TDatumInfo d;
+        d.SetdUserSemi(c.semi);
+        d.SetdUserFlat(c.invFlat);
+        TEllipsoid e;
+        ASSERT_TRUE(InitSpheroidValue(d, e));
+        const TUtmRange r = UtmRange(e);
+        EXPECT_NEAR(r.MaxNorthing, c.northing, 1.0) << c.semi;
+        EXPECT_EQ(r.MinEasting, 100000);
+        EXPECT_EQ(r.MaxEasting, 900000);
+        EXPECT_TRUE(r.Holds(0, 100000) && r.Holds(r.MaxNorthing, 900000));
+        EXPECT_FALSE(r.Holds(-0.001, 500000) || r.Holds(r.MaxNorthing + 0.01, 500000) || r.Holds(0, 99999.999) ||
+                     r.Holds(0, 900000.001));
+    }
+}
+
+// Every line start the reduction works from lies on the grid: a traverse that walks south of
+// the equator from controls just north of it is refused at the first line that starts there.
+// C = B moved 100 m south on the grid: 50 - 100 x 0.9996 (1 + 3 x 1100^2 / 6R^2) = -49.960.
+TEST(Refusal, LineStartSouthOfTheEquatorIsRefusedNamingTheStation)
+{
+    UtmOptions utm{true, true, 0, 1, 1};
+    const auto r =
+        Compute({"A\t\t\t\t50\t501000", "", "B\t270\t\t\t50\t501100", "\t\t\t100", "C\t90", "\t\t\t100", "D"}, utm);
+    EXPECT_FALSE(r->calc.FCanCompute);
+    EXPECT_EQ(r->calc.FRefusal,
+              "The traverse reaches station C at Northing -49.960, off the UTM grid that the mean-elevation reduction "
+              "is made for, which takes northings from 0 to 9328093 m: from the equator (no false northing) to "
+              "latitude 84 degrees north. Check the coordinates, angles and distances.");
+    EXPECT_FALSE(r->calc.FRefusalCell.has_value());
+    // A constant scale factor does not depend on where the points lie.
+    utm.meanElev = false;
+    EXPECT_TRUE(Compute(kWorkedExample, utm)->calc.FCanCompute);
+}
+
+// 1 : N keeps N's first significant digit below 1: a misclosure longer than the traverse is
+// never written 1 : 0, and from 1 on N is a whole number as before.
+TEST(ClosingRatio, DecimalsKeepTheFirstDigit)
+{
+    const struct {
+        double ratio;
+        int decimals;
+        const char* text;
+    } cases[] = {{13961.4, 0, "13961"},  {1, 0, "1"},     {0.99, 1, "1.0"},  {0.4, 1, "0.4"},
+                 {0.36, 1, "0.4"},       {0.1, 1, "0.1"}, {0.04, 2, "0.04"}, {0.0096, 3, "0.010"},
+                 {2e-7, 7, "0.0000002"}, {0, 0, "0"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClosingRatioDecimals(c.ratio), c.decimals) << c.ratio;
+        EXPECT_EQ(FormatFixed(c.ratio, ClosingRatioDecimals(c.ratio)), c.text) << c.ratio;
+    }
+    EXPECT_NE(FormatFixed(4.9e-324, ClosingRatioDecimals(4.9e-324)).find_first_not_of("0."), std::string::npos);
+}
+
+// D's and E's Northings 500 m north of the worked example's: the traverse (200 m) misses D by
+// 400 - (-100.011616) = 500.011616 m north and 1200 - 1100 - 99.991616 = 0.008384 m east (the
+// worked example's sums), a misclosure of 500.01162 m and a ratio of 200 / 500.01162 = 0.39999.
+TEST(ClosingRatio, MisclosureLongerThanTheTraverseIsWrittenAsARatio)
+{
+    std::vector<std::string> lines = kWorkedExample;
+    lines[6] = "D\t90.0000\t\t\t1400\t1200";
+    lines[8] = "E\t\t\t\t1500\t1200";
+    const auto r = Compute(lines);
+    ASSERT_TRUE(r->calc.FCanCompute);
+    EXPECT_NEAR(r->calc.FSummary.Misclosure, 500.01162, 1e-5);
+    EXPECT_NEAR(r->calc.FSummary.ClosingRatio, 0.39999, 1e-5);
+    EXPECT_TRUE(r->Logged("    Closing ratio 1 : 0.4 m."));
+}
+
+// Typed values the computation does not read: each in the log with its cell, the preparing
+// step's success line says so, the outcome counts them, and the result is the one without them.
+TEST(UnusedValues, LoggedWithTheirCellsAndCounted)
+{
+    std::vector<std::string> lines = kWorkedExample;
+    lines[1] = "\t\t45";                   // azimuth of A-B, which comes from A's and B's coordinates
+    lines[4] = "C\t90.0010\t\t\t500\t600"; // an inner station's coordinates
+    TComputation calc;
+    std::vector<std::string> log;
+    calc.FOnProgress = [&](TComputation&, std::string& m) { log.push_back(m); };
+    TInputAnalysis analysis;
+    TInputList list;
+    const TComputeOutcome outcome =
+        ComputeTraverse(calc, analysis, LayoutTableFromLines(lines), list, {}, TDatumInfo{});
+    ASSERT_TRUE(outcome.Ok());
+    EXPECT_EQ(outcome.UnusedValues, 3u);
+    const std::vector<std::string> expected = {
+        "  Total station = 5 stations.",
+        "    Not used: the Control Azimuth 45 of the line A-B (leg between stations No. 1 and 2, Control Azimuth): "
+        "the azimuth of a line between two control stations comes from their coordinates.",
+        "    Not used: the Northing 500 of station C (station No. 3, Northing): only the first two and the last two "
+        "stations are control stations.",
+        "    Not used: the Easting 600 of station C (station No. 3, Easting): only the first two and the last two "
+        "stations are control stations.",
+        "  Success, but 3 typed values are not used (listed above)...",
+        "Assigning horizontrol coordinates..."};
+    const auto at = std::find(log.begin(), log.end(), expected.front());
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    const auto plain = Compute(kWorkedExample);
+    EXPECT_EQ(calc.FCalcStrs, plain->calc.FCalcStrs);
+}

@@ -121,8 +121,6 @@ TEST(DegreeToText, SeparatorStylesAndDecimalComma)
     EXPECT_EQ(Dms(123.456789, TSeparatorType::stSymbolSign), "123\xC2\xB0"
                                                              "27'24.4\"");
     EXPECT_EQ(Dms(123.456789, TSeparatorType::stMinusSign, ","), "123-27'24,4\"");
-    EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5), u"0\u00B030'00.0\"");
-    EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5), DegreeToDMSTextEx(TSeparatorType::stSymbolSign, 0.5));
 }
 
 TEST(Azimuth, NextAzimuthFoldPoints)

@@ -77,7 +77,7 @@ inline std::unique_ptr<TCalcList> HandList(const std::vector<HandStation>& stati
         s.FFShowCoor = h.shown;
         s.FFShowHozAng = h.showAngle;
         s.FdAdjHozAng = h.adjAngle;
-        s.FAdjCoord = {h.north, h.east, 0};
+        s.FAdjCoord = {h.north, h.east};
         if (i + 1 < stations.size()) {
             TCalcLink& l = list->NewLink();
             l.FFFixedAzimuth = i < fixedAzimuth.size() && fixedAzimuth[i];

@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "  --save-trv OUT      also write the grid and settings as a project file\n"
     "  A FILE ending in .trv is a project file: its UTM and datum records are used unless the\n"
     "  options above say otherwise.\n"
+    "  Refusals and warnings go to stderr; a cell is named by its row (the input's line) and column.\n"
     "exit: 0 computed, 1 refused (reason on stderr), 2 bad input\n";
 
 struct Options {
@@ -227,19 +228,20 @@ int main(int argc, char** argv)
         out += '\n';
     };
     const TComputeOutcome outcome = ComputeTraverse(calc, analysis, cells, list, utm, datum);
-    if (outcome.Cell) {
+    if (outcome.Error == TComputeError::BadCell) {
         std::cerr << "vm-compute: " << TextAtCell(outcome.Reason, *outcome.Cell) << "\n";
         return 2;
     }
     std::cout << out;
     if (!outcome.Ok()) {
         std::cerr << "vm-compute: not computed: "
-                  << (outcome.Error == TComputeError::TooFewStations
-                          ? "fewer than four named station rows (rows 1, 3, 5 and 7)"
-                          : std::string(kRefusalIndent) + outcome.Reason)
-                  << "\n";
+                  << (outcome.Cell ? TextAtCell(outcome.Reason, *outcome.Cell) : outcome.Reason) << "\n";
         return 1;
     }
+    if (outcome.UnusedValues > 0)
+        std::cerr << "vm-compute: warning: " << outcome.UnusedValues
+                  << (outcome.UnusedValues == 1 ? " typed value is" : " typed values are")
+                  << " not used (listed in the log)\n";
 
     std::cout << "#TYPE " << (calc.FTraverseType == ttClosed ? "ttClosed" : "ttSideShot") << "\n#ROWS\n";
     for (const auto& row : calc.FCalcStrs)
