@@ -85,9 +85,9 @@ class TResultNumbers {
         if (field < Nibble(kEnd) || count == kMaxResultRowNumbers)
             throw std::logic_error("result row numbers added out of order or past seven");
         FNumbers[count] = v;
-        SetNibble(field, count);
-        SetNibble(kCount, count + 1);
-        SetNibble(kEnd, field + 1);
+        // The field's four bits go from kNone to `count`; the count and the end are written anew.
+        FSlots = ((FSlots ^ (std::uint64_t{kNone ^ count} << (4 * field))) & kFieldBits) |
+                 (std::uint64_t{count + 1} << (4 * kCount)) | (std::uint64_t{field + 1} << (4 * kEnd));
     }
 
   private:
@@ -96,14 +96,12 @@ class TResultNumbers {
     static constexpr std::size_t kCount = kResultRowFieldCount; ///< numbers held
     static constexpr std::size_t kEnd = kCount + 1;             ///< one past the last field added
 
+    static constexpr std::uint64_t kFieldBits = (std::uint64_t{1} << (4 * kResultRowFieldCount)) - 1;
+
     std::size_t Nibble(std::size_t i) const { return (FSlots >> (4 * i)) & kNone; }
-    void SetNibble(std::size_t i, std::size_t v)
-    {
-        FSlots = (FSlots & ~(std::uint64_t{kNone} << (4 * i))) | (std::uint64_t{v} << (4 * i));
-    }
 
     std::array<double, kMaxResultRowNumbers> FNumbers{};
-    std::uint64_t FSlots = (std::uint64_t{1} << (4 * kResultRowFieldCount)) - 1; // no field, count 0, end 0
+    std::uint64_t FSlots = kFieldBits; // no field, count 0, end 0
 };
 static_assert(sizeof(TResultNumbers) == 64);
 
