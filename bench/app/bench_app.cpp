@@ -1,12 +1,15 @@
 // The main window: creating it up to its first paint, and Compute of the largest traverse
-// (999 stations) including the computation table's fill (offscreen). Loading the Qt libraries
-// (about 25 ms per process here) comes on top of the first figure.
+// (999 stations) including the computation table's fill, and that fill alone (offscreen). Loading
+// the Qt libraries (about 25 ms per process here) comes on top of the first figure. The heap is
+// kept as the program keeps it (src/app/main.cpp). compute_vs.sh times two builds side by side.
 
 #include "QtBenchMain.h"
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
 #include "app/TravGrid.h"
+#include "base/MemoryPolicy.h"
 #include "model/GridLayout.h"
+#include "report/PrintOutSpreadSheet.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -67,10 +70,35 @@ void BM_ComputeLargestTraverse(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeLargestTraverse)->Unit(benchmark::kMillisecond);
 
+/// The table fill of the Compute above: its rows and summary put into the computation table again.
+void BM_FillComputationTable(benchmark::State& state)
+{
+    TfrmMain w;
+    w.show();
+    w.TravGrid1()->AssignLineStrings(LargestTraverseLines());
+    if (const TComputeOutcome outcome = w.ComputeAndFillTable(); !outcome.Ok())
+        state.SkipWithError(("not computed: " + outcome.Reason).c_str());
+    const TComputation& calc = *w.Calc();
+    TPrintOutSpreadSheet* table = w.PrintOutGrid();
+    for (auto _ : state) {
+        table->ClearContents();
+        table->BeginUpdate();
+        table->SetUTMProjection(calc.FUTMProj);
+        table->SetInfoHeader(calc.FInfoHeader);
+        table->SetSummaryResult(calc.FSummary);
+        table->SetRowStrings(&calc.FCalcValues);
+        table->FillAndFormatHeaders();
+        table->EndUpdate();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FillComputationTable)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     QTemporaryDir user;
     return vm::bench::RunQtBenchmarks(argc, argv, [&] {
         QApplication::setApplicationName("Vornakel Max");

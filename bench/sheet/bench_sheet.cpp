@@ -24,7 +24,7 @@ std::vector<TResultValues> LargestRows()
     std::vector<TResultValues> rows(kRows);
     for (int i = 0; i < kRows; ++i) {
         TResultValues& r = rows[static_cast<std::size_t>(i)];
-        const auto set = [&r](TResultField f, double v) { r.Values[FieldIndex(f)] = v; };
+        const auto set = [&r](TResultField f, double v) { r.Values.Add(f, v); };
         if (i % 2 == 0) {
             r.Station = "S" + std::to_string(i / 2 + 1);
             set(ObservedAngle, 90.00278);

@@ -55,7 +55,7 @@ void TComputation::BuildCalcStrings()
             to(f);
             double rounded = 0;
             p = FormatFixedTo(p, v, kResultFieldDecimals[FieldIndex(f)], FFormat, rounded);
-            values.Values[FieldIndex(f)] = rounded;
+            values.Values.Add(f, rounded);
             *p++ = '\t';
         };
 

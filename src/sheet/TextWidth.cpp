@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vm {
 
@@ -96,9 +97,22 @@ double FittingColumnWidthPx(std::string_view utf8, const TsFont& font)
 
 void WidenColumnsToFit(TsWorksheet& sheet, const TsCellRange& area, const TNumberFormat& fmt)
 {
+    // Merges do not overlap; those of a row are looked up among the few that reach the area.
+    std::vector<TsCellRange> merges;
+    for (const TsCellRange& m : sheet.MergedRanges())
+        if (m.Intersects(area))
+            merges.push_back(m);
+    std::vector<TsCellRange> inRow;
     for (int row = area.Row1; row <= area.Row2; ++row) {
+        inRow.clear();
+        for (const TsCellRange& m : merges)
+            if (m.Row1 <= row && row <= m.Row2)
+                inRow.push_back(m);
         for (int col = area.Col1; col <= area.Col2; ++col) {
-            const std::optional<TsCellRange> merge = sheet.FindMergedRange(col, row);
+            std::optional<TsCellRange> merge;
+            for (const TsCellRange& m : inRow)
+                if (m.Col1 <= col && col <= m.Col2)
+                    merge = m;
             if (merge && (merge->Col1 != col || merge->Row1 != row))
                 continue;
             const std::string text = sheet.ReadAsDisplayText(col, row, fmt);

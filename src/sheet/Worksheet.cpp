@@ -323,9 +323,15 @@ void TsWorksheet::WriteNumberFormat(const TsCellRange& r, const std::string& for
 {
     ModifyFormats(r, [&](TsCellFormat& f) { f.NumberFormat = formatString; });
 }
-void TsWorksheet::WriteCellFormat(const TsCellRange& r, const TsCellFormat& format)
+void TsWorksheet::WriteCellFormat(const TsCellRange& range, const TsCellFormat& format)
 {
-    ModifyFormats(r, [&](TsCellFormat& f) { f = format; });
+    // Every cell of the range gets the same format, whatever it had: one lookup for the range.
+    const TsCellRange r = Reach(range);
+    const std::uint32_t index = InternFormat(format);
+    for (int row = r.Row1; row <= r.Row2; ++row)
+        for (int col = r.Col1; col <= r.Col2; ++col)
+            FCells[Index(col, row)].FormatIndex = index;
+    NotifyCells(r);
 }
 
 void TsWorksheet::MergeCells(const TsCellRange& range)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -788,6 +789,42 @@ TEST(ResultRow, AzimuthThatRoundsToAFullTurnIsWrittenAsZero)
         for (int i : {1, 3, 5})
             EXPECT_EQ(RowFields(r->Row(i))[TResultField::Azimuth], c.field) << c.azimuth << " line " << i;
     }
+}
+
+// A row's numbers are packed: every set of up to seven number fields reads back exactly, by field,
+// with the other fields absent; an eighth number or one added out of field order is refused and
+// leaves the row as it was.
+TEST(ResultRow, NumbersReadBackByField)
+{
+    for (unsigned mask = 0; mask < (1u << kResultRowFieldCount); mask += 2) { // field 0 is the name
+        TResultNumbers n;
+        std::size_t added = 0;
+        std::size_t refused = 0;
+        for (std::size_t f = 1; f < kResultRowFieldCount; ++f) {
+            if (!(mask & (1u << f)))
+                continue;
+            if (added == kMaxResultRowNumbers) {
+                EXPECT_THROW(n.Add(static_cast<TResultField>(f), -1.0), std::logic_error);
+                ++refused;
+                continue;
+            }
+            n.Add(static_cast<TResultField>(f), 1000.0 * f + 0.125);
+            ++added;
+        }
+        for (std::size_t f = 0, seen = 0; f < kResultRowFieldCount; ++f) {
+            const bool held = (mask & (1u << f)) && seen++ < kMaxResultRowNumbers;
+            ASSERT_EQ(n[f].has_value(), held) << "fields " << mask << ", field " << f;
+            if (held) {
+                EXPECT_EQ(*n[static_cast<TResultField>(f)], 1000.0 * f + 0.125);
+            }
+        }
+        if (added > 0 && !(mask & 2)) {
+            EXPECT_THROW(n.Add(TResultField::ObservedAngle, -1.0), std::logic_error) << "fields " << mask;
+            EXPECT_FALSE(n[TResultField::ObservedAngle].has_value());
+        }
+        EXPECT_EQ(refused, added == kMaxResultRowNumbers ? std::popcount(mask) - added : 0) << "fields " << mask;
+    }
+    EXPECT_FALSE(TResultNumbers{}[kResultRowFieldCount].has_value());
 }
 
 // A typed 0 is an observation: the angle 0 turns the line back on itself, the distance 0 leaves

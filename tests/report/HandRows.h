@@ -25,11 +25,26 @@ inline std::vector<TResultValues> HandRows(const std::vector<std::string>& rows)
                 continue;
             double d = 0;
             const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-            v.Values[j] =
-                r.ec == std::errc() && r.ptr == t.data() + t.size() ? d : std::numeric_limits<double>::quiet_NaN();
+            v.Values.Add(static_cast<TResultField>(j), r.ec == std::errc() && r.ptr == t.data() + t.size()
+                                                           ? d
+                                                           : std::numeric_limits<double>::quiet_NaN());
         }
     }
     return out;
+}
+
+/// `row` with the number of `field` replaced by `value` (numbers are added in field order only).
+inline void ReplaceValue(TResultValues& row, TResultField field, double value)
+{
+    TResultNumbers numbers;
+    for (std::size_t j = 1; j < kResultRowFieldCount; ++j) {
+        const auto f = static_cast<TResultField>(j);
+        if (f == field)
+            numbers.Add(f, value);
+        else if (const auto v = row.Values[f])
+            numbers.Add(f, *v);
+    }
+    row.Values = numbers;
 }
 
 } // namespace vm::test

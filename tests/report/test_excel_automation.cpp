@@ -451,7 +451,7 @@ TEST_F(ExcelExport, FailuresComeBackWithTheirReason)
     }
     { // an angle that is no number goes over as the row writes it, as the table shows it
         std::vector<TResultValues> rows = run->calc.FCalcValues;
-        rows[2].Values[FieldIndex(TResultField::ObservedAngle)] = std::numeric_limits<double>::quiet_NaN();
+        test::ReplaceValue(rows[2], TResultField::ObservedAngle, std::numeric_limits<double>::quiet_NaN());
         FExport.SetRows(&rows);
         const TExcelResult r = FExport.Execute();
         EXPECT_TRUE(r.Ok()) << r.Detail;
