@@ -78,11 +78,6 @@ std::string TVornakelMaxInfoHeaderPackedEx::GetUtf8(Field f) const
     return Utf16ToUtf8(Get(f));
 }
 
-void TVornakelMaxInfoHeaderPackedEx::SetUtf8(Field f, std::string_view text)
-{
-    Set(f, Utf8ToUtf16(text));
-}
-
 TVornakelMaxAppHeaderPacked MakeProgramAppHeader()
 {
     using H = TVornakelMaxAppHeaderPacked;

@@ -87,7 +87,6 @@ struct TVornakelMaxInfoHeaderPackedEx : TPackedRecord<8449> {
     std::u16string Get(Field f) const { return GetUtf16(Offset(f), Capacity(f)); }
     void Set(Field f, std::u16string_view text) { SetUtf16(Offset(f), Capacity(f), text); }
     std::string GetUtf8(Field f) const;
-    void SetUtf8(Field f, std::string_view text);
     bool FDisplayMinusAngleSep() const { return GetBool(kFlagOffset); }
     void SetFDisplayMinusAngleSep(bool v) { SetBool(kFlagOffset, v); }
 };

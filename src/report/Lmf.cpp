@@ -339,43 +339,6 @@ void TlmfImage::Draw(QPainter& painter, const QRect& target) const
         r->Action(*this, replay);
 }
 
-std::vector<TlmfKind> TlmfImage::Kinds() const
-{
-    std::vector<TlmfKind> k;
-    k.reserve(FList.size());
-    for (const auto& r : FList)
-        k.push_back(r->Kind());
-    return k;
-}
-
-std::vector<TlmfImage::TTextItem> TlmfImage::Texts() const
-{
-    std::vector<TTextItem> t;
-    for (const auto& r : FList)
-        if (const auto* text = dynamic_cast<const TlmfText*>(r.get()))
-            t.push_back({QPoint(text->px, text->py), text->Text});
-    return t;
-}
-
-std::vector<TlmfImage::TLineItem> TlmfImage::Lines() const
-{
-    std::vector<TLineItem> lines;
-    QPoint pos;
-    int width = 1;
-    for (const auto& r : FList) {
-        if (const auto* pen = dynamic_cast<const TlmfPen*>(r.get()))
-            width = pen->FPen.width();
-        else if (const auto* move = dynamic_cast<const TlmfMoveTo*>(r.get()))
-            pos = QPoint(move->px, move->py);
-        else if (const auto* to = dynamic_cast<const TlmfLineTo*>(r.get())) {
-            lines.push_back({pos, QPoint(to->px, to->py), width});
-            pos = lines.back().to;
-        } else if (const auto* line = dynamic_cast<const TlmfLine*>(r.get()))
-            lines.push_back({QPoint(line->px, line->py), QPoint(line->px1, line->py1), width});
-    }
-    return lines;
-}
-
 void TlmfImage::AssignTo(TlmfImage& dest) const
 {
     if (&dest == this)

@@ -135,7 +135,6 @@ class TlmfImage {
 
     int ScaleX(int x) const { return FOrgX + static_cast<int>(x * KX); }
     int ScaleY(int y) const { return FOrgY + static_cast<int>(y * KY); }
-    double ScaleXFactor() const { return KX; }
     double ScaleYFactor() const { return KY; }
 
     void Clear()
@@ -153,19 +152,6 @@ class TlmfImage {
     /// Makes a record of type `R` from `args` and appends it.
     template <class R, class... A> void Add(A&&... args) { Append(Make<R>(std::forward<A>(args)...)); }
     const std::vector<TlmfRecordPtr>& Records() const { return FList; }
-    std::vector<TlmfKind> Kinds() const;
-    /// The recorded texts with their top-left positions, in drawing order.
-    struct TTextItem {
-        QPoint pos;
-        QString text;
-    };
-    std::vector<TTextItem> Texts() const;
-    /// The recorded lines with the pen width they are drawn with, in drawing order.
-    struct TLineItem {
-        QPoint from, to;
-        int width;
-    };
-    std::vector<TLineItem> Lines() const;
 
     /// Deep copy of the records and the size into `dest` (its records are replaced).
     void AssignTo(TlmfImage& dest) const;

@@ -2,6 +2,7 @@
 // scripted answers and checks what the user would see and what is on disk.
 
 #include "app/MainWindowFixture.h"
+#include "base/TextCodec.h"
 
 #include "project/BlockFile.h"
 #include "project/ProjectFile.h"
@@ -55,7 +56,7 @@ const FlowCase kFlows[] = {
      [](MainWindowTest& t) {
          auto& f = F(t);
          const QString file = f.SaveWorkedExample("a.trv");
-         f.window->FProjInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, "Canal survey");
+         f.window->FProjInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szProjectName, Utf8ToUtf16("Canal survey"));
          f.window->InitializeNewInstance();
          EXPECT_TRUE(f.window->FFileName.isEmpty());
          EXPECT_EQ(f.window->windowTitle(), "Vornakel Max V2.75");

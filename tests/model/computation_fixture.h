@@ -1,6 +1,7 @@
 #pragma once
 // Runs the analysis and the computation on grid lines, collecting the log.
 
+#include "base/TextCodec.h"
 #include "model/Computation.h"
 #include "model/ComputationOutput.h"
 #include "model/Datums.h"
@@ -86,13 +87,13 @@ inline TVornakelMaxInfoHeaderPackedEx FilledProjectInfo()
 {
     using F = TVornakelMaxInfoHeaderPackedEx;
     F info;
-    info.SetUtf8(F::szProjectName, "Canal survey");
-    info.SetUtf8(F::szOrganization, "Survey Section 4");
-    info.SetUtf8(F::szLocation, "Km 12");
-    info.SetUtf8(F::szLoopNo, "7");
-    info.SetUtf8(F::szTraverseDate, "2024-05-01");
-    info.SetUtf8(F::szStartStation, "A");
-    info.SetUtf8(F::szStopStation, "E");
+    info.Set(F::szProjectName, Utf8ToUtf16("Canal survey"));
+    info.Set(F::szOrganization, Utf8ToUtf16("Survey Section 4"));
+    info.Set(F::szLocation, Utf8ToUtf16("Km 12"));
+    info.Set(F::szLoopNo, Utf8ToUtf16("7"));
+    info.Set(F::szTraverseDate, Utf8ToUtf16("2024-05-01"));
+    info.Set(F::szStartStation, Utf8ToUtf16("A"));
+    info.Set(F::szStopStation, Utf8ToUtf16("E"));
     return info;
 }
 

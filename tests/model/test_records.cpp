@@ -2,6 +2,8 @@
 
 #include "model/Records.h"
 
+#include "base/TextCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,7 +123,7 @@ TEST(Records, InfoHeaderUtf16Fields)
     std::u16string pairs = std::u16string(127, u'x') + u"\U0001F600";
     info.Set(I::szLoopNo, pairs);
     EXPECT_EQ(info.Get(I::szLoopNo), std::u16string(127, u'x'));
-    info.SetUtf8(I::szProjectName, "\xE0\xB8\x81");
+    info.Set(I::szProjectName, Utf8ToUtf16("\xE0\xB8\x81"));
     EXPECT_EQ(info.GetUtf8(I::szProjectName), "\xE0\xB8\x81");
 }
 

@@ -44,9 +44,9 @@ TProjectRecords FilledRecords()
     using P = TVornakelMaxInfoHeaderPackedEx;
     TProjectRecords r;
     r.AppHeader = OwnHeader();
-    r.ProjInfo.SetUtf8(P::szProjectName, "งานสำรวจ ถนนสาย 3");
+    r.ProjInfo.Set(P::szProjectName, Utf8ToUtf16("งานสำรวจ ถนนสาย 3"));
     r.ProjInfo.Set(P::szLocation, std::u16string(512, u'ก')); // fills the field, no terminator
-    r.ProjInfo.SetUtf8(P::szReserved1, "kept as it is");
+    r.ProjInfo.Set(P::szReserved1, Utf8ToUtf16("kept as it is"));
     r.ProjInfo.bytes[P::kFlagOffset] = 1;
     r.Datum.SetcDatumIndex(3);
     r.Datum.SetcEllipsoidIndex(-1);

@@ -3,6 +3,7 @@
 // model, and helpers that read the recorded pages back as text.
 
 #include "model/computation_fixture.h"
+#include "report/LmfInspect.h"
 #include "report/ReportLayout.h"
 
 #include <QString>
@@ -52,7 +53,7 @@ inline TReportInputs InputsOf(const TraverseRun& run)
 inline QStringList PageTexts(const TlmfImage& page)
 {
     QStringList t;
-    for (const auto& item : page.Texts())
+    for (const auto& item : RecordedTexts(page))
         t << item.text;
     return t;
 }

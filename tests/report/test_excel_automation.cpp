@@ -91,8 +91,8 @@ TEST_F(ExcelExport, WorkedExampleGivesTheSheetAndTheFile)
     const auto run = test::Compute(FixtureLines("worked_example.txt"));
     ASSERT_TRUE(run->calc.FCanCompute);
     TVornakelMaxInfoHeaderPackedEx info;
-    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "007 Survey Office");
-    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, "Canal");
+    info.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("007 Survey Office"));
+    info.Set(TVornakelMaxInfoHeaderPackedEx::szProjectName, Utf8ToUtf16("Canal"));
     run->calc.FInfoHeader = info;
     Fill(*run);
     const TExcelResult r = FExport.Execute();
@@ -245,7 +245,7 @@ TEST_F(ExcelExport, TitleIsCentredAcrossAToNAndRowsFitTheirFonts)
     const auto run = test::Compute(FixtureLines("worked_example.txt"));
     run->calc.FUTMProj.SetApplyUTM(true);
     TVornakelMaxInfoHeaderPackedEx info;
-    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+    info.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
     run->calc.FInfoHeader = info;
     Fill(*run, ".XLS"); // a project never saved
     ASSERT_TRUE(FExport.Execute().Ok());
@@ -287,7 +287,7 @@ TEST_F(ExcelExport, NamesThatLookLikeNumbersStayText)
     const auto run = test::Compute(lines);
     ASSERT_TRUE(run->calc.FCanCompute);
     TVornakelMaxInfoHeaderPackedEx info;
-    info.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "0042");
+    info.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("0042"));
     run->calc.FInfoHeader = info;
     Fill(*run);
     ASSERT_TRUE(FExport.Execute().Ok());

@@ -1,6 +1,7 @@
 // The recording canvas: which records each call appends, scaled replay, and streaming.
 
 #include "report/Lmf.h"
+#include "report/LmfInspect.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(LmfCanvas, CallsAppendStateRecordsBeforeEveryDrawing)
         TlmfImage img(100, 100);
         TlmfCanvas canvas(img);
         c.draw(canvas);
-        EXPECT_EQ(img.Kinds(), c.expected);
+        EXPECT_EQ(test::RecordKinds(img), c.expected);
     }
 }
 
@@ -63,9 +64,10 @@ TEST(LmfCanvas, TextRectRecordsTheWholeTextAtItsPoint)
     TlmfImage img(100, 100);
     TlmfCanvas canvas(img);
     canvas.TextRect({0, 0, 2, 2}, 7, 9, QStringLiteral("a long text"));
-    ASSERT_EQ(img.Texts().size(), 1u);
-    EXPECT_EQ(img.Texts()[0].pos, QPoint(7, 9));
-    EXPECT_EQ(img.Texts()[0].text, QStringLiteral("a long text"));
+    const auto texts = test::RecordedTexts(img);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].pos, QPoint(7, 9));
+    EXPECT_EQ(texts[0].text, QStringLiteral("a long text"));
 }
 
 /// Rows and columns of black pixels in `img`.
@@ -150,7 +152,9 @@ TEST(LmfImage, ReplayScalesByTruncationIntoTheTarget)
         img.Draw(p, c.target);
         p.end();
         EXPECT_EQ(InkBounds(target), c.ink);
-        EXPECT_EQ(img.ScaleXFactor(), 1.0); // reset after the replay
+        // The scale is reset after the replay (the origin is not).
+        EXPECT_EQ(img.ScaleYFactor(), 1.0);
+        EXPECT_EQ(img.ScaleX(1 << 20) - img.ScaleX(0), 1 << 20);
     }
 }
 
@@ -194,7 +198,7 @@ TEST(LmfCanvas, CopyRectRecordsACopyOfTheSourcePart)
     EXPECT_TRUE(img.Empty()) << "no source or no area: nothing recorded";
 
     c.CopyRect({60, 60, 80, 80}, &source, {10, 10, 20, 20}); // 10 x 10 red, drawn twice as large
-    ASSERT_EQ(img.Kinds(), std::vector<K>{K::Graph});
+    ASSERT_EQ(test::RecordKinds(img), std::vector<K>{K::Graph});
     source.fill(Qt::blue); // the record holds its own copy
     QImage target(100, 100, QImage::Format_RGB32);
     target.fill(Qt::white);
@@ -264,9 +268,9 @@ TEST(LmfImage, StreamsRoundTripAndDamagedStreamsStop)
     in.open(QIODevice::ReadOnly);
     TlmfImage back;
     ASSERT_TRUE(back.LoadFromStream(in));
-    EXPECT_EQ(back.Kinds(), img.Kinds());
+    EXPECT_EQ(test::RecordKinds(back), test::RecordKinds(img));
     EXPECT_EQ(back.Width(), 300);
-    EXPECT_EQ(back.Texts()[0].text, QStringLiteral("ทดสอบ 1,000.000"));
+    EXPECT_EQ(test::RecordedTexts(back)[0].text, QStringLiteral("ทดสอบ 1,000.000"));
 
     // Every truncation and a few corrupted bytes load without crashing; what loads is a prefix.
     for (qsizetype cut = 0; cut < bytes.size(); cut += 7) {
@@ -287,11 +291,11 @@ TEST(LmfImage, StreamsRoundTripAndDamagedStreamsStop)
         img.AssignTo(source);
         source.AssignTo(copy);
     }
-    EXPECT_EQ(copy.Kinds(), img.Kinds());
+    EXPECT_EQ(test::RecordKinds(copy), test::RecordKinds(img));
     EXPECT_EQ(copy.Height(), 200);
-    EXPECT_EQ(copy.Texts()[0].text, QStringLiteral("ทดสอบ 1,000.000"));
+    EXPECT_EQ(test::RecordedTexts(copy)[0].text, QStringLiteral("ทดสอบ 1,000.000"));
     img.AssignTo(copy);
-    EXPECT_EQ(copy.Kinds(), img.Kinds());
+    EXPECT_EQ(test::RecordKinds(copy), test::RecordKinds(img));
     copy.Clear();
     EXPECT_TRUE(copy.Empty());
 }

@@ -5,6 +5,7 @@
 
 #include "report/PrintOutSpreadSheet.h"
 
+#include "base/TextCodec.h"
 #include "model/computation_fixture.h"
 #include "report/HandRows.h"
 #include "sheet/SheetChecker.h"
@@ -343,7 +344,7 @@ TEST(PrintOutSheet, LongTextsAreWrittenWhole)
     using F = TVornakelMaxInfoHeaderPackedEx;
     TVornakelMaxInfoHeaderPackedEx info = test::FilledProjectInfo();
     const std::string longName = std::string(200, 'P') + "\xE0\xB8\x87\xE0\xB8\xB2\xE0\xB8\x99" + std::string(100, 'Q');
-    info.SetUtf8(F::szProjectName, longName);
+    info.Set(F::szProjectName, Utf8ToUtf16(longName));
     std::vector<std::string> texts = SyntheticRowTexts();
     texts[0] = std::string(300, 'S') + kStationRow.substr(1);
     const auto rows = test::HandRows(texts);

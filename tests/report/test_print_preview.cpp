@@ -1,6 +1,7 @@
 // The print preview window (offscreen): pages, zoom, navigation, status bar; printing to PDF
 // read back with pdftotext; the page setup dialog's values stored in ".xml" and read back.
 
+#include "base/TextCodec.h"
 #include "report/PageSetupForm.h"
 #include "report/PrintPreviewForm.h"
 #include "report/ReportFixtures.h"
@@ -60,8 +61,8 @@ struct PreviewFixture : ::testing::Test {
         printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
         form = std::make_unique<TPrintPreviewForm>(nullptr, dir.path());
         form->SetPrinter(printer.get());
-        form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, "Canal survey");
-        form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+        form->FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szProjectName, Utf8ToUtf16("Canal survey"));
+        form->FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
         form->FSummary = run->calc.FSummary;
         form->FUTMProj = run->calc.FUTMProj;
         form->SetRows(&run->calc.FCalcValues);
@@ -539,8 +540,8 @@ TEST_F(PreviewFixture, LongProjectFieldsWrapWithinTheirHalf)
     const std::string name = "Irrigation canal survey of the northern district from the reservoir gate to the "
                              "pumping station at kilometre 12+400 and back";
     const std::string location = "ตำบลหนองบัวอำเภอเมืองจังหวัดนครราชสีมาใกล้สถานีสูบน้ำของโครงการชลประทาน";
-    form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, name);
-    form->FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szLocation, location);
+    form->FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szProjectName, Utf8ToUtf16(name));
+    form->FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szLocation, Utf8ToUtf16(location));
     form->Preview();
     const PdfPages pdf = PrintThroughTheDialog(*this, "long_project_name");
     const QRectF loc = pdf.Word(QStringLiteral("LOCATION"));

@@ -1,6 +1,7 @@
 // The report layout: page frame positions, the worked example's content, a 999-station
 // traverse over many pages, summary number formats, and layouts that must fail gracefully.
 
+#include "base/TextCodec.h"
 #include "report/HandRows.h"
 #include "report/ReportFixtures.h"
 #include "report/ReportLayout.h"
@@ -104,8 +105,8 @@ TEST(ReportContent, WorkedExampleFitsOnePageWithEveryBlock)
 {
     auto run = Compute(FixtureLines("worked_example.txt"));
     ASSERT_TRUE(run->calc.FCanCompute);
-    run->calc.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szProjectName, "Canal survey");
-    run->calc.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+    run->calc.FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szProjectName, Utf8ToUtf16("Canal survey"));
+    run->calc.FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, kA4At600, InputsOf(*run));
     ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
@@ -172,7 +173,7 @@ TEST(ReportContent, LongTraverseRepeatsHeadingsAndNumbersEveryPage)
         EXPECT_EQ(t.count(QStringLiteral("Page %1").arg(p + 1)), 1);
         EXPECT_EQ(t.count(QStringLiteral("TRAVERSE COMPUTATION")), p == 0 ? 1 : 0);
         // Every text lies within the page; body lines above the bottom margin.
-        for (const auto& item : r.pages[p]->Texts()) {
+        for (const auto& item : RecordedTexts(*r.pages[p])) {
             EXPECT_GE(item.pos.y(), 0);
             EXPECT_LT(item.pos.y(), 7016);
         }
@@ -208,7 +209,7 @@ TEST(ReportContent, ClosingRuleIsUnderTheLastRowOfEveryPage)
         ASSERT_TRUE(r.Error.isEmpty());
         for (const auto& p : r.pages) {
             std::vector<int> rowEnds, closing;
-            for (const auto& l : p->Lines())
+            for (const auto& l : RecordedLines(*p))
                 if (l.from.y() == l.to.y() && l.from.x() == frame.XL() && l.to.x() == frame.XR())
                     (l.width == opts.FThinLine ? rowEnds : closing).push_back(l.from.y());
             if (rowEnds.empty())

@@ -4,8 +4,10 @@
 // a traverse that was not closed onto control, which every output words the same way.
 
 #include "automation/ExcelStandIn.h"
+#include "base/TextCodec.h"
 #include "model/computation_fixture.h"
 #include "report/ExcelAutomation.h"
+#include "report/LmfInspect.h"
 #include "report/PrintOutSpreadSheet.h"
 #include "report/PrintPreviewForm.h"
 #include "report/ReportLayout.h"
@@ -44,7 +46,7 @@ template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult
     const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
     EXPECT_TRUE(r.Error.isEmpty());
     std::vector<std::string> out;
-    for (const auto& t : r.pages.at(0)->Texts())
+    for (const auto& t : test::RecordedTexts(*r.pages.at(0)))
         if (keep(t.text.toStdString()))
             out.push_back(t.text.toStdString());
     return out;
@@ -259,7 +261,7 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         printer.setPageSize(QPageSize(QPageSize::A4));
         TPrintPreviewForm form(nullptr, dir.path());
         form.SetPrinter(&printer);
-        form.FInfoHeader.SetUtf8(TVornakelMaxInfoHeaderPackedEx::szOrganization, "Survey Office");
+        form.FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
         form.FSummary = s;
         form.FUTMProj = run->calc.FUTMProj;
         form.SetRows(&run->calc.FCalcValues);

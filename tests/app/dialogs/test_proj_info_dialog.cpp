@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogTestUtil.h"
 #include "app/dialogs/ProjInfoDialog.h"
+#include "base/TextCodec.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,15 +21,15 @@ using test::WhileModal;
 H SampleHeader()
 {
     H h;
-    h.SetUtf8(H::szProjectName, "Canal survey");
-    h.SetUtf8(H::szOrganization, "Survey Section 3");
-    h.SetUtf8(H::szLocation, "Ban Khlong");
-    h.SetUtf8(H::szTraverseNo, "Main loop");
-    h.SetUtf8(H::szTraverseDate, "12 March 2024");
-    h.SetUtf8(H::szLoopNo, "3");
-    h.SetUtf8(H::szStartStation, "BM.1");
-    h.SetUtf8(H::szStopStation, "BM.2");
-    h.SetUtf8(H::szReserved1, "reserved text");
+    h.Set(H::szProjectName, Utf8ToUtf16("Canal survey"));
+    h.Set(H::szOrganization, Utf8ToUtf16("Survey Section 3"));
+    h.Set(H::szLocation, Utf8ToUtf16("Ban Khlong"));
+    h.Set(H::szTraverseNo, Utf8ToUtf16("Main loop"));
+    h.Set(H::szTraverseDate, Utf8ToUtf16("12 March 2024"));
+    h.Set(H::szLoopNo, Utf8ToUtf16("3"));
+    h.Set(H::szStartStation, Utf8ToUtf16("BM.1"));
+    h.Set(H::szStopStation, Utf8ToUtf16("BM.2"));
+    h.Set(H::szReserved1, Utf8ToUtf16("reserved text"));
     return h;
 }
 
