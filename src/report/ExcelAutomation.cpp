@@ -307,7 +307,7 @@ void TExcelAutomation::WriteBigBorderStyle(const TAutoObjectRef& RA)
 void TExcelAutomation::WriteProjectHeader(std::int32_t& CurRow)
 {
     CurRow = 1;
-    SetCell(CurRow, 1, StrToWideStr(FUTMProj.ApplyUTM() ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION"));
+    SetCell(CurRow, 1, StrToWideStr(ComputationTitle(FSummary)));
     SetStyle(Range(CurRow, 1, CurRow, FMaxCol), "ProjectHeader");
     NextRow(CurRow);
     SetCell(CurRow, 1, u"'" + FInfoHeader.Get(F::szOrganization));

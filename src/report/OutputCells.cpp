@@ -191,4 +191,9 @@ const TSummaryWording kDialogSummary = {
 };
 // clang-format on
 
+std::string_view ComputationTitle(const TSummaryResult& s)
+{
+    return s.UTMTraverse ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION";
+}
+
 } // namespace vm

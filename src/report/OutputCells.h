@@ -93,6 +93,10 @@ struct TSummaryLines {
 
 TSummaryLines MakeSummaryLines(const TSummaryResult& s, const TSummaryWording& w, const TNumberFormat& fmt);
 
+/// The title every output heads a computation with: "ON UTM" when it was made on the grid
+/// (settings changed since do not count).
+std::string_view ComputationTitle(const TSummaryResult& s);
+
 /// The wordings of the outputs. The report's latitude sign follows the project's setting.
 extern const TSummaryWording kReportSummary;
 extern const TSummaryWording kTableSummary;

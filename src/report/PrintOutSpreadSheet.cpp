@@ -154,8 +154,7 @@ void TPrintOutSpreadSheet::FillAndFormatHeaders()
 
     // 4: title block.
     TsFont font{"Tahoma", 14, TsFontStyle::Bold, scBlack};
-    merged(FUTMProj.ApplyUTM() ? "TRAVERSE COMPUTATION ON UTM" : "TRAVERSE COMPUTATION", kColA, kColN, 0, 0,
-           TsHorAlignment::Center, scWhite, kPurple, font);
+    merged(std::string(ComputationTitle(FSummary)), kColA, kColN, 0, 0, TsHorAlignment::Center, scWhite, kPurple, font);
     using F = TVornakelMaxInfoHeaderPackedEx;
     merged(FInfoHeader.GetUtf8(F::szOrganization), kColA, kColN, 1, 1, TsHorAlignment::Center, scWhite, kPurple, font);
 

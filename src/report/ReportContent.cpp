@@ -85,10 +85,7 @@ void TReportLayout::DrawMainTitle()
     const int ytop = FY;
     DrawHozLine(XL(), XR(), ytop, FOpts.FThickLine);
     FY += h;
-    DrawAlignToPageText(FY, taCenter,
-                        FIn.FUTMProj.ApplyUTM() ? QStringLiteral("TRAVERSE COMPUTATION ON UTM")
-                                                : QStringLiteral("TRAVERSE COMPUTATION"),
-                        font);
+    DrawAlignToPageText(FY, taCenter, QString::fromUtf8(ComputationTitle(FIn.FSummary)), font);
     FY += h;
     h = ForceNewPageCheck(font);
     DrawAlignToPageText(FY, taCenter, U(FIn.FInfoHeader.Get(TVornakelMaxInfoHeaderPackedEx::szOrganization)), font);

@@ -242,8 +242,8 @@ std::string OpenpyxlSays(const std::string& script, const std::filesystem::path&
 
 TEST_F(ExcelExport, TitleIsCentredAcrossAToNAndRowsFitTheirFonts)
 {
-    const auto run = test::Compute(FixtureLines("worked_example.txt"));
-    run->calc.FUTMProj.SetApplyUTM(true);
+    const auto run = test::Compute(FixtureLines("worked_example.txt"), {.apply = true});
+    ASSERT_TRUE(run->calc.FCanCompute);
     TVornakelMaxInfoHeaderPackedEx info;
     info.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
     run->calc.FInfoHeader = info;

@@ -1,7 +1,8 @@
 // The error-angle lines of the summary in the three outputs that show it, over one, two and
 // three angle sections: the printed report and the Excel export number them only from three
 // sections on; the computation table numbers them from two sections on. And the closure lines of
-// a traverse that was not closed onto control, which every output words the same way.
+// a traverse that was not closed onto control, which every output words the same way. And the
+// title, which every output takes from the computation.
 
 #include "automation/ExcelStandIn.h"
 #include "base/TextCodec.h"
@@ -38,10 +39,12 @@ TSummaryResult Summary(int sections)
 }
 
 /// The texts of the printed report's first page that `keep` picks, in page order.
-template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult& s, Keep keep)
+template <class Keep>
+std::vector<std::string> PrintedTexts(const TSummaryResult& s, Keep keep, const TUTMProjectionPacked& utm = {})
 {
     TReportInputs in;
     in.FSummary = s;
+    in.FUTMProj = utm;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
     EXPECT_TRUE(r.Error.isEmpty());
@@ -53,12 +56,14 @@ template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult
 }
 
 /// What `read` finds in the computation table filled with `s` and `rows`.
-template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vector<TResultValues>* rows, Read read)
+template <class Read>
+auto OnWorksheet(const TSummaryResult& s, const std::vector<TResultValues>* rows, Read read,
+                 const TUTMProjectionPacked& utm = {})
 {
     TPrintOutSpreadSheet g(nullptr);
     g.ClearContents();
     g.BeginUpdate();
-    g.SetUTMProjection({});
+    g.SetUTMProjection(utm);
     g.SetInfoHeader({});
     g.SetSummaryResult(s);
     g.SetRowStrings(rows);
@@ -68,7 +73,9 @@ template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vecto
 }
 
 /// What `read` finds in the sheet the Excel export writes for `s` and `rows`.
-template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vector<TResultValues>& rows, Read read)
+template <class Read>
+auto OnExcelSheet(const TSummaryResult& s, const std::vector<TResultValues>& rows, Read read,
+                  const TUTMProjectionPacked& utm = {})
 {
     using namespace automation;
     const auto root = std::filesystem::temp_directory_path() / ("vm-labels-" + std::to_string(::getpid()));
@@ -82,6 +89,7 @@ template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vect
     TExcelAutomation ex(registry);
     ex.FFileName = "LABELS.XLS";
     ex.FSummary = s;
+    ex.FUTMProj = utm;
     ex.SetRows(&rows);
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
@@ -228,6 +236,35 @@ std::vector<std::string> WorkedExampleLines()
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
     return lines;
+}
+
+// The title says what the computation was made on, not what the window's settings say now:
+// settings changed after computing (and handed to the outputs) leave it as it was.
+TEST(ComputationTitle, EveryOutputFollowsTheComputationNotTheSettingsNow)
+{
+    TUTMProjectionPacked ticked;
+    ticked.SetApplyUTM(true);
+    const struct {
+        const char* name;
+        test::UtmOptions computedWith;
+        TUTMProjectionPacked settingsNow;
+        std::string title;
+    } cases[] = {
+        {"ground, then UTM ticked", {}, ticked, "TRAVERSE COMPUTATION"},
+        {"UTM, then unticked", {.apply = true}, {}, "TRAVERSE COMPUTATION ON UTM"},
+    };
+    const auto title = [](const TsWorksheet& sheet) { return sheet.ReadAsText(0, 0); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = test::Compute(WorkedExampleLines(), c.computedWith, false);
+        ASSERT_TRUE(run->calc.FCanCompute);
+        const TSummaryResult& s = run->calc.FSummary;
+        const auto printed = PrintedTexts(
+            s, [](const std::string& t) { return t.starts_with("TRAVERSE COMPUTATION"); }, c.settingsNow);
+        EXPECT_EQ(printed, std::vector<std::string>{c.title});
+        EXPECT_EQ(OnWorksheet(s, &run->calc.FCalcValues, title, c.settingsNow), c.title);
+        EXPECT_EQ(OnExcelSheet(s, run->calc.FCalcValues, title, c.settingsNow), c.title);
+    }
 }
 
 /// `pdftotext -raw` of `pdf`; empty with `missing` set when poppler is not installed.
