@@ -83,7 +83,6 @@ void BM_FillComputationTable(benchmark::State& state)
     for (auto _ : state) {
         table->ClearContents();
         table->BeginUpdate();
-        table->SetUTMProjection(calc.FUTMProj);
         table->SetInfoHeader(calc.FInfoHeader);
         table->SetSummaryResult(calc.FSummary);
         table->SetRowStrings(&calc.FCalcValues);

@@ -60,7 +60,6 @@ void Fill(TPrintOutSpreadSheet& g, const std::vector<TResultValues>& rows, const
 {
     g.ClearContents();
     g.BeginUpdate();
-    g.SetUTMProjection({});
     g.SetInfoHeader({});
     g.SetSummaryResult(s);
     g.SetRowStrings(&rows);

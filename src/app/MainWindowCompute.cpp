@@ -94,7 +94,6 @@ TComputeOutcome TfrmMain::ComputeAndFillTable()
     TPrintOutSpreadSheet* table = PrintOutGrid();
     table->ClearContents();
     table->BeginUpdate();
-    table->SetUTMProjection(FUTMProj);
     table->SetInfoHeader(FProjInfoHeader);
     table->SetSummaryResult(FSummary);
     table->SetRowStrings(&FCalc->FCalcValues);

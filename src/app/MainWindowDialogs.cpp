@@ -82,7 +82,6 @@ void TfrmMain::mnuFilePrintPreviewClick()
     TPrintPreviewForm* preview = PrintPreviewForm();
     preview->FInfoHeader = FProjInfoHeader;
     preview->FSummary = FSummary;
-    preview->FUTMProj = FUTMProj;
     preview->SetRows(&FCalc->FCalcValues); // borrowed until the next Compute or New
     preview->FTravFile = FFileName;
     preview->FNumberFormat = FTravGrid->NumberFormat();
@@ -109,7 +108,6 @@ void TfrmMain::tbtLinkExcelClick()
     const QString base = FszShortFileName.isEmpty() ? QString() : shortName.completeBaseName();
     ExcelAutomation1->FFileName = (base + ".XLS").toStdString();
     ExcelAutomation1->FInfoHeader = FProjInfoHeader;
-    ExcelAutomation1->FUTMProj = FUTMProj;
     ExcelAutomation1->FSummary = FSummary;
     ExcelAutomation1->SetRows(&FCalc->FCalcValues); // borrowed for this run
     ExcelAutomation1->FNumberFormat = FTravGrid->NumberFormat();

@@ -47,7 +47,6 @@ class TExcelAutomation {
     std::int32_t FTotal = 0;       ///< the sheet row after the last result row
     std::int32_t FPercentDone = 0; ///< the last percentage reported
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
-    TUTMProjectionPacked FUTMProj;
     TSummaryResult FSummary;
     std::int32_t FMaxCol = 14;         ///< columns A to N
     std::int32_t FHalfMaxCol = 7;      ///< left half A to G; right-half texts go into column I

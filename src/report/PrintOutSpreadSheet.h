@@ -43,7 +43,6 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
 
     /// Empties the whole sheet: values, formats, merges, sizes and page layout.
     void ClearContents();
-    void SetUTMProjection(const TUTMProjectionPacked& AUTMProj) { FUTMProj = AUTMProj; }
     void SetInfoHeader(const TVornakelMaxInfoHeaderPackedEx& AInfo) { FInfoHeader = AInfo; }
     /// Keeps a copy; S := number of error angles; row count := S + NumberOfStation + 12.
     void SetSummaryResult(const TSummaryResult& ASummary);
@@ -71,7 +70,6 @@ class TPrintOutSpreadSheet : public TsTravWorkSheetGrid {
     void WriteResultRow(int I, const TResultCells& cells);
 
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
-    TUTMProjectionPacked FUTMProj;
     TSummaryResult FSummary;
     std::string FNoSelect;
     int FMaxSection = 0;

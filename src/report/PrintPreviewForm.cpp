@@ -288,7 +288,7 @@ void TPrintPreviewForm::GeneratePages()
     try {
         FImages.clear();
         FLaidOut = PrinterPage(*FPrinter);
-        const TReportInputs in{FInfoHeader, FSummary, FUTMProj, FRows, FNumberFormat};
+        const TReportInputs in{FInfoHeader, FSummary, FRows, FNumberFormat};
         TReportLayoutResult r = LayoutReport(FDrawOpts, FLaidOut, in);
         FImages = std::move(r.pages);
         error = r.Error;

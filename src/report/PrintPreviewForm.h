@@ -3,7 +3,7 @@
 // recorded pages, shows them scaled on a white page panel (zoom, page width, whole page), and
 // prints them. The main window fills the inputs, calls Preview() and shows it with exec().
 //
-//   form->FInfoHeader = ...; form->FSummary = ...; form->FUTMProj = ...;
+//   form->FInfoHeader = ...; form->FSummary = ...;
 //   form->SetRows(&calc->FCalcValues); form->FTravFile = path;
 //   form->FNumberFormat = fmt; form->Preview(); form->exec();
 
@@ -55,7 +55,6 @@ class TPrintPreviewForm : public QDialog {
     // Inputs, set by the main window before Preview().
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TSummaryResult FSummary;
-    TUTMProjectionPacked FUTMProj;
     QString FTravFile;           ///< the project's full path; names the print job
     TNumberFormat FNumberFormat; ///< the format the rows were written in
     /// The computation's result rows as numbers, borrowed until the next computation.

@@ -39,7 +39,6 @@ struct TPrinterPage {
 struct TReportInputs {
     TVornakelMaxInfoHeaderPackedEx FInfoHeader;
     TSummaryResult FSummary;
-    TUTMProjectionPacked FUTMProj;
     const std::vector<TResultValues>* FRows = nullptr; ///< the computation's rows, borrowed; may be null
     TNumberFormat FFormat;                             ///< the user's number format: numbers are written with it
 };

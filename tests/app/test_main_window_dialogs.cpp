@@ -1,5 +1,6 @@
 // The settings hand-offs seen from the main window: a UTM setting changes the next Compute and
-// travels through the project file; project information survives Save and Open byte for byte.
+// travels through the project file, and one changed after Compute leaves its outputs as they were;
+// project information survives Save and Open byte for byte.
 
 #include "app/MainWindowFixture.h"
 
@@ -9,6 +10,8 @@
 #include "app/dialogs/UtmDialog.h"
 #include "automation/ExcelStandIn.h"
 #include "plot/PlotTraverse.h"
+#include "report/LmfInspect.h"
+#include "report/PrintOutSpreadSheet.h"
 #include "report/PrintPreviewForm.h"
 
 #include <QCheckBox>
@@ -246,6 +249,75 @@ TEST_F(MainWindowTest, ExcelExportHandsTheWorkbookToTheSpreadsheetProgram)
     EXPECT_TRUE(std::filesystem::exists(opened[0]));
     EXPECT_FALSE(window->ExcelProgressBar()->isVisible());
     EXPECT_EQ(window->ExcelProgressBar()->value(), 100);
+}
+
+} // namespace vm::test
+
+namespace vm::test {
+
+// UTM settings changed after Compute leave every output of that computation as it was: the
+// table, the printed report and the Excel export say what the computation was made on.
+TEST_F(MainWindowTest, OutputsShowTheComputationNotTheSettingsChangedSince)
+{
+    const std::filesystem::path root = (dir.path() + "/excel").toStdString();
+    std::filesystem::create_directories(root);
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    automation::TExcelStandInOptions options;
+    options.TempRoot = root;
+    options.OpenFile = [](const std::filesystem::path&) { return automation::TOpenFileResult{true, {}}; };
+    automation::RegisterExcelStandIn(automation::AutomationRegistry(), options);
+
+    TUTMProjectionPacked constant;
+    constant.SetApplyUTM(true);
+    constant.SetConstantScaleFactor(0.9996);
+    TUTMProjectionPacked other;
+    other.SetApplyUTM(true);
+    other.SetConstantScaleFactor(0.5);
+    TUTMProjectionPacked ground;
+    ground.SetConstantScaleFactor(0.5);
+    const struct {
+        const char* name;
+        TUTMProjectionPacked computed, since;
+        std::string title, factor, sumGrid; ///< sumGrid: the report's and the workbook's line; none on the ground
+    } cases[] = {
+        {"ground, then UTM ticked", TUTMProjectionPacked{}, other, "TRAVERSE COMPUTATION",
+         "Combined Scale Factor = 1.00000000", ""},
+        {"constant factor, then UTM unticked", constant, ground, "TRAVERSE COMPUTATION ON UTM",
+         "Combined Scale Factor = 0.99960000", "Sum Grid distance = 199.920 m."},
+    };
+    window->show();
+    TypeWorkedExample();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->FUTMProj = c.computed;
+        prompts.answers = {TPromptResult::Ok};
+        RunClosingModals([&] { window->tbtMainCalcClick(); });
+        ASSERT_TRUE(window->FComputed);
+        // Set behind the UTM dialog's back: through it the result would end.
+        window->FUTMProj = c.since;
+
+        const TsWorksheet& table = window->PrintOutGrid()->Worksheet();
+        EXPECT_EQ(table.ReadAsText(0, 0), c.title);
+        EXPECT_EQ(table.ReadAsText(7, 6), c.factor);
+
+        QStringList printed;
+        WithModal<TPrintPreviewForm>([&] { window->mnuFilePrintPreviewClick(); },
+                                     [&](TPrintPreviewForm& f) {
+                                         for (const TTextItem& t : RecordedTexts(*f.GetImage(0)))
+                                             printed << t.text.simplified();
+                                         f.reject();
+                                     });
+        EXPECT_TRUE(printed.contains(QString::fromStdString(c.title))) << printed.join(u'|').toStdString();
+        EXPECT_EQ(printed.filter(QStringLiteral("Sum Grid distance")).join(u'|').toStdString(), c.sumGrid);
+
+        prompts.answers = {TPromptResult::Ok};
+        window->tbtLinkExcelClick();
+        auto& excel = dynamic_cast<automation::TExcelApplication&>(
+            *automation::AutomationRegistry().GetActiveOleObject(automation::kExcelProgId));
+        const TsWorksheet& sheet = *excel.Book(excel.BookCount() - 1).ActiveSheet;
+        EXPECT_EQ(sheet.ReadAsText(0, 0), c.title);
+        EXPECT_EQ(QString::fromStdString(sheet.ReadAsText(8, 7)).simplified().toStdString(), c.sumGrid);
+    }
 }
 
 } // namespace vm::test

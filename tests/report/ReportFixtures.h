@@ -44,7 +44,6 @@ inline TReportInputs InputsOf(const TraverseRun& run)
     TReportInputs in;
     in.FInfoHeader = run.calc.FInfoHeader;
     in.FSummary = run.calc.FSummary;
-    in.FUTMProj = run.calc.FUTMProj;
     in.FRows = &run.calc.FCalcValues;
     return in;
 }

@@ -243,7 +243,6 @@ TEST_P(ColumnFitFormat, EveryTextOfTheComputationTableFits)
         TPrintOutSpreadSheet g(nullptr);
         g.ClearContents();
         g.BeginUpdate();
-        g.SetUTMProjection(run->calc.FUTMProj);
         g.SetInfoHeader(test::FilledProjectInfo());
         g.SetSummaryResult(run->calc.FSummary);
         g.SetRowStrings(&run->calc.FCalcValues);
@@ -305,7 +304,6 @@ TEST(ColumnFit, EveryTextOfTheExcelWorkbookFits)
         TExcelAutomation excel(registry);
         excel.FFileName = std::string(t.name) + ".XLS";
         excel.FInfoHeader = test::FilledProjectInfo();
-        excel.FUTMProj = run->calc.FUTMProj;
         excel.FSummary = run->calc.FSummary;
         excel.SetRows(&run->calc.FCalcValues);
         const TExcelResult r = excel.Execute();

@@ -64,7 +64,6 @@ class ExcelExport : public ::testing::Test {
     {
         FExport.FFileName = std::move(fileName);
         FExport.FInfoHeader = run.calc.FInfoHeader;
-        FExport.FUTMProj = run.calc.FUTMProj;
         FExport.FSummary = run.calc.FSummary;
         FExport.SetRows(&run.calc.FCalcValues);
     }
@@ -351,7 +350,6 @@ TEST_P(ExcelSections, SummaryRowsMoveWithTheSectionCount)
     s.AngularCheck = S > 0;
     s.LinearCheck = true;
     FExport.FSummary = s;
-    FExport.FUTMProj.SetApplyUTM(GetParam().utmMeanElev);
     FExport.SetRows(&rows);
     const TExcelResult r = FExport.Execute();
     ASSERT_TRUE(r.Ok()) << r.Detail;

@@ -73,23 +73,12 @@ TSummaryResult MakeSummary(int S, TUtmMode mode = TUtmMode::None)
     return s;
 }
 
-TUTMProjectionPacked MakeUtm(TUtmMode mode)
-{
-    TUTMProjectionPacked u;
-    u.SetApplyUTM(mode != TUtmMode::None);
-    u.SetUseMeanElev(mode == TUtmMode::MeanElevation);
-    u.SetMeanElevation(125.34);
-    u.SetConstantScaleFactor(0.99961234);
-    return u;
-}
-
 /// The main window's calling order after Compute.
-void Fill(TPrintOutSpreadSheet& g, const TUTMProjectionPacked& utm, const TVornakelMaxInfoHeaderPackedEx& info,
-          const TSummaryResult& summary, const std::vector<TResultValues>* rows)
+void Fill(TPrintOutSpreadSheet& g, const TVornakelMaxInfoHeaderPackedEx& info, const TSummaryResult& summary,
+          const std::vector<TResultValues>* rows)
 {
     g.ClearContents();
     g.BeginUpdate();
-    g.SetUTMProjection(utm);
     g.SetInfoHeader(info);
     g.SetSummaryResult(summary);
     g.SetRowStrings(rows);
@@ -117,7 +106,7 @@ TEST_P(TContent, EveryPartOfTheTableSitsWhereItBelongs)
     const TContentCase& tc = GetParam();
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
-    Fill(g, MakeUtm(tc.utm), test::FilledProjectInfo(), MakeSummary(tc.S, tc.utm), &rows);
+    Fill(g, test::FilledProjectInfo(), MakeSummary(tc.S, tc.utm), &rows);
     const TsWorksheet& sh = g.Worksheet();
     const int S = std::max(tc.S, 1); // without a section one line says no angle was checked
     const auto text = [&](int c, int r1) { return sh.ReadAsText(c, r1 - 1); }; // r1: sheet row from 1
@@ -330,7 +319,7 @@ TEST(PrintOutSheet, ColumnWidthsAreDesignSizesWhateverTheScreen)
     ASSERT_EQ(ComputeRatio(), 1.5);
     TPrintOutSpreadSheet g(nullptr);
     const auto rows = SyntheticRows();
-    Fill(g, MakeUtm(TUtmMode::None), test::FilledProjectInfo(), MakeSummary(1), &rows);
+    Fill(g, test::FilledProjectInfo(), MakeSummary(1), &rows);
     // F holds the three-digit azimuth 179°59'56.7": wide enough for it in DejaVu Sans.
     const double widths[] = {40, 85, 85, 45, 85, 89, 80, 80, 70, 70, 65, 65, 100, 100, 2};
     for (int c = 0; c < 15; ++c)
@@ -349,7 +338,7 @@ TEST(PrintOutSheet, LongTextsAreWrittenWhole)
     texts[0] = std::string(300, 'S') + kStationRow.substr(1);
     const auto rows = test::HandRows(texts);
     TPrintOutSpreadSheet g(nullptr);
-    Fill(g, MakeUtm(TUtmMode::None), info, MakeSummary(1), &rows);
+    Fill(g, info, MakeSummary(1), &rows);
     EXPECT_EQ(g.Worksheet().ReadAsText(0, 2), "Project : " + longName);
     EXPECT_EQ(g.Worksheet().ReadAsText(1, 12), std::string(300, 'S'));
     EXPECT_EQ(g.Worksheet().ReadAsDisplayText(13, 12), "1,100.006");
@@ -359,7 +348,7 @@ TEST(PrintOutSheet, NoResultStillShowsHeadingAndAllZeroSummary)
 {
     TPrintOutSpreadSheet g(nullptr);
     const std::vector<TResultValues> none;
-    Fill(g, MakeUtm(TUtmMode::None), test::FilledProjectInfo(), TSummaryResult{}, &none);
+    Fill(g, test::FilledProjectInfo(), TSummaryResult{}, &none);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.RowCount(), 13);
     // No result checked nothing.
@@ -379,7 +368,7 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary)
     const auto rows = test::HandRows({"A\t90.00278\t-3.33333\t90.00185\t\t\t\t\t\t\t\t1000.5\t2000.25\t"});
     TSummaryResult s = MakeSummary(1, TUtmMode::ConstantFactor);
     s.NumberOfStation = 1;
-    Fill(g, MakeUtm(TUtmMode::ConstantFactor), test::FilledProjectInfo(), s, &rows);
+    Fill(g, test::FilledProjectInfo(), s, &rows);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(*sh.FindCell(12, 12)->Number(), 1000.5);
     EXPECT_EQ(sh.ReadAsText(2, 12), "90\xC2\xB0"
@@ -393,12 +382,11 @@ TEST(PrintOutSheet, DecimalCommaRowsAndSummary)
 TEST(PrintOutSheet, ExactClosureOnTheGround)
 {
     const auto run = test::Compute({"D", "\t\t0", "A\t90\t\t\t0\t0", "\t\t\t100", "B\t90", "\t\t\t100", "C\t90",
-                                    "\t\t\t100", "D\t90", "\t\t\t100", "A\t\t\t\t0\t0"});
+                                    "\t\t\t100", "D\t90", "\t\t\t100", "A\t\t\t\t0\t0"},
+                                   {.scale = 0.9996}); // a factor typed once, not used on the ground
     ASSERT_TRUE(run->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
-    TUTMProjectionPacked ground;
-    ground.SetConstantScaleFactor(0.9996); // typed once, not used on the ground
-    Fill(g, ground, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcValues);
+    Fill(g, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     EXPECT_EQ(sh.ReadAsText(7, 6), "Combined Scale Factor = 1.00000000");
     EXPECT_EQ(sh.ReadAsText(0, 7), "Sum Observed Distance =  400.000 m.");
@@ -429,35 +417,24 @@ TEST(PrintOutSheet, ExactClosureOnTheGround)
     std::filesystem::remove_all(dir);
 }
 
-// The summary lines tell what the computation did, whatever the settings are by the time the
-// table is filled: a run with a constant factor shows that factor, a run on the ground 1.
+// The summary lines tell what the computation did: a run with a constant factor shows that
+// factor, a run on the ground 1 even with a factor typed.
 TEST(PrintOutSheet, ScaleFactorLineIsTheOneTheComputationUsed)
 {
-    TUTMProjectionPacked constant;
-    constant.SetApplyUTM(true);
-    constant.SetConstantScaleFactor(0.9996);
-    TUTMProjectionPacked other;
-    other.SetApplyUTM(true);
-    other.SetConstantScaleFactor(0.5);
     const struct {
         const char* name;
-        TUTMProjectionPacked computed, shownWith;
+        test::UtmOptions computedWith;
         const char* factor;
     } cases[] = {
-        {"constant factor, settings changed since", constant, other, "Combined Scale Factor = 0.99960000"},
-        {"constant factor, UTM switched off since", constant, TUTMProjectionPacked{},
-         "Combined Scale Factor = 0.99960000"},
-        {"ground, UTM switched on since", TUTMProjectionPacked{}, other, "Combined Scale Factor = 1.00000000"},
+        {"constant factor", {.apply = true, .scale = 0.9996}, "Combined Scale Factor = 0.99960000"},
+        {"ground, a factor typed", {.scale = 0.5}, "Combined Scale Factor = 1.00000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::UtmOptions o;
-        o.apply = c.computed.ApplyUTM();
-        o.scale = c.computed.ConstantScaleFactor();
-        const auto run = test::Compute(test::kWorkedExample, o);
+        const auto run = test::Compute(test::kWorkedExample, c.computedWith);
         ASSERT_TRUE(run->calc.FCanCompute);
         TPrintOutSpreadSheet g(nullptr);
-        Fill(g, c.shownWith, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcValues);
+        Fill(g, test::FilledProjectInfo(), run->calc.FSummary, &run->calc.FCalcValues);
         EXPECT_EQ(g.Worksheet().ReadAsText(0, 6), "Mean Latitude = N/A");
         EXPECT_EQ(g.Worksheet().ReadAsText(7, 6), c.factor);
     }
@@ -469,7 +446,7 @@ TEST(PrintOutSheet, WorkedExampleOnScreenAndInEveryFormat)
     ASSERT_TRUE(w->calc.FCanCompute);
     TPrintOutSpreadSheet g(nullptr);
     g.resize(1180, 560);
-    Fill(g, w->calc.FUTMProj, test::FilledProjectInfo(), w->calc.FSummary, &w->calc.FCalcValues);
+    Fill(g, test::FilledProjectInfo(), w->calc.FSummary, &w->calc.FCalcValues);
     const TsWorksheet& sh = g.Worksheet();
     // Row of station C (the third station) and of the line B-C.
     EXPECT_EQ(sh.ReadAsText(0, 16), "3");

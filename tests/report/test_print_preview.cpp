@@ -64,7 +64,6 @@ struct PreviewFixture : ::testing::Test {
         form->FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szProjectName, Utf8ToUtf16("Canal survey"));
         form->FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
         form->FSummary = run->calc.FSummary;
-        form->FUTMProj = run->calc.FUTMProj;
         form->SetRows(&run->calc.FCalcValues);
         form->FTravFile = QStringLiteral("/data/projects/canal.trv");
         form->Preview();

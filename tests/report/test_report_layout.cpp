@@ -273,7 +273,6 @@ TEST(ReportContent, SummaryLabelsSectionsAndFormatsNumbers)
 TEST(ReportContent, UtmMeanElevationLineAndCoordinatesIgnoreTheLocale)
 {
     TReportInputs in;
-    in.FUTMProj.SetApplyUTM(true);
     in.FSummary.UTMTraverse = true;
     in.FSummary.UsedMeanElev = true;
     in.FSummary.MeanLatitude = 13.5;

@@ -39,12 +39,10 @@ TSummaryResult Summary(int sections)
 }
 
 /// The texts of the printed report's first page that `keep` picks, in page order.
-template <class Keep>
-std::vector<std::string> PrintedTexts(const TSummaryResult& s, Keep keep, const TUTMProjectionPacked& utm = {})
+template <class Keep> std::vector<std::string> PrintedTexts(const TSummaryResult& s, Keep keep)
 {
     TReportInputs in;
     in.FSummary = s;
-    in.FUTMProj = utm;
     TDrawOptions opts;
     const TReportLayoutResult r = LayoutReport(opts, TPrinterPage{600, 600, 4961, 7016}, in);
     EXPECT_TRUE(r.Error.isEmpty());
@@ -56,14 +54,11 @@ std::vector<std::string> PrintedTexts(const TSummaryResult& s, Keep keep, const 
 }
 
 /// What `read` finds in the computation table filled with `s` and `rows`.
-template <class Read>
-auto OnWorksheet(const TSummaryResult& s, const std::vector<TResultValues>* rows, Read read,
-                 const TUTMProjectionPacked& utm = {})
+template <class Read> auto OnWorksheet(const TSummaryResult& s, const std::vector<TResultValues>* rows, Read read)
 {
     TPrintOutSpreadSheet g(nullptr);
     g.ClearContents();
     g.BeginUpdate();
-    g.SetUTMProjection(utm);
     g.SetInfoHeader({});
     g.SetSummaryResult(s);
     g.SetRowStrings(rows);
@@ -73,9 +68,7 @@ auto OnWorksheet(const TSummaryResult& s, const std::vector<TResultValues>* rows
 }
 
 /// What `read` finds in the sheet the Excel export writes for `s` and `rows`.
-template <class Read>
-auto OnExcelSheet(const TSummaryResult& s, const std::vector<TResultValues>& rows, Read read,
-                  const TUTMProjectionPacked& utm = {})
+template <class Read> auto OnExcelSheet(const TSummaryResult& s, const std::vector<TResultValues>& rows, Read read)
 {
     using namespace automation;
     const auto root = std::filesystem::temp_directory_path() / ("vm-labels-" + std::to_string(::getpid()));
@@ -89,7 +82,6 @@ auto OnExcelSheet(const TSummaryResult& s, const std::vector<TResultValues>& row
     TExcelAutomation ex(registry);
     ex.FFileName = "LABELS.XLS";
     ex.FSummary = s;
-    ex.FUTMProj = utm;
     ex.SetRows(&rows);
     const TExcelResult r = ex.Execute();
     EXPECT_TRUE(r.Ok()) << r.Detail;
@@ -238,20 +230,16 @@ std::vector<std::string> WorkedExampleLines()
     return lines;
 }
 
-// The title says what the computation was made on, not what the window's settings say now:
-// settings changed after computing (and handed to the outputs) leave it as it was.
-TEST(ComputationTitle, EveryOutputFollowsTheComputationNotTheSettingsNow)
+// The title says what the computation was made on, in every output.
+TEST(ComputationTitle, EveryOutputSaysWhatTheComputationWasMadeOn)
 {
-    TUTMProjectionPacked ticked;
-    ticked.SetApplyUTM(true);
     const struct {
         const char* name;
         test::UtmOptions computedWith;
-        TUTMProjectionPacked settingsNow;
         std::string title;
     } cases[] = {
-        {"ground, then UTM ticked", {}, ticked, "TRAVERSE COMPUTATION"},
-        {"UTM, then unticked", {.apply = true}, {}, "TRAVERSE COMPUTATION ON UTM"},
+        {"ground", {}, "TRAVERSE COMPUTATION"},
+        {"UTM", {.apply = true}, "TRAVERSE COMPUTATION ON UTM"},
     };
     const auto title = [](const TsWorksheet& sheet) { return sheet.ReadAsText(0, 0); };
     for (const auto& c : cases) {
@@ -259,11 +247,11 @@ TEST(ComputationTitle, EveryOutputFollowsTheComputationNotTheSettingsNow)
         const auto run = test::Compute(WorkedExampleLines(), c.computedWith, false);
         ASSERT_TRUE(run->calc.FCanCompute);
         const TSummaryResult& s = run->calc.FSummary;
-        const auto printed = PrintedTexts(
-            s, [](const std::string& t) { return t.starts_with("TRAVERSE COMPUTATION"); }, c.settingsNow);
+        const auto printed =
+            PrintedTexts(s, [](const std::string& t) { return t.starts_with("TRAVERSE COMPUTATION"); });
         EXPECT_EQ(printed, std::vector<std::string>{c.title});
-        EXPECT_EQ(OnWorksheet(s, &run->calc.FCalcValues, title, c.settingsNow), c.title);
-        EXPECT_EQ(OnExcelSheet(s, run->calc.FCalcValues, title, c.settingsNow), c.title);
+        EXPECT_EQ(OnWorksheet(s, &run->calc.FCalcValues, title), c.title);
+        EXPECT_EQ(OnExcelSheet(s, run->calc.FCalcValues, title), c.title);
     }
 }
 
@@ -300,7 +288,6 @@ TEST(SectionLabels, TwoAndThreeSectionReportsPrintedAndInTheWorksheet)
         form.SetPrinter(&printer);
         form.FInfoHeader.Set(TVornakelMaxInfoHeaderPackedEx::szOrganization, Utf8ToUtf16("Survey Office"));
         form.FSummary = s;
-        form.FUTMProj = run->calc.FUTMProj;
         form.SetRows(&run->calc.FCalcValues);
         form.FTravFile = QStringLiteral("worked.trv");
         form.Preview();
@@ -346,7 +333,6 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     TPrintPreviewForm form(nullptr, dir.path());
     form.SetPrinter(&printer);
     form.FSummary = run->calc.FSummary;
-    form.FUTMProj = run->calc.FUTMProj;
     form.SetRows(&run->calc.FCalcValues);
     form.FTravFile = QStringLiteral("side_shot.trv");
     form.Preview();
@@ -358,7 +344,6 @@ TEST(UncheckedClosure, SideShotPrintedAndOnScreen)
     g.resize(1500, 700);
     g.ClearContents();
     g.BeginUpdate();
-    g.SetUTMProjection(run->calc.FUTMProj);
     g.SetInfoHeader({});
     g.SetSummaryResult(run->calc.FSummary);
     g.SetRowStrings(&run->calc.FCalcValues);

@@ -11,8 +11,6 @@
 // shows. Each output is checked to its own last digit: a number within half a unit of it, an
 // angle's degree-minute-second text within 0.05" plus the 0.018" of the row's five decimals it
 // is made from. A missing reader skips only the outputs that need it (and fails when CI=true).
-// The table is filled while the window's settings say otherwise (UTM switched the other way, a
-// factor of 0.5): it must show what the computation did.
 
 #include "app/dialogs/SummaryDialog.h"
 #include "automation/ExcelStandIn.h"
@@ -359,18 +357,12 @@ std::string RowKey(std::size_t row, std::size_t field)
 
 // --- the computation table and its files ---------------------------------------------------------
 
-/// The table as the main window fills it after Compute, while the window's settings have been
-/// changed since: UTM switched the other way, a constant factor of 0.5.
+/// The table as the main window fills it after Compute.
 std::unique_ptr<TPrintOutSpreadSheet> FilledTable(const TRun& run)
 {
-    TUTMProjectionPacked changed = run.calc.FUTMProj;
-    changed.SetApplyUTM(!changed.ApplyUTM());
-    changed.SetUseMeanElev(!changed.UseMeanElev());
-    changed.SetConstantScaleFactor(0.5);
     auto g = std::make_unique<TPrintOutSpreadSheet>(nullptr);
     g->ClearContents();
     g->BeginUpdate();
-    g->SetUTMProjection(changed);
     g->SetInfoHeader(run.calc.FInfoHeader);
     g->SetSummaryResult(run.calc.FSummary);
     g->SetRowStrings(&run.calc.FCalcValues);
@@ -529,7 +521,6 @@ std::optional<TShown> ReportShows(const TRun& run, const TShown& reference)
     form.SetPrinter(&printer);
     form.FInfoHeader = run.calc.FInfoHeader;
     form.FSummary = run.calc.FSummary;
-    form.FUTMProj = run.calc.FUTMProj;
     form.SetRows(&run.calc.FCalcValues);
     form.FTravFile = QString::fromStdString(run.name + ".trv");
     form.Preview();
@@ -596,7 +587,6 @@ std::optional<TShown> ExcelShows(const TRun& run)
     TExcelAutomation ex(registry);
     ex.FFileName = run.name + ".XLS";
     ex.FInfoHeader = run.calc.FInfoHeader;
-    ex.FUTMProj = run.calc.FUTMProj;
     ex.FSummary = run.calc.FSummary;
     ex.SetRows(&run.calc.FCalcValues);
     const TExcelResult r = ex.Execute();
