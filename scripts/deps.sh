@@ -11,7 +11,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
-    poppler-utils xvfb xauth xclip unzip pandoc geographiclib-tools libdxflib-dev fonts-dejavu-core
+    poppler-utils xvfb xauth xclip libxtst6 unzip pandoc geographiclib-tools libdxflib-dev fonts-dejavu-core
     python3-openpyxl python3-xlrd python3-odf python3-ezdxf libfreexl-dev locales
   )
 fi
