@@ -391,37 +391,43 @@ bool HasTypedData(const TsWorksheet& sheet)
     return false;
 }
 
-TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
+namespace {
+
+/// Calls `f(col, row)` for each typed cell of `ranges`: data columns only, no blocked cell.
+template <class F> void ForEachTypedCell(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges, F f)
 {
-    TTypedCells typed;
-    std::vector<bool> stations(static_cast<std::size_t>(kLastRow) + 1);
     for (const TsCellRange& r : ranges)
         for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
             for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
                 const TsCell* cell = sheet.FindCell(col, row);
-                if (!cell || cell->ContentType() == TsCellContentType::Empty || IsMarker(sheet, col, row))
-                    continue;
-                ++typed.Cells;
-                if (IsStationRow(row) && !stations[static_cast<std::size_t>(row)]) {
-                    stations[static_cast<std::size_t>(row)] = true;
-                    ++typed.StationRows;
-                }
+                if (cell && cell->ContentType() != TsCellContentType::Empty && !IsMarker(sheet, col, row))
+                    f(col, row);
             }
+}
+
+} // namespace
+
+TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
+{
+    TTypedCells typed;
+    std::vector<bool> stations(static_cast<std::size_t>(kLastRow) + 1);
+    ForEachTypedCell(sheet, ranges, [&](int, int row) {
+        ++typed.Cells;
+        if (IsStationRow(row) && !stations[static_cast<std::size_t>(row)]) {
+            stations[static_cast<std::size_t>(row)] = true;
+            ++typed.StationRows;
+        }
+    });
     return typed;
 }
 
 bool EmptyCells(TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
 {
     bool changed = false;
-    for (const TsCellRange& r : ranges)
-        for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
-            for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
-                const TsCell* cell = sheet.FindCell(col, row);
-                if (!cell || cell->ContentType() == TsCellContentType::Empty || IsMarker(sheet, col, row))
-                    continue;
-                sheet.WriteBlank(col, row);
-                changed = true;
-            }
+    ForEachTypedCell(sheet, ranges, [&](int col, int row) {
+        sheet.WriteBlank(col, row);
+        changed = true;
+    });
     return changed;
 }
 

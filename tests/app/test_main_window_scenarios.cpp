@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <variant>
 
 namespace vm::test {
@@ -278,6 +279,27 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
         }
     }
 
+    /// Opens the project information dialog from the menu and lets `answer` work in it; `answer`
+    /// must close it.
+    void OpenProjInfo(const std::function<void(TfrmProjInfo*)>& answer)
+    {
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<TfrmProjInfo*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer.stop();
+            answer(d);
+        });
+        timer.start();
+        window->Action("mnuProjectInfo")->trigger();
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+    }
+
     void Run(const Step& step)
     {
         if (const auto* s = std::get_if<Click>(&step)) {
@@ -336,13 +358,7 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
             ASSERT_TRUE(table->viewport()->rect().contains(r.center())) << "cell in view";
             QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, r.center());
         } else if (const auto* s = std::get_if<ProjInfo>(&step)) {
-            QTimer timer;
-            timer.setInterval(10);
-            QObject::connect(&timer, &QTimer::timeout, [&] {
-                auto* d = qobject_cast<TfrmProjInfo*>(QApplication::activeModalWidget());
-                if (!d)
-                    return;
-                timer.stop();
+            OpenProjInfo([&](TfrmProjInfo* d) {
                 if (s->name) {
                     d->txtProjInfo->selectAll();
                     QTest::keyClicks(d->txtProjInfo, QString::fromUtf8(s->name));
@@ -351,20 +367,8 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
                     QTest::mouseClick(d->chkSignSep, Qt::LeftButton, {}, QPoint(8, d->chkSignSep->height() / 2));
                 QTest::mouseClick(d->cmdOK, Qt::LeftButton);
             });
-            timer.start();
-            window->Action("mnuProjectInfo")->trigger();
-            if (!window->isActiveWindow()) {
-                window->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-            }
         } else if (const auto* s = std::get_if<ProjInfoKeys>(&step)) {
-            QTimer timer;
-            timer.setInterval(10);
-            QObject::connect(&timer, &QTimer::timeout, [&] {
-                auto* d = qobject_cast<TfrmProjInfo*>(QApplication::activeModalWidget());
-                if (!d)
-                    return;
-                timer.stop();
+            OpenProjInfo([&](TfrmProjInfo* d) {
                 // As a window manager does when the dialog opens (Xvfb has none).
                 d->activateWindow();
                 EXPECT_TRUE(QTest::qWaitForWindowActive(d));
@@ -381,12 +385,6 @@ class Scenarios : public MainWindowTest, public testing::WithParamInterface<Scen
                 QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(s->keys));
                 QTest::mouseClick(d->cmdOK, Qt::LeftButton);
             });
-            timer.start();
-            window->Action("mnuProjectInfo")->trigger();
-            if (!window->isActiveWindow()) {
-                window->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-            }
         } else if (const auto* s = std::get_if<OtherInstance>(&step)) {
             QProcess other;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1716,7 +1714,7 @@ const Scenario kScenarios[] = {
      {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.\nDo you want "
       "to cut them?"},
      {{1, 5, "C"}, {4, 6, "99.99"}, {6, 7, "1200"}},
-     [](MainWindowTest& t) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "from another program"); }},
+     [](MainWindowTest&) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "from another program"); }},
     {"EditMenuCutOfAllAsksToo",
      Start::Typed,
      {Press{"Ctrl+A"}, MenuClick{"&Edit", "Cut"}},
