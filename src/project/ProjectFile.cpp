@@ -499,26 +499,29 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
         g.fit = TFit::Misfit;
         return g;
     };
-    TGridLines current = file.size() >= kNewStartByteNo ? ReadGridStrings(file, kNewStartByteNo) : unfit();
-    TGridLines older = file.size() >= kOldStartByteNo ? ReadGridStrings(file, kOldStartByteNo) : unfit();
+    const auto readAt = [&](std::size_t start) {
+        return file.size() >= start ? ReadGridStrings(file, start) : unfit();
+    };
     const bool namedOlder = r.version.IsOlderFormat();
-    const bool switched = namedOlder ? FitsBetter(current, older) : FitsBetter(older, current);
+    const std::size_t namedStart = namedOlder ? kOldStartByteNo : kNewStartByteNo;
+    TGridLines named = readAt(namedStart);
+    // A block that fits the bytes exactly cannot be bettered: the other is not read.
+    TGridLines other = named.fit == TFit::Exact ? unfit() : readAt(namedOlder ? kNewStartByteNo : kOldStartByteNo);
+    const bool switched = FitsBetter(other, named);
     const bool readOlder = namedOlder != switched;
-    TGridLines& lines = readOlder ? older : current;
-    if (!switched && namedOlder && file.size() >= kOldStartByteNo &&
-        (older.fit == TFit::Misfit || older.fit == TFit::Recovered) && !HasText(older.lines)) {
-        r.status = Fail(TProjectError::DamagedVersion,
-                        "the version text \"" + versionText +
-                            "\" is damaged: the grid lines are where neither the current nor the older format "
-                            "puts them");
-        return r;
-    }
-    if (!switched && !namedOlder && file.size() >= kNewStartByteNo && current.fit == TFit::Misfit &&
-        !HasText(current.lines)) {
-        r.status = Fail(TProjectError::BadGridLines,
-                        "the grid lines are damaged: " +
-                            (current.countStatus.Ok() ? current.status.Detail : current.countStatus.Detail),
-                        current.countStatus.Ok() ? current.status.Offset : current.countStatus.Offset);
+    TGridLines& lines = switched ? other : named;
+    if (!switched && file.size() >= namedStart && !HasText(named.lines) &&
+        (named.fit == TFit::Misfit || (namedOlder && named.fit == TFit::Recovered))) {
+        if (namedOlder)
+            r.status = Fail(TProjectError::DamagedVersion,
+                            "the version text \"" + versionText +
+                                "\" is damaged: the grid lines are where neither the current nor the older format "
+                                "puts them");
+        else
+            r.status = Fail(TProjectError::BadGridLines,
+                            "the grid lines are damaged: " +
+                                (named.countStatus.Ok() ? named.status.Detail : named.countStatus.Detail),
+                            named.countStatus.Ok() ? named.status.Offset : named.countStatus.Offset);
         return r;
     }
     TProjectStatus countStatus = std::move(lines.countStatus);
