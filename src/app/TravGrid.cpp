@@ -293,13 +293,14 @@ void TTravGrid::CutSelection()
 bool TTravGrid::ConfirmEmptying(bool cut)
 {
     const TTypedCells typed = CountTypedCells(Worksheet(), SelectedRanges());
-    if (typed.StationRows <= 1)
+    if (typed.Stations <= 1)
         return true;
-    const QString what = cut ? QString("Cut copies the selection to the clipboard and empties its %1 typed cells, "
-                                       "in %2 station rows.\nDo you want to cut them?")
-                             : QString("Delete empties the %1 typed cells of the selection, in %2 station rows.\n"
-                                       "Do you want to empty them?");
-    return Prompts().Message(this, QApplication::applicationName(), what.arg(typed.Cells).arg(typed.StationRows),
+    const QString what =
+        cut ? QString("Cut copies the selection to the clipboard and empties its %1 typed cells, "
+                      "in the rows of %2 stations.\nDo you want to cut them?")
+            : QString("Delete empties the %1 typed cells of the selection, in the rows of %2 stations.\n"
+                      "Do you want to empty them?");
+    return Prompts().Message(this, QApplication::applicationName(), what.arg(typed.Cells).arg(typed.Stations),
                              TPromptIcon::Warning, TPromptButtons::YesNoDefaultNo) == TPromptResult::Yes;
 }
 

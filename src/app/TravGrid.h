@@ -118,8 +118,8 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// Pastes `text` at (col, row); a refused paste is reported and changes nothing.
     void PasteAt(const std::string& text, int col, int row);
     void ReportPasteRefused(const TPasteResult& r);
-    /// The question before Cut (`cut`) or Delete empties typed cells of several station rows;
-    /// true when there is none or the user answered Yes.
+    /// The question before Cut (`cut`) or Delete empties typed cells of several stations (a leg row counts with its
+    /// station); true when there is none or the user answered Yes.
     bool ConfirmEmptying(bool cut);
     void EmptySelection();
     /// The popup's whole-table commands, after the question when typed data would be lost.

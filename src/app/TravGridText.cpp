@@ -410,12 +410,14 @@ template <class F> void ForEachTypedCell(const TsWorksheet& sheet, const std::ve
 TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
 {
     TTypedCells typed;
-    std::vector<bool> stations(static_cast<std::size_t>(kLastRow) + 1);
+    // A leg row counts with the station above it: a column of distances is many stations' work.
+    std::vector<bool> seen(static_cast<std::size_t>(kLastRow + 1) / 2 + 1);
     ForEachTypedCell(sheet, ranges, [&](int, int row) {
         ++typed.Cells;
-        if (IsStationRow(row) && !stations[static_cast<std::size_t>(row)]) {
-            stations[static_cast<std::size_t>(row)] = true;
-            ++typed.StationRows;
+        const auto station = static_cast<std::size_t>((row + 1) / 2);
+        if (!seen[station]) {
+            seen[station] = true;
+            ++typed.Stations;
         }
     });
     return typed;

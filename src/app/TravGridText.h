@@ -83,10 +83,10 @@ int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, in
 bool HasTypedData(const TsWorksheet& sheet);
 
 /// The typed cells of `ranges` (within columns 1 to 7 and rows 1 to 1999, blocked cells
-/// excepted) and how many station rows hold one of them.
+/// excepted) and how many stations hold one of them in their station row or the leg row below.
 struct TTypedCells {
     int Cells = 0;
-    int StationRows = 0;
+    int Stations = 0;
 };
 TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges);
 

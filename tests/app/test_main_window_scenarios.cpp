@@ -500,7 +500,7 @@ const QString kNotPastedNail = "Nothing was pasted: line 2, field 1 of the clipb
 
 /// Ctrl+A, Delete over the worked example.
 const QString kDeleteAll =
-    "Delete empties the 18 typed cells of the selection, in 5 station rows.\nDo you want to empty them?";
+    "Delete empties the 18 typed cells of the selection, in the rows of 5 stations.\nDo you want to empty them?";
 /// The most characters a cell holds, and a station line whose angle has one more.
 const std::string kLongestCell(kMaxCellChars, 'x');
 const std::string kTooLongLine = "T6\t" + std::string(kMaxCellChars + 1, '9') + "\n";
@@ -783,7 +783,7 @@ const Scenario kScenarios[] = {
      {Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
      {TPromptResult::Yes},
      {},
-     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.*"},
+     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in the rows of 2 stations.*"},
      {{1, 5, ""},
       {2, 5, ""},
       {4, 6, ""},
@@ -821,9 +821,9 @@ const Scenario kScenarios[] = {
     {"DeleteEmptiesTheSelectedCells",
      Start::Typed,
      {Click{4, 4}, ShiftClick{4, 6}, Press{"Delete"}},
+     {TPromptResult::Yes},
      {},
-     {},
-     {},
+     {"Delete empties the 2 typed cells of the selection, in the rows of 2 stations.*"},
      {{4, 4, ""}, {4, 6, ""}, {4, 5, kM}, {1, 5, "C"}, {2, 5, "90.001"}, {1, 3, "B"}},
      [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
     {"DeleteOfEmptyCellsChangesNothing",
@@ -1255,7 +1255,7 @@ const Scenario kScenarios[] = {
      {Click{5, 1}, ShiftClick{6, 3}, Press{"Delete"}, Click{1, 1}, Command{"mnuProjectCalc"}},
      {TPromptResult::Yes, TPromptResult::Ok},
      {},
-     {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
+     {"Delete empties the 4 typed cells of the selection, in the rows of 2 stations.*", kCompute,
       "Neither the backsight station A nor the first station B has coordinates, but the traverse closes "
       "on those of D: type the coordinates of B (or of A) (station No. 2, Northing)."},
      {{5, 1, ""}, {6, 3, ""}, {5, 7, "900"}},
@@ -1273,7 +1273,7 @@ const Scenario kScenarios[] = {
       Command{"mnuProjectCalc"}},
      {TPromptResult::Yes, TPromptResult::Ok},
      {},
-     {"Delete empties the 4 typed cells of the selection, in 2 station rows.*", kCompute,
+     {"Delete empties the 4 typed cells of the selection, in the rows of 2 stations.*", kCompute,
       "The first line A-B has no control azimuth, and A and B do not both have coordinates to give one: "
       "give the Control Azimuth of the line A-B or the coordinates of both A and B (leg between stations "
       "No. 1 and 2, Control Azimuth)."},
@@ -1684,7 +1684,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(s.window->RecentFiles()->Recent(),
                    QStringList({s.Path("c.trv"), s.Path("a.trv"), s.Path("other.trv")}));
      }},
-    // Delete, Cut and Edit > Cut over typed cells of several station rows ask first.
+    // Delete, Cut and Edit > Cut over typed cells of several stations ask first.
     {"SelectAllDeleteAnsweredNoKeepsTheTraverse",
      Start::Saved,
      {Press{"Ctrl+A"}, Press{"Delete"}, Shortcut{"Ctrl+S"}},
@@ -1711,7 +1711,8 @@ const Scenario kScenarios[] = {
      {Clipboard{"from another program"}, Click{1, 5}, ShiftClick{6, 7}, Shortcut{"Ctrl+X"}},
      {TPromptResult::No},
      {},
-     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in 2 station rows.\nDo you want "
+     {"Cut copies the selection to the clipboard and empties its 7 typed cells, in the rows of 2 stations.\nDo you "
+      "want "
       "to cut them?"},
      {{1, 5, "C"}, {4, 6, "99.99"}, {6, 7, "1200"}},
      [](MainWindowTest&) { EXPECT_EQ(QGuiApplication::clipboard()->text(), "from another program"); }},
@@ -1720,7 +1721,7 @@ const Scenario kScenarios[] = {
      {Press{"Ctrl+A"}, MenuClick{"&Edit", "Cut"}},
      {TPromptResult::No},
      {},
-     {"Cut copies the selection to the clipboard and empties its 18 typed cells, in 5 station rows.*"},
+     {"Cut copies the selection to the clipboard and empties its 18 typed cells, in the rows of 5 stations.*"},
      {{1, 1, "A"}, {1, 9, "E"}},
      nullptr},
     {"DeleteInOneStationAndItsLegAsksNothing",

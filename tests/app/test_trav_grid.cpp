@@ -499,8 +499,9 @@ TEST_F(TravGridTest, DeleteQuestionKeepsTheTraverseAgainstHeldKeys)
     QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&grid, Qt::Key_Delete);
     SetPrompts(&prompts);
-    EXPECT_EQ(text,
-              "Delete empties the 18 typed cells of the selection, in 5 station rows.\nDo you want to empty them?");
+    EXPECT_EQ(
+        text,
+        "Delete empties the 18 typed cells of the selection, in the rows of 5 stations.\nDo you want to empty them?");
     EXPECT_EQ(grid.GetRowStrings(), lines);
     EXPECT_EQ(changes, 0);
 }

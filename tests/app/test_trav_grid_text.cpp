@@ -507,7 +507,7 @@ TEST_F(InputSheet, PasteOfACellLongerThanACellPastesNothing)
 struct TypedCase {
     const char* name;
     TsCellRange range;
-    int cells, stationRows;
+    int cells, stations;
 };
 class TypedCellsTest : public InputSheet, public ::testing::WithParamInterface<TypedCase> {};
 TEST_P(TypedCellsTest, CountsWhatWouldBeEmptied)
@@ -522,7 +522,7 @@ TEST_P(TypedCellsTest, CountsWhatWouldBeEmptied)
     const auto& c = GetParam();
     const TTypedCells t = CountTypedCells(sheet, {c.range});
     EXPECT_EQ(t.Cells, c.cells);
-    EXPECT_EQ(t.StationRows, c.stationRows);
+    EXPECT_EQ(t.Stations, c.stations);
 }
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Ranges, TypedCellsTest, ::testing::Values(
@@ -530,8 +530,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TypedCellsTest, ::testing::Values(
     TypedCase{"StationAndItsLeg", {1, 1, 7, 2}, 3, 1},
     TypedCase{"TwoStations", {1, 1, 1, 3}, 2, 2},
     TypedCase{"BlockedAndEmptyCellsDoNotCount", {2, 1, 6, 5}, 2, 1},
-    TypedCase{"LegRowsOnly", {4, 2, 7, 4}, 2, 0},
-    TypedCase{"Everything", {0, 0, 7, 1999}, 7, 3}
+    TypedCase{"LegRowsOfTwoStations", {4, 2, 7, 4}, 2, 2},
+    TypedCase{"Everything", {0, 0, 7, 1999}, 7, 4}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
 
