@@ -445,6 +445,24 @@ std::vector<std::string> WikiCells(const std::filesystem::path& file)
 /// The table saved as `fc` and read back by the independent reader: each cell's value, a number
 /// with as many decimals as its number format shows (all its digits where the file keeps none).
 /// nullopt when the reader is missing.
+/// A sheet dump's cells: cell -> (kind, value), and cell -> number format.
+struct TDumpedCells {
+    std::map<std::string, std::pair<std::string, std::string>> values;
+    std::map<std::string, std::string> formats;
+};
+TDumpedCells DumpedCells(const testing::TDump& dump)
+{
+    TDumpedCells d;
+    for (const std::string& l : dump.Lines) {
+        const auto p = testing::SplitTabs(l);
+        if (p.size() == 4 && p[0] == "V")
+            d.values[p[1]] = {p[2], p[3]};
+        else if (p.size() == 3 && p[0] == "NUMFMT")
+            d.formats[p[1]] = p[2];
+    }
+    return d;
+}
+
 std::optional<TShown> FileShows(const TPrintOutSpreadSheet& g, const TFileCase& fc, const QString& dir,
                                 std::vector<std::string>& errors)
 {
@@ -460,15 +478,7 @@ std::optional<TShown> FileShows(const TPrintOutSpreadSheet& g, const TFileCase& 
         errors.push_back(std::string(fc.name) + ": " + dump.Error);
         return TShown{};
     }
-    std::map<std::string, std::pair<std::string, std::string>> values; // cell -> (kind, value)
-    std::map<std::string, std::string> formats;
-    for (const std::string& l : dump.Lines) {
-        const auto p = testing::SplitTabs(l);
-        if (p.size() == 4 && p[0] == "V")
-            values[p[1]] = {p[2], p[3]};
-        else if (p.size() == 3 && p[0] == "NUMFMT")
-            formats[p[1]] = p[2];
-    }
+    const auto [values, formats] = DumpedCells(dump);
     const TPrintOutRows rows = g.Rows();
     std::vector<std::string> summary;
     for (int row = rows.FirstSection(); row < rows.Heading1(); ++row)
@@ -599,15 +609,7 @@ std::optional<TShown> ExcelShows(const TRun& run)
     if (dump.Missing)
         return std::nullopt;
     EXPECT_EQ(dump.Error, "");
-    std::map<std::string, std::pair<std::string, std::string>> values;
-    std::map<std::string, std::string> formats;
-    for (const std::string& l : dump.Lines) {
-        const auto p = testing::SplitTabs(l);
-        if (p.size() == 4 && p[0] == "V")
-            values[p[1]] = {p[2], p[3]};
-        else if (p.size() == 3 && p[0] == "NUMFMT")
-            formats[p[1]] = p[2];
-    }
+    const auto [values, formats] = DumpedCells(dump);
     const int sections = std::max<int>(static_cast<int>(CheckedSections(run.calc.FSummary)), 1);
     const int firstResult = 12 + sections; // title 2, information 3, sections, summary 4, heading 2
     std::vector<std::string> summary;
@@ -625,7 +627,8 @@ std::optional<TShown> ExcelShows(const TRun& run)
                 continue;
             std::string text = v->second.second;
             if (v->second.first == "n") // a number: as many decimals as its format shows
-                text = FormatFixed(std::strtod(text.c_str(), nullptr), DecimalsOf(formats[cell]));
+                text = FormatFixed(std::strtod(text.c_str(), nullptr),
+                                   DecimalsOf(formats.count(cell) ? formats.at(cell) : std::string()));
             shown[RowKey(i, f)] = Plain(text);
         }
     return shown;
