@@ -486,7 +486,9 @@ TEST_F(TravGridTest, DeleteQuestionKeepsTheTraverseAgainstHeldKeys)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        ++seen;
+        if (++seen == 1) // to look at, as the user sees it
+            box->grab().toImage().save(QDir::tempPath() + "/vm_delete_question_" + QGuiApplication::platformName() +
+                                       ".png");
         text = box->text();
         if (seen < 4) { // the key still held: auto-repeated Delete presses reach the box
             QTest::keyClick(box, Qt::Key_Delete, Qt::NoModifier);
