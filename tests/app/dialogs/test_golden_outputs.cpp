@@ -153,7 +153,8 @@ std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& ref
 
     const std::string sideShot = Source("tests/golden/side_shot.txt");
     runs.push_back(Compute("side-shot", sideShot, TextLines(sideShot), {}, {}));
-    runs.back()->records = w.records; // on the ground
+    runs.back()->records = w.records;
+    runs.back()->records.Utm = {}; // on the ground, no factor set: as a new project is saved
     runs.back()->lines = TextLines(sideShot);
 
     const std::string utm = Source("resources/samples/utm_traverse.trv");
