@@ -19,7 +19,6 @@
 #include "automation/ExcelStandIn.h"
 #include "dxf/DXF_read.h"
 #include "model/GridLayout.h"
-#include "model/InputAnalysis.h"
 #include "plot/BaseDrawing.h"
 #include "plot/PlotDrawing.h"
 #include "plot/PlotTraverse.h"
@@ -50,7 +49,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace vm {
 namespace {
@@ -99,13 +97,10 @@ std::map<std::string, TShown> ReadReference()
 
 struct TRun {
     std::string name;
-    std::string input;       ///< the project file or grid lines the run was computed from
-    QStringList toolOptions; ///< vm-compute's options for the run's settings
-    TProjectRecords records; ///< the run's settings as a project holds them
-    std::vector<std::string> lines;
-    TInputList input_list;
-    TComputation calc;
-    std::vector<std::string> log;
+    std::string input;              ///< vm-compute's input: the project file or grid lines of the run
+    QStringList toolOptions;        ///< vm-compute's options for the run's settings
+    TProjectRecords records;        ///< the settings of the project the window opens...
+    std::vector<std::string> lines; ///< ...and its grid lines, when `input` is no project
 };
 
 /// The grid lines as typed: blocked cells empty, no TABs after the last cell, no empty rows after
@@ -123,19 +118,10 @@ std::vector<std::string> Trimmed(std::vector<std::string> lines)
     return lines;
 }
 
-std::unique_ptr<TRun> Compute(const std::string& name, const std::string& input, const std::vector<std::string>& lines,
-                              const TUTMProjectionPacked& utm, const TDatumInfo& datum)
+std::unique_ptr<TRun> Run(const std::string& name, const std::string& input, const TProjectRecords& records,
+                          const std::vector<std::string>& lines = {})
 {
-    auto r = std::make_unique<TRun>();
-    r->name = name;
-    r->input = input;
-    TInputAnalysis analysis;
-    EXPECT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input_list));
-    r->calc.FszFileName = input;
-    r->calc.FOnProgress = [log = &r->log](TComputation&, std::string& msg) { log->push_back(msg); };
-    ComputeTraverse(r->calc, r->input_list, analysis.FTraverseType, utm, datum);
-    EXPECT_TRUE(r->calc.FCanCompute) << name;
-    return r;
+    return std::make_unique<TRun>(TRun{name, input, {}, records, lines});
 }
 
 /// The four runs, from the inputs the reference was made from: the samples must hold the same
@@ -148,14 +134,12 @@ std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& ref
     EXPECT_TRUE(w.status.Ok());
     EXPECT_EQ(Trimmed(w.lines), Trimmed(TextLines(Source("tests/model/fixtures/worked_example.txt"))));
     EXPECT_FALSE(w.records.Utm.ApplyUTM());
-    runs.push_back(Compute("worked", worked, w.lines, w.records.Utm, w.records.Datum));
-    runs.back()->records = w.records;
+    runs.push_back(Run("worked", worked, w.records));
 
     const std::string sideShot = Source("tests/golden/side_shot.txt");
-    runs.push_back(Compute("side-shot", sideShot, TextLines(sideShot), {}, {}));
-    runs.back()->records = w.records;
-    runs.back()->records.Utm = {}; // on the ground, no factor set: as a new project is saved
-    runs.back()->lines = TextLines(sideShot);
+    TProjectRecords ground = w.records;
+    ground.Utm = {}; // no factor set: as a new project is saved
+    runs.push_back(Run("side-shot", sideShot, ground, TextLines(sideShot)));
 
     const std::string utm = Source("resources/samples/utm_traverse.trv");
     const TProjectReadResult u = ReadProjectFile(utm);
@@ -166,18 +150,17 @@ std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& ref
     EXPECT_EQ(u.records.Utm.MeanElevation(), std::stod(settings.at("settings/MeanElevation")));
     EXPECT_EQ(u.records.Datum.dUserSemi(), std::stod(settings.at("settings/SemiMajor")));
     EXPECT_EQ(u.records.Datum.dUserFlat(), std::stod(settings.at("settings/InvFlat")));
-    runs.push_back(Compute("utm", utm, u.lines, u.records.Utm, u.records.Datum));
+    runs.push_back(Run("utm", utm, u.records));
 
     const std::string scale = reference.at("scale").at("settings/ConstantScaleFactor");
     TUTMProjectionPacked constant;
     constant.SetApplyUTM(true);
     constant.SetConstantScaleFactor(std::stod(scale));
+    TProjectRecords onGrid = w.records;
+    onGrid.Utm = constant;
     const std::string workedLines = Source("tests/model/fixtures/worked_example.txt");
-    runs.push_back(Compute("scale", workedLines, TextLines(workedLines), constant, w.records.Datum));
+    runs.push_back(Run("scale", workedLines, onGrid, TextLines(workedLines)));
     runs.back()->toolOptions = {"--utm", "--scale", QString::fromStdString(scale)};
-    runs.back()->records = w.records;
-    runs.back()->records.Utm = constant;
-    runs.back()->lines = TextLines(workedLines);
     return runs;
 }
 
