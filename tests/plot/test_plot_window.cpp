@@ -83,13 +83,14 @@ class PlotWindow : public ::testing::Test {
 
     // Saved to VM_SHOT_DIR when set, else the temporary folder; on X11 the pixels come from
     // the X server, as the user sees them.
-    void Grab(const QString& name) const
+    static void GrabWindow(QWidget& w, const QString& name)
     {
         const QString dir = qEnvironmentVariable("VM_SHOT_DIR", QDir::tempPath());
         const bool x11 = QGuiApplication::platformName() == "xcb";
-        const QPixmap shot = x11 ? window->screen()->grabWindow(window->winId()) : window->grab();
+        const QPixmap shot = x11 ? w.screen()->grabWindow(w.winId()) : w.grab();
         shot.save(dir + "/" + name);
     }
+    void Grab(const QString& name) const { GrabWindow(*window, name); }
 
     vm::test::ScriptedPrompts prompts;
     UserFolder user;
@@ -811,6 +812,7 @@ TEST_F(PlotWindow, AMessageBoxOverThePlotWindowEndsAHeldZoomButtonsRepetition)
              QTimer::singleShot(kBoxOpenMs, [&] {
                  if (QWidget* box = QApplication::activeModalWidget()) {
                      parented = box->parentWidget() == parent && box->isVisible();
+                     GrabWindow(*box, "plot_box_over_held_zoom_button.png");
                      box->close();
                  }
              });
