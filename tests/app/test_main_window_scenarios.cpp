@@ -1982,6 +1982,30 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
          EXPECT_TRUE(S(t).window->FNeedSave);
      }},
+    // A mean-elevation run whose controls lie just north of the equator and whose traverse walks
+    // 100 m south of them: refused at C, the first line start off the grid, with nothing computed.
+    {"MeanElevationRunSouthOfTheEquatorIsRefused",
+     Start::Empty,
+     // clang-format off
+     {UtmSettings{true},
+      Click{1, 1}, Keys{"A\n"}, Click{5, 1}, Keys{"50\n"}, Click{6, 1}, Keys{"501000\n"},
+      Click{1, 3}, Keys{"B\n"}, Click{2, 3}, Keys{"270\n"}, Click{5, 3}, Keys{"50\n"}, Click{6, 3}, Keys{"501100\n"},
+      Click{4, 4}, Keys{"100\n"},
+      Click{1, 5}, Keys{"C\n"}, Click{2, 5}, Keys{"90\n"},
+      Click{4, 6}, Keys{"100\n"},
+      Click{1, 7}, Keys{"D\n"},
+      Command{"mnuProjectCalc"}},
+     // clang-format on
+     {TPromptResult::Ok},
+     {},
+     {kCompute, "The traverse cannot be computed.\nThe traverse reaches station C at Northing -49.960, off the UTM "
+                "grid that the mean-elevation *"},
+     {},
+     [](MainWindowTest& t) {
+         EXPECT_FALSE(S(t).window->FComputed);
+         EXPECT_EQ(S(t).window->PageControl()->currentIndex(), 0);
+         EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
+     }},
 };
 
 TEST_P(Scenarios, Run)

@@ -24,7 +24,8 @@ constant factor; the end lines' lengths kept as grid lengths.
 Values are given beyond what any output shows, so that each output is checked to its own last
 digit: angles in decimal degrees, seconds of arc, metres. Words are the ones every output writes
 where a check was not made. Each station row also names the plot symbol of the station: BM for a
-station with control coordinates, TBM for the others.
+station with control coordinates, TBM for the others. The title is the one the table, the report
+and the workbook head the result with: on the UTM grid or not.
 """
 import math
 import os
@@ -245,6 +246,7 @@ def main():
             print("%s\tsettings/InvFlat\t%s" % (name, repr(utm[0][1])))
             print("%s\tsettings/MeanElevation\t%s" % (name, repr(utm[1])))
         rows, summary = compute(lines, utm)
+        print("%s\ttitle\t%s" % (name, "TRAVERSE COMPUTATION ON UTM" if utm else "TRAVERSE COMPUTATION"))
         for i, r in enumerate(rows):
             for key in FIELD_ORDER:
                 if key in r:

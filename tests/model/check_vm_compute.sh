@@ -181,6 +181,17 @@ refused "northing beyond 84 degrees" 1 "The Northing 10500000 of station A lies 
   --utm --mean-elev 0 --datum 1 < <(sed -e '1s/1000\t1000/10500000\t501000/' -e 's/\t1\(1\|2\)00$/\t50\100/' <<<"$worked")
 "$tool" --utm --scale 1 - <<<"$worked" >/dev/null
 check "a constant scale factor runs on a local grid" "[ $? -eq 0 ]"
+# Controls just north of the equator, the traverse walking 100 m south: C's provisional Northing is
+# 50 - 100 x 0.9996 x (1 + 3 x 1100^2 / 6R^2) = -49.960, off the grid of the mean-elevation
+# reduction; refused there with no result. A constant factor does not depend on where points lie.
+south='A\t\t\t\t50\t501000\n\nB\t270\t\t\t50\t501100\n\t\t\t100\nC\t90\n\t\t\t100\nD\n'
+refused "traverse south of the equator on a mean-elevation run" 1 \
+  "vm-compute: not computed: The traverse reaches station C at Northing -49.960, off the UTM grid that the mean-elevation reduction is made for" \
+  --utm --mean-elev 0 --datum 1 < <(printf "$south")
+out=$(printf "$south" | "$tool" --utm --mean-elev 0 --datum 1 - 2>/dev/null)
+check "south of the equator: no result rows" "! grep -q '^#ROWS' <<<\"\$out\""
+printf "$south" | "$tool" --utm --scale 0.9996 - >/dev/null
+check "south of the equator with a constant factor computes" "[ $? -eq 0 ]"
 # A misclosure longer than the traverse: 1 : 0.4, never 1 : 0 (D and E 500 m north: a misclosure
 # of 500.0116 m on 200 m, worked out from the worked example's sums).
 out=$(sed -e '7s/900/1400/' -e '9s/1000\t1200/1500\t1200/' <<<"$worked" | "$tool" -)

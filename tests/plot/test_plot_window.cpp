@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRawFont>
 #include <QScreen>
@@ -82,13 +83,14 @@ class PlotWindow : public ::testing::Test {
 
     // Saved to VM_SHOT_DIR when set, else the temporary folder; on X11 the pixels come from
     // the X server, as the user sees them.
-    void Grab(const QString& name) const
+    static void GrabWindow(QWidget& w, const QString& name)
     {
         const QString dir = qEnvironmentVariable("VM_SHOT_DIR", QDir::tempPath());
         const bool x11 = QGuiApplication::platformName() == "xcb";
-        const QPixmap shot = x11 ? window->screen()->grabWindow(window->winId()) : window->grab();
+        const QPixmap shot = x11 ? w.screen()->grabWindow(w.winId()) : w.grab();
         shot.save(dir + "/" + name);
     }
+    void Grab(const QString& name) const { GrabWindow(*window, name); }
 
     vm::test::ScriptedPrompts prompts;
     UserFolder user;
@@ -688,6 +690,12 @@ class XTestPointer {
         button_(display_, 1, 0, HOLD_MS);
         flush_(display_);
     }
+    /// The left button pressed or released now.
+    void Button(bool down)
+    {
+        button_(display_, 1, down ? 1 : 0, 0);
+        flush_(display_);
+    }
 
   private:
     void* x11_ = nullptr;
@@ -765,6 +773,91 @@ TEST_F(PlotWindow, TheCutViewsMessageWaitsUntilTheZoomButtonIsReleased)
     QTest::qWait(200);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.startsWith("The drawing is too slow to show whole"));
+}
+
+// A message box opened over the plot window, parented to it as the window's own boxes are, while
+// a zoom button is held ends the repetition: no step while the box is up or after it closed,
+// though the button's release went to the box. The program's box (modal to the application) and
+// one modal to the plot window alone. On the xcb lane the button is held by the X server.
+TEST_F(PlotWindow, AMessageBoxOverThePlotWindowEndsAHeldZoomButtonsRepetition)
+{
+    constexpr int kBoxOpenMs = kFirstRepeatMs + 10 * kRepeatMs; // several repeats' worth
+    constexpr int kSlackMs = 2000;                              // timers may run late on a loaded machine
+    const bool x11 = QGuiApplication::platformName() == "xcb";
+    XTestPointer pointer;
+    if (x11 && !pointer.Ok()) {
+        if (qEnvironmentVariable("CI") == "true")
+            FAIL() << "libXtst.so.6 or the XTEST extension is missing";
+        GTEST_SKIP() << "libXtst.so.6 or the XTEST extension is missing";
+    }
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    window->activateWindow();
+    ShowWith(run->List());
+    Zoom_panel* cad = window->CadWin();
+    QToolButton* in = cad->Zoom_In_Button();
+    int steps = 0;
+    QObject::connect(cad, &Zoom_panel::OnZoomin, [&] { ++steps; });
+
+    // Opens a box parented to `parent` for kBoxOpenMs; whether it was parented and shown. The
+    // repetition is noted as soon as the box shows, before the repeat timer could next run.
+    bool repeatingOnShow = true;
+    const struct {
+        const char* name;
+        std::function<bool(QWidget* parent)> open;
+    } boxes[] = {
+        {"the program's message box",
+         [&](QWidget* parent) {
+             bool parented = false;
+             QTimer::singleShot(0, [&] { repeatingOnShow = cad->Repeating(); });
+             QTimer::singleShot(kBoxOpenMs, [&] {
+                 if (QWidget* box = QApplication::activeModalWidget()) {
+                     parented = box->parentWidget() == parent && box->isVisible();
+                     GrabWindow(*box, "plot_box_over_held_zoom_button.png");
+                     box->close();
+                 }
+             });
+             QtUserPrompts().Message(parent, QStringLiteral("Vornakel Max"), QStringLiteral("A message"),
+                                     TPromptIcon::Warning, TPromptButtons::Ok);
+             return parented;
+         }},
+        {"a box modal to the plot window",
+         [&](QWidget* parent) {
+             QMessageBox box(QMessageBox::Warning, QStringLiteral("Vornakel Max"), QStringLiteral("A message"),
+                             QMessageBox::Ok, parent);
+             box.setWindowModality(Qt::WindowModal);
+             box.open();
+             repeatingOnShow = cad->Repeating();
+             QTest::qWait(kBoxOpenMs);
+             const bool shown = box.isVisible();
+             box.close();
+             return shown;
+         }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        const int pressed = steps;
+        if (x11) {
+            pointer.MoveTo(in->mapToGlobal(in->rect().center()));
+            QTest::qWait(100);
+            pointer.Button(true);
+        } else {
+            QTest::mousePress(in, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(steps >= pressed + 3, kFirstRepeatMs + kSlackMs); // repeating
+        const int held = steps;
+        repeatingOnShow = true;
+        EXPECT_TRUE(b.open(window.get()));
+        EXPECT_FALSE(repeatingOnShow) << "the window blocked by the box ends the repetition at once";
+        EXPECT_EQ(steps, held) << "no step while the box was up";
+        EXPECT_FALSE(cad->Repeating());
+        EXPECT_FALSE(cad->ZoomTimer()->isActive());
+        if (x11)
+            pointer.Button(false);
+        else
+            QTest::mouseRelease(in, Qt::LeftButton);
+        QTest::qWait(4 * kRepeatMs);
+        EXPECT_EQ(steps, held) << "no step after the box closed";
+    }
 }
 
 // A 4 KB base drawing whose 24 blocks each insert the one before four times: read at once, the

@@ -1,10 +1,12 @@
 // One reference of what the outputs show, compared with every output of four runs (the worked
 // example, a side-shot traverse, the UTM sample and the worked example on the UTM grid with a
-// constant scale factor): the computation table, its seven
-// spreadsheet files (each read back by an independent reader), the printed report (PDF read by
-// pdftotext), the Excel export (the handed-over .xlsx read by openpyxl), the summary dialog, the
-// computation log, vm-compute and the plot's DXF (read by ezdxf and by our reader: every
-// station's point, symbol and label at its adjusted coordinates).
+// constant scale factor). Each run's project is opened and computed in the main window, and the
+// outputs are taken as the window hands them over: the computation table it filled, its seven
+// spreadsheet files saved through its save command (each read back by an independent reader), the
+// report of the preview it opens (printed to PDF, read by pdftotext), its Excel export (the
+// handed-over .xlsx read by openpyxl), its summary dialog, its computation log and the DXF saved
+// from its plot window (read by ezdxf and by our reader: every station's point, symbol and label
+// at its adjusted coordinates); and vm-compute on the same input.
 //
 // The reference, tests/golden/displayed_values.tsv, is written by tests/golden/make_reference.py,
 // a separate calculation from the grid lines; it holds every value beyond the digits any output
@@ -12,11 +14,11 @@
 // angle's degree-minute-second text within 0.05" plus the 0.018" of the row's five decimals it
 // is made from. A missing reader skips only the outputs that need it (and fails when CI=true).
 
+#include "app/MainWindowFixture.h"
 #include "app/dialogs/SummaryDialog.h"
 #include "automation/ExcelStandIn.h"
 #include "dxf/DXF_read.h"
 #include "model/GridLayout.h"
-#include "model/InputAnalysis.h"
 #include "plot/BaseDrawing.h"
 #include "plot/PlotDrawing.h"
 #include "plot/PlotTraverse.h"
@@ -25,7 +27,6 @@
 #include "report/PrintOutSpreadSheet.h"
 #include "report/PrintPreviewForm.h"
 #include "sheet/SheetChecker.h" // SplitTabs, RunSheetDump, InCI
-#include "ui/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -48,7 +49,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace vm {
 namespace {
@@ -97,11 +97,10 @@ std::map<std::string, TShown> ReadReference()
 
 struct TRun {
     std::string name;
-    std::string input;       ///< the project file or grid lines the run was computed from
-    QStringList toolOptions; ///< vm-compute's options for the run's settings
-    TInputList input_list;
-    TComputation calc;
-    std::vector<std::string> log;
+    std::string input;              ///< vm-compute's input: the project file or grid lines of the run
+    QStringList toolOptions;        ///< vm-compute's options for the run's settings
+    TProjectRecords records;        ///< the settings of the project the window opens...
+    std::vector<std::string> lines; ///< ...and its grid lines, when `input` is no project
 };
 
 /// The grid lines as typed: blocked cells empty, no TABs after the last cell, no empty rows after
@@ -119,19 +118,10 @@ std::vector<std::string> Trimmed(std::vector<std::string> lines)
     return lines;
 }
 
-std::unique_ptr<TRun> Compute(const std::string& name, const std::string& input, const std::vector<std::string>& lines,
-                              const TUTMProjectionPacked& utm, const TDatumInfo& datum)
+std::unique_ptr<TRun> Run(const std::string& name, const std::string& input, const TProjectRecords& records,
+                          const std::vector<std::string>& lines = {})
 {
-    auto r = std::make_unique<TRun>();
-    r->name = name;
-    r->input = input;
-    TInputAnalysis analysis;
-    EXPECT_TRUE(analysis.DataColumnAnalization(LayoutTableFromLines(lines), r->input_list));
-    r->calc.FszFileName = input;
-    r->calc.FOnProgress = [log = &r->log](TComputation&, std::string& msg) { log->push_back(msg); };
-    ComputeTraverse(r->calc, r->input_list, analysis.FTraverseType, utm, datum);
-    EXPECT_TRUE(r->calc.FCanCompute) << name;
-    return r;
+    return std::make_unique<TRun>(TRun{name, input, {}, records, lines});
 }
 
 /// The four runs, from the inputs the reference was made from: the samples must hold the same
@@ -144,10 +134,12 @@ std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& ref
     EXPECT_TRUE(w.status.Ok());
     EXPECT_EQ(Trimmed(w.lines), Trimmed(TextLines(Source("tests/model/fixtures/worked_example.txt"))));
     EXPECT_FALSE(w.records.Utm.ApplyUTM());
-    runs.push_back(Compute("worked", worked, w.lines, w.records.Utm, w.records.Datum));
+    runs.push_back(Run("worked", worked, w.records));
 
     const std::string sideShot = Source("tests/golden/side_shot.txt");
-    runs.push_back(Compute("side-shot", sideShot, TextLines(sideShot), {}, {}));
+    TProjectRecords ground = w.records;
+    ground.Utm = {}; // no factor set: as a new project is saved
+    runs.push_back(Run("side-shot", sideShot, ground, TextLines(sideShot)));
 
     const std::string utm = Source("resources/samples/utm_traverse.trv");
     const TProjectReadResult u = ReadProjectFile(utm);
@@ -158,14 +150,16 @@ std::vector<std::unique_ptr<TRun>> Runs(const std::map<std::string, TShown>& ref
     EXPECT_EQ(u.records.Utm.MeanElevation(), std::stod(settings.at("settings/MeanElevation")));
     EXPECT_EQ(u.records.Datum.dUserSemi(), std::stod(settings.at("settings/SemiMajor")));
     EXPECT_EQ(u.records.Datum.dUserFlat(), std::stod(settings.at("settings/InvFlat")));
-    runs.push_back(Compute("utm", utm, u.lines, u.records.Utm, u.records.Datum));
+    runs.push_back(Run("utm", utm, u.records));
 
     const std::string scale = reference.at("scale").at("settings/ConstantScaleFactor");
     TUTMProjectionPacked constant;
     constant.SetApplyUTM(true);
     constant.SetConstantScaleFactor(std::stod(scale));
+    TProjectRecords onGrid = w.records;
+    onGrid.Utm = constant;
     const std::string workedLines = Source("tests/model/fixtures/worked_example.txt");
-    runs.push_back(Compute("scale", workedLines, TextLines(workedLines), constant, w.records.Datum));
+    runs.push_back(Run("scale", workedLines, onGrid, TextLines(workedLines)));
     runs.back()->toolOptions = {"--utm", "--scale", QString::fromStdString(scale)};
     return runs;
 }
@@ -318,12 +312,12 @@ bool IsRowKey(const std::string& key)
     return key.starts_with("row ") && !key.ends_with("/Symbol");
 }
 
-/// What an output of the result rows and the summary shows: every row field, and the summary
-/// lines but the table's scale factor (only the table shows it) or, for the table, its words.
+/// What an output of the result rows and the summary shows: the title, every row field, and the
+/// summary lines but the table's scale factor (only the table shows it) or, for the table, its words.
 std::function<bool(const std::string&)> RowsAndSummary(const TShown& ref, bool table)
 {
     return [&ref, table](const std::string& key) {
-        if (IsRowKey(key))
+        if (IsRowKey(key) || key == "title")
             return true;
         if (!key.starts_with("summary/"))
             return false;
@@ -357,18 +351,11 @@ std::string RowKey(std::size_t row, std::size_t field)
 
 // --- the computation table and its files ---------------------------------------------------------
 
-/// The table as the main window fills it after Compute.
-std::unique_ptr<TPrintOutSpreadSheet> FilledTable(const TRun& run)
+/// The title: the first text that heads the result.
+void AddTitle(TShown& shown, const std::string& text)
 {
-    auto g = std::make_unique<TPrintOutSpreadSheet>(nullptr);
-    g->ClearContents();
-    g->BeginUpdate();
-    g->SetInfoHeader(run.calc.FInfoHeader);
-    g->SetSummaryResult(run.calc.FSummary);
-    g->SetRowStrings(&run.calc.FCalcValues);
-    g->FillAndFormatHeaders();
-    g->EndUpdate();
-    return g;
+    if (!shown.contains("title") && Simplified(text).starts_with("TRAVERSE COMPUTATION"))
+        shown["title"] = Simplified(text);
 }
 
 TShown TableShows(const TPrintOutSpreadSheet& g)
@@ -380,6 +367,7 @@ TShown TableShows(const TPrintOutSpreadSheet& g)
         for (const int col : {0, 7})
             summary.push_back(sheet.ReadAsText(col, row));
     TShown shown = FromSummaryTexts(summary);
+    AddTitle(shown, sheet.ReadAsText(0, 0));
     for (int i = 0; i < rows.N; ++i)
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
             const std::string t = sheet.ReadAsDisplayText(static_cast<int>(f) + 1, rows.FirstResult() + i);
@@ -390,19 +378,19 @@ TShown TableShows(const TPrintOutSpreadSheet& g)
 }
 
 struct TFileCase {
-    const char* name; ///< also the file's name
-    TsSpreadsheetFormat format;
+    const char* name;    ///< also the file's name
+    const char* filter;  ///< the save dialog's filter that chooses the format
     const char* checker; ///< sheet_dump.py kind; none: read here
 };
 
 const TFileCase kFiles[] = {
-    {"table.xlsx", TsSpreadsheetFormat::sfOOXML, "xlsx"},
-    {"table_excel8.xls", TsSpreadsheetFormat::sfExcel8, "xls"},
-    {"table_excel5.xls", TsSpreadsheetFormat::sfExcel5, "xls"},
-    {"table_excel2.xls", TsSpreadsheetFormat::sfExcel2, "xls"},
-    {"table.ods", TsSpreadsheetFormat::sfOpenDocument, "ods"},
-    {"table.csv", TsSpreadsheetFormat::sfCSV, "csv"},
-    {"table.wikitable_wikimedia", TsSpreadsheetFormat::sfWikiTable_WikiMedia, nullptr},
+    {"table.xlsx", "Excel XML spreadsheet (*.xlsx)", "xlsx"},
+    {"table_excel8.xls", "Excel 97-2003 spreadsheets (*.xls)", "xls"},
+    {"table_excel5.xls", "Excel 5 spreadsheet (*.xls)", "xls"},
+    {"table_excel2.xls", "Excel 2.1 spreadsheets (*.xls)", "xls"},
+    {"table.ods", "LibreOffice/OpenOffice spreadsheet (*.ods)", "ods"},
+    {"table.csv", "Comma-delimited files (*.csv)", "csv"},
+    {"table.wikitable_wikimedia", "WikiTable (WikiMedia-Format, *.wikitable_wikimedia)", nullptr},
 };
 
 /// The cells of a MediaWiki table as "V <cell> t <text>" lines, cells placed by their spans
@@ -442,9 +430,6 @@ std::vector<std::string> WikiCells(const std::filesystem::path& file)
     return lines;
 }
 
-/// The table saved as `fc` and read back by the independent reader: each cell's value, a number
-/// with as many decimals as its number format shows (all its digits where the file keeps none).
-/// nullopt when the reader is missing.
 /// A sheet dump's cells: cell -> (kind, value), and cell -> number format.
 struct TDumpedCells {
     std::map<std::string, std::pair<std::string, std::string>> values;
@@ -463,15 +448,14 @@ TDumpedCells DumpedCells(const testing::TDump& dump)
     return d;
 }
 
-std::optional<TShown> FileShows(const TPrintOutSpreadSheet& g, const TFileCase& fc, const QString& dir,
+/// The table's file `path`, saved as `fc`, read back by the independent reader: each cell's value,
+/// a number with as many decimals as its number format shows (all its digits where the file keeps
+/// none); `rows` is the table's layout. nullopt when the reader is missing.
+std::optional<TShown> FileShows(const TPrintOutRows& rows, const TFileCase& fc, const std::filesystem::path& path,
                                 std::vector<std::string>& errors)
 {
-    const std::filesystem::path path = (dir + "/" + QString::fromLatin1(fc.name)).toStdString();
-    if (const TsSaveResult r = g.SaveToSpreadsheetFile(path, fc.format); !r.Ok()) {
-        errors.push_back(std::string(fc.name) + ": not saved");
-        return TShown{};
-    }
-    const testing::TDump dump = fc.checker ? testing::RunSheetDump(fc.checker, path) : testing::TDump{WikiCells(path)};
+    const testing::TDump dump =
+        fc.checker ? testing::RunSheetDump(fc.checker, path) : testing::TDump{WikiCells(path), false, {}};
     if (dump.Missing)
         return std::nullopt;
     if (!dump.Error.empty()) {
@@ -479,13 +463,15 @@ std::optional<TShown> FileShows(const TPrintOutSpreadSheet& g, const TFileCase& 
         return TShown{};
     }
     const auto [values, formats] = DumpedCells(dump);
-    const TPrintOutRows rows = g.Rows();
     std::vector<std::string> summary;
     for (int row = rows.FirstSection(); row < rows.Heading1(); ++row)
         for (const int col : {0, 7})
             if (const auto v = values.find(testing::Cell(col, row)); v != values.end())
                 summary.push_back(v->second.second);
     TShown shown = FromSummaryTexts(summary);
+    for (int col = 0; col <= static_cast<int>(kResultRowFieldCount) + 1; ++col) // unmerged: centred alone
+        if (const auto v = values.find(testing::Cell(col, 0)); v != values.end())
+            AddTitle(shown, v->second.second);
     for (int i = 0; i < rows.N; ++i)
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
             const std::string cell = testing::Cell(static_cast<int>(f) + 1, rows.FirstResult() + i);
@@ -516,9 +502,10 @@ std::optional<std::vector<std::string>> PdfLines(const QString& pdf)
     return lines;
 }
 
-/// The report printed to PDF and read back: the summary lines hold two texts each, split where
-/// the right-hand label starts; each result row is one line, its texts in field order.
-std::optional<TShown> ReportShows(const TRun& run, const TShown& reference)
+/// The report of the preview `form` printed to PDF and read back: the summary lines hold two
+/// texts each, split where the right-hand label starts; each result row is one line, its texts in
+/// field order. The form prints on its own printer again afterwards.
+std::optional<TShown> ReportShows(TPrintPreviewForm& form, std::size_t rowCount, const TShown& reference)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("golden.pdf"));
@@ -527,21 +514,20 @@ std::optional<TShown> ReportShows(const TRun& run, const TShown& reference)
     printer.setOutputFileName(pdf);
     printer.setResolution(600);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    TPrintPreviewForm form(nullptr, dir.path());
     form.SetPrinter(&printer);
-    form.FInfoHeader = run.calc.FInfoHeader;
-    form.FSummary = run.calc.FSummary;
-    form.SetRows(&run.calc.FCalcValues);
-    form.FTravFile = QString::fromStdString(run.name + ".trv");
-    form.Preview();
-    EXPECT_TRUE(form.DoPrint().Ok());
+    const TPrintResult printed = form.DoPrint();
+    form.SetPrinter(nullptr);
+    EXPECT_TRUE(printed.Ok()) << printed.Detail.toStdString();
     const auto lines = PdfLines(pdf);
     if (!lines)
         return std::nullopt;
     std::vector<std::string> summary;
+    std::string title;
     std::size_t i = 0;
     for (; i < lines->size() && !(*lines)[i].starts_with("No. Station"); ++i) {
         std::string l = (*lines)[i];
+        if (title.empty() && Simplified(l).starts_with("TRAVERSE COMPUTATION"))
+            title = l;
         for (const char* right :
              {"Correction angle", "Mean Elevation", "Sum Grid", "Error in Easting", "Closing Ratio"})
             if (const std::size_t at = l.find(right); at != std::string::npos && at > 0) {
@@ -551,11 +537,11 @@ std::optional<TShown> ReportShows(const TRun& run, const TShown& reference)
         summary.push_back(l);
     }
     TShown shown = FromSummaryTexts(summary);
+    AddTitle(shown, title);
     for (; i < lines->size() && (*lines)[i] != "Northing Easting"; ++i) {
     }
     ++i;
-    const std::size_t n = run.calc.FCalcValues.size();
-    for (std::size_t r = 0; r < n && i < lines->size(); ++r, ++i) {
+    for (std::size_t r = 0; r < rowCount && i < lines->size(); ++r, ++i) {
         std::istringstream words((*lines)[i]);
         std::vector<std::string> texts;
         for (std::string w; words >> w;)
@@ -578,47 +564,27 @@ std::optional<TShown> ReportShows(const TRun& run, const TShown& reference)
 }
 
 /// The Excel export's workbook, read back by openpyxl; numbers shown with their cell's decimals.
-std::optional<TShown> ExcelShows(const TRun& run)
+/// `summary` and `rowCount`: the computation exported.
+std::optional<TShown> ExcelShows(const std::filesystem::path& workbook, const TSummaryResult& summary,
+                                 std::size_t rowCount)
 {
-    using namespace automation;
-    const auto root = std::filesystem::temp_directory_path() / ("vm-golden-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    auto opened = std::make_shared<std::vector<std::filesystem::path>>();
-    TAutomationRegistry registry;
-    TExcelStandInOptions o;
-    o.TempRoot = root;
-    o.OpenFile = [opened](const std::filesystem::path& p) {
-        opened->push_back(p);
-        return TOpenFileResult{true, {}};
-    };
-    RegisterExcelStandIn(registry, o);
-    TExcelAutomation ex(registry);
-    ex.FFileName = run.name + ".XLS";
-    ex.FInfoHeader = run.calc.FInfoHeader;
-    ex.FSummary = run.calc.FSummary;
-    ex.SetRows(&run.calc.FCalcValues);
-    const TExcelResult r = ex.Execute();
-    EXPECT_TRUE(r.Ok()) << r.Detail;
-    EXPECT_EQ(opened->size(), 1u);
-    if (opened->empty())
-        return TShown{};
-    const testing::TDump dump = testing::RunSheetDump("xlsx", opened->front());
-    std::filesystem::remove_all(root);
+    const testing::TDump dump = testing::RunSheetDump("xlsx", workbook);
     if (dump.Missing)
         return std::nullopt;
     EXPECT_EQ(dump.Error, "");
     const auto [values, formats] = DumpedCells(dump);
-    const int sections = std::max<int>(static_cast<int>(CheckedSections(run.calc.FSummary)), 1);
+    const int sections = std::max<int>(static_cast<int>(CheckedSections(summary)), 1);
     const int firstResult = 12 + sections; // title 2, information 3, sections, summary 4, heading 2
-    std::vector<std::string> summary;
+    std::vector<std::string> texts;
     for (int row = 6; row < firstResult - 2; ++row)
         for (const char* col : {"B", "I"})
             if (const auto v = values.find(col + std::to_string(row)); v != values.end())
-                summary.push_back(v->second.second);
-    TShown shown = FromSummaryTexts(summary);
-    for (std::size_t i = 0; i < run.calc.FCalcValues.size(); ++i)
+                texts.push_back(v->second.second);
+    TShown shown = FromSummaryTexts(texts);
+    for (char col = 'A'; col <= 'O'; ++col)
+        if (const auto v = values.find(col + std::string("1")); v != values.end())
+            AddTitle(shown, v->second.second);
+    for (std::size_t i = 0; i < rowCount; ++i)
         for (std::size_t f = 0; f < kResultRowFieldCount; ++f) {
             const std::string cell =
                 std::string(1, static_cast<char>('B' + f)) + std::to_string(firstResult + static_cast<int>(i));
@@ -634,12 +600,9 @@ std::optional<TShown> ExcelShows(const TRun& run)
     return shown;
 }
 
-TShown DialogShows(const TRun& run)
+/// What the summary dialog shows.
+TShown DialogShows(const TfrmSummary& dlg)
 {
-    QWidget owner;
-    TfrmSummary dlg(&owner);
-    dlg.SetNumberFormat(TNumberFormat{"."});
-    dlg.ShowSummary(run.calc.FSummary);
     std::vector<std::string> texts;
     for (const QPlainTextEdit* memo : {dlg.memErrorAngle, dlg.memCorrAngle}) {
         const std::string prefix = memo == dlg.memErrorAngle ? "Error angle" : "Correction angle";
@@ -787,31 +750,6 @@ struct TMark {
     double x = 0, y = 0;
 };
 
-/// The plot window's DXF of `run`, saved as the user saves it, with the delivered base drawing.
-std::filesystem::path SavePlotDxf(const TRun& run, const QString& dir)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    const QString user = dir + "/user/";
-    QDir().mkpath(user + "Resources");
-    EXPECT_TRUE(QFile::copy(Source("resources/Drawing_bm_tbm.dxf").c_str(), user + "Resources/" + kBaseDrawingName));
-    test::ScriptedPrompts prompts;
-    QWidget host;
-    host.resize(1000, 700);
-    plot::TfrmPlotTraverse window(&host, user);
-    window.FReaderWaits = false;
-    window.FFileName = QString::fromStdString(run.input);
-    window.SetCalcList(run.calc.FCalcList.get());
-    window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-    const QString path = dir + "/" + QString::fromStdString(run.name) + ".dxf";
-    prompts.files = {path};
-    window.tbtSaveDXFClick();
-    window.close();
-    EXPECT_TRUE(prompts.asked.empty());
-    return path.toStdString();
-}
-
 // A label starts this far along its reading direction from its station and is centred on it
 // across: the anchor is its insertion point moved back by the gap and up by half its height.
 constexpr double kLabelGapM = 7;
@@ -943,7 +881,130 @@ void Append(std::vector<std::string>& to, std::vector<std::string>&& from)
         to.push_back(std::move(x));
 }
 
-TEST(GoldenOutputs, EveryOutputShowsTheReferenceValues)
+/// Runs `command`; when a modal `Dialog` shows, `act` reads it and closes it. Other modal
+/// windows (the computation log) are closed with OK. False when no `Dialog` showed.
+template <class Dialog> bool WithModal(const std::function<void()>& command, const std::function<void(Dialog&)>& act)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()); d && !seen) {
+            seen = true;
+            act(*d);
+            d->reject();
+        } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && !d) {
+            other->accept();
+        }
+    });
+    timer.start();
+    command();
+    return seen;
+}
+
+/// The main window with the Excel stand-in handing its workbooks to a list, and the delivered
+/// base drawing in its per-user folder.
+class GoldenOutputs : public test::MainWindowTest {
+  protected:
+    GoldenOutputs()
+    {
+        const std::filesystem::path root = Path("excel").toStdString();
+        std::filesystem::create_directories(root);
+        std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        automation::TExcelStandInOptions o;
+        o.TempRoot = root;
+        o.OpenFile = [opened = handedOver](const std::filesystem::path& p) {
+            opened->push_back(p);
+            return automation::TOpenFileResult{true, {}};
+        };
+        automation::RegisterExcelStandIn(automation::AutomationRegistry(), o);
+        QDir().mkpath(Path("user/Resources"));
+        EXPECT_TRUE(
+            QFile::copy(Source("resources/Drawing_bm_tbm.dxf").c_str(), Path("user/Resources/") + kBaseDrawingName));
+        window->show();
+    }
+
+    /// The run's project file: the sample itself, or one written with the run's lines and settings.
+    QString ProjectOf(const TRun& run)
+    {
+        const QString path = Path(QString::fromStdString(run.name) + ".trv");
+        if (run.input.ends_with(".trv"))
+            EXPECT_TRUE(QFile::copy(QString::fromStdString(run.input), path));
+        else
+            EXPECT_TRUE(WriteProjectFile(path.toStdString(), run.records, run.lines).Ok());
+        return path;
+    }
+
+    /// Opens the run's project and computes it through the window's commands; the log its
+    /// computation log window showed.
+    bool OpenAndCompute(const TRun& run, std::vector<std::string>& log)
+    {
+        const QString project = ProjectOf(run);
+        prompts.files = {project};
+        window->Action("mnuFileOpen")->trigger();
+        EXPECT_EQ(window->FFileName, project);
+        prompts.answers = {TPromptResult::Ok};
+        lastModalText.clear();
+        EXPECT_EQ(RunClosingModals([&] { window->Action("tbtMainCalc")->trigger(); }), 1);
+        for (const QString& l : lastModalText.split(u'\n'))
+            log.push_back(l.toStdString());
+        return window->FComputed;
+    }
+
+    /// The table saved through the window's save command as every format, each read back.
+    void CompareFiles(const TShown& ref, std::vector<std::string>& d, TMissing& missing)
+    {
+        for (const TFileCase& fc : kFiles) {
+            const QString path = Path(QString::fromLatin1(fc.name));
+            QFile::remove(path);
+            prompts.asked.clear();
+            prompts.selectFilter = QString::fromLatin1(fc.filter);
+            prompts.files = {path};
+            window->Action("mnuSaveAsSpreadSheet")->trigger();
+            prompts.selectFilter.clear();
+            // An unknown filter would save in the first format.
+            if (!prompts.lastSaveFilters.split(QStringLiteral(";;")).contains(QString::fromLatin1(fc.filter)))
+                d.push_back(std::string(fc.name) + ": the save dialog offers no filter " + fc.filter);
+            const QString said = prompts.asked.empty() ? QString() : prompts.asked.back().text;
+            if (said != "File " + path + " has been saved completely.") {
+                d.push_back(std::string(fc.name) + ": not saved: " + said.toStdString());
+                continue;
+            }
+            std::vector<std::string> errors;
+            const auto file = FileShows(window->PrintOutGrid()->Rows(), fc, path.toStdString(), errors);
+            Append(d, std::move(errors));
+            if (!file)
+                missing.Add(std::string("the reader of ") + fc.name);
+            else if (!file->empty())
+                Append(d, Differences(fc.name, ref, *file, RowsAndSummary(ref, true)));
+        }
+    }
+
+    /// The plot's DXF saved from the plot window the window opens.
+    std::filesystem::path SavePlotDxf(const TRun& run)
+    {
+        const QString path = Path(QString::fromStdString(run.name) + ".dxf");
+        window->PlotWindow()->FReaderWaits = false;
+        prompts.asked.clear();
+        EXPECT_TRUE(WithModal<plot::TfrmPlotTraverse>([&] { window->Action("tbtViewPlot")->trigger(); },
+                                                      [&](plot::TfrmPlotTraverse& plot) {
+                                                          EXPECT_TRUE(QTest::qWaitForWindowExposed(&plot));
+                                                          QCoreApplication::processEvents();
+                                                          prompts.files = {path};
+                                                          plot.tbtSaveDXFClick();
+                                                      }));
+        EXPECT_TRUE(prompts.asked.empty());
+        return path.toStdString();
+    }
+
+    std::shared_ptr<std::vector<std::filesystem::path>> handedOver =
+        std::make_shared<std::vector<std::filesystem::path>>();
+};
+
+// Every output but vm-compute is taken from the main window after the project was opened and
+// computed there: what the window hands to the table, the files, the preview, the export, the
+// summary dialog and the plot is what is compared.
+TEST_F(GoldenOutputs, EveryOutputShowsTheReferenceValues)
 {
     const std::map<std::string, TShown> reference = ReadReference();
     ASSERT_EQ(reference.size(), 4u) << "tests/golden/displayed_values.tsv";
@@ -953,39 +1014,49 @@ TEST(GoldenOutputs, EveryOutputShowsTheReferenceValues)
         SCOPED_TRACE(run->name);
         const TShown& ref = reference.at(run->name);
         std::vector<std::string> d;
-        QTemporaryDir dir;
+        std::vector<std::string> log;
+        ASSERT_TRUE(OpenAndCompute(*run, log));
+        const std::size_t rowCount = window->Calc()->FCalcValues.size();
 
-        const auto table = FilledTable(*run);
-        Append(d, Differences("table", ref, TableShows(*table), RowsAndSummary(ref, true)));
-        for (const TFileCase& fc : kFiles) {
-            std::vector<std::string> errors;
-            const auto file = FileShows(*table, fc, dir.path(), errors);
-            Append(d, std::move(errors));
-            if (!file)
-                missing.Add(std::string("the reader of ") + fc.name);
-            else if (!file->empty())
-                Append(d, Differences(fc.name, ref, *file, RowsAndSummary(ref, true)));
-        }
-        Append(d, Differences("dialog", ref, DialogShows(*run), SummaryOnly(ref)));
-        Append(d, Differences("log", ref, LogShows(run->log), LogKeys(ref)));
+        Append(d, Differences("table", ref, TableShows(*window->PrintOutGrid()), RowsAndSummary(ref, true)));
+        CompareFiles(ref, d, missing);
+
+        std::optional<TShown> dialog;
+        EXPECT_TRUE(WithModal<TfrmSummary>([&] { window->Action("tbtSummary")->trigger(); },
+                                           [&](TfrmSummary& dlg) { dialog = DialogShows(dlg); }));
+        Append(d, Differences("dialog", ref, dialog.value_or(TShown{}), SummaryOnly(ref)));
+        Append(d, Differences("log", ref, LogShows(log), LogKeys(ref)));
         std::string error;
         if (const auto vm = VmComputeShows(*run, error))
             Append(d, Differences("vm-compute", ref, *vm, VmComputeKeys(ref)));
         else
             d.push_back(error);
 
-        const std::filesystem::path dxf = SavePlotDxf(*run, dir.path());
+        const std::filesystem::path dxf = SavePlotDxf(*run);
         Append(d, DxfDifferences("dxf (our reader)", ref, MarksByOurReader(dxf, error)));
         if (const auto marks = MarksByEzdxf(dxf, error))
             Append(d, DxfDifferences("dxf (ezdxf)", ref, *marks));
         else
             missing.Add("ezdxf");
 
-        if (const auto report = ReportShows(*run, ref))
-            Append(d, Differences("report", ref, *report, RowsAndSummary(ref, false)));
-        else
+        std::optional<TShown> report;
+        bool pdfReader = true;
+        EXPECT_TRUE(WithModal<TPrintPreviewForm>([&] { window->Action("tbtPrintPreview")->trigger(); },
+                                                 [&](TPrintPreviewForm& f) {
+                                                     report = ReportShows(f, rowCount, ref);
+                                                     pdfReader = report.has_value();
+                                                 }));
+        if (!pdfReader)
             missing.Add("pdftotext");
-        if (const auto excel = ExcelShows(*run))
+        else
+            Append(d, Differences("report", ref, report.value_or(TShown{}), RowsAndSummary(ref, false)));
+
+        const std::size_t before = handedOver->size();
+        prompts.answers = {TPromptResult::Ok};
+        window->Action("tbtLinkExcel")->trigger();
+        if (handedOver->size() != before + 1)
+            d.push_back("excel: no workbook handed over");
+        else if (const auto excel = ExcelShows(handedOver->back(), window->FSummary, rowCount))
             Append(d, Differences("excel", ref, *excel, RowsAndSummary(ref, false)));
         else
             missing.Add("openpyxl");
