@@ -133,7 +133,6 @@ void ClearInputCells(TsWorksheet& sheet)
 
 std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
 {
-    const TNumberFormat point;
     std::vector<std::string> lines;
     lines.reserve(kLastRow);
     for (int row = 1; row <= kLastRow; ++row) {
@@ -141,11 +140,7 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
             if (col > kFirstDataCol)
                 line += kTab;
-            const TsCell* c = sheet.FindCell(col, row);
-            if (const std::string* t = c ? c->Text() : nullptr)
-                line += TrimText(*t);
-            else if (c && c->Number())
-                line += TrimText(sheet.ReadAsText(col, row, point));
+            line += TrimText(CellTextFor(sheet, col, row, TCellTextUse::Save));
         }
         lines.push_back(std::move(line));
     }
@@ -177,7 +172,6 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
 
 std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
 {
-    const TNumberFormat point;
     const TsCellRange data{kFirstDataCol, 1, kLastDataCol, kLastRow};
     std::vector<TsCellRange> inside;
     for (const TsCellRange& r : ranges)
@@ -200,7 +194,7 @@ std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRang
             if (col > box.Col1)
                 out += kTab;
             if (!IsMarker(sheet, col, row) && (inside.size() == 1 || selected(col, row)))
-                out += ClipboardField(sheet.ReadAsText(col, row, point));
+                out += ClipboardField(CellTextFor(sheet, col, row, TCellTextUse::Copy));
         }
         out += '\r';
     }
@@ -336,22 +330,6 @@ TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col,
     return result;
 }
 
-/// A number pasted onto the same number is no change, however it is written.
-bool SameText(const TsWorksheet& sheet, const TPasteWrite& w, const TNumberFormat& fmt)
-{
-    if (sheet.ReadAsText(w.col, w.row, TNumberFormat{}) == w.value || sheet.ReadAsText(w.col, w.row, fmt) == w.value)
-        return true;
-    const TsCell* cell = sheet.FindCell(w.col, w.row);
-    const double* number = cell ? cell->Number() : nullptr;
-    if (!number || TrimText(w.value).empty())
-        return false;
-    try {
-        return StrToFloatEx(w.value, fmt) == *number;
-    } catch (const EConvertError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
@@ -361,31 +339,40 @@ TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int c
     if (!result.Ok())
         return result;
     for (const TPasteWrite& w : writes)
-        if (!SameText(sheet, w, fmt)) {
+        if (!CellAlreadyHolds(sheet, w.col, w.row, w.value, fmt)) {
             WriteField(sheet, w.col, w.row, w.value, fmt);
             result.Changed = true;
         }
     return result;
 }
 
-int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, int col, int row,
-                             const TNumberFormat& fmt)
+TPasteEffect PasteEffect(const TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
 {
+    TPasteEffect effect;
     std::vector<TPasteWrite> writes;
     if (!PlanPaste(sheet, text, col, row, writes).Ok())
-        return 0;
-    return static_cast<int>(std::count_if(writes.begin(), writes.end(), [&](const TPasteWrite& w) {
-        return !sheet.ReadAsText(w.col, w.row, fmt).empty() && !SameText(sheet, w, fmt);
-    }));
+        return effect;
+    std::vector<bool> seen(static_cast<std::size_t>(kLastRow + 1) / 2 + 1);
+    for (const TPasteWrite& w : writes) {
+        if (CellTextFor(sheet, w.col, w.row, TCellTextUse::Question).empty() ||
+            CellAlreadyHolds(sheet, w.col, w.row, w.value, fmt))
+            continue;
+        ++(w.value.empty() ? effect.Empties : effect.Changes);
+        // A leg row counts with the station above it, as for emptying.
+        const auto station = static_cast<std::size_t>((w.row + 1) / 2);
+        if (!seen[station]) {
+            seen[station] = true;
+            ++effect.Stations;
+        }
+    }
+    return effect;
 }
 
 bool HasTypedData(const TsWorksheet& sheet)
 {
     for (int row = 1; row <= kLastRow; ++row)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
-            const TsCell* cell = sheet.FindCell(col, row);
-            if (cell && cell->ContentType() != TsCellContentType::Empty && !IsMarker(sheet, col, row) &&
-                !sheet.ReadAsText(col, row).empty())
+            if (!IsMarker(sheet, col, row) && !CellTextFor(sheet, col, row, TCellTextUse::Question).empty())
                 return true;
         }
     return false;
@@ -399,8 +386,7 @@ template <class F> void ForEachTypedCell(const TsWorksheet& sheet, const std::ve
     for (const TsCellRange& r : ranges)
         for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
             for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
-                const TsCell* cell = sheet.FindCell(col, row);
-                if (cell && cell->ContentType() != TsCellContentType::Empty && !IsMarker(sheet, col, row))
+                if (!IsMarker(sheet, col, row) && !CellTextFor(sheet, col, row, TCellTextUse::Question).empty())
                     f(col, row);
             }
 }
@@ -440,7 +426,8 @@ TCellTable SnapshotCells(const TsWorksheet& sheet, const TNumberFormat& fmt)
     TCellTable t(static_cast<std::size_t>(cols), std::vector<std::string>(static_cast<std::size_t>(rows)));
     for (int col = 0; col < sheet.ColCount(); ++col)
         for (int row = 0; row < sheet.RowCount(); ++row)
-            t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = sheet.ReadAsText(col, row, fmt);
+            t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] =
+                CellTextFor(sheet, col, row, TCellTextUse::Edit, fmt);
     return t;
 }
 
