@@ -14,6 +14,7 @@
 
 #include "app/TravGridText.h"
 
+#include "base/GetTokens.h"
 #include "ui/TsTravWorkSheetGrid.h"
 
 #include <algorithm>
@@ -30,17 +31,29 @@ constexpr int kLastRow = kGridRowCount - 1;                           // 1999: n
 constexpr TsCellBorderStyle kThinBorder{TsLineStyle::Thin, scSilver}; ///< TravGrid.THIN_BORDER
 constexpr TsColor kHeadingBlue{9, 109, 178};
 
-/// Splits at every `sep`, keeping empty fields: "a\t\tb\t" gives a, "", b, "".
-std::vector<std::string_view> SplitFields(std::string_view text, char sep)
+/// The first `max` fields of a stored line, walked with RemoveFirstWord as the stored format is
+/// read (an empty field comes back as the TAB itself); `more` tells whether fields follow them.
+/// At most `max` walks, so a line of many TABs costs no more than its length.
+std::vector<std::string> LineFields(std::string rest, std::size_t max, bool& more)
 {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == sep) {
-            out.push_back(text.substr(start, i - start));
-            start = i + 1;
+    std::vector<std::string> out;
+    more = true;
+    while (out.size() < max) {
+        std::string piece = RemoveFirstWord(kTab, rest);
+        if (piece.empty()) {
+            // No TAB left: the rest is the last field; a lone TAB is two empty ones.
+            if (rest.size() == 1 && rest[0] == kTab) {
+                out.emplace_back();
+                if (out.size() == max)
+                    return out;
+                rest.clear();
+            }
+            out.push_back(std::move(rest));
+            more = false;
+            return out;
         }
-    out.push_back(text.substr(start));
+        out.push_back(piece.size() == 1 && piece[0] == kTab ? std::string() : std::move(piece));
+    }
     return out;
 }
 
@@ -152,14 +165,14 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
     const std::size_t rows = std::min<std::size_t>(lines.size(), kLastRow);
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = static_cast<int>(i) + 1;
-        const auto fields = SplitFields(lines[i], kTab);
-        const std::size_t n = std::min<std::size_t>(fields.size(), kLastDataCol);
-        for (std::size_t j = 0; j < n; ++j) {
+        bool more = false;
+        const auto fields = LineFields(lines[i], kLastDataCol, more);
+        for (std::size_t j = 0; j < fields.size(); ++j) {
             const int col = static_cast<int>(j) + kFirstDataCol;
             if (IsMarker(sheet, col, row))
                 continue;
             std::string_view field = fields[j];
-            if (j + 1 == fields.size())
+            if (j + 1 == fields.size() && !more)
                 field = TrimText(field);
             if (field == kOldBlockedCellMarker)
                 field = kBlockedCellMarker;
