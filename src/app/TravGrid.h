@@ -69,7 +69,8 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// nothing while editing is off or the clipboard holds no text. A value that would land on a
     /// blocked cell, right of column 7 or below the last row stops the whole paste with a
     /// message. In an open editor, one cell's text goes into the editor and a block (TABs or
-    /// line breaks between cells) is pasted from the editor's cell.
+    /// line breaks between cells) is pasted from the editor's cell. A paste that would empty or
+    /// change typed cells of more than one station asks first (PasteAt).
     void PasteAtSelection();
     /// Empties the selection's unblocked cells (the Delete key); nothing while editing is off.
     /// Asks first as CutSelection does.
