@@ -190,6 +190,8 @@ std::string ClipboardPlainText()
 
 void TTravGrid::PasteTextFromClipboard()
 {
+    if (!Editing())
+        return;
     std::string text = ClipboardPlainText();
     if (text.empty())
         return;
@@ -200,11 +202,18 @@ void TTravGrid::PasteTextFromClipboard()
 void TTravGrid::ScanClipboardText()
 {
     CommitEditor();
-    PasteAt(FaszFills, TGridColumn::Station, 1);
+    PasteAt(FaszFills, TGridColumn::Station, 1, TPasteFrom::WholeTable);
 }
 
-void TTravGrid::PasteAt(const std::string& text, int col, int row)
+void TTravGrid::PasteAt(const std::string& text, int col, int row, TPasteFrom from)
 {
+    if (!Editing() || FPasting)
+        return;
+    FPasting = true;
+    const bool go = ConfirmPaste(PasteEffect(Worksheet(), text, col, row, NumberFormat()), from);
+    FPasting = false;
+    if (!go)
+        return;
     BeginUpdate();
     const TPasteResult result = PasteClipboardText(Worksheet(), text, col, row, NumberFormat());
     EndUpdate();
@@ -214,8 +223,41 @@ void TTravGrid::PasteAt(const std::string& text, int col, int row)
         RaiseChange();
 }
 
+bool TTravGrid::ConfirmPaste(const TPasteEffect& effect, TPasteFrom from)
+{
+    if (effect.Stations == 0 || (from == TPasteFrom::Selection && effect.Stations == 1))
+        return true;
+    const auto cells = [](int n) { return n == 1 ? QString("1 typed cell") : QString("%1 typed cells").arg(n); };
+    QStringList what;
+    if (effect.Empties > 0)
+        what << "empties " + cells(effect.Empties);
+    if (effect.Changes > 0)
+        what << "changes " + cells(effect.Changes);
+    const QString stations =
+        effect.Stations == 1 ? QString("one station") : QString("%1 stations").arg(effect.Stations);
+    const QString does = what.join(" and ") + ", in the rows of " + stations + ".\nDo you want to paste?";
+    const QString text = from == TPasteFrom::WholeTable
+                             ? "Paste acts on the whole table, not on the selected cell: it writes the clipboard text "
+                               "from station No. 1 on and " +
+                                   does
+                             : "Paste " + does;
+    return Prompts().Message(this, QApplication::applicationName(), text, TPromptIcon::Warning,
+                             TPromptButtons::YesNoDefaultNo) == TPromptResult::Yes;
+}
+
 void TTravGrid::ReportPasteRefused(const TPasteResult& r)
 {
+    const auto count = [](std::size_t n) { return QLocale().toString(static_cast<qulonglong>(n)); };
+    if (r.TooLong > 0 && r.Kept > 0) {
+        Prompts().Message(this, QApplication::applicationName(),
+                          QString("Nothing was pasted: the clipboard text holds %1 characters, and with the %2 "
+                                  "the cell keeps (%3) it would hold %4; a cell holds at most %5 characters.")
+                              .arg(count(r.TooLong),
+                                   r.Kept == 1 ? QString("1 character") : count(r.Kept) + " characters",
+                                   CellDescription(r.Col, r.Row), count(r.TooLong + r.Kept), count(kMaxCellChars)),
+                          TPromptIcon::Warning);
+        return;
+    }
     if (r.TooLong > 0) {
         Prompts().Message(this, QApplication::applicationName(),
                           QString("Nothing was pasted: line %1, field %2 of the clipboard text holds %3 characters "
@@ -317,11 +359,12 @@ bool TTravGrid::EditorPaste()
         if (cells.empty())
             return true;
         const QString piece = QString::fromStdString(cells.front().front());
-        const auto length = static_cast<std::size_t>(line->text().size() - line->selectedText().size() + piece.size());
-        if (length > kMaxCellChars) {
+        const auto kept = static_cast<std::size_t>(line->text().size() - line->selectedText().size());
+        if (kept + static_cast<std::size_t>(piece.size()) > kMaxCellChars) {
             TPasteResult tooLong;
             tooLong.Refused = true;
-            tooLong.TooLong = length;
+            tooLong.TooLong = static_cast<std::size_t>(piece.size());
+            tooLong.Kept = kept;
             tooLong.Line = tooLong.Field = 1;
             tooLong.Col = Col(), tooLong.Row = Row();
             ReportPasteRefused(tooLong);
@@ -333,7 +376,7 @@ bool TTravGrid::EditorPaste()
     // A block belongs in the cells, from the one being edited; the typed text is kept if it is refused.
     const int col = Col(), row = Row();
     CommitEditor();
-    PasteAt(text, col, row);
+    PasteAt(text, col, row, TPasteFrom::Selection);
     return true;
 }
 
@@ -349,7 +392,7 @@ void TTravGrid::PasteAtSelection()
     for (const TsCellRange& r : ranges)
         if (r.Row1 < row || (r.Row1 == row && r.Col1 < col))
             col = r.Col1, row = r.Row1;
-    PasteAt(text, col, row);
+    PasteAt(text, col, row, TPasteFrom::Selection);
 }
 
 void TTravGrid::DeleteSelection()
@@ -567,7 +610,7 @@ void TTravGrid::PopupHandler(QAction* sender)
         CopyTextToClipboard();
         break;
     case TPopupItem::Paste:
-        PopupPaste();
+        PasteTextFromClipboard();
         break;
     default:
         break; // "Com&pute Azimuht/Dist from fixed Control..." has no action
@@ -587,27 +630,6 @@ void TTravGrid::PopupCut()
                           TPromptIcon::Warning, TPromptButtons::YesNoDefaultNo) != TPromptResult::Yes)
         return;
     CutTextToClipboard();
-}
-
-void TTravGrid::PopupPaste()
-{
-    if (!Editing())
-        return;
-    CommitEditor();
-    const std::string text = ClipboardPlainText();
-    if (text.empty())
-        return;
-    const int overwritten = CellsPasteWouldOverwrite(Worksheet(), text, TGridColumn::Station, 1, NumberFormat());
-    if (overwritten > 0 &&
-        Prompts().Message(this, QApplication::applicationName(),
-                          QString("Paste acts on the whole table, not on the selected cell: it writes the clipboard "
-                                  "text from station No. 1 on and replaces %1 typed cell(s) with other values.\n"
-                                  "Do you want to overwrite them?")
-                              .arg(overwritten),
-                          TPromptIcon::Warning, TPromptButtons::YesNoDefaultNo) != TPromptResult::Yes)
-        return;
-    FaszFills = text;
-    ScanClipboardText();
 }
 
 void TTravGrid::ToggleGridEditable(QAction* sender)

@@ -20,6 +20,7 @@
 namespace vm {
 
 struct TPasteResult;
+struct TPasteEffect;
 
 class TTravGrid : public TsTravWorkSheetGrid {
     Q_OBJECT
@@ -68,7 +69,8 @@ class TTravGrid : public TsTravWorkSheetGrid {
     /// nothing while editing is off or the clipboard holds no text. A value that would land on a
     /// blocked cell, right of column 7 or below the last row stops the whole paste with a
     /// message. In an open editor, one cell's text goes into the editor and a block (TABs or
-    /// line breaks between cells) is pasted from the editor's cell.
+    /// line breaks between cells) is pasted from the editor's cell. A paste that would empty or
+    /// change typed cells of more than one station asks first (PasteAt).
     void PasteAtSelection();
     /// Empties the selection's unblocked cells (the Delete key); nothing while editing is off.
     /// Asks first as CutSelection does.
@@ -115,8 +117,14 @@ class TTravGrid : public TsTravWorkSheetGrid {
 
   private:
     void RaiseChange();
-    /// Pastes `text` at (col, row); a refused paste is reported and changes nothing.
-    void PasteAt(const std::string& text, int col, int row);
+    /// Where a paste starts: at the selection (Edit > Paste, Ctrl+V, a block in an open editor), or
+    /// at station No. 1 for the popup's whole-table Paste.
+    enum class TPasteFrom { Selection, WholeTable };
+    /// Every paste into the cells goes through here: nothing while editing is off; asks first (No
+    /// by default) when it would empty or change typed cells of more than one station (the
+    /// whole-table Paste: of any station); a refused paste is reported and changes nothing.
+    void PasteAt(const std::string& text, int col, int row, TPasteFrom from);
+    bool ConfirmPaste(const TPasteEffect& effect, TPasteFrom from);
     void ReportPasteRefused(const TPasteResult& r);
     /// The question before Cut (`cut`) or Delete empties typed cells of several stations (a leg row counts with its
     /// station); true when there is none or the user answered Yes.
@@ -124,7 +132,6 @@ class TTravGrid : public TsTravWorkSheetGrid {
     void EmptySelection();
     /// The popup's whole-table commands, after the question when typed data would be lost.
     void PopupCut();
-    void PopupPaste();
     /// Tab at the end of a row: the first open cell of the next row (Shift+Tab: the last of the previous).
     void WalkNextCell(int step);
     /// First selectable cell walking from (col, row) by (dCol, dRow) up to the limit, inclusive.
@@ -143,6 +150,7 @@ class TTravGrid : public TsTravWorkSheetGrid {
     std::array<QAction*, kPopupCount> FPopupItems{}; // children of the menu
     std::unique_ptr<TInputList> FDaman;
     double FRatio = 1.0;
+    bool FPasting = false; ///< a paste key held while its question is open pastes nothing more
 };
 
 } // namespace vm

@@ -14,6 +14,7 @@
 
 #include "app/TravGridText.h"
 
+#include "base/GetTokens.h"
 #include "ui/TsTravWorkSheetGrid.h"
 
 #include <algorithm>
@@ -30,17 +31,29 @@ constexpr int kLastRow = kGridRowCount - 1;                           // 1999: n
 constexpr TsCellBorderStyle kThinBorder{TsLineStyle::Thin, scSilver}; ///< TravGrid.THIN_BORDER
 constexpr TsColor kHeadingBlue{9, 109, 178};
 
-/// Splits at every `sep`, keeping empty fields: "a\t\tb\t" gives a, "", b, "".
-std::vector<std::string_view> SplitFields(std::string_view text, char sep)
+/// The first `max` fields of a stored line, walked with RemoveFirstWord as the stored format is
+/// read (an empty field comes back as the TAB itself); `more` tells whether fields follow them.
+/// At most `max` walks, so a line of many TABs costs no more than its length.
+std::vector<std::string> LineFields(std::string rest, std::size_t max, bool& more)
 {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == sep) {
-            out.push_back(text.substr(start, i - start));
-            start = i + 1;
+    std::vector<std::string> out;
+    more = true;
+    while (out.size() < max) {
+        std::string piece = RemoveFirstWord(kTab, rest);
+        if (piece.empty()) {
+            // No TAB left: the rest is the last field; a lone TAB is two empty ones.
+            if (rest.size() == 1 && rest[0] == kTab) {
+                out.emplace_back();
+                if (out.size() == max)
+                    return out;
+                rest.clear();
+            }
+            out.push_back(std::move(rest));
+            more = false;
+            return out;
         }
-    out.push_back(text.substr(start));
+        out.push_back(piece.size() == 1 && piece[0] == kTab ? std::string() : std::move(piece));
+    }
     return out;
 }
 
@@ -133,7 +146,6 @@ void ClearInputCells(TsWorksheet& sheet)
 
 std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
 {
-    const TNumberFormat point;
     std::vector<std::string> lines;
     lines.reserve(kLastRow);
     for (int row = 1; row <= kLastRow; ++row) {
@@ -141,11 +153,7 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
             if (col > kFirstDataCol)
                 line += kTab;
-            const TsCell* c = sheet.FindCell(col, row);
-            if (const std::string* t = c ? c->Text() : nullptr)
-                line += TrimText(*t);
-            else if (c && c->Number())
-                line += TrimText(sheet.ReadAsText(col, row, point));
+            line += TrimText(CellTextFor(sheet, col, row, TCellTextUse::Save));
         }
         lines.push_back(std::move(line));
     }
@@ -157,14 +165,14 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
     const std::size_t rows = std::min<std::size_t>(lines.size(), kLastRow);
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = static_cast<int>(i) + 1;
-        const auto fields = SplitFields(lines[i], kTab);
-        const std::size_t n = std::min<std::size_t>(fields.size(), kLastDataCol);
-        for (std::size_t j = 0; j < n; ++j) {
+        bool more = false;
+        const auto fields = LineFields(lines[i], kLastDataCol, more);
+        for (std::size_t j = 0; j < fields.size(); ++j) {
             const int col = static_cast<int>(j) + kFirstDataCol;
             if (IsMarker(sheet, col, row))
                 continue;
             std::string_view field = fields[j];
-            if (j + 1 == fields.size())
+            if (j + 1 == fields.size() && !more)
                 field = TrimText(field);
             if (field == kOldBlockedCellMarker)
                 field = kBlockedCellMarker;
@@ -177,7 +185,6 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
 
 std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
 {
-    const TNumberFormat point;
     const TsCellRange data{kFirstDataCol, 1, kLastDataCol, kLastRow};
     std::vector<TsCellRange> inside;
     for (const TsCellRange& r : ranges)
@@ -200,7 +207,7 @@ std::string ClipboardText(const TsWorksheet& sheet, const std::vector<TsCellRang
             if (col > box.Col1)
                 out += kTab;
             if (!IsMarker(sheet, col, row) && (inside.size() == 1 || selected(col, row)))
-                out += ClipboardField(sheet.ReadAsText(col, row, point));
+                out += ClipboardField(CellTextFor(sheet, col, row, TCellTextUse::Copy));
         }
         out += '\r';
     }
@@ -336,22 +343,6 @@ TPasteResult PlanPaste(const TsWorksheet& sheet, std::string_view text, int col,
     return result;
 }
 
-/// A number pasted onto the same number is no change, however it is written.
-bool SameText(const TsWorksheet& sheet, const TPasteWrite& w, const TNumberFormat& fmt)
-{
-    if (sheet.ReadAsText(w.col, w.row, TNumberFormat{}) == w.value || sheet.ReadAsText(w.col, w.row, fmt) == w.value)
-        return true;
-    const TsCell* cell = sheet.FindCell(w.col, w.row);
-    const double* number = cell ? cell->Number() : nullptr;
-    if (!number || TrimText(w.value).empty())
-        return false;
-    try {
-        return StrToFloatEx(w.value, fmt) == *number;
-    } catch (const EConvertError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
@@ -361,31 +352,40 @@ TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int c
     if (!result.Ok())
         return result;
     for (const TPasteWrite& w : writes)
-        if (!SameText(sheet, w, fmt)) {
+        if (!CellAlreadyHolds(sheet, w.col, w.row, w.value, fmt)) {
             WriteField(sheet, w.col, w.row, w.value, fmt);
             result.Changed = true;
         }
     return result;
 }
 
-int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, int col, int row,
-                             const TNumberFormat& fmt)
+TPasteEffect PasteEffect(const TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt)
 {
+    TPasteEffect effect;
     std::vector<TPasteWrite> writes;
     if (!PlanPaste(sheet, text, col, row, writes).Ok())
-        return 0;
-    return static_cast<int>(std::count_if(writes.begin(), writes.end(), [&](const TPasteWrite& w) {
-        return !sheet.ReadAsText(w.col, w.row, fmt).empty() && !SameText(sheet, w, fmt);
-    }));
+        return effect;
+    std::vector<bool> seen(static_cast<std::size_t>(kLastRow + 1) / 2 + 1);
+    for (const TPasteWrite& w : writes) {
+        if (CellTextFor(sheet, w.col, w.row, TCellTextUse::Question).empty() ||
+            CellAlreadyHolds(sheet, w.col, w.row, w.value, fmt))
+            continue;
+        ++(w.value.empty() ? effect.Empties : effect.Changes);
+        // A leg row counts with the station above it, as for emptying.
+        const auto station = static_cast<std::size_t>((w.row + 1) / 2);
+        if (!seen[station]) {
+            seen[station] = true;
+            ++effect.Stations;
+        }
+    }
+    return effect;
 }
 
 bool HasTypedData(const TsWorksheet& sheet)
 {
     for (int row = 1; row <= kLastRow; ++row)
         for (int col = kFirstDataCol; col <= kLastDataCol; ++col) {
-            const TsCell* cell = sheet.FindCell(col, row);
-            if (cell && cell->ContentType() != TsCellContentType::Empty && !IsMarker(sheet, col, row) &&
-                !sheet.ReadAsText(col, row).empty())
+            if (!IsMarker(sheet, col, row) && !CellTextFor(sheet, col, row, TCellTextUse::Question).empty())
                 return true;
         }
     return false;
@@ -399,8 +399,7 @@ template <class F> void ForEachTypedCell(const TsWorksheet& sheet, const std::ve
     for (const TsCellRange& r : ranges)
         for (int row = std::max(r.Row1, 1); row <= std::min(r.Row2, kLastRow); ++row)
             for (int col = std::max(r.Col1, kFirstDataCol); col <= std::min(r.Col2, kLastDataCol); ++col) {
-                const TsCell* cell = sheet.FindCell(col, row);
-                if (cell && cell->ContentType() != TsCellContentType::Empty && !IsMarker(sheet, col, row))
+                if (!IsMarker(sheet, col, row) && !CellTextFor(sheet, col, row, TCellTextUse::Question).empty())
                     f(col, row);
             }
 }
@@ -440,7 +439,8 @@ TCellTable SnapshotCells(const TsWorksheet& sheet, const TNumberFormat& fmt)
     TCellTable t(static_cast<std::size_t>(cols), std::vector<std::string>(static_cast<std::size_t>(rows)));
     for (int col = 0; col < sheet.ColCount(); ++col)
         for (int row = 0; row < sheet.RowCount(); ++row)
-            t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = sheet.ReadAsText(col, row, fmt);
+            t[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] =
+                CellTextFor(sheet, col, row, TCellTextUse::Edit, fmt);
     return t;
 }
 

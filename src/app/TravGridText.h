@@ -58,7 +58,8 @@ std::vector<std::vector<std::string>> ClipboardCells(std::string_view text);
 struct TPasteResult {
     bool Changed = false;
     bool Refused = false;
-    std::size_t TooLong = 0; ///< the value's length in UTF-16 units when above kMaxCellChars
+    std::size_t TooLong = 0; ///< the value's length in UTF-16 units when the cell would exceed kMaxCellChars
+    std::size_t Kept = 0;    ///< what an open editor keeps beside the value, in the same units
     int Line = 0, Field = 0;
     int Col = 0, Row = 0; ///< may lie right of column 7 or below row 1999
     std::string Value;
@@ -71,13 +72,19 @@ struct TPasteResult {
 /// overwritten: an empty field or a blocked-cell marker passes over it, a value refuses the
 /// whole paste, as does a value that would land right of column 7 or below row 1999. An empty
 /// field or a marker empties an open cell. `Changed` is false when every field equals the
-/// cell's text, with a point or shown in `fmt`.
+/// cell already holds (CellAlreadyHolds); such a field is not written.
 TPasteResult PasteClipboardText(TsWorksheet& sheet, std::string_view text, int col = 1, int row = 1,
                                 const TNumberFormat& fmt = {});
 
-/// The open cells whose text the paste would replace by a different one (a dry run).
-int CellsPasteWouldOverwrite(const TsWorksheet& sheet, std::string_view text, int col, int row,
-                             const TNumberFormat& fmt);
+/// What a paste would do to typed cells (a dry run): how many it empties, how many it gives
+/// another value, and how many stations hold them in their station row or the leg row below.
+/// A field the cell already holds (CellAlreadyHolds) is no change. All zero for a refused paste.
+struct TPasteEffect {
+    int Empties = 0;
+    int Changes = 0;
+    int Stations = 0;
+};
+TPasteEffect PasteEffect(const TsWorksheet& sheet, std::string_view text, int col, int row, const TNumberFormat& fmt);
 
 /// Whether any data cell of rows 1 to 1999 holds something.
 bool HasTypedData(const TsWorksheet& sheet);

@@ -58,6 +58,37 @@ void WriteTypedText(TsWorksheet& sheet, int col, int row, std::string_view text,
     sheet.WriteText(col, row, std::string(text));
 }
 
+std::string CellTextFor(const TsWorksheet& sheet, int col, int row, TCellTextUse use, const TNumberFormat& user)
+{
+    switch (use) {
+    case TCellTextUse::Show:
+        return sheet.ReadAsDisplayText(col, row, user);
+    case TCellTextUse::Edit:
+        return sheet.ReadAsText(col, row, user);
+    case TCellTextUse::Copy:
+    case TCellTextUse::Save:
+    case TCellTextUse::Question:
+        break;
+    }
+    return sheet.ReadAsText(col, row, TNumberFormat{});
+}
+
+bool CellAlreadyHolds(const TsWorksheet& sheet, int col, int row, std::string_view value, const TNumberFormat& user)
+{
+    for (TCellTextUse use : {TCellTextUse::Copy, TCellTextUse::Edit, TCellTextUse::Show})
+        if (CellTextFor(sheet, col, row, use, user) == value)
+            return true;
+    const TsCell* cell = sheet.FindCell(col, row);
+    const double* number = cell ? cell->Number() : nullptr;
+    if (!number || TrimText(value).empty())
+        return false;
+    try {
+        return StrToFloatEx(value, user) == *number;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 namespace {
 
 void HashMix(std::size_t& h, std::size_t v)

@@ -57,6 +57,22 @@ class TsWorksheet;
 /// itself otherwise (a name, a note, a typing error); empty text empties the cell.
 void WriteTypedText(TsWorksheet& sheet, int col, int row, std::string_view text, const TNumberFormat& fmt);
 
+/// What a cell's text is read for. Every copy, paste, edit, save and question reads a cell through
+/// CellTextFor with its use, so a new key or paste rule picks a use, never a form:
+/// - Show: as the grid shows it, a number through the cell's number format with the user's
+///   separator (the computation table's Copy, the grid's own display).
+/// - Edit: what the cell editor opens with and a finished edit is compared with, and what the
+///   input analysis reads: a number in its shortest form with the user's separator.
+/// - Copy, Save: the input grid's clipboard text and the project lines, which travel between
+///   machines: a number in its shortest form with a point (the lines then trim it).
+/// - Question: whether a cell holds typed work before a command empties or changes it: as Copy.
+enum class TCellTextUse : std::uint8_t { Show, Edit, Copy, Save, Question };
+std::string CellTextFor(const TsWorksheet& sheet, int col, int row, TCellTextUse use, const TNumberFormat& user = {});
+
+/// Whether typing or pasting `value` would leave the cell as it is: `value` is one of the cell's
+/// forms above (a number as stored, as edited or as shown) or reads as the very same number.
+bool CellAlreadyHolds(const TsWorksheet& sheet, int col, int row, std::string_view value, const TNumberFormat& user);
+
 class TsWorksheet {
   public:
     static constexpr double kDefaultColWidthPx = 64;  ///< 8.43 characters of the default font

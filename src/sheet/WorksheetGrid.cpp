@@ -267,7 +267,7 @@ std::string TsWorksheetGrid::SelectionText() const
             if (col > left)
                 out += '\t';
             if (selection.contains(FModel->index(row, col)))
-                out += SingleLineText(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
+                out += SingleLineText(CellTextFor(FSheet, col, row, TCellTextUse::Show, FModel->NumberFormat()));
         }
         out += '\r';
     }

@@ -98,9 +98,9 @@ QVariant TsWorksheetGridModel::data(const QModelIndex& idx, int role) const
     const std::uint32_t formatIndex = cell ? cell->FormatIndex : 0;
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(FSheet.ReadAsDisplayText(col, row, FNumberFormat));
+        return QString::fromStdString(CellTextFor(FSheet, col, row, TCellTextUse::Show, FNumberFormat));
     case Qt::EditRole:
-        return QString::fromStdString(FSheet.ReadAsText(col, row, FNumberFormat));
+        return QString::fromStdString(CellTextFor(FSheet, col, row, TCellTextUse::Edit, FNumberFormat));
     case Qt::FontRole:
         return StyleOf(formatIndex).Font;
     case Qt::ForegroundRole:
@@ -122,7 +122,7 @@ bool TsWorksheetGridModel::setData(const QModelIndex& idx, const QVariant& value
         return false;
     const std::string text = value.toString().toStdString();
     // An editor closed without a change is no edit: the project stays unchanged.
-    if (text == FSheet.ReadAsText(idx.column(), idx.row(), FNumberFormat))
+    if (text == CellTextFor(FSheet, idx.column(), idx.row(), TCellTextUse::Edit, FNumberFormat))
         return true;
     if (FWriteCellText)
         FWriteCellText(idx.column(), idx.row(), text);

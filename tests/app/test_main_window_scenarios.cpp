@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -502,6 +503,31 @@ const QString kNotPastedNail = "Nothing was pasted: line 2, field 1 of the clipb
 const QString kDeleteAll =
     "Delete empties the 18 typed cells of the selection, in the rows of 5 stations.\nDo you want to empty them?";
 /// The most characters a cell holds, and a station line whose angle has one more.
+/// Five empty rows as the grid copies them, and a block with values over two stations as a
+/// spreadsheet program writes it.
+const char* const kFiveEmptyRows = "\t\t\t\t\t\t\r\t\t\t\t\t\t\r\t\t\t\t\t\t\r\t\t\t\t\t\t\r\t\t\t\t\t\t\r";
+const char* const kTwoStationValues = "X\t\t\t\t5000\t5000\r\n\t\t\t150\r\nY\t180\r\n";
+/// Pasted at station No. 1 of the worked example.
+const QString kPasteEmpties = "Paste empties 10 typed cells, in the rows of 3 stations.\nDo you want to paste?";
+const QString kPasteChanges = "Paste changes 5 typed cells, in the rows of 2 stations.\nDo you want to paste?";
+/// The worked example's cells a paste of either block at station No. 1 would touch.
+const std::vector<std::tuple<int, int, const char*>> kTypedAtStationOne = {
+    {1, 1, "A"}, {6, 1, "1000"}, {1, 3, "B"}, {2, 3, "270"}, {4, 4, "100.01"}, {2, 5, "90.001"}, {1, 7, "D"}};
+const std::vector<std::tuple<int, int, const char*>> kEmptiedAtStationOne = {
+    {1, 1, ""}, {6, 1, ""}, {1, 3, ""}, {2, 3, ""}, {4, 4, ""}, {2, 5, ""}, {1, 7, "D"}, {2, 1, kM}};
+const std::vector<std::tuple<int, int, const char*>> kValuesAtStationOne = {
+    {1, 1, "X"}, {5, 1, "5000"}, {4, 2, "150"}, {1, 3, "Y"}, {2, 3, "180"}, {5, 3, "1000"}, {1, 5, "C"}};
+/// The answer No left the grid, the clipboard and the saved state as they were.
+void ExpectPasteAnsweredNo(MainWindowTest& t, const char* clip)
+{
+    auto& s = S(t);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(clip));
+    EXPECT_FALSE(s.window->FNeedSave);
+    ASSERT_FALSE(s.prompts.asked.empty());
+    EXPECT_EQ(s.prompts.asked.at(0).buttons, TPromptButtons::YesNoDefaultNo);
+    EXPECT_EQ(s.prompts.asked.at(0).icon, TPromptIcon::Warning);
+}
+const std::string kClipboard32760(32760, 'x');
 const std::string kLongestCell(kMaxCellChars, 'x');
 const std::string kTooLongLine = "T6\t" + std::string(kMaxCellChars + 1, '9') + "\n";
 
@@ -1024,7 +1050,7 @@ const Scenario kScenarios[] = {
      {TPromptResult::No},
      {},
      {"Paste acts on the whole table, not on the selected cell: it writes the clipboard text from station No. 1 on "
-      "and replaces 1 typed cell(s) with other values.*"},
+      "and changes 1 typed cell, in the rows of one station.\nDo you want to paste?"},
      {{1, 1, "A"}, {1, 17, ""}},
      [](MainWindowTest& t) { EXPECT_FALSE(S(t).window->FNeedSave); }},
 
@@ -1082,6 +1108,160 @@ const Scenario kScenarios[] = {
          EXPECT_FALSE(S(t).Grid().IsEditing());
          EXPECT_TRUE(S(t).window->FNeedSave);
      }},
+
+    // A paste that empties or changes typed cells of more than one station asks first, whichever
+    // way it comes: No keeps the grid and the clipboard, Yes pastes.
+    {"EmptyRowsPastedWithCtrlVAnsweredNoKeepTheTyping",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {TPromptResult::No},
+     {},
+     {kPasteEmpties},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kFiveEmptyRows); }},
+    {"EmptyRowsPastedWithCtrlVAnsweredYesEmptyThem",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {TPromptResult::Yes},
+     {},
+     {kPasteEmpties},
+     kEmptiedAtStationOne,
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"ValuesPastedWithCtrlVAnsweredNoKeepTheTyping",
+     Start::Saved,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {TPromptResult::No},
+     {},
+     {kPasteChanges},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kTwoStationValues); }},
+    {"ValuesPastedWithCtrlVAnsweredYesPasteThem",
+     Start::Saved,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, Shortcut{"Ctrl+V"}},
+     {TPromptResult::Yes},
+     {},
+     {kPasteChanges},
+     kValuesAtStationOne,
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"EmptyRowsPastedFromTheEditMenuAnsweredNoKeepTheTyping",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{1, 1}, MenuClick{"&Edit", "Paste"}},
+     {TPromptResult::No},
+     {},
+     {kPasteEmpties},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kFiveEmptyRows); }},
+    {"EmptyRowsPastedFromTheEditMenuAnsweredYesEmptyThem",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{1, 1}, MenuClick{"&Edit", "Paste"}},
+     {TPromptResult::Yes},
+     {},
+     {kPasteEmpties},
+     kEmptiedAtStationOne,
+     nullptr},
+    {"ValuesPastedFromTheEditMenuAnsweredNoKeepTheTyping",
+     Start::Saved,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, MenuClick{"&Edit", "Paste"}},
+     {TPromptResult::No},
+     {},
+     {kPasteChanges},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kTwoStationValues); }},
+    {"ValuesPastedFromTheEditMenuAnsweredYesPasteThem",
+     Start::Saved,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, MenuClick{"&Edit", "Paste"}},
+     {TPromptResult::Yes},
+     {},
+     {kPasteChanges},
+     kValuesAtStationOne,
+     nullptr},
+    {"EmptyRowsPastedInAnF2EditorAnsweredNoKeepTheTyping",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{1, 1}, Press{"F2"}, Press{"Ctrl+V"}},
+     {TPromptResult::No},
+     {},
+     {kPasteEmpties},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kFiveEmptyRows); }},
+    {"EmptyRowsPastedInAnF2EditorAnsweredYesEmptyThem",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{1, 1}, Press{"F2"}, Press{"Ctrl+V"}},
+     {TPromptResult::Yes},
+     {},
+     {kPasteEmpties},
+     kEmptiedAtStationOne,
+     nullptr},
+    {"ValuesPastedInAnF2EditorAnsweredNoKeepTheTyping",
+     Start::Saved,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, Press{"F2"}, Press{"Ctrl+V"}},
+     {TPromptResult::No},
+     {},
+     {kPasteChanges},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kTwoStationValues); }},
+    {"ValuesPastedInAnF2EditorAnsweredYesPasteThem",
+     Start::Saved,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, Press{"F2"}, Press{"Ctrl+V"}},
+     {TPromptResult::Yes},
+     {},
+     {kPasteChanges},
+     kValuesAtStationOne,
+     nullptr},
+    {"EmptyRowsPastedFromThePopupSayItEmpties",
+     Start::Saved,
+     {Clipboard{kFiveEmptyRows}, Click{2, 9}, Popup{4}},
+     {TPromptResult::No},
+     {},
+     {"Paste acts on the whole table, not on the selected cell: it writes the clipboard text from station No. 1 on "
+      "and empties 10 typed cells, in the rows of 3 stations.\nDo you want to paste?"},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) { ExpectPasteAnsweredNo(t, kFiveEmptyRows); }},
+    // What asks nothing: cells of one station, an empty grid, editing off.
+    {"OneCellPastedOverATypedCellAsksNothing",
+     Start::Saved,
+     {Clipboard{"Q"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 3, "Q"}, {1, 1, "A"}},
+     [](MainWindowTest& t) { EXPECT_TRUE(S(t).window->FNeedSave); }},
+    {"ValuesOverOneStationAndItsLegAskNothing",
+     Start::Saved,
+     {Clipboard{"X\t\t\t\t5000\r\n\t\t\t150\r\n"}, Click{1, 3}, Shortcut{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 3, "X"}, {5, 3, "5000"}, {4, 4, "150"}, {1, 5, "C"}},
+     nullptr},
+    {"ValuesPastedIntoAnEmptyGridAskNothing",
+     Start::Empty,
+     {Clipboard{kTwoStationValues}, Click{1, 1}, Press{"F2"}, Press{"Ctrl+V"}},
+     {},
+     {},
+     {},
+     {{1, 1, "X"}, {5, 1, "5000"}, {4, 2, "150"}, {1, 3, "Y"}, {2, 3, "180"}},
+     nullptr},
+    {"PasteWithEditingOffPastesNothingAndAsksNothing",
+     Start::Saved,
+     {Popup{0}, Clipboard{kFiveEmptyRows}, Click{1, 1}, Shortcut{"Ctrl+V"}, Press{"F2"}, Press{"Ctrl+V"},
+      MenuClick{"&Edit", "Paste"}, Popup{4}},
+     {},
+     {},
+     {},
+     kTypedAtStationOne,
+     [](MainWindowTest& t) {
+         EXPECT_FALSE(S(t).Grid().IsEditing());
+         EXPECT_FALSE(S(t).window->FNeedSave);
+     }},
+    {"PasteInAnEditorBeyondACellNamesWhatWasPasted",
+     Start::Typed,
+     {Clipboard{kClipboard32760.c_str()}, Click{7, 3}, Keys{"12345678"}, Press{"Ctrl+V"}, Keys{"\n"}},
+     {},
+     {},
+     {"Nothing was pasted: the clipboard text holds 32,760 characters, and with the 8 characters the cell keeps "
+      "(station No. 2, note) it would hold 32,768; a cell holds at most 32,767 characters."},
+     {{7, 3, "12345678"}},
+     nullptr},
 
     // Project information: a change reaches the file and makes the shown result out of date.
     {"ProjectNameChangeAfterComputeMakesTheResultOutOfDate",
@@ -1789,8 +1969,8 @@ const Scenario kScenarios[] = {
      {Clipboard{kLongestCell.c_str()}, Click{7, 3}, Keys{"N"}, Press{"Ctrl+V"}, Keys{"\n"}},
      {},
      {},
-     {"Nothing was pasted: line 1, field 1 of the clipboard text holds 32,768 characters (for station No. 2, "
-      "note); a cell holds at most 32,767 characters."},
+     {"Nothing was pasted: the clipboard text holds 32,767 characters, and with the 1 character the cell keeps "
+      "(station No. 2, note) it would hold 32,768; a cell holds at most 32,767 characters."},
      {{7, 3, "N"}},
      nullptr},
     {"PasteOfTheLongestCellIsKeptWhole",
@@ -2225,6 +2405,54 @@ TEST_F(MainWindowTest, LogTextGrowsWithTheWindow)
         box->OKButton()->click();
     });
     EXPECT_TRUE(box->Execute({"line one", "line two"}));
+}
+
+// Ctrl+V held down while the paste question opens, in the real message box: the repeated
+// presses reach the box and neither answer it nor paste again; Return answers No, and the
+// typing and the clipboard stay.
+TEST_F(MainWindowTest, PasteQuestionStandsAgainstAHeldPasteKey)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TypeWorkedExample();
+    const auto lines = Grid().GetRowStrings();
+    SetClipboardFromOutside(QString::fromUtf8(kFiveEmptyRows));
+    ASSERT_TRUE(Grid().MoveToCell(1, 1));
+    SetPrompts(nullptr); // the real message box
+    QString text;
+    int seen = 0;
+    std::vector<QMessageBox*> boxes;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (std::find(boxes.begin(), boxes.end(), box) == boxes.end())
+            boxes.push_back(box);
+        if (++seen == 1) {
+            box->grab().toImage().save(QDir::tempPath() + "/vm_paste_question_" + QGuiApplication::platformName() +
+                                       ".png");
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        }
+        text = box->text();
+        if (seen < 4) { // the key still held: auto-repeated presses reach the box
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            return;
+        }
+        timer.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start();
+    QTest::keyClick(&Grid(), Qt::Key_V, Qt::ControlModifier);
+    timer.stop();
+    SetPrompts(&prompts);
+    EXPECT_EQ(text, kPasteEmpties);
+    EXPECT_EQ(boxes.size(), 1u) << "one question, however long the key is held";
+    EXPECT_EQ(Grid().GetRowStrings(), lines);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(kFiveEmptyRows));
 }
 
 } // namespace vm::test

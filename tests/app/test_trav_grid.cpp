@@ -253,7 +253,8 @@ TEST_F(TravGridTest, PopupCutAndPasteAskBeforeTypedDataGoes)
     grid.PopupItem(4)->trigger();
     EXPECT_EQ(Cell(1, 1), "A");
     ASSERT_EQ(prompts.asked.size(), 3u);
-    EXPECT_TRUE(prompts.asked[2].text.contains("replaces 1 typed cell(s)")) << prompts.asked[2].text.toStdString();
+    EXPECT_TRUE(prompts.asked[2].text.contains("changes 1 typed cell, in the rows of one station"))
+        << prompts.asked[2].text.toStdString();
     EXPECT_EQ(changes, 0);
 
     // The whole table pasted onto itself changes nothing and asks nothing.

@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, LoadLineTest, ::testing::Values(
     LoadCase{"ShortLineKeepsTheRest", 3, "B", {"B", "old", kM, kM, "old", "old", "old"}},
     LoadCase{"OverlongLineStopsAtSeven", 3, "a\tb\tc\td\te\tf\tg\th\ti\tj",
              {"a", "b", kM, kM, "e", "f", "g"}},
+    LoadCase{"SeventhFieldWithMoreAfterItIsNotTrimmed", 3, "a\tb\tc\td\te\tf\t g \th",
+             {"a", "b", kM, kM, "e", "f", " g "}},
+    LoadCase{"EighthEmptyFieldStillEmptiesTheSeventh", 3, "a\tb\tc\td\te\tf\t\t", {"a", "b", kM, kM, "e", "f", ""}},
+    LoadCase{"LoneTabAsTheLastTwoFields", 3, "B\t\t\t\t\t\t", {"B", "", kM, kM, "", "", ""}},
     LoadCase{"BlockedCellsNeverOverwritten", 2, "x\ty\t45.3000\t100.5\tz\tw\tfree",
              {kM, kM, "45.3", "100.5", kM, kM, "free"}},
     LoadCase{"OlderMarkerInBlockedCells", 2, kOldM + "\t" + kOldM + "\t\t12.5\t" + kOldM + "\t" + kOldM + "\t",
@@ -253,7 +257,8 @@ TEST_P(RefusedPasteTest, PastesNothingAndNamesTheField)
     EXPECT_EQ(r.Row, c.atRow);
     EXPECT_EQ(r.Value, c.value);
     EXPECT_EQ(GridTextLines(sheet), before) << "not even the cells before the one that does not fit";
-    EXPECT_EQ(CellsPasteWouldOverwrite(sheet, c.text, c.col, c.row, {}), 0);
+    const TPasteEffect effect = PasteEffect(sheet, c.text, c.col, c.row, {});
+    EXPECT_EQ(effect.Empties + effect.Changes + effect.Stations, 0) << "a refused paste asks nothing";
 }
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedPasteTest, ::testing::Values(
@@ -534,6 +539,81 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TypedCellsTest, ::testing::Values(
     TypedCase{"Everything", {0, 0, 7, 1999}, 7, 4}
 ), [](const auto& i) { return std::string(i.param.name); });
 // clang-format on
+
+// What a paste would do to typed cells, for the question before it: emptied and changed cells
+// apart, a leg row counted with the station above it, a value the cell already shows no change.
+struct EffectCase {
+    const char* name;
+    std::string text;
+    int col, row;
+    int empties, changes, stations;
+};
+class PasteEffectTest : public InputSheet, public ::testing::WithParamInterface<EffectCase> {};
+TEST_P(PasteEffectTest, CountsEmptiedAndChangedTypedCells)
+{
+    const TNumberFormat fmt;
+    WriteTypedText(sheet, 1, 1, "A", fmt);
+    WriteTypedText(sheet, 5, 1, "1000.0004", fmt); // shows 1000.000
+    WriteTypedText(sheet, 4, 2, "100.01", fmt);
+    WriteTypedText(sheet, 1, 3, "B", fmt);
+    WriteTypedText(sheet, 2, 3, "270", fmt);
+    WriteTypedText(sheet, 7, 4, "note", fmt);
+    WriteTypedText(sheet, 1, 5, "C", fmt);
+    const auto& c = GetParam();
+    const auto before = GridTextLines(sheet);
+    const TPasteEffect e = PasteEffect(sheet, c.text, c.col, c.row, fmt);
+    EXPECT_EQ(e.Empties, c.empties);
+    EXPECT_EQ(e.Changes, c.changes);
+    EXPECT_EQ(e.Stations, c.stations);
+    EXPECT_EQ(GridTextLines(sheet), before) << "a dry run";
+    // The paste itself changes exactly what was counted (and cells that were empty).
+    const TPasteResult r = PasteClipboardText(sheet, c.text, c.col, c.row, fmt);
+    ASSERT_TRUE(r.Ok());
+    if (c.empties + c.changes > 0) {
+        EXPECT_TRUE(r.Changed);
+    }
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pastes, PasteEffectTest, ::testing::Values(
+    // Five blank lines at station No. 1: every typed cell of rows 1 to 5, in three stations.
+    EffectCase{"BlankLinesEmptyTyping", "\n\n\n\n\n", 1, 1, 3, 0, 3},
+    EffectCase{"BlankRowsOfSevenFields", "\t\t\t\t\t\t\n\t\t\t\t\t\t\n\t\t\t\t\t\t\n", 1, 1, 5, 0, 2},
+    EffectCase{"ValuesOverTwoStations", "X\t\t\t\t1\t2\n\t\t\t5\t\t\tn2\nY\t271\n", 1, 1, 0, 5, 2},
+    EffectCase{"EmptiesAndChanges", "Z\t\t\t\t\n\n\t\n", 1, 1, 3, 1, 2},
+    EffectCase{"LegRowCountsWithItsStation", "1\n\n", 4, 2, 0, 1, 1},
+    EffectCase{"OneCellOverATypedCell", "Q", 1, 3, 0, 1, 1},
+    EffectCase{"IntoEmptyRows", "P\t1\n\t\t\t5\nQ\n", 1, 11, 0, 0, 0},
+    EffectCase{"WhatIsThereIsNoChange", "A\t\t\t\t1000.0004\n\t\t\t100.0100\nB\t270.000000\n", 1, 1, 0, 0, 0},
+    EffectCase{"TheNumberShownIsNoChange", "1000.000\n", 5, 1, 0, 0, 0}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
+
+// Each use reads one form of a cell: shown through its number format, edited and analysed with
+// the user's separator, copied, saved and asked about with a point.
+TEST(CellText, OneFormPerUse)
+{
+    TsWorksheet sheet(3, 3);
+    sheet.WriteNumberFormat({0, 0, 2, 2}, "#0.000");
+    sheet.WriteNumber(0, 0, 1000.5);
+    sheet.WriteText(1, 0, " 9o.3 ");
+    const TNumberFormat comma{","};
+    const std::pair<TCellTextUse, const char*> number[] = {{TCellTextUse::Show, "1000,500"},
+                                                           {TCellTextUse::Edit, "1000,5"},
+                                                           {TCellTextUse::Copy, "1000.5"},
+                                                           {TCellTextUse::Save, "1000.5"},
+                                                           {TCellTextUse::Question, "1000.5"}};
+    for (const auto& [use, text] : number) {
+        EXPECT_EQ(CellTextFor(sheet, 0, 0, use, comma), text) << static_cast<int>(use);
+        EXPECT_EQ(CellTextFor(sheet, 1, 0, use, comma), " 9o.3 ") << "text as it stands";
+        EXPECT_EQ(CellTextFor(sheet, 2, 0, use, comma), "") << "an empty cell";
+        EXPECT_TRUE(CellAlreadyHolds(sheet, 0, 0, text, comma)) << text;
+    }
+    EXPECT_TRUE(CellAlreadyHolds(sheet, 0, 0, "1000,50", comma)) << "the same number";
+    EXPECT_FALSE(CellAlreadyHolds(sheet, 0, 0, "1000,6", comma));
+    EXPECT_FALSE(CellAlreadyHolds(sheet, 0, 0, "", comma));
+    EXPECT_FALSE(CellAlreadyHolds(sheet, 1, 0, "9o.3", comma)) << "text is compared as it stands";
+    EXPECT_TRUE(CellAlreadyHolds(sheet, 2, 0, "", comma));
+}
 
 } // namespace
 } // namespace vm
