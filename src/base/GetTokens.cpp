@@ -70,4 +70,22 @@ const std::vector<std::string>& TGetTokens::GetAllTokens()
     return FTokens;
 }
 
+std::string RemoveFirstWord(char szSep, std::string& szTar, TLoneSeparator lone)
+{
+    if (lone == TLoneSeparator::NoField && szTar.size() == 1 && szTar[0] == szSep)
+        return {};
+    const std::size_t p = szTar.find(szSep);
+    if (p == std::string::npos)
+        return {};
+    std::string result = p > 0 ? szTar.substr(0, p) : std::string(1, szSep);
+    szTar.erase(0, p + 1);
+    return result;
+}
+
+std::string StripFirstWord(char szSep, std::string_view szTar)
+{
+    const std::size_t p = szTar.find(szSep);
+    return std::string(p == std::string_view::npos ? szTar : szTar.substr(p + 1));
+}
+
 } // namespace vm

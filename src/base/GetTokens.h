@@ -35,4 +35,20 @@ class TGetTokens {
     std::int32_t FcSave = 0;
 };
 
+/// How `RemoveFirstWord` answers a text that is the separator alone.
+enum class TLoneSeparator {
+    NoField,   ///< the input grid's way: empty text, `szTar` left as it is
+    EmptyField ///< the result rows' way: the separator (an empty field), `szTar` left empty
+};
+
+/// Takes the first field off `szTar`: returns the text before the first `szSep`, or `szSep` itself
+/// for an empty first field (separator at the start), and `szTar` keeps what follows the separator.
+/// Returns empty text and leaves `szTar` as it is when it holds no separator (the last field is
+/// then what remains in `szTar`). A text that is the separator alone is answered as `lone` says.
+std::string RemoveFirstWord(char szSep, std::string& szTar, TLoneSeparator lone = TLoneSeparator::NoField);
+
+/// `szTar` without its first field and the separator after it (empty when the separator ends it);
+/// `szTar` itself when it holds no separator.
+std::string StripFirstWord(char szSep, std::string_view szTar);
+
 } // namespace vm

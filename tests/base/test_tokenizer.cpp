@@ -63,3 +63,55 @@ TEST(Tokenizer, ScanHelpersArePositions)
     EXPECT_EQ(TGetTokens::StrBreak2("ab\rc", 1, "\r"), 3);
     EXPECT_EQ(TGetTokens::StrBreak2("abc", 1, "\r"), 0);
 }
+
+// --- field functions -------------------------------------------------------------------------
+
+struct RemoveCase {
+    const char* name;
+    TLoneSeparator lone;
+    std::string in, result, rest;
+};
+class RemoveFirstWordTest : public ::testing::TestWithParam<RemoveCase> {};
+TEST_P(RemoveFirstWordTest, SplitsOffFirstField)
+{
+    std::string tar = GetParam().in;
+    EXPECT_EQ(RemoveFirstWord('\t', tar, GetParam().lone), GetParam().result);
+    EXPECT_EQ(tar, GetParam().rest);
+}
+constexpr auto kGrid = TLoneSeparator::NoField;
+constexpr auto kRows = TLoneSeparator::EmptyField;
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Fields, RemoveFirstWordTest, ::testing::Values(
+    RemoveCase{"FirstOfThree",          kGrid, "a\tb\tc", "a",  "b\tc"},
+    RemoveCase{"EmptyFirstField",       kGrid, "\tb",     "\t", "b"},
+    RemoveCase{"TwoEmptyFields",        kGrid, "\t\tb",   "\t", "\tb"},
+    RemoveCase{"NoSeparator",           kGrid, "c",       "",   "c"},
+    RemoveCase{"Empty",                 kGrid, "",        "",   ""},
+    RemoveCase{"SeparatorLast",         kGrid, "c\t",     "c",  ""},
+    RemoveCase{"SeparatorAloneGrid",    kGrid, "\t",      "",   "\t"},
+    RemoveCase{"SeparatorAloneRows",    kRows, "\t",      "\t", ""},
+    RemoveCase{"FirstOfThreeRows",      kRows, "a\tb\tc", "a",  "b\tc"},
+    RemoveCase{"NoSeparatorRows",       kRows, "c",       "",   "c"},
+    RemoveCase{"MultiByteField",        kGrid, "\xE0\xB8\x81\tb", "\xE0\xB8\x81", "b"}
+), [](const auto& i) { return std::string(i.param.name); });
+// clang-format on
+
+TEST(RemoveFirstWord, WalksARowFieldByField)
+{
+    // The last field is what remains once a call answers empty text; the default is the grid's way.
+    std::string rest = "BM1\t\t\t1000\t";
+    std::vector<std::string> fields;
+    for (std::string f; !(f = RemoveFirstWord('\t', rest)).empty();)
+        fields.push_back(f);
+    EXPECT_EQ(fields, (V{"BM1", "\t", "\t", "1000"}));
+    EXPECT_EQ(rest, "");
+}
+
+TEST(StripFirstWord, DropsFirstFieldOnly)
+{
+    EXPECT_EQ(StripFirstWord('\n', "x\ny"), "y");
+    EXPECT_EQ(StripFirstWord('\n', "y"), "y");
+    EXPECT_EQ(StripFirstWord('\n', "x\n"), "");
+    EXPECT_EQ(StripFirstWord('\n', "\nx\ny"), "x\ny");
+    EXPECT_EQ(StripFirstWord('\n', ""), "");
+}
