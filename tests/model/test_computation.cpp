@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace vm;
 using namespace vm::test;
@@ -628,6 +629,19 @@ TEST(UtmReduction, GridDistanceEdgeCases)
     TEllipsoid e;
     ASSERT_TRUE(InitSpheroidValue(wgs, e));
     EXPECT_NEAR(e.AA * std::sqrt(1 - e.E2), 6356752.3, 0.1); // the semi-minor axis
+    // The record's other constants, as the reduction's derivation names them.
+    EXPECT_EQ(e.K0, 0.9996);
+    EXPECT_EQ(e.FInv, 298.25722);
+    EXPECT_DOUBLE_EQ(e.FF, 1 / 298.25722);
+    EXPECT_NEAR(e.BB, 6356752.3, 0.1);
+    EXPECT_NEAR(e.E2T, e.E2 / (1 - e.E2), 1e-15);
+    EXPECT_NEAR(e.NN, (e.AA - e.BB) / (e.AA + e.BB), 1e-15);
+    TDatumInfo none; // no ellipsoid: every constant but K0 stays 0
+    none.SetdUserSemi(6378137.0);
+    none.SetdUserFlat(0);
+    TEllipsoid z;
+    EXPECT_FALSE(InitSpheroidValue(none, z));
+    EXPECT_EQ(std::tuple(z.AA, z.BB, z.NN, z.FInv, z.FF, z.E2, z.E2T), std::tuple(0., 0., 0., 0., 0., 0., 0.));
     double phi = -1;
     EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e), 999.6, 1e-9);
     EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e), 999.6);
