@@ -28,6 +28,9 @@ class TGetTokens {
     /// First position at or after `cStart` that holds a separator, or 0.
     static std::int32_t StrBreak2(std::string_view szTarget, std::int32_t cStart, std::string_view szSeps);
 
+    /// The tokens found so far (what GetAllTokens returns), owned.
+    const std::vector<std::string>& FNTokens() const { return FTokens; }
+
   private:
     std::vector<std::string> FTokens;
     std::string FszSave;

@@ -114,9 +114,22 @@ int ClosingRatioDecimals(double ratio)
 {
     if (!(ratio > 0 && ratio < 1))
         return 0;
-    // The first significant digit of a number below 1 sits at the decimal -floor(log10) places
-    // down; the most a double needs is 324.
-    return std::min(324, static_cast<int>(std::ceil(-std::log10(ratio))));
+    // The first significant digit of a number below 1 sits ceil(-log10) places down, the second
+    // one further; the smallest double needs 325.
+    constexpr int kMost = 325;
+    int decimals = std::min(kMost, static_cast<int>(std::ceil(-std::log10(ratio))) + 1);
+    std::string text = FormatFixed(ratio, decimals);
+    if (text[0] != '0') {
+        // Rounded up to 1 (0.996 to "1.00"): as many more decimals as keep it below 1.
+        while (text[0] != '0' && decimals < kMost)
+            text = FormatFixed(ratio, ++decimals);
+        return decimals;
+    }
+    // Rounded up into a third digit (0.0996 to "0.100"): one decimal fewer keeps two.
+    const std::size_t first = text.find_first_not_of("0.");
+    if (first != std::string::npos && text.size() - first > 2)
+        --decimals;
+    return decimals;
 }
 
 double TComputation::TotalDistance() const

@@ -67,9 +67,10 @@ inline constexpr std::string_view kNotComputed = "not computed";
 /// In place of "1 : N" after the closing ratio's label when the linear misclosure is zero: a
 /// ratio of 1 : 0 reads as the worst closure there is.
 inline constexpr std::string_view kExactClosure = "exact (no misclosure)";
-/// Decimals of N in the closing ratio 1 : N: none from N = 1 on; below, as many as its first
-/// significant digit needs (0.4, 0.04), so a misclosure longer than the traverse never reads
-/// 1 : 0. Every output writes the ratio with these decimals.
+/// Decimals of N in the closing ratio 1 : N: none from N = 1 on; below, as many as two
+/// significant digits need (0.96, 0.40, 0.000095), and more where those would round up to 1
+/// (0.996), so a ratio below 1 never reads 1 : 1 or 1 : 0. Every output writes the ratio with
+/// these decimals.
 int ClosingRatioDecimals(double ratio);
 
 /// In place of the error angle when no section lay between two control azimuths; it takes the

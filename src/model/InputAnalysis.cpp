@@ -104,7 +104,7 @@ void ReadEndStation(const Cells& c, int row, bool occupied, const TInputStation*
 
 void SetDistanceFlags(TInputLink& l, bool on)
 {
-    l.FFShowHozDist = l.FFUseHozDist = on;
+    l.FFHaveObsHozDist = l.FFShowHozDist = l.FFUseHozDist = on;
 }
 
 /// The extent: L, the last station row in use. Leg rows hold the blocked-cell marker in the name
@@ -179,6 +179,8 @@ std::vector<TInputLink> ReadLinks(const Cells& c, const std::vector<TInputStatio
     for (int k = 1; k <= n - 1; ++k) {
         TInputLink& l = links[At(k - 1)];
         SetDistanceFlags(l, true);
+        l.FszPrevStationName = stations[At(k - 1)].FszStationName;
+        l.FszNextStationName = stations[At(k)].FszStationName;
         l.FdObsHozDist = c.Given(TGridColumn::HozDist, 2 * k) ? c.Number(TGridColumn::HozDist, 2 * k) : 0;
         if (l.FdObsHozDist < 0)
             throw ECellError("The horizontal distance " + std::string(c.Trimmed(TGridColumn::HozDist, 2 * k)) +

@@ -5,6 +5,8 @@
 
 #include "model/SurveyTools.h"
 
+#include "base/TextCodec.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -125,6 +127,26 @@ std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumbe
     return JoinUtf8(SplitDegrees(degrees, fmt), sep);
 }
 
+std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
+{
+    return Utf8ToUtf16(DegreeToDMSTextUtf8(sep, degrees, fmt));
+}
+
+std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt)
+{
+    if (sep != TSeparatorType::stSymbolSign)
+        return DegreeToDMSText(sep, degrees, fmt);
+    const DmsParts p = SplitDegrees(degrees, fmt);
+    std::u16string out = p.negative ? u"-" : u"";
+    out += Utf8ToUtf16(DegreeText(p.degrees));
+    out += u'\u00B0';
+    out += Utf8ToUtf16((p.minutes < 10 ? "0" : "") + std::to_string(p.minutes));
+    out += u'\'';
+    out += Utf8ToUtf16(p.seconds);
+    out += u'"';
+    return out;
+}
+
 std::string FormatAzimuth(double degrees, int decimals, const TNumberFormat& fmt)
 {
     return FormatFixed(RoundAzimuth(degrees, decimals), decimals, fmt);
@@ -179,6 +201,40 @@ double FindLatitude(double dCurAziDeg, double dHozDist)
 double FindDeparture(double dCurAziDeg, double dHozDist)
 {
     return dHozDist * std::sin(DegToRad(dCurAziDeg));
+}
+
+std::uint8_t CountParts(std::string_view sString, std::string_view sDelim)
+{
+    if (sDelim.empty())
+        sDelim = ",";
+    if (sString.empty() || sDelim.size() != 1)
+        return 0;
+    std::size_t n = 0;
+    for (const char c : sString)
+        if (c == sDelim[0])
+            ++n;
+    return static_cast<std::uint8_t>(n > 0 ? n + 1 : 0);
+}
+
+std::string Parse(std::string_view sString, std::int32_t iReq, std::string_view sDelim)
+{
+    if (sDelim.empty())
+        sDelim = ",";
+    if (iReq < 1)
+        return {};
+    // W is the text with a delimiter after it, walked field by field.
+    std::string w = std::string(sString) + std::string(sDelim);
+    std::string_view rest = w;
+    for (std::int32_t k = 1;; ++k) {
+        const std::size_t p = rest.find(sDelim);
+        if (p == std::string_view::npos)
+            return std::string(rest);
+        if (k == iReq)
+            return std::string(rest.substr(0, p));
+        if (p + sDelim.size() == rest.size())
+            return {};
+        rest.remove_prefix(p + sDelim.size());
+    }
 }
 
 double FindDistance(double dN1, double dE1, double dN2, double dE2)

@@ -58,6 +58,11 @@ TDmsFields DmsFields(PackedDms dms);
 /// Rounding carries: 10.99999 gives 11-00'00.0", never 10-59'60.0". Negative values get a
 /// leading "-".
 std::string DegreeToDMSTextUtf8(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
+/// The same text in UTF-16.
+std::u16string DegreeToDMSText(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
+/// The same text as DegreeToDMSText; for stSymbolSign its pieces are joined in UTF-16 around
+/// U+00B0.
+std::u16string DegreeToDMSTextEx(TSeparatorType sep, double degrees, const TNumberFormat& fmt = {});
 
 /// `degrees` brought into [0, 360) (-90 gives 270, 720 gives 0); non-finite values unchanged.
 double NormalizeAzimuth(double degrees);
@@ -84,5 +89,14 @@ double FindDeparture(double dCurAziDeg, double dHozDist);
 /// Plane distance between two points, metres; finite for any finite coordinates whose distance
 /// is below the largest double.
 double FindDistance(double dN1, double dE1, double dN2, double dE2);
+
+/// The number of `sDelim`-separated fields of `sString`: the count of delimiters plus one, or 0
+/// when it holds none (or is empty). An empty `sDelim` stands for ","; a longer one never matches.
+/// Kept in 8 bits: 256 fields count as 0.
+std::uint8_t CountParts(std::string_view sString, std::string_view sDelim);
+
+/// Field `iReq` (from 1) of `sString` split at `sDelim` (an empty one stands for ","); empty when
+/// `iReq` is below 1 or past the last field.
+std::string Parse(std::string_view sString, std::int32_t iReq, std::string_view sDelim);
 
 } // namespace vm

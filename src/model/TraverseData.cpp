@@ -18,6 +18,18 @@ std::int32_t TTraverseList::Append(std::unique_ptr<TTraverseItem> item)
     return Count() - 1;
 }
 
+void TTraverseList::Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item)
+{
+    if (index < 0 || index > Count())
+        throw std::out_of_range("list index " + std::to_string(index) + " not in [0, " + std::to_string(Count()) + "]");
+    if (!item)
+        throw std::invalid_argument("no item to insert");
+    // Room first, so that a failed allocation leaves the list as it was.
+    FOwned.reserve(FOwned.size() + 1);
+    FItems.insert(FItems.begin() + index, item.get());
+    FOwned.push_back(std::move(item));
+}
+
 std::int32_t TTraverseList::AppendBorrowed(TTraverseItem* item)
 {
     FItems.push_back(item);

@@ -13,6 +13,7 @@ namespace vm {
 struct TCoordinate {
     double North = 0;
     double East = 0;
+    double Elevation = 0; ///< neither typed nor computed: 0 from input to result
 };
 
 /// What an item is; kept in the item so the list's accessors need no dynamic_cast (the
@@ -73,9 +74,12 @@ class TInputLink : public TTraverseItem {
     bool FFFixedAzimuth = false;
     bool FFShowAzimuth = false;
     bool FFShowHozDist = false;
-    bool FFUseHozDist = false; ///< the distance is an observation the traverse uses
-    double FdObsHozDist = 0;   ///< metres; between two control stations, derived from them
-    double FdFixedAzimuth = 0; ///< degrees
+    bool FFUseHozDist = false;      ///< the distance is an observation the traverse uses
+    bool FFHaveObsHozDist = false;  ///< a distance belongs to this line (typed, or from two controls)
+    double FdObsHozDist = 0;        ///< metres; between two control stations, derived from them
+    double FdFixedAzimuth = 0;      ///< degrees
+    std::string FszPrevStationName; ///< the station the line starts at
+    std::string FszNextStationName; ///< the station the line ends at
 };
 
 /// A line of the result.
@@ -84,9 +88,10 @@ class TCalcLink : public TInputLink {
     TCalcLink() { SetKind(TItemKind::CalcLink); }
     static bool IsKind(TItemKind k) { return k == TItemKind::CalcLink; }
 
-    double FdAdjAzi = 0;   ///< degrees
-    double FdGridDist = 0; ///< metres, UTM runs only
-    double FdCalcDist = 0; ///< grid distance on the UTM grid, else the observed one
+    double FdAdjAzi = 0;      ///< degrees
+    double FdScaleFactor = 0; ///< the line's own factor; no step writes it (the run has one factor)
+    double FdGridDist = 0;    ///< metres, UTM runs only
+    double FdCalcDist = 0;    ///< grid distance on the UTM grid, else the observed one
     double FdLat = 0;
     double FdDep = 0;
     double FdCorrLat = 0;
@@ -124,6 +129,10 @@ class TTraverseList {
 
   protected:
     std::int32_t Append(std::unique_ptr<TTraverseItem> item);
+    /// Inserts before `index`, at the end when it equals Count; the list owns the item. Throws
+    /// std::out_of_range outside [0, Count] and std::invalid_argument for no item, leaving the
+    /// list as it was.
+    void Insert(std::int32_t index, std::unique_ptr<TTraverseItem> item);
     /// Appends an item whose storage the derived list owns.
     std::int32_t AppendBorrowed(TTraverseItem* item);
 
@@ -139,6 +148,12 @@ class TInputList : public TTraverseList {
     void AddAlternating(std::vector<TInputStation> stations, std::vector<TInputLink> links);
     std::int32_t AddStation(std::unique_ptr<TInputStation> station) { return Append(std::move(station)); }
     std::int32_t AddLink(std::unique_ptr<TInputLink> link) { return Append(std::move(link)); }
+    /// Insert before the item at `index` (at the end when it equals Count); see Insert.
+    void InsertStation(std::int32_t index, std::unique_ptr<TInputStation> station)
+    {
+        Insert(index, std::move(station));
+    }
+    void InsertLink(std::int32_t index, std::unique_ptr<TInputLink> link) { Insert(index, std::move(link)); }
 
   private:
     std::vector<std::vector<TInputStation>> FStationBlocks;

@@ -28,8 +28,12 @@ bool InitSpheroidValue(const TDatumInfo& datum, TEllipsoid& ellip)
     if (!(std::isfinite(a) && std::isfinite(inv) && a > 0 && inv > 1))
         return false; // no ellipsoid: left at zero rather than filled with infinities
     ellip.AA = a;
-    const double b = (1 - 1 / inv) * a;
+    ellip.FInv = inv;
+    ellip.FF = 1 / inv;
+    const double b = (1 - ellip.FF) * a;
+    ellip.BB = b;
     ellip.E2 = (a * a - b * b) / (a * a);
+    ellip.E2T = (a * a - b * b) / (b * b);
     ellip.NN = (a - b) / (a + b);
     return true;
 }

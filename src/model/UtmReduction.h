@@ -8,10 +8,14 @@ namespace vm {
 
 /// Ellipsoid constants of a mean-elevation UTM run.
 struct TEllipsoid {
-    double K0 = 0; ///< central scale factor
-    double AA = 0; ///< semi-major axis a, metres
-    double NN = 0; ///< third flattening n
-    double E2 = 0; ///< first eccentricity squared
+    double K0 = 0;   ///< central scale factor
+    double AA = 0;   ///< semi-major axis a, metres
+    double BB = 0;   ///< semi-minor axis b, metres
+    double NN = 0;   ///< third flattening n
+    double FInv = 0; ///< inverse flattening 1/f
+    double FF = 0;   ///< flattening f
+    double E2 = 0;   ///< first eccentricity squared
+    double E2T = 0;  ///< second eccentricity squared
 };
 
 /// Ellipsoid constants from the datum's a and 1/f; false (and `ellip` zero apart from K0) when

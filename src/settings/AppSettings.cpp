@@ -26,6 +26,11 @@ std::string TConfigurations::GetMyDirectory()
     return WithTrailingSeparator(exe.parent_path());
 }
 
+std::filesystem::path TConfigurations::GetConfigFilePath()
+{
+    return std::filesystem::path(GetMyDirectory()) / kConfigFileName;
+}
+
 TConfigurations::TConfigurations() : TConfigurations(std::filesystem::path(GetMyDirectory())) {}
 
 TConfigurations::TConfigurations(const std::filesystem::path& programFolder)

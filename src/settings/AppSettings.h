@@ -38,6 +38,8 @@ class TConfigurations {
 
     /// The running executable's folder, ending in a path separator.
     static std::string GetMyDirectory();
+    /// The settings file beside the running executable: GetMyDirectory() and kConfigFileName.
+    static std::filesystem::path GetConfigFilePath();
 
     std::string MyDirectory; ///< ends in a path separator
     std::int32_t Language = 0;

@@ -1498,7 +1498,7 @@ const Scenario kScenarios[] = {
          EXPECT_FALSE(S(t).window->ResultButtonsEnabled());
      }},
     // D and E typed 500 m too far north: a misclosure of 500.0116 m on 200 m of traverse (worked
-    // out from the worked example's sums) is written 1 : 0.4 in the table, the summary and the
+    // out from the worked example's sums) is written 1 : 0.40 in the table, the summary and the
     // log, never 1 : 0.
     {"MisclosureLongerThanTheTraverseShowsItsRatio",
      Start::Typed,
@@ -1511,17 +1511,17 @@ const Scenario kScenarios[] = {
      [](MainWindowTest& t) {
          auto& s = S(t);
          ASSERT_TRUE(s.window->ResultButtonsEnabled());
-         EXPECT_TRUE(s.window->FCalcInfo.contains("    Closing ratio 1 : 0.4 m."));
+         EXPECT_TRUE(s.window->FCalcInfo.contains("    Closing ratio 1 : 0.40 m."));
          const TsWorksheet& sheet = s.window->PrintOutGrid()->Worksheet();
          QString ratio; // the table's line, its number right-aligned in its width
          for (int row = 0; row < sheet.RowCount() && ratio.isEmpty(); ++row)
              for (int col = 0; col < sheet.ColCount() && ratio.isEmpty(); ++col)
                  if (const std::string text = sheet.ReadAsText(col, row); text.starts_with("Closing Ratio"))
                      ratio = QString::fromStdString(text).simplified();
-         EXPECT_EQ(ratio, "Closing Ratio = 1 : 0.4");
+         EXPECT_EQ(ratio, "Closing Ratio = 1 : 0.40");
          auto* summary = s.window->findChild<TfrmSummary*>();
          ASSERT_NE(summary, nullptr);
-         EXPECT_EQ(summary->lblClosRatio->text().trimmed(), "1 : 0.4");
+         EXPECT_EQ(summary->lblClosRatio->text().trimmed(), "1 : 0.40");
          summary->grab().save(QDir::tempPath() + "/vm_summary_ratio_below_one_" + QGuiApplication::platformName() +
                               ".png");
      }},

@@ -52,8 +52,10 @@ TEST(Tokenizer, SecondCallAppends)
     TGetTokens t;
     t.FszTarget = "a\rb";
     t.FszSep = "\r";
+    EXPECT_TRUE(t.FNTokens().empty());
     t.GetAllTokens();
     EXPECT_EQ(t.GetAllTokens(), (V{"a", "b", "a", "b"}));
+    EXPECT_EQ(&t.FNTokens(), &t.GetAllTokens()) << "the list it returns is the tokenizer's own";
 }
 
 TEST(Tokenizer, ScanHelpersArePositions)

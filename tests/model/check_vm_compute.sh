@@ -192,10 +192,10 @@ out=$(printf "$south" | "$tool" --utm --mean-elev 0 --datum 1 - 2>/dev/null)
 check "south of the equator: no result rows" "! grep -q '^#ROWS' <<<\"\$out\""
 printf "$south" | "$tool" --utm --scale 0.9996 - >/dev/null
 check "south of the equator with a constant factor computes" "[ $? -eq 0 ]"
-# A misclosure longer than the traverse: 1 : 0.4, never 1 : 0 (D and E 500 m north: a misclosure
+# A misclosure longer than the traverse: 1 : 0.40, never 1 : 0 (D and E 500 m north: a misclosure
 # of 500.0116 m on 200 m, worked out from the worked example's sums).
 out=$(sed -e '7s/900/1400/' -e '9s/1000\t1200/1500\t1200/' <<<"$worked" | "$tool" -)
-check "ratio below 1 in the log" "grep -q '^    Closing ratio 1 : 0.4 m.$' <<<\"\$out\""
+check "ratio below 1 in the log" "grep -q '^    Closing ratio 1 : 0.40 m.$' <<<\"\$out\""
 check "ratio below 1 in the summary" "grep -q '^ClosingRatio=0.3999' <<<\"\$out\""
 # Typed values the computation does not read: listed in the log with their cells, and a warning.
 err=$(sed -e '2s/^/\t\t45/' -e '5s/$/\t\t\t500\t600/' <<<"$worked" | "$tool" - 2>&1 >"$tmp/unused.out")

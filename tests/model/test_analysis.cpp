@@ -95,6 +95,49 @@ TEST(Analysis, StartEndVariants)
     EXPECT_TRUE(r.Lnk(1).FFFixedAzimuth);
 }
 
+// Each line knows the stations it joins and whether a distance belongs to it: typed, derived from
+// two control coordinates, or none on a sight line into a control station.
+TEST(Analysis, LinesCarryTheirStationsAndDistanceFlags)
+{
+    struct Case {
+        const char* name;
+        bool a, b, c, d;                  ///< which end stations are control stations
+        bool have1, show1, use1;          ///< the first line's three distance flags
+        bool haveLast, showLast, useLast; ///< the closing line's
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"AllFour",       true,  true,  true,  true,  true,  true,  false, true,  true,  false},
+        {"OuterOnly",     true,  false, false, true,  true,  true,  true,  true,  true,  true},
+        {"InnerOnly",     false, true,  true,  false, false, false, false, false, false, false},
+        {"StartPairOnly", true,  true,  false, false, true,  true,  false, true,  true,  true},
+    };
+    // clang-format on
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto xy = [](bool fixed, const char* at) { return fixed ? std::string(at) : std::string("\t"); };
+        const auto r = Analyse({"A\t\t\t\t" + xy(k.a, "0\t0"), "\t\t45\t50", "B\t180\t\t\t" + xy(k.b, "0\t100"),
+                                "\t\t\t60", "X\t180", "\t\t\t70", "C\t180\t\t\t" + xy(k.c, "500\t500"), "\t\t30\t80",
+                                "D\t\t\t\t" + xy(k.d, "600\t500")});
+        ASSERT_TRUE(r.ok);
+        const char* names[] = {"A", "B", "X", "C", "D"};
+        for (int i = 1; i < r.list->Count(); i += 2) {
+            EXPECT_EQ(r.Lnk(i).FszPrevStationName, names[(i - 1) / 2]);
+            EXPECT_EQ(r.Lnk(i).FszNextStationName, names[(i + 1) / 2]);
+        }
+        const TInputLink& first = r.Lnk(1);
+        const TInputLink& last = r.Lnk(7);
+        EXPECT_EQ(std::tuple(first.FFHaveObsHozDist, first.FFShowHozDist, first.FFUseHozDist),
+                  std::tuple(k.have1, k.show1, k.use1));
+        EXPECT_EQ(std::tuple(last.FFHaveObsHozDist, last.FFShowHozDist, last.FFUseHozDist),
+                  std::tuple(k.haveLast, k.showLast, k.useLast));
+        for (int i : {3, 5}) // inner lines always have their typed distance
+            EXPECT_TRUE(r.Lnk(i).FFHaveObsHozDist && r.Lnk(i).FFUseHozDist);
+        for (int i = 0; i < r.list->Count(); i += 2)
+            EXPECT_EQ(r.Sta(i).FFixedCoord.Elevation, 0);
+    }
+}
+
 TEST(Analysis, TraverseTypeIsDecidedByTheClosingEnd)
 {
     const std::vector<std::string> open = {"A\t\t\t\t0\t0", "\t\t\t", "B\t10\t\t\t0\t10", "\t\t\t5", "C\t20",

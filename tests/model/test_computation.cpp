@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace vm;
 using namespace vm::test;
@@ -68,6 +69,103 @@ TEST(CalcList, ReservingAgainKeepsTheItemsOfAFullBlock)
     EXPECT_EQ(list.Station(0)->FszStationName, "first station, longer than a short string");
     EXPECT_EQ(list.Link(1)->FdLat, 1.5);
     EXPECT_EQ(list.Station(2)->FszStationName, "second");
+}
+
+TEST(InputList, InsertPlacesBeforeTheIndexAndRefusesOutsideTheList)
+{
+    const auto names = [](const TInputList& l) {
+        std::string out;
+        for (int i = 0; i < l.Count(); ++i)
+            out += l.As<TInputStation>(i) ? l.As<TInputStation>(i)->FszStationName : "-";
+        return out;
+    };
+    const auto station = [](const char* name) {
+        auto s = std::make_unique<TInputStation>();
+        s->FszStationName = name;
+        return s;
+    };
+    struct Case {
+        int index;
+        const char* after; ///< stations by name, a link as "-"; empty: refused
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, "XAB"}, {1, "AXB"}, {2, "ABX"}, // 2 is the count: appended
+        {-1, ""}, {3, ""}, {1 << 30, ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        TInputList list;
+        list.AddStation(station("A"));
+        list.AddStation(station("B"));
+        if (*c.after) {
+            list.InsertStation(c.index, station("X"));
+            EXPECT_EQ(names(list), c.after);
+        } else {
+            EXPECT_THROW(list.InsertStation(c.index, station("X")), std::out_of_range);
+            EXPECT_THROW(list.InsertLink(c.index, std::make_unique<TInputLink>()), std::out_of_range);
+            EXPECT_EQ(names(list), "AB");
+        }
+    }
+    TInputList list;
+    EXPECT_THROW(list.InsertLink(0, nullptr), std::invalid_argument);
+    EXPECT_EQ(list.Count(), 0);
+    list.InsertLink(0, std::make_unique<TInputLink>());
+    list.InsertStation(0, station("A"));
+    EXPECT_EQ(names(list), "A-");
+}
+
+// A list built the long way (the end pairs appended, the inner stations inserted between them,
+// a line inserted after every station but the last) computes as the analysed one.
+TEST(InputList, BuiltByInsertingComputesAsTheAnalysedList)
+{
+    const auto analysed = Compute(kWorkedExample);
+    ASSERT_TRUE(analysed->calc.FCanCompute);
+    const TInputList& in = analysed->input;
+    const int n = in.Count() / 2 + 1;
+    TInputList built;
+    for (int i : {0, 2, in.Count() - 3, in.Count() - 1})
+        built.AddStation(std::make_unique<TInputStation>(*in.As<TInputStation>(i)));
+    for (int k = 2; k < n - 2; ++k)
+        built.InsertStation(k, std::make_unique<TInputStation>(*in.As<TInputStation>(2 * k)));
+    for (int k = 1; k < n; ++k)
+        built.InsertLink(2 * k - 1, std::make_unique<TInputLink>(*in.As<TInputLink>(2 * k - 1)));
+    ASSERT_EQ(built.Count(), in.Count());
+    TComputation c;
+    ASSERT_TRUE(ComputeTraverse(c, built, ttClosed, {}, {}).Ok());
+    EXPECT_EQ(c.FCalcStrs, analysed->calc.FCalcStrs);
+}
+
+// Elevation is neither typed nor computed, and no step gives a line a scale factor of its own:
+// both stay 0 on the ground, on the grid with a factor and with the mean elevation. The lines
+// keep the names of the stations they join.
+TEST(InputList, ElevationAndLineScaleFactorStayZeroThroughTheRun)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        UtmOptions utm;
+    } runs[] = {
+        {"Ground", kWorkedExample, {}},
+        {"ConstantFactor", kWorkedExample, {.apply = true, .scale = 0.9996}},
+        {"MeanElevation", kWorkedExampleOnUtm, {.apply = true, .meanElev = true, .elevation = 250}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const auto r = Compute(run.lines, run.utm);
+        ASSERT_TRUE(r->calc.FCanCompute);
+        const TCalcList& l = *r->calc.FCalcList;
+        for (int i = 0; i < l.Count(); i += 2) {
+            EXPECT_EQ(l.Station(i)->FFixedCoord.Elevation, 0);
+            EXPECT_EQ(l.Station(i)->FAdjCoord.Elevation, 0);
+        }
+        for (int i = 1; i < l.Count(); i += 2) {
+            EXPECT_EQ(l.Link(i)->FdScaleFactor, 0);
+            EXPECT_EQ(l.Link(i)->FszPrevStationName, l.Station(i - 1)->FszStationName);
+            EXPECT_EQ(l.Link(i)->FszNextStationName, l.Station(i + 1)->FszStationName);
+        }
+    }
 }
 
 TEST(WorkedExample, LogRowsAndSummary)
@@ -531,6 +629,19 @@ TEST(UtmReduction, GridDistanceEdgeCases)
     TEllipsoid e;
     ASSERT_TRUE(InitSpheroidValue(wgs, e));
     EXPECT_NEAR(e.AA * std::sqrt(1 - e.E2), 6356752.3, 0.1); // the semi-minor axis
+    // The record's other constants, as the reduction's derivation names them.
+    EXPECT_EQ(e.K0, 0.9996);
+    EXPECT_EQ(e.FInv, 298.25722);
+    EXPECT_DOUBLE_EQ(e.FF, 1 / 298.25722);
+    EXPECT_NEAR(e.BB, 6356752.3, 0.1);
+    EXPECT_NEAR(e.E2T, e.E2 / (1 - e.E2), 1e-15);
+    EXPECT_NEAR(e.NN, (e.AA - e.BB) / (e.AA + e.BB), 1e-15);
+    TDatumInfo none; // no ellipsoid: every constant but K0 stays 0
+    none.SetdUserSemi(6378137.0);
+    none.SetdUserFlat(0);
+    TEllipsoid z;
+    EXPECT_FALSE(InitSpheroidValue(none, z));
+    EXPECT_EQ(std::tuple(z.AA, z.BB, z.NN, z.FInv, z.FF, z.E2, z.E2T), std::tuple(0., 0., 0., 0., 0., 0., 0.));
     double phi = -1;
     EXPECT_NEAR(ComputeGridDist(1e6, 500000, 1000, 0, 0, phi, e), 999.6, 1e-9);
     EXPECT_LT(ComputeGridDist(1e6, 500000, 1000, 0, 500, phi, e), 999.6);
@@ -1214,22 +1325,53 @@ TEST(Refusal, LineStartSouthOfTheEquatorIsRefusedNamingTheStation)
     EXPECT_TRUE(Compute(kWorkedExample, utm)->calc.FCanCompute);
 }
 
-// 1 : N keeps N's first significant digit below 1: a misclosure longer than the traverse is
-// never written 1 : 0, and from 1 on N is a whole number as before.
-TEST(ClosingRatio, DecimalsKeepTheFirstDigit)
+// 1 : N keeps two significant digits of N below 1 and never reads 1 or more there, nor 0: a
+// misclosure longer than the traverse is never written 1 : 0 or 1 : 1.0, and from 1 on N is a
+// whole number as before.
+TEST(ClosingRatio, DecimalsKeepTwoDigitsBelowOne)
 {
     const struct {
         double ratio;
         int decimals;
         const char* text;
-    } cases[] = {{13961.4, 0, "13961"},  {1, 0, "1"},     {0.99, 1, "1.0"},  {0.4, 1, "0.4"},
-                 {0.36, 1, "0.4"},       {0.1, 1, "0.1"}, {0.04, 2, "0.04"}, {0.0096, 3, "0.010"},
-                 {2e-7, 7, "0.0000002"}, {0, 0, "0"}};
+    } cases[] = {
+        {13961.4, 0, "13961"},
+        {1, 0, "1"},
+        {0, 0, "0"},
+        {0.9602, 2, "0.96"},
+        {0.4, 2, "0.40"},
+        {0.39999, 2, "0.40"},
+        {0.000095, 6, "0.000095"},
+        {0.1, 2, "0.10"},
+        {0.04, 3, "0.040"},
+        {0.36, 2, "0.36"},
+        {2e-7, 8, "0.00000020"},
+        // Two digits that would round up to 1: as many more as keep it below.
+        {0.996, 3, "0.996"},
+        {0.99999, 5, "0.99999"},
+        {0.9999999999999999, 16, "0.9999999999999999"},
+        // Two digits that round up into a third: one fewer.
+        {0.0996, 2, "0.10"},
+        {0.00999, 3, "0.010"},
+        {0.0096, 4, "0.0096"},
+    };
     for (const auto& c : cases) {
         EXPECT_EQ(ClosingRatioDecimals(c.ratio), c.decimals) << c.ratio;
         EXPECT_EQ(FormatFixed(c.ratio, ClosingRatioDecimals(c.ratio)), c.text) << c.ratio;
     }
-    EXPECT_NE(FormatFixed(4.9e-324, ClosingRatioDecimals(4.9e-324)).find_first_not_of("0."), std::string::npos);
+    // Every ratio below 1 reads below 1 and above 0, with two significant digits unless more
+    // are needed to stay below 1.
+    for (double r = 1e-300; r < 1; r = r * 1.37 + 1e-17) {
+        const std::string text = FormatFixed(r, ClosingRatioDecimals(r));
+        ASSERT_EQ(text.substr(0, 2), "0.") << r;
+        const std::size_t first = text.find_first_not_of("0.");
+        ASSERT_NE(first, std::string::npos) << r;
+        if (text.size() - first != 2) { // only 9s before the last digit
+            EXPECT_GE(text.find_first_not_of('9', first), text.size() - 1) << r << " " << text;
+        }
+    }
+    for (const double r : {0.99, 0.999, 0.9999, 1 - 1e-12, std::nextafter(1.0, 0.0), 4.9e-324})
+        EXPECT_EQ(FormatFixed(r, ClosingRatioDecimals(r)).substr(0, 2), "0.") << r;
 }
 
 // D's and E's Northings 500 m north of the worked example's: the traverse (200 m) misses D by
@@ -1244,7 +1386,7 @@ TEST(ClosingRatio, MisclosureLongerThanTheTraverseIsWrittenAsARatio)
     ASSERT_TRUE(r->calc.FCanCompute);
     EXPECT_NEAR(r->calc.FSummary.Misclosure, 500.01162, 1e-5);
     EXPECT_NEAR(r->calc.FSummary.ClosingRatio, 0.39999, 1e-5);
-    EXPECT_TRUE(r->Logged("    Closing ratio 1 : 0.4 m."));
+    EXPECT_TRUE(r->Logged("    Closing ratio 1 : 0.40 m."));
 }
 
 // Typed values the computation does not read: each in the log with its cell, the preparing

@@ -1,6 +1,7 @@
 // Angle conversions, plane formulas and text helpers.
 
 #include "base/NumberFormat.h"
+#include "base/TextCodec.h"
 #include "model/SurveyTools.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,22 @@ class DegreeToText : public testing::TestWithParam<DmsTextCase> {};
 TEST_P(DegreeToText, MinusSignStyle)
 {
     EXPECT_EQ(Dms(GetParam().degrees), GetParam().text);
+    const std::u16string utf16 = Utf8ToUtf16(GetParam().text);
+    EXPECT_EQ(DegreeToDMSText(TSeparatorType::stMinusSign, GetParam().degrees), utf16);
+    EXPECT_EQ(DegreeToDMSTextEx(TSeparatorType::stMinusSign, GetParam().degrees), utf16);
+}
+
+// The UTF-16 entry points give the UTF-8 text in every style; the one that joins its pieces in
+// UTF-16 agrees, minus signs, carries and the user's separator included.
+TEST_P(DegreeToText, Utf16TextsAgreeInEveryStyle)
+{
+    for (const auto sep : {TSeparatorType::stMinusSign, TSeparatorType::stCharSign, TSeparatorType::stSymbolSign})
+        for (const char* decSep : {".", ","}) {
+            const TNumberFormat fmt{decSep};
+            const std::u16string text = DegreeToDMSText(sep, GetParam().degrees, fmt);
+            EXPECT_EQ(text, Utf8ToUtf16(DegreeToDMSTextUtf8(sep, GetParam().degrees, fmt)));
+            EXPECT_EQ(DegreeToDMSTextEx(sep, GetParam().degrees, fmt), text);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DegreeToText,
@@ -118,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DegreeToText,
 
 TEST(DegreeToText, SeparatorStylesAndDecimalComma)
 {
+    EXPECT_EQ(DegreeToDMSTextEx(TSeparatorType::stSymbolSign, 123.456789), u"123\u00B027'24.4\"");
+    EXPECT_EQ(DegreeToDMSText(TSeparatorType::stSymbolSign, 0.5, TNumberFormat{","}), u"0\u00B030'00,0\"");
     EXPECT_EQ(Dms(123.456789, TSeparatorType::stSymbolSign), "123\xC2\xB0"
                                                              "27'24.4\"");
     EXPECT_EQ(Dms(123.456789, TSeparatorType::stMinusSign, ","), "123-27'24,4\"");
@@ -185,4 +204,46 @@ TEST(DmsToDegree, FastPathAgreesWithSixDecimalText)
                 const double sec = std::stod(s.substr(s.find('.') + 3, 4)) / 100;
                 ASSERT_EQ(DMSToDegree(PackedDms{packed}), m / 60 + d + sec / 3600) << s;
             }
+}
+
+// The field helpers of the angle conversions, step by step: an empty delimiter is ",", a
+// delimiter of more than one character never matches a character, the count wraps at 8 bits.
+TEST(TextHelpers, CountParts)
+{
+    const struct {
+        std::string text, delim;
+        int count;
+    } cases[] = {
+        {"a,b,c", "", 3},
+        {"a,b,c", ",", 3},
+        {"abc", ",", 0},
+        {"", ",", 0},
+        {"", "", 0},
+        {",", ",", 2},
+        {"a::b", "::", 0},
+        {"a:b", "::", 0},
+        {"123.4567", ".", 2},
+        {std::string(254, '.'), ".", 255},
+        {std::string(255, '.'), ".", 0}, // 256 fields kept in 8 bits
+        {std::string(256, '.'), ".", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountParts(c.text, c.delim), c.count) << '"' << c.text << "\" \"" << c.delim << '"';
+}
+
+TEST(TextHelpers, Parse)
+{
+    const struct {
+        std::string text;
+        int req;
+        std::string delim, field;
+    } cases[] = {
+        {"123.4567", 1, ".", "123"}, // how the angle conversions call it
+        {"a,b,c", 2, "", "b"},       {"a,b,c", 3, ",", "c"},     {"a,b", 3, ",", ""},   {"abc", 1, ".", "abc"},
+        {"abc", 0, ".", ""},         {"abc", -5, ".", ""},       {"", 1, ",", ""},      {",b", 1, ",", ""},
+        {",b", 2, ",", "b"},         {"a,,c", 2, ",", ""},       {"a,,c", 3, ",", "c"}, {"a::b::c", 2, "::", "b"},
+        {"a::b", 3, "::", ""},       {"a", 2147483647, ",", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.text, c.req, c.delim), c.field) << '"' << c.text << "\" " << c.req << " \"" << c.delim << '"';
 }

@@ -51,11 +51,19 @@ TEST(AppSettings, UnwritableFolderFailsQuietly)
     EXPECT_FALSE(std::filesystem::exists(dir / "not-there"));
 }
 
-TEST(AppSettings, DefaultFolderIsTheExecutables)
+TEST(AppSettings, DefaultFolderAndFileAreTheExecutables)
 {
     const std::string dir = TConfigurations::GetMyDirectory();
     EXPECT_EQ(dir.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "test_settings"));
+    const std::filesystem::path file = TConfigurations::GetConfigFilePath();
+    EXPECT_EQ(file, std::filesystem::path(dir + "viridazazozivu.ini"));
+    // The object made without a folder writes that file at its end.
+    if (std::filesystem::exists(file))
+        GTEST_SKIP() << file << " is there already: not touched";
+    TConfigurations{};
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
 }
 
 // The settings file is left alone when it cannot be read: never replaced by its two keys.
