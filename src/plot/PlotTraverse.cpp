@@ -104,14 +104,32 @@ QString ViewNotes(const TViewDrawn& view)
     return notes.join(QStringLiteral("  "));
 }
 
+namespace {
+
+QString KindCounts(const std::vector<std::pair<std::string, long>>& unread)
+{
+    QStringList kinds;
+    for (const auto& [kind, n] : unread)
+        kinds << QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(kind));
+    return kinds.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString UnreadText(const std::vector<std::pair<std::string, long>>& unread)
 {
     if (unread.empty())
         return {};
-    QStringList kinds;
-    for (const auto& [kind, n] : unread)
-        kinds << QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(kind));
-    return QStringLiteral("Not drawn, as the reader does not read them: %1.").arg(kinds.join(QStringLiteral(", ")));
+    return QStringLiteral("Not drawn, as the reader does not read them: %1.").arg(KindCounts(unread));
+}
+
+QString SavedLeavesOutText(const QString& file, const std::vector<std::pair<std::string, long>>& unread)
+{
+    if (unread.empty())
+        return {};
+    return QStringLiteral("Saved \"%1\".\nThe saved drawing leaves out what the base drawing holds and the reader "
+                          "does not read: %2.")
+        .arg(QDir::toNativeSeparators(file), KindCounts(unread));
 }
 
 namespace {
@@ -286,6 +304,7 @@ void TfrmPlotTraverse::InitialDXF()
     FToldDrawingStopped = false;
     FPendingStopped.clear();
     FUnreadNote.clear();
+    FUnread.clear();
     FLastView = {};
     FShownNotes.clear();
     FStatusPanel->clear();
@@ -320,7 +339,8 @@ void TfrmPlotTraverse::InitialDXF()
         if (!load.Ok() && !load.ERROR.SHOWN)
             Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
                               TPromptIcon::Error);
-        FUnreadNote = UnreadText(load.UNREAD);
+        FUnread = load.UNREAD;
+        FUnreadNote = UnreadText(FUnread);
         if (load.DRAWING)
             FDXF->Merge_Files(*load.DRAWING);
         AssignCalcListsToLines(*FDXF, *FCalcList);
@@ -442,6 +462,8 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
     if (!saved)
         Prompts().Message(this, kCaption, QStringLiteral("The drawing could not be saved.\n%1").arg(reason),
                           TPromptIcon::Error);
+    else if (const QString note = SavedLeavesOutText(name, FUnread); !note.isEmpty())
+        Prompts().Message(this, kCaption, note, TPromptIcon::Information);
 }
 
 } // namespace vm::plot

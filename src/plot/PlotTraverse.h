@@ -53,6 +53,10 @@ QString ViewNotes(const TViewDrawn& view);
 /// The entity kinds the base drawing's reader passed over, with their counts; empty when none.
 QString UnreadText(const std::vector<std::pair<std::string, long>>& unread);
 
+/// What a successful save of the plot as FILE says when the base drawing held entities the
+/// reader passes over (the saved drawing has none of them); empty when there were none.
+QString SavedLeavesOutText(const QString& file, const std::vector<std::pair<std::string, long>>& unread);
+
 class TfrmPlotTraverse : public QDialog {
     Q_OBJECT
   public:
@@ -130,7 +134,8 @@ class TfrmPlotTraverse : public QDialog {
     QString FUserFolder;
     dxf::Point3D EMax, EMin;
     QString FUnreadNote; ///< what the base drawing's reader passed over, said with the first view
-    QString FShownNotes; ///< the notes the status line was last given
+    std::vector<std::pair<std::string, long>> FUnread; ///< the same by kind, said again by every save
+    QString FShownNotes;                               ///< the notes the status line was last given
     mutable TViewDrawn FLastView;
     mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit this showing
     QString FPendingStopped;                  ///< the message about it, until no button is held

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vm {
@@ -491,6 +497,86 @@ TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
+}
+
+std::vector<std::string> Names(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Starts an export of `sheet` in a child process and kills it once its temporary file is there;
+/// gives the names the killed save left in the folder.
+std::vector<std::string> KilledExport(const TsWorksheet& sheet, const std::filesystem::path& target,
+                                      TsSpreadsheetFormat format)
+{
+    const std::string prefix = "." + target.filename().string() + ".tmp";
+    auto left = [&] {
+        std::vector<std::string> ours;
+        for (const std::string& n : Names(target.parent_path()))
+            if (n.starts_with(prefix))
+                ours.push_back(n);
+        return ours;
+    };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        (void)SaveToSpreadsheetFile(sheet, target, format);
+        ::_exit(0);
+    }
+    for (int i = 0; i < 100000 && left().empty(); ++i)
+        ::usleep(100);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the export finished before it was killed";
+    return left();
+}
+
+// An export killed mid-save leaves its temporary file (one only: the zip formats are built in
+// memory, no library writes a second file); the next export into the folder, under another
+// name, removes it once it is a minute old, and leaves a younger one of a killed save alone.
+TEST(SaveToSpreadsheetFile, AnExportUnderAnotherNameRemovesWhatAKilledExportLeft)
+{
+    TsWorksheet big(8, 40000);
+    for (int r = 0; r < 40000; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (c % 2 == 0)
+                big.WriteText(c, r, "Station " + std::to_string(r * 8 + c));
+            else
+                big.WriteNumber(c, r, r * 1.000137 + c);
+    TsWorksheet small(1, 1);
+    small.WriteText(0, 0, "after");
+    struct Case {
+        const char* killed;
+        TsSpreadsheetFormat format;
+        const char* next;
+        TsSpreadsheetFormat nextFormat;
+    };
+    const Case cases[] = {
+        {"result.xlsx", TsSpreadsheetFormat::sfOOXML, "other.ods", TsSpreadsheetFormat::sfOpenDocument},
+        {"result.ods", TsSpreadsheetFormat::sfOpenDocument, "other.xls", TsSpreadsheetFormat::sfExcel8},
+        {"result.xls", TsSpreadsheetFormat::sfExcel8, "other.csv", TsSpreadsheetFormat::sfCSV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
+        TTempDir dir;
+        const std::vector<std::string> stale = KilledExport(big, dir.Path() / c.killed, c.format);
+        ASSERT_EQ(stale.size(), 1u) << "one temporary file of the killed export";
+        EXPECT_EQ(Names(dir.Path()), stale);
+        const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() / stale[0]).c_str(), old, 0), 0);
+        // A second killed export, just now: too young to be taken for abandoned.
+        const std::vector<std::string> young = KilledExport(big, dir.Path() / "young.xlsx", c.format);
+        ASSERT_EQ(young.size(), 1u);
+
+        ASSERT_TRUE(SaveToSpreadsheetFile(small, dir.Path() / c.next, c.nextFormat).Ok());
+        std::vector<std::string> expected = {c.next, young[0]};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(dir.Path()), expected);
+    }
 }
 
 #ifdef VM_HAVE_FREEXL

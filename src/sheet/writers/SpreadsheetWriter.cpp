@@ -81,7 +81,7 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
     const auto writer = CreateSpreadsheetWriter(format);
     if (!writer)
         return {TsSaveError::Encode, "Cannot save \"" + path.string() + "\": unknown spreadsheet format."};
-    // The format writers open the temporary file by its path (libzip does). Their
+    // The format writers open the temporary file by its path. Their
     // "<file>: <reason>" gives the replacement only the reason: its sentence names the user's file.
     TsSaveResult written;
     const TFileStatus status = ReplaceFileAtomically(path, [&](int, const std::filesystem::path& temp) {

@@ -86,29 +86,60 @@ TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view 
 
 namespace {
 
-/// Closes (discarding) an archive that was not finished.
+/// The archive built in memory and the buffer source it is built in; an archive not finished
+/// is discarded.
 struct TZipGuard {
-    zip_t* Zip;
+    zip_source_t* Buffer = nullptr;
+    zip_t* Zip = nullptr;
     ~TZipGuard()
     {
         if (Zip)
             zip_discard(Zip);
+        if (Buffer)
+            zip_source_free(Buffer);
     }
 };
+
+TsSaveResult ZipFailed(const std::filesystem::path& path, zip_error_t* e, TsSaveError kind = TsSaveError::Io)
+{
+    TsSaveResult r{kind, path.string() + ": " + zip_error_strerror(e), TFileError::WriteFailed};
+    zip_error_fini(e);
+    return r;
+}
+
+/// The bytes of the finished archive held by `buffer`.
+bool ArchiveBytes(zip_source_t* buffer, std::string& out)
+{
+    if (zip_source_open(buffer) != 0)
+        return false;
+    bool ok = zip_source_seek(buffer, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? zip_source_tell(buffer) : -1;
+    ok = size >= 0 && zip_source_seek(buffer, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = zip_source_read(buffer, out.data(), static_cast<zip_uint64_t>(size)) == size;
+    }
+    zip_source_close(buffer);
+    return ok;
+}
 
 } // namespace
 
 TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const TZipPart> parts)
 {
-    int zerr = 0;
-    TZipGuard z{zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr)};
-    if (!z.Zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        TsSaveResult r{TsSaveError::Io, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
-        zip_error_fini(&e);
-        return r;
-    }
+    // Built in memory and written by us: libzip writing to a path would make a temporary file
+    // of its own beside ours, which a killed save would leave behind under a second name.
+    zip_error_t e;
+    zip_error_init(&e);
+    TZipGuard z;
+    z.Buffer = zip_source_buffer_create(nullptr, 0, 0, &e);
+    if (!z.Buffer)
+        return ZipFailed(path, &e);
+    zip_source_keep(z.Buffer); // the archive's reference, dropped at zip_close; this one stays ours
+    z.Zip = zip_open_from_source(z.Buffer, ZIP_TRUNCATE, &e);
+    if (!z.Zip)
+        return ZipFailed(path, &e);
+    zip_error_fini(&e);
     // libzip reads the buffers at zip_close: the caller's parts outlive it.
     for (const TZipPart& part : parts) {
         zip_source_t* src = zip_source_buffer(z.Zip, part.Bytes.data(), part.Bytes.size(), 0);
@@ -125,7 +156,11 @@ TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const 
     if (zip_close(z.Zip) != 0)
         return {TsSaveError::Io, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
     z.Zip = nullptr;
-    return {};
+    std::string bytes;
+    if (!ArchiveBytes(z.Buffer, bytes))
+        return {TsSaveError::Io, path.string() + ": " + zip_error_strerror(zip_source_error(z.Buffer)),
+                TFileError::WriteFailed};
+    return WriteWholeFile(path, bytes);
 }
 
 std::string NumberText(double v)
