@@ -508,37 +508,43 @@ std::vector<std::string> Names(const std::filesystem::path& dir)
     return names;
 }
 
-/// Starts an export of `sheet` in a child process and kills it once its temporary file is there;
-/// gives the names the killed save left in the folder.
-std::vector<std::string> KilledExport(const TsWorksheet& sheet, const std::filesystem::path& target,
-                                      TsSpreadsheetFormat format)
+/// True when process `pid` has a file of folder `dir` open: an unnamed temporary file shows as
+/// "<dir>/#<inode> (deleted)".
+bool HasFileOpenIn(pid_t pid, const std::filesystem::path& dir)
 {
-    const std::string prefix = "." + target.filename().string() + ".tmp";
-    auto left = [&] {
-        std::vector<std::string> ours;
-        for (const std::string& n : Names(target.parent_path()))
-            if (n.starts_with(prefix))
-                ours.push_back(n);
-        return ours;
-    };
+    std::error_code ec;
+    const std::string prefix = dir.string() + "/";
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code lec;
+        if (std::filesystem::read_symlink(e.path(), lec).string().starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+/// Starts an export of `sheet` in a child process and kills it while it fills its temporary
+/// file.
+void KillExportMidSave(const TsWorksheet& sheet, const std::filesystem::path& target, TsSpreadsheetFormat format)
+{
     const pid_t pid = ::fork();
     if (pid == 0) {
         (void)SaveToSpreadsheetFile(sheet, target, format);
         ::_exit(0);
     }
-    for (int i = 0; i < 100000 && left().empty(); ++i)
+    bool open = false;
+    for (int i = 0; i < 100000 && !(open = HasFileOpenIn(pid, target.parent_path())); ++i)
         ::usleep(100);
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the export finished before it was killed";
-    return left();
+    EXPECT_TRUE(open && WIFSIGNALED(status)) << "the export finished before it was killed";
 }
 
-// An export killed mid-save leaves its temporary file (one only: the zip formats are built in
-// memory, no library writes a second file); the next export into the folder, under another
-// name, removes it once it is a minute old, and leaves a younger one of a killed save alone.
-TEST(SaveToSpreadsheetFile, AnExportUnderAnotherNameRemovesWhatAKilledExportLeft)
+// An export killed while it fills its temporary file leaves nothing: the file is unnamed until
+// it is complete, and the zip formats are built in memory, so no library makes a file of its
+// own. What saves of earlier versions left (our named temporary files and libzip's beside them)
+// goes with the next export into the folder under any name, once it is a minute old.
+TEST(SaveToSpreadsheetFile, AKilledExportLeavesNothingAndTheNextExportRemovesOldLeftovers)
 {
     TsWorksheet big(8, 40000);
     for (int r = 0; r < 40000; ++r)
@@ -563,17 +569,23 @@ TEST(SaveToSpreadsheetFile, AnExportUnderAnotherNameRemovesWhatAKilledExportLeft
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killed);
         TTempDir dir;
-        const std::vector<std::string> stale = KilledExport(big, dir.Path() / c.killed, c.format);
-        ASSERT_EQ(stale.size(), 1u) << "one temporary file of the killed export";
-        EXPECT_EQ(Names(dir.Path()), stale);
-        const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() / stale[0]).c_str(), old, 0), 0);
-        // A second killed export, just now: too young to be taken for abandoned.
-        const std::vector<std::string> young = KilledExport(big, dir.Path() / "young.xlsx", c.format);
-        ASSERT_EQ(young.size(), 1u);
+        KillExportMidSave(big, dir.Path() / c.killed, c.format);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{}) << "nothing left by the killed export";
+
+        // Left by saves that died under an earlier version, two minutes ago and just now.
+        const std::string dead = "999999999"; // above any pid the kernel gives
+        const std::vector<std::string> old = {"." + std::string(c.killed) + ".tmp" + dead + "-0-606641",
+                                              "." + std::string(c.killed) + ".tmp" + dead + "-0-606641.Xb3k9Q"};
+        const std::string young = ".young.xlsx.tmp" + dead + "-1-2";
+        for (const std::string& n : old) {
+            std::ofstream(dir.Path() / n) << "partial";
+            const timespec t[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() / n).c_str(), t, 0), 0);
+        }
+        std::ofstream(dir.Path() / young) << "partial";
 
         ASSERT_TRUE(SaveToSpreadsheetFile(small, dir.Path() / c.next, c.nextFormat).Ok());
-        std::vector<std::string> expected = {c.next, young[0]};
+        std::vector<std::string> expected = {c.next, young};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Names(dir.Path()), expected);
     }

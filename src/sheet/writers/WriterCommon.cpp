@@ -62,25 +62,17 @@ TUsedRange UsedRange(const TsWorksheet& sheet)
     return u;
 }
 
-TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes)
+TsSaveResult WriteWholeFile(int fd, std::string_view bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return {TsSaveError::Io, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            return {TsSaveError::Io, path.string() + ": " + std::strerror(err), TFileError::WriteFailed};
-        }
+        if (n <= 0)
+            return {TsSaveError::Io, std::strerror(n < 0 ? errno : EIO), TFileError::WriteFailed};
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return {TsSaveError::Io, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     return {};
 }
 
@@ -100,9 +92,9 @@ struct TZipGuard {
     }
 };
 
-TsSaveResult ZipFailed(const std::filesystem::path& path, zip_error_t* e, TsSaveError kind = TsSaveError::Io)
+TsSaveResult ZipFailed(zip_error_t* e)
 {
-    TsSaveResult r{kind, path.string() + ": " + zip_error_strerror(e), TFileError::WriteFailed};
+    TsSaveResult r{TsSaveError::Io, zip_error_strerror(e), TFileError::WriteFailed};
     zip_error_fini(e);
     return r;
 }
@@ -125,20 +117,20 @@ bool ArchiveBytes(zip_source_t* buffer, std::string& out)
 
 } // namespace
 
-TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const TZipPart> parts)
+TsSaveResult WriteZipPackage(int fd, std::span<const TZipPart> parts)
 {
-    // Built in memory and written by us: libzip writing to a path would make a temporary file
-    // of its own beside ours, which a killed save would leave behind under a second name.
+    // Built in memory and written through the caller's file: libzip writing to a file by name
+    // makes a temporary file of its own beside it, which a killed save would leave behind.
     zip_error_t e;
     zip_error_init(&e);
     TZipGuard z;
     z.Buffer = zip_source_buffer_create(nullptr, 0, 0, &e);
     if (!z.Buffer)
-        return ZipFailed(path, &e);
+        return ZipFailed(&e);
     zip_source_keep(z.Buffer); // the archive's reference, dropped at zip_close; this one stays ours
     z.Zip = zip_open_from_source(z.Buffer, ZIP_TRUNCATE, &e);
     if (!z.Zip)
-        return ZipFailed(path, &e);
+        return ZipFailed(&e);
     zip_error_fini(&e);
     // libzip reads the buffers at zip_close: the caller's parts outlive it.
     for (const TZipPart& part : parts) {
@@ -147,20 +139,19 @@ TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const 
         if (idx < 0) {
             if (src)
                 zip_source_free(src);
-            return {TsSaveError::Encode, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::Encode, zip_strerror(z.Zip)};
         }
         if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), part.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      part.Stored ? 0 : 3) != 0)
-            return {TsSaveError::Encode, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::Encode, zip_strerror(z.Zip)};
     }
     if (zip_close(z.Zip) != 0)
-        return {TsSaveError::Io, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
+        return {TsSaveError::Io, zip_strerror(z.Zip), TFileError::WriteFailed};
     z.Zip = nullptr;
     std::string bytes;
     if (!ArchiveBytes(z.Buffer, bytes))
-        return {TsSaveError::Io, path.string() + ": " + zip_error_strerror(zip_source_error(z.Buffer)),
-                TFileError::WriteFailed};
-    return WriteWholeFile(path, bytes);
+        return {TsSaveError::Io, zip_error_strerror(zip_source_error(z.Buffer)), TFileError::WriteFailed};
+    return WriteWholeFile(fd, bytes);
 }
 
 std::string NumberText(double v)
