@@ -123,13 +123,31 @@ QString UnreadText(const std::vector<std::pair<std::string, long>>& unread)
     return QStringLiteral("Not drawn, as the reader does not read them: %1.").arg(KindCounts(unread));
 }
 
-QString SavedLeavesOutText(const QString& file, const std::vector<std::pair<std::string, long>>& unread)
+QString SavedLeavesOutText(const QString& file, const TBaseLeftOut& leftOut)
 {
-    if (unread.empty())
+    if (leftOut.Empty())
         return {};
-    return QStringLiteral("Saved \"%1\".\nThe saved drawing leaves out what the base drawing holds and the reader "
-                          "does not read: %2.")
-        .arg(QDir::toNativeSeparators(file), KindCounts(unread));
+    QStringList what;
+    if (leftOut.Unreadable)
+        what << QStringLiteral("everything the base drawing holds, as it could not be read");
+    if (!leftOut.Unread.empty())
+        what << QStringLiteral("what the base drawing holds and the reader does not read: %1")
+                    .arg(KindCounts(leftOut.Unread));
+    if (leftOut.PassedOver == 1)
+        what << QStringLiteral("1 entity of the base drawing that the reader could not take in");
+    else if (leftOut.PassedOver > 1)
+        what << QStringLiteral("%1 entities of the base drawing that the reader could not take in")
+                    .arg(leftOut.PassedOver);
+    if (leftOut.Stopped && leftOut.StoppedLine >= 0)
+        what << QStringLiteral("whatever the base drawing holds after line %1, where reading it stopped")
+                    .arg(leftOut.StoppedLine);
+    else if (leftOut.Stopped)
+        what << QStringLiteral("whatever the base drawing holds after the point where reading it stopped");
+    QString text = QStringLiteral("Saved \"%1\".").arg(QDir::toNativeSeparators(file));
+    for (qsizetype i = 0; i < what.size(); ++i)
+        text += (i == 0 ? QStringLiteral("\nThe saved drawing leaves out ") : QStringLiteral("\nIt also leaves out ")) +
+                what[i] + QStringLiteral(".");
+    return text;
 }
 
 namespace {
@@ -304,7 +322,7 @@ void TfrmPlotTraverse::InitialDXF()
     FToldDrawingStopped = false;
     FPendingStopped.clear();
     FUnreadNote.clear();
-    FUnread.clear();
+    FBaseLeftOut = {};
     FLastView = {};
     FShownNotes.clear();
     FStatusPanel->clear();
@@ -339,8 +357,12 @@ void TfrmPlotTraverse::InitialDXF()
         if (!load.Ok() && !load.ERROR.SHOWN)
             Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
                               TPromptIcon::Error);
-        FUnread = load.UNREAD;
-        FUnreadNote = UnreadText(FUnread);
+        FUnreadNote = UnreadText(load.UNREAD);
+        FBaseLeftOut.Unread = load.UNREAD;
+        FBaseLeftOut.PassedOver = static_cast<long>(load.WARNINGS.size());
+        FBaseLeftOut.Unreadable = !load.DRAWING;
+        FBaseLeftOut.Stopped = load.DRAWING && !load.Ok();
+        FBaseLeftOut.StoppedLine = load.ERROR.LINE;
         if (load.DRAWING)
             FDXF->Merge_Files(*load.DRAWING);
         AssignCalcListsToLines(*FDXF, *FCalcList);
@@ -462,7 +484,7 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
     if (!saved)
         Prompts().Message(this, kCaption, QStringLiteral("The drawing could not be saved.\n%1").arg(reason),
                           TPromptIcon::Error);
-    else if (const QString note = SavedLeavesOutText(name, FUnread); !note.isEmpty())
+    else if (const QString note = SavedLeavesOutText(name, FBaseLeftOut); !note.isEmpty())
         Prompts().Message(this, kCaption, note, TPromptIcon::Information);
 }
 

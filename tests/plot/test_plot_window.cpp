@@ -607,9 +607,17 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     struct Answer {
         TPromptResult toWarning;
         const char* fatal; ///< the one error that ends the read
+        const char* saved; ///< what a save of the plot says the saved drawing lacks
     };
-    for (const Answer& a : {Answer{TPromptResult::Ok, "No Entities or invalid Entities section in DXF file"},
-                            Answer{TPromptResult::Cancel, "User aborted"}}) {
+    QTemporaryDir out;
+    const QString saved = out.path() + "/damaged.dxf";
+    for (const Answer& a :
+         {Answer{TPromptResult::Ok, "No Entities or invalid Entities section in DXF file",
+                 "The saved drawing leaves out 1 entity of the base drawing that the reader could not take in.\n"
+                 "It also leaves out whatever the base drawing holds after the point where reading it stopped."},
+          Answer{TPromptResult::Cancel, "User aborted",
+                 "The saved drawing leaves out whatever the base drawing holds after the point where reading it "
+                 "stopped."}}) {
         prompts.asked.clear();
         prompts.answers = {a.toWarning};
         ShowWith(run->List());
@@ -626,6 +634,10 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
         ASSERT_NE(window->Drawing(), nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+        prompts.files = {saved};
+        window->tbtSaveDXFClick();
+        ASSERT_EQ(prompts.asked.size(), 3u);
+        EXPECT_EQ(prompts.asked[2].text, "Saved \"" + saved + "\".\n" + a.saved) << prompts.asked[2].text.toStdString();
         window->hide();
     }
 
@@ -642,6 +654,13 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
     EXPECT_EQ(prompts.asked[0].text, "This version only handles 16 ATTRIBs");
     EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
+    prompts.files = {saved};
+    window->tbtSaveDXFClick();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, "Saved \"" + saved +
+                                         "\".\nThe saved drawing leaves out 1 entity of the base drawing that the "
+                                         "reader could not take in.")
+        << prompts.asked[1].text.toStdString();
 }
 
 // The drawing of FIXTURE with its one model insert moved into the worked example's traverse.
