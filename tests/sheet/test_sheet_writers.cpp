@@ -570,12 +570,23 @@ TEST(SaveToSpreadsheetFile, AKilledExportLeavesNothingAndTheNextExportRemovesOld
         SCOPED_TRACE(c.killed);
         TTempDir dir;
         KillExportMidSave(big, dir.Path() / c.killed, c.format);
-        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{}) << "nothing left by the killed export";
+        // Where the file system has no unnamed files the save names its temporary file: that one
+        // is left, and goes with the next export once it is a minute old.
+        const int unnamed = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        std::vector<std::string> left = Names(dir.Path());
+        if (unnamed >= 0) {
+            ::close(unnamed);
+            EXPECT_EQ(left, std::vector<std::string>{}) << "nothing left by the killed export";
+        } else {
+            ASSERT_EQ(left.size(), 1u) << "one temporary file of the killed export";
+            EXPECT_TRUE(left[0].starts_with("." + std::string(c.killed) + ".tmp")) << left[0];
+        }
 
         // Left by saves that died under an earlier version, two minutes ago and just now.
         const std::string dead = "999999999"; // above any pid the kernel gives
-        const std::vector<std::string> old = {"." + std::string(c.killed) + ".tmp" + dead + "-0-606641",
-                                              "." + std::string(c.killed) + ".tmp" + dead + "-0-606641.Xb3k9Q"};
+        std::vector<std::string> old = {"." + std::string(c.killed) + ".tmp" + dead + "-0-606641",
+                                        "." + std::string(c.killed) + ".tmp" + dead + "-0-606641.Xb3k9Q"};
+        old.insert(old.end(), left.begin(), left.end());
         const std::string young = ".young.xlsx.tmp" + dead + "-1-2";
         for (const std::string& n : old) {
             std::ofstream(dir.Path() / n) << "partial";
