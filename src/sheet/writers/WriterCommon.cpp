@@ -127,10 +127,10 @@ TsSaveResult WriteZipPackage(int fd, std::span<const TZipPart> parts)
     z.Buffer = zip_source_buffer_create(nullptr, 0, 0, &e);
     if (!z.Buffer)
         return ZipFailed(&e);
-    zip_source_keep(z.Buffer); // the archive's reference, dropped at zip_close; this one stays ours
     z.Zip = zip_open_from_source(z.Buffer, ZIP_TRUNCATE, &e);
     if (!z.Zip)
         return ZipFailed(&e);
+    zip_source_keep(z.Buffer); // the archive took ours and drops it at zip_close: the bytes stay
     zip_error_fini(&e);
     // libzip reads the buffers at zip_close: the caller's parts outlive it.
     for (const TZipPart& part : parts) {
