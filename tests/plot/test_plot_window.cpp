@@ -307,6 +307,15 @@ TEST_F(PlotWindow, SaveOverASitePlanSaysWhatTheSavedDrawingLeavesOut)
     EXPECT_TRUE(prompts.asked[2].text.startsWith("The drawing could not be saved."))
         << prompts.asked[2].text.toStdString();
     EXPECT_FALSE(prompts.asked[2].text.contains("leaves out"));
+
+    // The next showing over a base drawing read whole saves without a word.
+    window->hide();
+    QFile::remove(user.BasePath());
+    user.InstallBase();
+    ShowWith(run->List());
+    prompts.files = {saved};
+    window->tbtSaveDXFClick();
+    EXPECT_EQ(prompts.asked.size(), 3u);
 }
 
 // The delivered base drawing with a block MARK (a green circle) inserted in both BM and TBM,
