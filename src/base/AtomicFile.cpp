@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <csignal>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -232,57 +235,91 @@ bool WriteBitForUs(const struct stat& st)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
-/// Removes temporary files of earlier saves of `target` that were killed before their rename: a
-/// file of our pattern older than a minute whose process is gone, or older than a day.
-void RemoveStaleTemps(const std::filesystem::path& target)
+/// True when `name` is one of our temporary files, ".<name>.tmp<pid>-<n>-<stamp>", perhaps with
+/// the ".XXXXXX" libzip gave its own temporary file beside ours when it wrote archives by name;
+/// gives the pid.
+bool OurTempName(std::string_view name, long& pid)
 {
-    namespace fs = std::filesystem;
-    constexpr auto kQuiet = std::chrono::minutes(1);
-    constexpr auto kAbandoned = std::chrono::hours(24);
-    const std::string prefix = TempPrefix(target);
-    std::error_code ec;
-    fs::directory_iterator it(FolderOf(target), ec);
-    if (ec)
-        return;
-    const auto now = fs::file_time_type::clock::now();
-    for (const fs::directory_entry& e : it) {
-        const std::string name = e.path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        // "<pid>-<n>-<stamp>", digits only, perhaps with the ".XXXXXX" of a library's own
-        // temporary file made beside ours (libzip does so).
-        std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (name.size() < 2 || name[0] != '.')
+        return false;
+    // The target's own name may hold ".tmp": try each, the pattern must run to the end.
+    for (std::size_t at = name.find(".tmp", 2); at != std::string_view::npos; at = name.find(".tmp", at + 1)) {
+        std::string_view rest = name.substr(at + 4);
         if (const auto dot = rest.find('.'); dot != std::string_view::npos) {
             const std::string_view suffix = rest.substr(dot + 1);
-            if (suffix.empty() || !std::all_of(suffix.begin(), suffix.end(), [](char c) {
+            if (suffix.size() != 6 || !std::all_of(suffix.begin(), suffix.end(), [](char c) {
                     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
                 }))
                 continue;
             rest = rest.substr(0, dot);
         }
-        long pid = 0;
+        long p = 0;
         int dashes = 0;
-        bool digits = true;
+        bool digitsBefore = false, ok = !rest.empty();
         for (const char c : rest) {
-            if (c == '-')
+            if (c == '-') {
+                ok = ok && digitsBefore;
                 ++dashes;
-            else if (c < '0' || c > '9')
-                digits = false;
-            else if (dashes == 0 && pid < 100000000)
-                pid = pid * 10 + (c - '0');
+                digitsBefore = false;
+            } else if (c >= '0' && c <= '9') {
+                digitsBefore = true;
+                if (dashes == 0 && p < 100000000)
+                    p = p * 10 + (c - '0');
+            } else {
+                ok = false;
+            }
         }
-        if (!digits || dashes != 2 || pid <= 0)
+        if (ok && digitsBefore && dashes == 2 && p > 0) {
+            pid = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Removes the temporary files that saves into the folder of `target` left when they were killed
+/// before their rename, whatever file they were saving: a regular file of our name pattern, the
+/// user's own, with one link, older than a minute and whose process is gone (or older than a
+/// day). Everything is looked at and removed through one descriptor of the folder, never
+/// following a link: a link named like ours is left alone, and so is whatever it points to.
+void RemoveStaleTemps(const std::filesystem::path& target)
+{
+    constexpr time_t kQuietSeconds = 60;
+    constexpr time_t kAbandonedSeconds = 24 * 60 * 60;
+    TUniqueFd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid())
+        return;
+    // The listing reads through a second descriptor: closedir() closes it.
+    const int listFd = ::dup(folder.Get());
+    if (listFd < 0)
+        return;
+    DIR* list = ::fdopendir(listFd);
+    if (!list) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const uid_t me = ::geteuid();
+    while (const dirent* e = ::readdir(list)) {
+        long pid = 0;
+        if (!OurTempName(e->d_name, pid))
             continue;
-        std::error_code tec;
-        if (!e.is_regular_file(tec))
+        struct stat st {};
+        if (::fstatat(folder.Get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != me || st.st_nlink != 1)
             continue;
-        const auto age = now - e.last_write_time(tec);
-        if (tec || age < kQuiet)
+        const time_t age = now.tv_sec - st.st_mtim.tv_sec;
+        if (age < kQuietSeconds)
             continue;
         const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-        if (gone || age > kAbandoned)
-            fs::remove(e.path(), tec);
+        if (gone || age > kAbandonedSeconds)
+            stale.emplace_back(e->d_name);
     }
+    ::closedir(list);
+    for (const std::string& name : stale)
+        (void)::unlinkat(folder.Get(), name.c_str(), 0);
 }
 
 /// The reason a temporary file could not be made in the target's folder.

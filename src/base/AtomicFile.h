@@ -12,8 +12,10 @@
 // - every failure is a sentence naming the user's file (never the temporary one) and the reason;
 //   a folder that does not let the user create the temporary file is named as the cause;
 // - the temporary file is unnamed (O_TMPFILE, linked only for the rename) where the file system
-//   has it, so a save killed mid-way leaves nothing; otherwise the next save of the same target
-//   removes our temporary files of saves that died (older than a minute, process gone).
+//   has it, so a save killed mid-way leaves nothing; a named one is left by a save killed while
+//   filling it. Every save removes such files from its folder, whatever file they were saving:
+//   our name pattern only, regular files of the user's own with one link, older than a minute,
+//   their process gone (or older than a day), looked at and removed without following links.
 
 #include "base/FileStatus.h"
 

@@ -104,14 +104,50 @@ QString ViewNotes(const TViewDrawn& view)
     return notes.join(QStringLiteral("  "));
 }
 
+namespace {
+
+QString KindCounts(const std::vector<std::pair<std::string, long>>& unread)
+{
+    QStringList kinds;
+    for (const auto& [kind, n] : unread)
+        kinds << QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(kind));
+    return kinds.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString UnreadText(const std::vector<std::pair<std::string, long>>& unread)
 {
     if (unread.empty())
         return {};
-    QStringList kinds;
-    for (const auto& [kind, n] : unread)
-        kinds << QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(kind));
-    return QStringLiteral("Not drawn, as the reader does not read them: %1.").arg(kinds.join(QStringLiteral(", ")));
+    return QStringLiteral("Not drawn, as the reader does not read them: %1.").arg(KindCounts(unread));
+}
+
+QString SavedLeavesOutText(const QString& file, const TBaseLeftOut& leftOut)
+{
+    if (leftOut.Empty())
+        return {};
+    QStringList what;
+    if (leftOut.Unreadable)
+        what << QStringLiteral("everything the base drawing holds, as it could not be read");
+    if (!leftOut.Unread.empty())
+        what << QStringLiteral("what the base drawing holds and the reader does not read: %1")
+                    .arg(KindCounts(leftOut.Unread));
+    if (leftOut.PassedOver == 1)
+        what << QStringLiteral("1 entity of the base drawing that the reader could not take in");
+    else if (leftOut.PassedOver > 1)
+        what << QStringLiteral("%1 entities of the base drawing that the reader could not take in")
+                    .arg(leftOut.PassedOver);
+    if (leftOut.Stopped && leftOut.StoppedLine >= 0)
+        what << QStringLiteral("whatever the base drawing holds after line %1, where reading it stopped")
+                    .arg(leftOut.StoppedLine);
+    else if (leftOut.Stopped)
+        what << QStringLiteral("whatever the base drawing holds after the point where reading it stopped");
+    QString text = QStringLiteral("Saved \"%1\".").arg(QDir::toNativeSeparators(file));
+    for (qsizetype i = 0; i < what.size(); ++i)
+        text += (i == 0 ? QStringLiteral("\nThe saved drawing leaves out ") : QStringLiteral("\nIt also leaves out ")) +
+                what[i] + QStringLiteral(".");
+    return text;
 }
 
 namespace {
@@ -286,6 +322,7 @@ void TfrmPlotTraverse::InitialDXF()
     FToldDrawingStopped = false;
     FPendingStopped.clear();
     FUnreadNote.clear();
+    FBaseLeftOut = {};
     FLastView = {};
     FShownNotes.clear();
     FStatusPanel->clear();
@@ -321,6 +358,11 @@ void TfrmPlotTraverse::InitialDXF()
             Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
                               TPromptIcon::Error);
         FUnreadNote = UnreadText(load.UNREAD);
+        FBaseLeftOut.Unread = load.UNREAD;
+        FBaseLeftOut.PassedOver = static_cast<long>(load.WARNINGS.size());
+        FBaseLeftOut.Unreadable = !load.DRAWING;
+        FBaseLeftOut.Stopped = load.DRAWING && !load.Ok();
+        FBaseLeftOut.StoppedLine = load.ERROR.LINE;
         if (load.DRAWING)
             FDXF->Merge_Files(*load.DRAWING);
         AssignCalcListsToLines(*FDXF, *FCalcList);
@@ -442,6 +484,8 @@ void TfrmPlotTraverse::tbtSaveDXFClick()
     if (!saved)
         Prompts().Message(this, kCaption, QStringLiteral("The drawing could not be saved.\n%1").arg(reason),
                           TPromptIcon::Error);
+    else if (const QString note = SavedLeavesOutText(name, FBaseLeftOut); !note.isEmpty())
+        Prompts().Message(this, kCaption, note, TPromptIcon::Information);
 }
 
 } // namespace vm::plot

@@ -53,6 +53,20 @@ QString ViewNotes(const TViewDrawn& view);
 /// The entity kinds the base drawing's reader passed over, with their counts; empty when none.
 QString UnreadText(const std::vector<std::pair<std::string, long>>& unread);
 
+/// What of the base drawing did not come into the plot's drawing, and so is not in a saved plot.
+struct TBaseLeftOut {
+    std::vector<std::pair<std::string, long>> Unread; ///< kinds the reader does not read, counts
+    long PassedOver = 0;                              ///< entities it could not read or hold and passed over
+    bool Unreadable = false;                          ///< the file could not be read at all
+    bool Stopped = false;                             ///< reading ended at a damage
+    long StoppedLine = -1;                            ///< the line it ended at, when known
+    bool Empty() const { return Unread.empty() && PassedOver == 0 && !Unreadable && !Stopped; }
+};
+
+/// What a successful save of the plot as FILE says when the saved drawing lacks part of the base
+/// drawing; empty when it lacks nothing.
+QString SavedLeavesOutText(const QString& file, const TBaseLeftOut& leftOut);
+
 class TfrmPlotTraverse : public QDialog {
     Q_OBJECT
   public:
@@ -129,8 +143,9 @@ class TfrmPlotTraverse : public QDialog {
     const TCalcList* FCalcList = nullptr;
     QString FUserFolder;
     dxf::Point3D EMax, EMin;
-    QString FUnreadNote; ///< what the base drawing's reader passed over, said with the first view
-    QString FShownNotes; ///< the notes the status line was last given
+    QString FUnreadNote;       ///< what the base drawing's reader passed over, said with the first view
+    TBaseLeftOut FBaseLeftOut; ///< what of the base drawing is not in the plot, said by every save
+    QString FShownNotes;       ///< the notes the status line was last given
     mutable TViewDrawn FLastView;
     mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit this showing
     QString FPendingStopped;                  ///< the message about it, until no button is held

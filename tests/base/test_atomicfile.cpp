@@ -201,8 +201,9 @@ TEST(UnnamedTemporaryFile, NothingIsVisibleWhileItIsFilled)
     EXPECT_EQ(during, std::vector<std::string>{"project.trv"});
 }
 
-/// A save killed in the middle of filling its temporary file, in a child process.
-void KilledSave(const std::filesystem::path& target, bool byPath)
+/// A save killed in the middle of filling its temporary file, in a child process; gives the
+/// child's pid (gone by then).
+pid_t KilledSave(const std::filesystem::path& target, bool byPath)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -219,6 +220,7 @@ void KilledSave(const std::filesystem::path& target, bool byPath)
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    return pid;
 }
 
 TEST(KilledSave, UnnamedLeavesNothingAndANamedOneIsRemovedByTheNextSave)
@@ -251,6 +253,91 @@ TEST(KilledSave, UnnamedLeavesNothingAndANamedOneIsRemovedByTheNextSave)
     EXPECT_TRUE(std::filesystem::exists(live));
     EXPECT_TRUE(std::filesystem::exists(dir / ".project.trv.tmp-notes"));
     EXPECT_EQ(test::ReadBytes(target), kNew);
+}
+
+void Backdate(const std::filesystem::path& p, int seconds)
+{
+    const timespec t[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+// A save of any file into a folder removes what killed saves of other files left there, and
+// nothing else: not a save still running or just killed, not a link named like ours (nor what
+// it points to), not another user's file, not a name outside our pattern.
+TEST(KilledSave, ASaveIntoTheFolderRemovesWhatKilledSavesOfOtherFilesLeft)
+{
+    TTempDir dir;
+    TTempDir elsewhere;
+    const pid_t dead = KilledSave(dir / "result.xlsx", true);
+    auto names = Entries(dir.Path());
+    ASSERT_EQ(names.size(), 1u);
+    ASSERT_TRUE(names[0].starts_with(".result.xlsx.tmp" + std::to_string(dead) + "-")) << names[0];
+    const std::string gone = std::to_string(dead);
+    const std::string alive = std::to_string(::getpid());
+
+    enum class TMake { File, Link, OtherUser, Folder, HardLink };
+    struct TCase {
+        std::string name;
+        TMake make;
+        int age; ///< seconds
+        bool removed;
+    };
+    const std::vector<TCase> cases = {
+        {names[0], TMake::File, 120, true},
+        {names[0] + ".a1B2c3", TMake::File, 120, true}, // the zip library's own, beside ours
+        {".site plan.tmp.dxf.tmp" + gone + "-3-77", TMake::File, 90000, true},
+        {".other.ods.tmp" + gone + "-1-2", TMake::File, 20, false},   // younger than a minute
+        {".other.ods.tmp" + alive + "-1-3", TMake::File, 120, false}, // its process runs
+        {".old.xls.tmp" + alive + "-1-10", TMake::File, 90000, true}, // abandoned a day ago
+        {".link.dxf.tmp" + gone + "-1-4", TMake::Link, 120, false},
+        {".theirs.trv.tmp" + gone + "-1-5", TMake::OtherUser, 120, false},
+        {".dir.csv.tmp" + gone + "-1-6", TMake::Folder, 120, false},
+        {".hard.csv.tmp" + gone + "-1-7", TMake::HardLink, 120, false},
+        {".notes.tmp-old", TMake::File, 120, false},
+        {"plain.tmp" + gone + "-1-8", TMake::File, 120, false},
+        {".x.csv.tmp" + gone + "-1-9.toolong", TMake::File, 120, false},
+        {".x.csv.tmp" + gone + "-1-", TMake::File, 120, false},
+        {".x.csv.tmp" + gone + "-1-2-3", TMake::File, 120, false},
+    };
+    const auto victim = elsewhere / "victim.dxf";
+    const auto linked = elsewhere / "linked.csv";
+    for (const auto& p : {victim, linked}) {
+        test::WriteBytes(p, kOld);
+        Backdate(p, 120);
+    }
+    for (const TCase& c : cases) {
+        const auto p = dir / c.name;
+        switch (c.make) {
+        case TMake::File:
+        case TMake::OtherUser:
+            if (!std::filesystem::exists(p))
+                test::WriteBytes(p, kOld);
+            if (c.make == TMake::OtherUser && ::chown(p.c_str(), 65534, 65534) != 0)
+                GTEST_SKIP() << "cannot give a file to another user: " << std::strerror(errno);
+            break;
+        case TMake::Link:
+            std::filesystem::create_symlink(victim, p);
+            break;
+        case TMake::Folder:
+            std::filesystem::create_directory(p);
+            break;
+        case TMake::HardLink:
+            std::filesystem::create_hard_link(linked, p);
+            break;
+        }
+        Backdate(p, c.age);
+    }
+
+    const auto other = dir / "other.trv";
+    ASSERT_TRUE(WriteBytes(other, kNew).Ok());
+    for (const TCase& c : cases)
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir / c.name)), !c.removed) << c.name;
+    EXPECT_EQ(test::ReadBytes(victim), kOld);
+    EXPECT_EQ(test::ReadBytes(other), kNew);
+    // A save that writes through the temporary file's path cleans up the same way.
+    Backdate(dir / cases[3].name, 120);
+    ASSERT_TRUE(WriteByPath(dir / "third.csv", kNew).Ok());
+    EXPECT_FALSE(std::filesystem::exists(dir / cases[3].name));
 }
 
 TEST(ReadCheck, OneCheckForEveryReader)

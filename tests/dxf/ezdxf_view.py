@@ -5,6 +5,10 @@
   ezdxf_view.py view FILE         strict read, then one line per entity (see below)
   ezdxf_view.py layers FILE       the LAYER table's names in file order
   ezdxf_view.py make R12|R2000 F  writes a fixture with every entity class our reader knows
+  ezdxf_view.py site FILE         writes an R2000 site plan to plot over: blocks BM and TBM,
+                                  96 lots, each two LWPOLYLINE, an MTEXT and a HATCH, and a road
+  ezdxf_view.py counts FILE       strict read, then "KIND count" per entity kind (all layouts and
+                                  blocks; attributes, vertices and ends of sequences not counted)
 
 The view lines match tests/dxf/dxf_test_support.cpp: numbers with three decimals, model
 entities with the colour the drawing library files them with (black and BYLAYER take the
@@ -150,6 +154,45 @@ def make(version, path):
     doc.saveas(path)
 
 
+def site(path):
+    doc = ezdxf.new("R2000")
+    doc.layers.add("Lots", color=3)
+    doc.layers.add("Buildings", color=8)
+    doc.layers.add("Numbers", color=2)
+    doc.layers.add("Road", color=1)
+    for name, size in (("BM", 1.0), ("TBM", 0.6)):
+        blk = doc.blocks.new(name)
+        blk.add_circle((0, 0), size, dxfattribs={"color": 5})
+        blk.add_line((-size, 0), (size, 0), dxfattribs={"color": 5})
+        blk.add_line((0, -size), (0, size), dxfattribs={"color": 5})
+    msp = doc.modelspace()
+    # Twelve lots by eight round the traverse's stations (East 1000-1200, North 900-1100).
+    for row in range(8):
+        for col in range(12):
+            x, y = 900 + col * 30.0, 850 + row * 40.0
+            msp.add_lwpolyline([(x, y), (x + 30, y), (x + 30, y + 40), (x, y + 40)], close=True,
+                               dxfattribs={"layer": "Lots"})
+            house = [(x + 8, y + 10), (x + 22, y + 10), (x + 22, y + 28), (x + 8, y + 28)]
+            msp.add_lwpolyline(house, close=True, dxfattribs={"layer": "Buildings"})
+            hatch = msp.add_hatch(color=8, dxfattribs={"layer": "Buildings"})
+            hatch.paths.add_polyline_path(house, is_closed=True)
+            msp.add_mtext("Lot %d" % (row * 12 + col + 1),
+                          dxfattribs={"layer": "Numbers", "char_height": 2.5, "insert": (x + 2, y + 38)})
+    msp.add_line((900, 1010), (1260, 1010), dxfattribs={"layer": "Road"})
+    doc.saveas(path)
+
+
+def counts(doc):
+    n = {}
+    layouts = list(doc.layouts) + [b for b in doc.blocks if not b.is_any_layout]
+    for layout in layouts:
+        for e in layout:
+            t = e.dxftype()
+            if t not in ("ATTRIB", "SEQEND", "VERTEX"):
+                n[t] = n.get(t, 0) + 1
+    return ["%s %d" % (t, c) for t, c in sorted(n.items())]
+
+
 def main():
     cmd, args = sys.argv[1], sys.argv[2:]
     if cmd == "check":
@@ -161,6 +204,12 @@ def main():
         return 0
     if cmd == "layers":
         print("\n".join(l.dxf.name for l in ezdxf.readfile(args[0]).layers))
+        return 0
+    if cmd == "site":
+        site(args[0])
+        return 0
+    if cmd == "counts":
+        print("\n".join(counts(ezdxf.readfile(args[0]))))
         return 0
     if cmd == "make":
         make(args[0], args[1])

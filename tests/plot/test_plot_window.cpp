@@ -36,6 +36,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <sstream>
 
 namespace vm::plot {
 namespace {
@@ -247,6 +249,75 @@ TEST_F(PlotWindow, SavesAValidDxfAndReportsFailures)
     EXPECT_EQ(count("\nLINE Traverse_Line"), 4u);
     EXPECT_EQ(count("\nPOINT Traverse_BM"), 5u);
     EXPECT_EQ(count("  ATTRIB "), 5u);
+}
+
+// A plot over an R2000 site plan written by ezdxf: the saved drawing lacks the entities our
+// reader does not read, and the save says which, by kind and count, as ezdxf counts the base
+// drawing minus the saved one. Said by every save of the showing; a failed save says only that.
+TEST_F(PlotWindow, SaveOverASitePlanSaysWhatTheSavedDrawingLeavesOut)
+{
+    if (!test::EzdxfAvailable())
+        GTEST_SKIP() << "python3-ezdxf missing";
+    QFile::remove(user.BasePath());
+    const test::Ezdxf made = test::RunEzdxf("site", user.BasePath().toStdString());
+    ASSERT_EQ(made.status, 0) << made.out;
+    const auto run = test::ComputeLines(test::kWorkedExample);
+    ShowWith(run->List());
+    ASSERT_TRUE(prompts.asked.empty()) << prompts.asked[0].text.toStdString();
+
+    QTemporaryDir out;
+    const QString saved = out.path() + "/site plot.dxf";
+    prompts.files = {saved, saved, out.path() + "/missing/folder/x.dxf"};
+    window->tbtSaveDXFClick();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const QString text = prompts.asked[0].text;
+    EXPECT_EQ(prompts.asked[0].icon, TPromptIcon::Information);
+    EXPECT_EQ(text, "Saved \"" + saved +
+                        "\".\nThe saved drawing leaves out what the base drawing holds and the reader does not read: "
+                        "192 LWPOLYLINE, 96 HATCH, 96 MTEXT.")
+        << text.toStdString();
+
+    // What ezdxf finds missing: kinds with fewer entities in the saved drawing than in the base.
+    auto counts = [](const QString& file) {
+        const test::Ezdxf c = test::RunEzdxf("counts", file.toStdString());
+        EXPECT_EQ(c.status, 0) << c.out;
+        std::map<std::string, long> n;
+        std::istringstream in(c.out);
+        std::string kind;
+        for (long k; in >> kind >> k;)
+            n[kind] = k;
+        return n;
+    };
+    const auto base = counts(user.BasePath());
+    const auto plot = counts(saved);
+    QStringList missing;
+    for (const auto& [kind, n] : base)
+        if (const long left = plot.count(kind) ? plot.at(kind) : 0; left < n)
+            missing << QStringLiteral("%1 %2").arg(n - left).arg(QString::fromStdString(kind));
+    missing.sort();
+    QStringList said = text.section(": ", 1).chopped(1).split(", ");
+    said.sort();
+    EXPECT_EQ(said, missing);
+    const test::Ezdxf check = test::RunEzdxf("check", saved.toStdString());
+    EXPECT_EQ(check.out, "ok\n");
+
+    window->tbtSaveDXFClick();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, text) << "every save says it";
+    window->tbtSaveDXFClick();
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_TRUE(prompts.asked[2].text.startsWith("The drawing could not be saved."))
+        << prompts.asked[2].text.toStdString();
+    EXPECT_FALSE(prompts.asked[2].text.contains("leaves out"));
+
+    // The next showing over a base drawing read whole saves without a word.
+    window->hide();
+    QFile::remove(user.BasePath());
+    user.InstallBase();
+    ShowWith(run->List());
+    prompts.files = {saved};
+    window->tbtSaveDXFClick();
+    EXPECT_EQ(prompts.asked.size(), 3u);
 }
 
 // The delivered base drawing with a block MARK (a green circle) inserted in both BM and TBM,
@@ -547,9 +618,17 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     struct Answer {
         TPromptResult toWarning;
         const char* fatal; ///< the one error that ends the read
+        const char* saved; ///< what a save of the plot says the saved drawing lacks
     };
-    for (const Answer& a : {Answer{TPromptResult::Ok, "No Entities or invalid Entities section in DXF file"},
-                            Answer{TPromptResult::Cancel, "User aborted"}}) {
+    QTemporaryDir out;
+    const QString saved = out.path() + "/damaged.dxf";
+    for (const Answer& a :
+         {Answer{TPromptResult::Ok, "No Entities or invalid Entities section in DXF file",
+                 "The saved drawing leaves out 1 entity of the base drawing that the reader could not take in.\n"
+                 "It also leaves out whatever the base drawing holds after the point where reading it stopped."},
+          Answer{TPromptResult::Cancel, "User aborted",
+                 "The saved drawing leaves out whatever the base drawing holds after the point where reading it "
+                 "stopped."}}) {
         prompts.asked.clear();
         prompts.answers = {a.toWarning};
         ShowWith(run->List());
@@ -566,6 +645,10 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
         ASSERT_NE(window->Drawing(), nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_GT(CountColour(window->PlotImage(), qRgb(255, 0, 0)), 100);
+        prompts.files = {saved};
+        window->tbtSaveDXFClick();
+        ASSERT_EQ(prompts.asked.size(), 3u);
+        EXPECT_EQ(prompts.asked[2].text, "Saved \"" + saved + "\".\n" + a.saved) << prompts.asked[2].text.toStdString();
         window->hide();
     }
 
@@ -582,6 +665,13 @@ TEST_F(PlotWindow, DamagedBaseDrawingIsReportedByItsReaderAndTheTraverseStillPlo
     EXPECT_EQ(prompts.asked[0].caption, QApplication::applicationName());
     EXPECT_EQ(prompts.asked[0].text, "This version only handles 16 ATTRIBs");
     EXPECT_EQ(prompts.asked[0].buttons, TPromptButtons::Ok);
+    prompts.files = {saved};
+    window->tbtSaveDXFClick();
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, "Saved \"" + saved +
+                                         "\".\nThe saved drawing leaves out 1 entity of the base drawing that the "
+                                         "reader could not take in.")
+        << prompts.asked[1].text.toStdString();
 }
 
 // The drawing of FIXTURE with its one model insert moved into the worked example's traverse.

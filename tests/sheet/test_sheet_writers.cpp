@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vm {
@@ -491,6 +497,109 @@ TEST(SaveToSpreadsheetFile, ReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
+}
+
+std::vector<std::string> Names(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// True when process `pid` has a file of folder `dir` open: an unnamed temporary file shows as
+/// "<dir>/#<inode> (deleted)".
+bool HasFileOpenIn(pid_t pid, const std::filesystem::path& dir)
+{
+    std::error_code ec;
+    const std::string prefix = dir.string() + "/";
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code lec;
+        if (std::filesystem::read_symlink(e.path(), lec).string().starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+/// Starts an export of `sheet` in a child process and kills it while it fills its temporary
+/// file.
+void KillExportMidSave(const TsWorksheet& sheet, const std::filesystem::path& target, TsSpreadsheetFormat format)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        (void)SaveToSpreadsheetFile(sheet, target, format);
+        ::_exit(0);
+    }
+    bool open = false;
+    for (int i = 0; i < 100000 && !(open = HasFileOpenIn(pid, target.parent_path())); ++i)
+        ::usleep(100);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(open && WIFSIGNALED(status)) << "the export finished before it was killed";
+}
+
+// An export killed while it fills its temporary file leaves nothing: the file is unnamed until
+// it is complete, and the zip formats are built in memory, so no library makes a file of its
+// own. What saves of earlier versions left (our named temporary files and libzip's beside them)
+// goes with the next export into the folder under any name, once it is a minute old.
+TEST(SaveToSpreadsheetFile, AKilledExportLeavesNothingAndTheNextExportRemovesOldLeftovers)
+{
+    TsWorksheet big(8, 40000);
+    for (int r = 0; r < 40000; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (c % 2 == 0)
+                big.WriteText(c, r, "Station " + std::to_string(r * 8 + c));
+            else
+                big.WriteNumber(c, r, r * 1.000137 + c);
+    TsWorksheet small(1, 1);
+    small.WriteText(0, 0, "after");
+    struct Case {
+        const char* killed;
+        TsSpreadsheetFormat format;
+        const char* next;
+        TsSpreadsheetFormat nextFormat;
+    };
+    const Case cases[] = {
+        {"result.xlsx", TsSpreadsheetFormat::sfOOXML, "other.ods", TsSpreadsheetFormat::sfOpenDocument},
+        {"result.ods", TsSpreadsheetFormat::sfOpenDocument, "other.xls", TsSpreadsheetFormat::sfExcel8},
+        {"result.xls", TsSpreadsheetFormat::sfExcel8, "other.csv", TsSpreadsheetFormat::sfCSV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
+        TTempDir dir;
+        KillExportMidSave(big, dir.Path() / c.killed, c.format);
+        // Where the file system has no unnamed files the save names its temporary file: that one
+        // is left, and goes with the next export once it is a minute old.
+        const int unnamed = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        std::vector<std::string> left = Names(dir.Path());
+        if (unnamed >= 0) {
+            ::close(unnamed);
+            EXPECT_EQ(left, std::vector<std::string>{}) << "nothing left by the killed export";
+        } else {
+            ASSERT_EQ(left.size(), 1u) << "one temporary file of the killed export";
+            EXPECT_TRUE(left[0].starts_with("." + std::string(c.killed) + ".tmp")) << left[0];
+        }
+
+        // Left by saves that died under an earlier version, two minutes ago and just now.
+        const std::string dead = "999999999"; // above any pid the kernel gives
+        std::vector<std::string> old = {"." + std::string(c.killed) + ".tmp" + dead + "-0-606641",
+                                        "." + std::string(c.killed) + ".tmp" + dead + "-0-606641.Xb3k9Q"};
+        old.insert(old.end(), left.begin(), left.end());
+        const std::string young = ".young.xlsx.tmp" + dead + "-1-2";
+        for (const std::string& n : old) {
+            std::ofstream(dir.Path() / n) << "partial";
+            const timespec t[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() / n).c_str(), t, 0), 0);
+        }
+        std::ofstream(dir.Path() / young) << "partial";
+
+        ASSERT_TRUE(SaveToSpreadsheetFile(small, dir.Path() / c.next, c.nextFormat).Ok());
+        std::vector<std::string> expected = {c.next, young};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(dir.Path()), expected);
+    }
 }
 
 #ifdef VM_HAVE_FREEXL

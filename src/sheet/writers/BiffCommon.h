@@ -106,6 +106,6 @@ std::uint16_t BiffRowHeight(double px);
 void FlattenMerges(const TsWorksheet& sheet, TsWorksheet& out, bool centreAcross);
 
 /// The Excel 2.1 writer (a bare BIFF2 record stream, no container).
-TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::path& path);
+TsSaveResult WriteBiff2File(const TsWorksheet& sheet, int fd);
 
 } // namespace vm::writers

@@ -1,5 +1,5 @@
 // The save path common to all formats: the format's writer fills a temporary file beside the
-// target, which then replaces it (ReplaceFileAtomically), so a reader sees either the old file or
+// target, which then replaces it (ReplaceFileThroughFd), so a reader sees either the old file or
 // the complete new one.
 
 #include "sheet/writers/SpreadsheetWriter.h"
@@ -81,17 +81,12 @@ TsSaveResult SaveToSpreadsheetFile(const TsWorksheet& sheet, const std::filesyst
     const auto writer = CreateSpreadsheetWriter(format);
     if (!writer)
         return {TsSaveError::Encode, "Cannot save \"" + path.string() + "\": unknown spreadsheet format."};
-    // The format writers open the temporary file by its path (libzip does). Their
-    // "<file>: <reason>" gives the replacement only the reason: its sentence names the user's file.
+    // The writers fill the unnamed temporary file through its descriptor: an export killed
+    // before the rename leaves nothing beside the target.
     TsSaveResult written;
-    const TFileStatus status = ReplaceFileAtomically(path, [&](int, const std::filesystem::path& temp) {
-        written = writer->WriteFile(sheet, temp);
-        if (written.Ok())
-            return TFileStatus{};
-        std::string reason = written.Detail;
-        if (const std::string prefix = temp.string() + ": "; reason.starts_with(prefix))
-            reason.erase(0, prefix.size());
-        return TFileStatus{TFileError::WriteFailed, std::move(reason)};
+    const TFileStatus status = ReplaceFileThroughFd(path, [&](int fd) {
+        written = writer->WriteFile(sheet, fd);
+        return written.Ok() ? TFileStatus{} : TFileStatus{TFileError::WriteFailed, written.Detail};
     });
     if (!written.Ok())
         return {written.Error, status.Detail, written.Io};

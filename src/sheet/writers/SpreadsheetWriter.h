@@ -58,12 +58,13 @@ struct [[nodiscard]] TsSaveResult {
     bool Ok() const { return Error == TsSaveError::None; }
 };
 
-/// One file format. `WriteFile` writes the whole file to `path`, which the caller has made as
-/// an empty temporary file; it never renames or removes anything.
+/// One file format. `WriteFile` writes the whole file through `fd`, the caller's empty temporary
+/// file; it never flushes, closes, renames or removes anything. A failure's Detail is the reason
+/// alone: the caller's sentence names the user's file.
 class TsSpreadsheetWriter {
   public:
     virtual ~TsSpreadsheetWriter() = default;
-    virtual TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const = 0;
+    virtual TsSaveResult WriteFile(const TsWorksheet& sheet, int fd) const = 0;
 };
 
 std::unique_ptr<TsSpreadsheetWriter> CreateSpreadsheetWriter(TsSpreadsheetFormat format);

@@ -455,7 +455,7 @@ class TBiffBook {
 class TBiffWriter final : public TsSpreadsheetWriter {
   public:
     explicit TBiffWriter(int version) : FVersion(version) {}
-    TsSaveResult WriteFile(const TsWorksheet& given, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& given, int fd) const override
     {
         // BIFF5 and BIFF2 have no merged cells: they get the sheet laid out without them.
         TsWorksheet flat;
@@ -464,15 +464,15 @@ class TBiffWriter final : public TsSpreadsheetWriter {
             FlattenMerges(given, flat, FVersion == 5);
         const TsWorksheet& sheet = flatten ? flat : given;
         if (FVersion == 2)
-            return WriteBiff2File(sheet, path);
+            return WriteBiff2File(sheet, fd);
         const TUsedRange used = UsedRange(sheet);
         if (used.LastRow >= (FVersion == 8 ? 65536 : 16384) || used.LastCol >= 256)
-            return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
+            return {TsSaveError::Encode, "the sheet is larger than the format allows"};
         TBiffBook book(sheet, FVersion);
         auto file = BuildCompoundFile(FVersion == 8 ? "Workbook" : "Book", book.Build());
         if (!file)
-            return {TsSaveError::Encode, path.string() + ": the workbook is too large for the file container"};
-        TsSaveResult r = WriteWholeFile(path, *file);
+            return {TsSaveError::Encode, "the workbook is too large for the file container"};
+        TsSaveResult r = WriteWholeFile(fd, *file);
         r.ReplacedChars = book.FReplaced;
         r.ReplacedWhich = book.FReplacedWhich;
         r.CutLimit = FVersion == 8 ? kMaxSstChars : kMaxLabelBytes;

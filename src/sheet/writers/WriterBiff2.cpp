@@ -50,15 +50,15 @@ constexpr std::size_t kMaxBody = 2080;
 
 } // namespace
 
-TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::path& path)
+TsSaveResult WriteBiff2File(const TsWorksheet& sheet, int fd)
 {
     const TUsedRange used = UsedRange(sheet);
     if (used.LastRow >= 16384 || used.LastCol >= 256)
-        return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
+        return {TsSaveError::Encode, "the sheet is larger than the format allows"};
     const TCodePage cp = ChooseCodePage(sheet);
     const TBiffTables t = TBiffTables::Build(sheet, kMaxFonts, false);
     if (t.NumberFormats.size() + 1 > kMaxFormats)
-        return {TsSaveError::Encode, path.string() + ": more number formats than the format holds"};
+        return {TsSaveError::Encode, "more number formats than the format holds"};
     std::size_t replaced = 0, cut = 0;
     std::string which;
     const auto narrow = [&](std::string_view utf8, bool cell = false) {
@@ -157,7 +157,7 @@ TsSaveResult WriteBiff2File(const TsWorksheet& sheet, const std::filesystem::pat
         }
     }
     rec(TRecord::Eof, TBiffData());
-    TsSaveResult r = WriteWholeFile(path, out);
+    TsSaveResult r = WriteWholeFile(fd, out);
     r.ReplacedChars = replaced;
     r.ReplacedWhich = which;
     r.CutTexts = cut;

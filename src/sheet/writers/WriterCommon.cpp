@@ -62,53 +62,76 @@ TUsedRange UsedRange(const TsWorksheet& sheet)
     return u;
 }
 
-TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes)
+TsSaveResult WriteWholeFile(int fd, std::string_view bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return {TsSaveError::Io, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            return {TsSaveError::Io, path.string() + ": " + std::strerror(err), TFileError::WriteFailed};
-        }
+        if (n <= 0)
+            return {TsSaveError::Io, std::strerror(n < 0 ? errno : EIO), TFileError::WriteFailed};
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return {TsSaveError::Io, path.string() + ": " + std::strerror(errno), TFileError::WriteFailed};
     return {};
 }
 
 namespace {
 
-/// Closes (discarding) an archive that was not finished.
+/// The archive built in memory and the buffer source it is built in; an archive not finished
+/// is discarded.
 struct TZipGuard {
-    zip_t* Zip;
+    zip_source_t* Buffer = nullptr;
+    zip_t* Zip = nullptr;
     ~TZipGuard()
     {
         if (Zip)
             zip_discard(Zip);
+        if (Buffer)
+            zip_source_free(Buffer);
     }
 };
 
+TsSaveResult ZipFailed(zip_error_t* e)
+{
+    TsSaveResult r{TsSaveError::Io, zip_error_strerror(e), TFileError::WriteFailed};
+    zip_error_fini(e);
+    return r;
+}
+
+/// The bytes of the finished archive held by `buffer`.
+bool ArchiveBytes(zip_source_t* buffer, std::string& out)
+{
+    if (zip_source_open(buffer) != 0)
+        return false;
+    bool ok = zip_source_seek(buffer, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? zip_source_tell(buffer) : -1;
+    ok = size >= 0 && zip_source_seek(buffer, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = zip_source_read(buffer, out.data(), static_cast<zip_uint64_t>(size)) == size;
+    }
+    zip_source_close(buffer);
+    return ok;
+}
+
 } // namespace
 
-TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const TZipPart> parts)
+TsSaveResult WriteZipPackage(int fd, std::span<const TZipPart> parts)
 {
-    int zerr = 0;
-    TZipGuard z{zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr)};
-    if (!z.Zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        TsSaveResult r{TsSaveError::Io, path.string() + ": " + zip_error_strerror(&e), TFileError::WriteFailed};
-        zip_error_fini(&e);
-        return r;
-    }
+    // Built in memory and written through the caller's file: libzip writing to a file by name
+    // makes a temporary file of its own beside it, which a killed save would leave behind.
+    zip_error_t e;
+    zip_error_init(&e);
+    TZipGuard z;
+    z.Buffer = zip_source_buffer_create(nullptr, 0, 0, &e);
+    if (!z.Buffer)
+        return ZipFailed(&e);
+    z.Zip = zip_open_from_source(z.Buffer, ZIP_TRUNCATE, &e);
+    if (!z.Zip)
+        return ZipFailed(&e);
+    zip_source_keep(z.Buffer); // the archive took ours and drops it at zip_close: the bytes stay
+    zip_error_fini(&e);
     // libzip reads the buffers at zip_close: the caller's parts outlive it.
     for (const TZipPart& part : parts) {
         zip_source_t* src = zip_source_buffer(z.Zip, part.Bytes.data(), part.Bytes.size(), 0);
@@ -116,16 +139,19 @@ TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const 
         if (idx < 0) {
             if (src)
                 zip_source_free(src);
-            return {TsSaveError::Encode, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::Encode, zip_strerror(z.Zip)};
         }
         if (zip_set_file_compression(z.Zip, static_cast<zip_uint64_t>(idx), part.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      part.Stored ? 0 : 3) != 0)
-            return {TsSaveError::Encode, path.string() + ": " + zip_strerror(z.Zip)};
+            return {TsSaveError::Encode, zip_strerror(z.Zip)};
     }
     if (zip_close(z.Zip) != 0)
-        return {TsSaveError::Io, path.string() + ": " + zip_strerror(z.Zip), TFileError::WriteFailed};
+        return {TsSaveError::Io, zip_strerror(z.Zip), TFileError::WriteFailed};
     z.Zip = nullptr;
-    return {};
+    std::string bytes;
+    if (!ArchiveBytes(z.Buffer, bytes))
+        return {TsSaveError::Io, zip_error_strerror(zip_source_error(z.Buffer)), TFileError::WriteFailed};
+    return WriteWholeFile(fd, bytes);
 }
 
 std::string NumberText(double v)

@@ -28,8 +28,8 @@ struct TUsedRange {
 };
 TUsedRange UsedRange(const TsWorksheet& sheet);
 
-/// Writes all of `bytes` to `path` (already created, empty) and flushes it to disk.
-TsSaveResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+/// Writes all of `bytes` through `fd` (an empty file the caller flushes and closes).
+TsSaveResult WriteWholeFile(int fd, std::string_view bytes);
 
 /// One member of a zip package, written in the order given.
 struct TZipPart {
@@ -38,10 +38,10 @@ struct TZipPart {
     bool Stored = false; ///< kept uncompressed
 };
 
-/// Writes `parts` as a zip package (libzip) at `path`. The others are deflated at a fast level:
+/// Writes `parts` as a zip package (libzip) through `fd`. The others are deflated at a fast level:
 /// the default level would take two thirds of the save of a large table for a file about a third
 /// smaller.
-TsSaveResult WriteZipPackage(const std::filesystem::path& path, std::span<const TZipPart> parts);
+TsSaveResult WriteZipPackage(int fd, std::span<const TZipPart> parts);
 
 /// The shortest text that reads back as the same double, never through the locale.
 std::string NumberText(double v);

@@ -387,7 +387,7 @@ constexpr std::string_view kManifest =
 
 class TOdsWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& sheet, int fd) const override
     {
         const std::string styles = StylesXml(sheet);
         const std::string content = ContentXml(sheet);
@@ -396,7 +396,7 @@ class TOdsWriter final : public TsSpreadsheetWriter {
                                   {"META-INF/manifest.xml", kManifest},
                                   {"styles.xml", styles},
                                   {"content.xml", content}};
-        return WriteZipPackage(path, parts);
+        return WriteZipPackage(fd, parts);
     }
 };
 

@@ -57,7 +57,7 @@ TUsedRange ValueRange(const TsWorksheet& sheet)
 
 class TCsvWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& sheet, int fd) const override
     {
         const TUsedRange u = ValueRange(sheet);
         std::string out = "\xEF\xBB\xBF";
@@ -73,7 +73,7 @@ class TCsvWriter final : public TsSpreadsheetWriter {
             }
             out += "\r\n";
         }
-        return WriteWholeFile(path, out);
+        return WriteWholeFile(fd, out);
     }
 };
 
@@ -125,7 +125,7 @@ std::string WikiText(std::string_view bytes)
 
 class TWikiWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& sheet, int fd) const override
     {
         const TUsedRange u = UsedRange(sheet);
         // Centre-across runs become spans, as merges do.
@@ -166,7 +166,7 @@ class TWikiWriter final : public TsSpreadsheetWriter {
             }
         }
         out += "|}\n";
-        return WriteWholeFile(path, out);
+        return WriteWholeFile(fd, out);
     }
 };
 

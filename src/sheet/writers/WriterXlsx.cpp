@@ -464,7 +464,7 @@ std::string SheetXml(const TsWorksheet& sheet, const TUsedRange& u, TStyleTable&
 
 class TXlsxWriter final : public TsSpreadsheetWriter {
   public:
-    TsSaveResult WriteFile(const TsWorksheet& sheet, const std::filesystem::path& path) const override
+    TsSaveResult WriteFile(const TsWorksheet& sheet, int fd) const override
     {
         const std::string valid = ValidText(sheet.Name, true);
         const std::string sheetName = valid.empty() ? "Sheet1" : valid;
@@ -472,7 +472,7 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
             return {TsSaveError::Encode, "sheet name \"" + sheet.Name + "\" is not allowed"};
         const TUsedRange u = UsedRange(sheet);
         if (u.LastRow >= kMaxRows || u.LastCol >= kMaxCols)
-            return {TsSaveError::Encode, path.string() + ": the sheet is larger than the format allows"};
+            return {TsSaveError::Encode, "the sheet is larger than the format allows"};
         TStyleTable styles(sheet);
         const std::string sheetXml = SheetXml(sheet, u, styles); // fills the style table
         styles.AddNamedStyles();
@@ -482,7 +482,7 @@ class TXlsxWriter final : public TsSpreadsheetWriter {
             {"[Content_Types].xml", kContentTypes}, {"_rels/.rels", kPackageRelationships},
             {"xl/workbook.xml", workbookXml},       {"xl/_rels/workbook.xml.rels", kWorkbookRelationships},
             {"xl/styles.xml", stylesXml},           {"xl/worksheets/sheet1.xml", sheetXml}};
-        TsSaveResult r = WriteZipPackage(path, parts);
+        TsSaveResult r = WriteZipPackage(fd, parts);
         r.CutTexts = CountLongTexts(sheet, kMaxCellChars, true);
         r.CutLimit = kMaxCellChars;
         return r;
