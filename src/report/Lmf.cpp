@@ -495,7 +495,12 @@ void TlmfCanvas::CopyRect(const TLRect& dest, const QImage* source, const TLRect
 
 void TlmfCanvas::SetPixel(int x, int y, const QColor& color)
 {
-    FImage->Add<TlmfColor>(x, y, color.rgba64());
+    SetColor(x, y, color.rgba64());
+}
+
+void TlmfCanvas::SetColor(int x, int y, QRgba64 color)
+{
+    FImage->Add<TlmfColor>(x, y, color);
 }
 
 void TlmfCanvas::SetClipRect(const TLRect& rect)
