@@ -1113,7 +1113,7 @@ ShownDialog LookAtOnScreen(QDialog& d)
     if (!ok || s.shot.isNull())
         return s;
     const QImage own = ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect at(ok->mapTo(&d, QPoint(0, 0)), own.size());
+    const QRect at(ok->mapTo(&d, QPoint(0, 0)) * d.devicePixelRatio(), own.size()); // device pixels
     if (!s.shot.rect().contains(at))
         return s;
     s.buttonColours = Colours(s.shot, at);
@@ -1169,7 +1169,7 @@ TEST_F(PreviewFixture, DialogsOpenedFromTheModalPreviewAreDrawnOnScreen)
             });
             poll.start();
             if (onX)
-                hand.At(b->mapToGlobal(b->rect().center()));
+                hand.At(b->mapToGlobal(b->rect().center()) * b->devicePixelRatio()); // device pixels
             else
                 QTest::mouseClick(b, Qt::LeftButton);
             if (!QTest::qWaitFor([&] { return closed; }, 20000))
