@@ -31,27 +31,28 @@ QRect ScaledRect(const TlmfImage& img, const TLRect& r)
     return QRect(l, t, img.ScaleX(r.Right) - l, img.ScaleY(r.Bottom) - t);
 }
 
-class TAnchorBase : public TlmfObject {
+/// A record at one point (the base of the point records).
+class TlmfAnchor : public TlmfObject {
   public:
-    TAnchorBase(int x, int y) : px(x), py(y) {}
+    TlmfAnchor(int x, int y) : px(x), py(y) {}
     int px, py;
 
   protected:
     QPoint Scaled(const TlmfImage& img) const { return {img.ScaleX(px), img.ScaleY(py)}; }
 };
 
-class TlmfMoveTo final : public TAnchorBase {
+class TlmfMoveTo final : public TlmfAnchor {
   public:
-    using TAnchorBase::TAnchorBase;
+    using TlmfAnchor::TlmfAnchor;
     TlmfKind Kind() const override { return TlmfKind::MoveTo; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override { t.penPos = Scaled(img); }
     TlmfRecordPtr Clone(TlmfImage& into) const override { return into.Make<TlmfMoveTo>(*this); }
     void Store(QDataStream& out) const override { out << px << py; }
 };
 
-class TlmfLineTo final : public TAnchorBase {
+class TlmfLineTo final : public TlmfAnchor {
   public:
-    using TAnchorBase::TAnchorBase;
+    using TlmfAnchor::TlmfAnchor;
     TlmfKind Kind() const override { return TlmfKind::LineTo; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
     {
@@ -63,9 +64,9 @@ class TlmfLineTo final : public TAnchorBase {
     void Store(QDataStream& out) const override { out << px << py; }
 };
 
-class TlmfLine final : public TAnchorBase {
+class TlmfLine final : public TlmfAnchor {
   public:
-    TlmfLine(int x1, int y1, int x2, int y2) : TAnchorBase(x1, y1), px1(x2), py1(y2) {}
+    TlmfLine(int x1, int y1, int x2, int y2) : TlmfAnchor(x1, y1), px1(x2), py1(y2) {}
     int px1, py1;
     TlmfKind Kind() const override { return TlmfKind::Line; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -76,9 +77,9 @@ class TlmfLine final : public TAnchorBase {
     void Store(QDataStream& out) const override { out << px << py << px1 << py1; }
 };
 
-class TlmfText final : public TAnchorBase {
+class TlmfText final : public TlmfAnchor {
   public:
-    TlmfText(int x, int y, QString text) : TAnchorBase(x, y), Text(std::move(text)) {}
+    TlmfText(int x, int y, QString text) : TlmfAnchor(x, y), Text(std::move(text)) {}
     QString Text;
     TlmfKind Kind() const override { return TlmfKind::Text; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -100,9 +101,9 @@ class TlmfText final : public TAnchorBase {
     void Store(QDataStream& out) const override { out << px << py << Text; }
 };
 
-class TlmfColor final : public TAnchorBase {
+class TlmfColor final : public TlmfAnchor {
   public:
-    TlmfColor(int x, int y, QRgba64 c) : TAnchorBase(x, y), Color(c) {}
+    TlmfColor(int x, int y, QRgba64 c) : TlmfAnchor(x, y), Color(c) {}
     QRgba64 Color;
     TlmfKind Kind() const override { return TlmfKind::Color; }
     void Action(const TlmfImage& img, TlmfReplay& t) const override
@@ -495,7 +496,12 @@ void TlmfCanvas::CopyRect(const TLRect& dest, const QImage* source, const TLRect
 
 void TlmfCanvas::SetPixel(int x, int y, const QColor& color)
 {
-    FImage->Add<TlmfColor>(x, y, color.rgba64());
+    SetColor(x, y, color.rgba64());
+}
+
+void TlmfCanvas::SetColor(int x, int y, QRgba64 color)
+{
+    FImage->Add<TlmfColor>(x, y, color);
 }
 
 void TlmfCanvas::SetClipRect(const TLRect& rect)

@@ -126,8 +126,18 @@ class TlmfImage {
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
+    /// A new size marks the image modified; the same size changes nothing.
+    void SetWidth(int width) { SetSize(width, FHeight); }
+    void SetHeight(int height) { SetSize(FWidth, height); }
+    /// Whether the size was changed since the image was made or last marked unmodified.
+    bool Modified() const { return FModified; }
+    void SetModified(bool modified) { FModified = modified; }
     /// True when no record is held.
     bool Empty() const { return FList.empty(); }
+    /// A page image lets what lies under it show: it paints only what was recorded.
+    static bool GetTransparent() { return true; }
+    /// Ignored: a page image is always transparent.
+    static void SetTransparent(bool) {}
 
     /// Replays every record into `target` on `painter`. Nothing is drawn when the image or the
     /// target has no area. The scale is reset to 1 afterwards, also when a record throws.
@@ -163,7 +173,17 @@ class TlmfImage {
     [[nodiscard]] bool LoadFromStream(QIODevice& stream);
 
   private:
+    void SetSize(int width, int height)
+    {
+        if (width == FWidth && height == FHeight)
+            return;
+        FWidth = width;
+        FHeight = height;
+        FModified = true;
+    }
+
     int FWidth = 0, FHeight = 0;
+    bool FModified = false;
     // A page holds thousands of small records: one allocation each cost more than recording
     // them. The records live in the arena and end before it (FList is declared after it).
     std::pmr::monotonic_buffer_resource FArena;
@@ -223,6 +243,13 @@ class TlmfCanvas {
     void TextRect(const TLRect& rect, int x, int y, const QString& text);
     /// Width and height of `text` in pixels; (0, 0) for an empty text, which records nothing.
     QSize TextExtent(const QString& text);
+    /// The same width and height as TextExtent.
+    void DoGetTextSize(const QString& text, int& width, int& height)
+    {
+        const QSize s = TextExtent(text);
+        width = s.width();
+        height = s.height();
+    }
     int TextWidth(const QString& text) { return TextExtent(text).width(); }
     /// Height of `text` in pixels (the font's line height); 0 for an empty text.
     int TextHeight(const QString& text);
@@ -237,7 +264,15 @@ class TlmfCanvas {
     /// StretchDraw of a copy); nothing without a source or when either rectangle has no area.
     void CopyRect(const TLRect& dest, const QImage* source, const TLRect& sourceRect);
     void SetPixel(int x, int y, const QColor& color);
+    /// Records the pixel colour (red, green, blue, alpha of 16 bits each) at (x, y).
+    void SetColor(int x, int y, QRgba64 color);
+    /// A recording holds no pixels to read: every channel of the answer is 0.
+    static QRgba64 GetColor(int, int) { return QRgba64::fromRgba64(0, 0, 0, 0); }
+    /// Every brush can be recorded.
+    static bool DoAllowBrush(const QBrush&) { return true; }
     void SetClipRect(const TLRect& rect);
+    /// The rectangle last set by SetClipRect; (0, 0, 0, 0) until one is set.
+    TLRect GetClipRect() const { return FClipRct; }
 
   private:
     void RequiredState(unsigned requested);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
+
 namespace vm {
 namespace {
 
@@ -244,6 +246,95 @@ TEST(LmfImage, NoAreaDrawsNothingAndDividesByNothing)
     page.Draw(p, QRect(0, 0, 0, 0));
     p.end();
     EXPECT_TRUE(InkBounds(target).isNull());
+}
+
+// A new width or height marks the image modified and is what the next replay scales by; the same
+// size changes nothing. The image is transparent whatever it is told.
+TEST(LmfImage, SizeSettersMarkAChangeAndReplayByTheNewSize)
+{
+    struct Case {
+        const char* name;
+        void (*set)(TlmfImage&);
+        QSize size;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"same width", [](TlmfImage& i) { i.SetWidth(200); }, {200, 100}, false},
+        {"same height", [](TlmfImage& i) { i.SetHeight(100); }, {200, 100}, false},
+        {"new width", [](TlmfImage& i) { i.SetWidth(400); }, {400, 100}, true},
+        {"new height", [](TlmfImage& i) { i.SetHeight(50); }, {200, 50}, true},
+        {"changed and back", [](TlmfImage& i) { i.SetWidth(7), i.SetWidth(200); }, {200, 100}, true},
+        {"transparent told not to be", [](TlmfImage& i) { i.SetTransparent(false); }, {200, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlmfImage img(200, 100);
+        {
+            TlmfCanvas canvas(img);
+            canvas.Pen().setWidth(0); // one pixel at any scale
+            canvas.Line(100, 0, 100, 40);
+        }
+        c.set(img);
+        EXPECT_EQ(QSize(img.Width(), img.Height()), c.size);
+        EXPECT_EQ(img.Modified(), c.modified);
+        EXPECT_TRUE(img.GetTransparent());
+
+        // Replayed into 200 x 100: the line at x 100 lands at 100 * 200 / width, its end at 40 likewise.
+        QImage target(200, 100, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        QPainter p(&target);
+        img.Draw(p, target.rect());
+        p.end();
+        const QRect ink = InkBounds(target);
+        EXPECT_EQ(ink.left(), 100 * 200 / c.size.width());
+        EXPECT_EQ(ink.bottom(), 40 * 100 / c.size.height());
+    }
+    TlmfImage img(200, 100);
+    img.SetWidth(300);
+    img.SetModified(false);
+    img.SetWidth(300);
+    EXPECT_FALSE(img.Modified());
+    TlmfImage copy;
+    img.AssignTo(copy);
+    EXPECT_EQ(copy.Width(), 300);
+    EXPECT_FALSE(copy.Modified()) << "a copy takes the size as it is";
+}
+
+// What the canvas answers about itself: the clip rectangle last set, no pixels to read, every
+// brush allowed, the text size of TextExtent. Setting a pixel colour records it whole.
+TEST(LmfCanvas, AnswersItsClipRectAndNoPixelColours)
+{
+    TlmfImage img(100, 100);
+    TlmfCanvas c(img);
+    EXPECT_EQ(c.GetClipRect(), (TLRect{0, 0, 0, 0})) << "none set yet";
+    for (const TLRect& r : {TLRect{1, 2, 30, 40}, kNoClipRect, TLRect{-5, -5, 0, 0}}) {
+        c.SetClipRect(r);
+        EXPECT_EQ(c.GetClipRect(), r);
+    }
+    c.SetColor(3, 4, QRgba64::fromRgba64(0x1234, 0xFFFF, 0, 0x8000));
+    c.SetPixel(5, 6, Qt::red);
+    for (const QPoint& at : {QPoint(3, 4), QPoint(5, 6), QPoint(-1, 1000)}) {
+        const QRgba64 got = c.GetColor(at.x(), at.y());
+        EXPECT_EQ(got.red() | got.green() | got.blue() | got.alpha(), 0) << at.x() << "," << at.y();
+    }
+    std::vector<std::array<int, 6>> colours;
+    for (const auto& r : img.Records())
+        if (r->Kind() == K::Color) {
+            QDataStream in(test::StoredProperties(*r));
+            qint32 x = 0, y = 0;
+            quint16 red = 0, green = 0, blue = 0, alpha = 0;
+            in >> x >> y >> red >> green >> blue >> alpha;
+            colours.push_back({x, y, red, green, blue, alpha});
+        }
+    EXPECT_EQ(colours,
+              (std::vector<std::array<int, 6>>{{3, 4, 0x1234, 0xFFFF, 0, 0x8000}, {5, 6, 0xFFFF, 0, 0, 0xFFFF}}));
+    for (const QBrush& b : {QBrush(Qt::NoBrush), QBrush(Qt::red), QBrush(Qt::blue, Qt::DiagCrossPattern)})
+        EXPECT_TRUE(c.DoAllowBrush(b));
+    for (const QString& text : {QString(), QStringLiteral("W"), QStringLiteral("1,234.567 ทดสอบ")}) {
+        int w = -1, h = -1;
+        c.DoGetTextSize(text, w, h);
+        EXPECT_EQ(QSize(w, h), c.TextExtent(text)) << text.toStdString();
+    }
 }
 
 TEST(LmfImage, StreamsRoundTripAndDamagedStreamsStop)

@@ -22,16 +22,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 
 namespace vm::test {
@@ -1001,6 +1005,192 @@ INSTANTIATE_TEST_SUITE_P(
         TStoreCase{"writeProtected", "<CONFIG/>", QFileDevice::ReadOwner,
                    "Cannot save \"@\": the file is write-protected; it was left as it is."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vm::test
+
+// ---- the preview's dialogs as the window system shows them ----
+
+namespace vm::test {
+namespace {
+
+/// A left click through the X server's XTEST extension, as a hand gives it (loaded at run time;
+/// Ok() is false where the library or the extension is missing).
+class XTestClick {
+  public:
+    XTestClick()
+    {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11_ || !xtst_)
+            return;
+        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+        flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        if (open && close_ && flush_ && motion_ && button_)
+            display_ = open(nullptr);
+    }
+    ~XTestClick()
+    {
+        if (display_)
+            close_(display_);
+        if (xtst_)
+            dlclose(xtst_);
+        if (x11_)
+            dlclose(x11_);
+    }
+    XTestClick(const XTestClick&) = delete;
+    XTestClick& operator=(const XTestClick&) = delete;
+    bool Ok() const { return display_ != nullptr; }
+    /// Moves the pointer to `global`, then presses and releases the left button there.
+    void At(QPoint global)
+    {
+        motion_(display_, -1, global.x(), global.y(), 0);
+        flush_(display_);
+        QTest::qWait(100);
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, 60);
+        flush_(display_);
+    }
+
+  private:
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* display_ = nullptr;
+    int (*close_)(void*) = nullptr;
+    int (*flush_)(void*) = nullptr;
+    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+/// The button that accepts `d`: its button box's accept button, else its default button.
+QAbstractButton* AcceptButton(QDialog& d)
+{
+    for (auto* box : d.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole && b->isVisible())
+                return b;
+    for (auto* b : d.findChildren<QPushButton*>())
+        if (b->isDefault() && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+/// What the screen shows of a dialog: a grab of its own window.
+struct ShownDialog {
+    QString title;
+    bool exposed = false;
+    QImage shot;
+    int colours = 0;        ///< distinct colours in the grab
+    int buttonColours = 0;  ///< distinct colours where the accept button lies
+    double buttonMatch = 0; ///< share of the button's own pixels the grab shows there
+};
+
+int Colours(const QImage& img, const QRect& r)
+{
+    QSet<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            seen.insert(img.pixel(x, y) | 0xFF000000u);
+    return static_cast<int>(seen.size());
+}
+
+/// Waits until `d` is exposed and its grab holds its controls (at most 5 s), then looks.
+ShownDialog LookAtOnScreen(QDialog& d)
+{
+    ShownDialog s;
+    s.title = d.windowTitle();
+    const auto grab = [&] {
+        s.shot = d.screen()->grabWindow(d.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        s.colours = Colours(s.shot, s.shot.rect());
+        return s.colours > 20;
+    };
+    s.exposed = QTest::qWaitFor([&] { return d.windowHandle() && d.windowHandle()->isExposed(); }, 5000);
+    (void)QTest::qWaitFor(grab, 5000);
+    QAbstractButton* ok = AcceptButton(d);
+    if (!ok || s.shot.isNull())
+        return s;
+    const QImage own = ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at(ok->mapTo(&d, QPoint(0, 0)) * d.devicePixelRatio(), own.size()); // device pixels
+    if (!s.shot.rect().contains(at))
+        return s;
+    s.buttonColours = Colours(s.shot, at);
+    int same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            same += (s.shot.pixel(at.x() + x, at.y() + y) == own.pixel(x, y)) ? 1 : 0;
+    s.buttonMatch = static_cast<double>(same) / (own.width() * own.height());
+    return s;
+}
+
+// The print dialog, the print setup and the page setup, each opened by a click on its button in
+// the preview shown modally as the main window shows it, are drawn on the screen: a grab of the
+// dialog's own window holds its controls, and its accept button is drawn where its layout puts
+// it. On X the click goes through the X server. Pictures: /tmp/vm_preview_<button>_<platform>.png.
+TEST_F(PreviewFixture, DialogsOpenedFromTheModalPreviewAreDrawnOnScreen)
+{
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    XTestClick hand;
+    if (onX && !hand.Ok()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "libXtst.so.6 or the XTEST extension is missing";
+        GTEST_SKIP() << "libXtst.so.6 or the XTEST extension is missing";
+    }
+    QWidget owner; // the main window's place
+    owner.resize(1060, 656);
+    owner.show();
+    run = Compute(FixtureLines("worked_example.txt"), {}, false);
+    printer = PdfPrinter(dir.filePath(QStringLiteral("out.pdf")));
+    auto* preview = new TPrintPreviewForm(&owner, dir.path());
+    preview->SetPrinter(printer.get());
+    preview->SetRows(&run->calc.FCalcValues);
+    preview->Preview();
+
+    std::vector<std::pair<QString, ShownDialog>> shown;
+    QTimer::singleShot(0, [&] {
+        (void)QTest::qWaitFor([&] { return preview->windowHandle() && preview->windowHandle()->isExposed(); }, 5000);
+        for (QToolButton* b : {preview->tbtPrintDialog, preview->tbtPrinterSetupDialog, preview->tbtPageSetup}) {
+            bool closed = false;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d || d == preview)
+                    return;
+                poll.stop();
+                ShownDialog s = LookAtOnScreen(*d);
+                s.shot.save(QDir::tempPath() + "/vm_preview_" + b->objectName() + "_" +
+                            QGuiApplication::platformName() + ".png");
+                shown.emplace_back(b->objectName(), std::move(s));
+                d->reject();
+                closed = true;
+            });
+            poll.start();
+            if (onX)
+                hand.At(b->mapToGlobal(b->rect().center()) * b->devicePixelRatio()); // device pixels
+            else
+                QTest::mouseClick(b, Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return closed; }, 20000))
+                ADD_FAILURE() << b->objectName().toStdString() << " opened no dialog";
+        }
+        preview->reject();
+    });
+    preview->exec();
+
+    ASSERT_EQ(shown.size(), 3u);
+    const QStringList titles = {QStringLiteral("Print"), QStringLiteral("Print Setup"), QStringLiteral("Page Setup")};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [button, s] = shown[i];
+        SCOPED_TRACE(button.toStdString());
+        EXPECT_EQ(s.title, titles[static_cast<qsizetype>(i)]);
+        EXPECT_TRUE(s.exposed);
+        EXPECT_GT(s.colours, 20) << "an undrawn window is one colour";
+        EXPECT_GE(s.buttonColours, 3) << "frame, face and caption of the accept button";
+        EXPECT_GT(s.buttonMatch, 0.9) << "the accept button as it draws itself, where the layout puts it";
+    }
+}
 
 } // namespace
 } // namespace vm::test
