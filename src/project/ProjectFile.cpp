@@ -5,6 +5,8 @@
 //   says so (lineStatus), so that a later Save does not silently drop the rest.
 // - The version text and the line count are checked against the bytes: lines are read where
 //   they are, and the result names the damage (layoutStatus).
+// - What the lines hold that the grid does not show (lines past its rows, cells past the 7th,
+//   values in blocked cells) is named (unshownStatus): the next Save writes the grid without it.
 // - Counts and lengths are checked against the bytes present before anything is allocated, and
 //   no more lines are kept than the grid can hold.
 // - A floating-point value of the UTM or datum record that is not finite is set to its default
@@ -139,6 +141,8 @@ const char* ProjectErrorName(const TProjectStatus& s)
         return "line count damaged";
     case TProjectError::LineTooLong:
         return "grid line too long";
+    case TProjectError::NotShown:
+        return "more than the grid shows";
     }
     return "unknown error";
 }
@@ -172,9 +176,10 @@ struct TLineWalk {
 };
 
 /// Walks the lines from `pos`: `limit` of them, or with a limit below 0 until the bytes end right
-/// after a line. Appends each line to `lines` while they hold fewer than kMaxGridLines.
+/// after a line. Appends each line to `lines` while they hold fewer than kMaxGridLines, and gives
+/// every line to `check`.
 TLineWalk WalkLines(std::span<const std::uint8_t> file, std::size_t pos, std::int64_t limit,
-                    std::vector<std::string>& lines)
+                    std::vector<std::string>& lines, TGridTextCheck& check)
 {
     using TStop = TLineWalk::TStop;
     TLineWalk w;
@@ -195,15 +200,16 @@ TLineWalk WalkLines(std::span<const std::uint8_t> file, std::size_t pos, std::in
             w.stop = TStop::Cut;
             return w;
         }
-        // Lines past what the grid can hold are walked (a cut among them is still reported) but
-        // not kept: 64 MiB of empty lines would otherwise cost half a gigabyte of strings.
-        if (lines.size() < kMaxGridLines) {
-            const auto* text = reinterpret_cast<const char*>(file.data() + w.pos + kLineHeaderBytes);
-            const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
-            const std::size_t used =
-                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
-            lines.emplace_back(text, used);
-        }
+        const auto* text = reinterpret_cast<const char*>(file.data() + w.pos + kLineHeaderBytes);
+        const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
+        const std::string_view line(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                               : static_cast<std::size_t>(len));
+        // Lines past what the grid can hold are walked (a cut among them is still reported, and
+        // a value among them named) but not kept: 64 MiB of empty lines would otherwise cost half
+        // a gigabyte of strings.
+        check.Add(line);
+        if (lines.size() < kMaxGridLines)
+            lines.emplace_back(line);
         w.pos += kLineHeaderBytes + static_cast<std::size_t>(len);
         ++w.read;
     }
@@ -235,7 +241,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
     const std::int64_t given = last < 0 ? 0 : last + 1;
     const std::size_t present = (file.size() - pos) / kLineHeaderBytes;
     r.lines.reserve(std::min({static_cast<std::size_t>(given), present, kMaxGridLines}));
-    const TLineWalk w = WalkLines(file, pos, given, r.lines);
+    const TLineWalk w = WalkLines(file, pos, given, r.lines, r.check);
     const std::string lineNo = "line " + std::to_string(w.read + 1);
     switch (w.stop) {
     case TStop::Cut:
@@ -258,7 +264,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
 
     // Bytes follow the lines the count gives: lines the count has lost, or bytes that are none.
     const std::string counted = "the line count gives " + LinesText(given);
-    const TLineWalk more = WalkLines(file, w.pos, -1, r.lines);
+    const TLineWalk more = WalkLines(file, w.pos, -1, r.lines, r.check);
     if (more.stop == TStop::End) {
         const std::int64_t stored = given + more.read;
         r.fit = TFit::Recovered;
@@ -315,6 +321,13 @@ void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakel
 
 namespace {
 
+TProjectStatus UnshownStatus(const TGridTextCheck& check)
+{
+    if (check.Ok())
+        return {};
+    return Fail(TProjectError::NotShown, check.Warning());
+}
+
 /// The records and lines of a current-format file whose signature was checked.
 void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r, TGridLines g)
 {
@@ -331,6 +344,7 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
     r.recordStatus = RepairRecordValues(r.records);
     r.lines = std::move(g.lines);
     r.lineStatus = std::move(g.status);
+    r.unshownStatus = UnshownStatus(g.check);
 }
 
 /// The older reader's outcome as a file status.
@@ -376,6 +390,7 @@ void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadRes
     OlderLinesToUtf8(r.lines);
     // Cut inside its lines, an older file opens with the complete ones, as a current file does.
     r.lineStatus = std::move(g.status);
+    r.unshownStatus = UnshownStatus(g.check);
 }
 
 /// Whether bytes too short for an application header begin the way a project file does: each

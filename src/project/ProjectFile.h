@@ -54,6 +54,7 @@ enum class TProjectError {
     DamagedVersion,   ///< the version text names a layout the lines do not fit
     DamagedLineCount, ///< the line count gives fewer lines than are stored
     LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
+    NotShown,         ///< the lines hold more than the grid shows (TGridTextCheck)
 };
 
 /// Result of reading or writing a project file: a fault of the file's content, or of the system's
@@ -125,6 +126,8 @@ struct TGridLines {
     /// count's lines (a cut file); or it does not fit (no room for the count, a negative length,
     /// bytes left over that are no whole lines).
     enum class TFit { Exact, Recovered, Cut, Misfit } fit = TFit::Exact;
+    /// Every line walked, kept or not: what they hold that the grid does not show.
+    TGridTextCheck check;
 };
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start);
 
@@ -149,6 +152,10 @@ struct TProjectReadResult {
     /// read; BadGridLines: bytes after the lines were left out). `Detail` names each damage; the
     /// caller should warn and count the project as changed.
     TProjectStatus layoutStatus;
+    /// NotShown when the lines hold more than the grid shows (lines past 1999, cells past the
+    /// 7th, values in blocked cells): `Detail` names the first of each and that a Save will not
+    /// keep them; the caller should warn and count the project as changed.
+    TProjectStatus unshownStatus;
 };
 
 /// Reads a project file of the current or the older format. A value of the UTM or datum record
