@@ -18,8 +18,8 @@ namespace {
 const std::string kMark(kBlockedCellMarker);
 
 struct OverfullCase {
-    const char* file;                 ///< written by make_overfull_projects.py
-    std::vector<const char*> warning; ///< in the warning boxes, in order
+    const char* file;                                           ///< written by make_overfull_projects.py
+    std::vector<const char*> warning;                           ///< in the warning boxes, in order
     std::function<void(const std::vector<std::string>&)> saved; ///< the saved file's lines
 };
 
@@ -52,7 +52,8 @@ TEST_P(OverfullProject, WarnsCountsAsChangedAndSavesWhatWasShown)
     Keys("Ctrl+O");
     ASSERT_EQ(prompts.asked.size(), c.warning.size());
     for (std::size_t i = 0; i < c.warning.size(); ++i) {
-        EXPECT_TRUE(prompts.asked[i].text.contains(QString::fromUtf8(c.warning[i]))) << prompts.asked[i].text.toStdString();
+        EXPECT_TRUE(prompts.asked[i].text.contains(QString::fromUtf8(c.warning[i])))
+            << prompts.asked[i].text.toStdString();
         EXPECT_EQ(prompts.asked[i].icon, TPromptIcon::Warning);
     }
     EXPECT_TRUE(prompts.asked.back().text.endsWith("a Save will not keep them."));
@@ -96,11 +97,10 @@ const OverfullCase kOverfull[] = {
      [](const std::vector<std::string>&) {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, OverfullProject, testing::ValuesIn(kOverfull),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, OverfullProject, testing::ValuesIn(kOverfull), [](const auto& info) {
+    std::string name = info.param.file;
+    return name.substr(0, name.find('.'));
+});
 
 // A count larger than the lines stored: what a Save writes differs from the file, so closing
 // asks.
