@@ -231,7 +231,8 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
     using TStop = TLineWalk::TStop;
     if (start > file.size() || file.size() - start < kLineHeaderBytes) {
         r.status = Fail(TProjectError::BadGridLines, "line count past the end of the file", start);
-        r.fit = start == file.size() ? TFit::Cut : TFit::Misfit;
+        // The bytes end at or inside the count: a cut file.
+        r.fit = start <= file.size() ? TFit::Cut : TFit::Misfit;
         return r;
     }
     const std::int64_t last = LoadInt32LE(file.data() + start);
@@ -448,10 +449,13 @@ int LayoutEvidence(const TGridLines& g)
 }
 
 /// Whether the line block `other` says more than `named`, the one at the layout the version
-/// text names; between two cut blocks the one with more complete lines.
-bool FitsBetter(const TGridLines& other, const TGridLines& named)
+/// text names; between two cut blocks the one with more complete lines. Empty lines that fit
+/// exactly at the older start (`otherIsOlder`) say nothing against a version text naming the
+/// current format: zero bytes of the current records read so when the file is cut there.
+bool FitsBetter(const TGridLines& other, const TGridLines& named, bool otherIsOlder)
 {
-    const int o = LayoutEvidence(other), n = LayoutEvidence(named);
+    const bool emptyOlder = otherIsOlder && !HasText(other.lines);
+    const int o = emptyOlder ? 0 : LayoutEvidence(other), n = LayoutEvidence(named);
     return o > n || (o == 1 && n == 1 && other.lines.size() > named.lines.size());
 }
 
@@ -522,12 +526,26 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     TGridLines named = readAt(namedStart);
     // A block that fits the bytes exactly cannot be bettered: the other is not read.
     TGridLines other = named.fit == TFit::Exact ? unfit() : readAt(namedOlder ? kNewStartByteNo : kOldStartByteNo);
-    const bool switched = FitsBetter(other, named);
+    const bool switched = FitsBetter(other, named, !namedOlder);
     const bool readOlder = namedOlder != switched;
     TGridLines& lines = switched ? other : named;
     if (!switched && file.size() >= namedStart && !HasText(named.lines) &&
         (named.fit == TFit::Misfit || (namedOlder && named.fit == TFit::Recovered))) {
-        if (namedOlder)
+        // Cut as well as named wrongly: the cut stops the file, and is named with the sizes of
+        // the layout the bytes belong to.
+        if (namedOlder && other.fit == TFit::Cut)
+            r.status =
+                Fail(TProjectError::TooShort,
+                     std::to_string(file.size()) + " bytes, cut inside the grid lines of the current format (" +
+                         other.status.Detail + "); the version text \"" + versionText + "\" names the older format",
+                     other.status.Offset);
+        else if (namedOlder && file.size() < kNewStartByteNo)
+            r.status = Fail(TProjectError::TooShort,
+                            std::to_string(file.size()) + " bytes, the records of the current format need " +
+                                std::to_string(kNewStartByteNo) + ", and no grid lines are where the version text \"" +
+                                versionText + "\" puts them (byte " + std::to_string(kOldStartByteNo) + " on)",
+                            file.size());
+        else if (namedOlder)
             r.status = Fail(TProjectError::DamagedVersion,
                             "the version text \"" + versionText +
                                 "\" is damaged: the grid lines are where neither the current nor the older format "
@@ -537,6 +555,22 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
                             "the grid lines are damaged: " +
                                 (named.countStatus.Ok() ? named.status.Detail : named.countStatus.Detail),
                             named.countStatus.Ok() ? named.status.Offset : named.countStatus.Offset);
+        return r;
+    }
+    if (!readOlder && file.size() < kNewStartByteNo) {
+        // Too short for the current records, which the version text names: the bytes may be an
+        // older file's, so the older layout's sizes are named too.
+        std::string detail =
+            std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo);
+        if (file.size() < kOldStartByteNo)
+            detail += " (the older format's headers " + std::to_string(kOldStartByteNo) + ")";
+        else if (other.fit == TFit::Cut)
+            detail += "; as the older format, whose headers need " + std::to_string(kOldStartByteNo) +
+                      ", it is cut inside its grid lines (" + other.status.Detail + ")";
+        else if (other.fit == TFit::Exact)
+            detail += "; as the older format, whose headers need " + std::to_string(kOldStartByteNo) +
+                      ", its grid lines hold no text";
+        r.status = Fail(TProjectError::TooShort, detail, file.size());
         return r;
     }
     TProjectStatus countStatus = std::move(lines.countStatus);

@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace vm::test {
@@ -119,6 +120,27 @@ TEST_F(MainWindowTest, LineCountLargerThanTheLinesCountsAsChanged)
     prompts.answers = {TPromptResult::Cancel};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.asked.back().text, "The data has been changed. Do you want to save before exiting?");
+}
+
+// Cut and with a damaged version text: refused, named as cut; the open project stays.
+TEST_F(MainWindowTest, CutFileWithADamagedVersionIsRefusedAsCut)
+{
+    const QString path = SaveWorkedExample("cut.trv");
+    {
+        std::fstream f(path.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(
+            TVornakelMaxAppHeaderPacked::Offset(TVornakelMaxAppHeaderPacked::szFileVersion)));
+        f.write("\x01x", 2);
+    }
+    std::filesystem::resize_file(path.toStdString(), kNewStartByteNo + 10);
+    ASSERT_FALSE(window->ProcessOpenTravFile(path));
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text.toStdString(),
+              ("Cannot open " + path).toStdString() +
+                  ": the project file is cut short (10309 bytes, cut inside the grid lines of "
+                  "the current format (line 1 of 1999: 63 bytes past the end of the file); the "
+                  "version text \"x\" names the older format).");
+    EXPECT_EQ(Cell(1, 9), "E") << "the open project stays";
 }
 
 } // namespace

@@ -843,6 +843,75 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Damaged in two ways: the damage that stops the file is named, a cut as a cut, with the sizes of
+// the layout the bytes belong to.
+INSTANTIATE_TEST_SUITE_P(
+    TwoWays, DamagedFiles,
+    testing::Values(
+        TDamagedCase{"version_x_and_cut_inside_the_first_line",
+                     [] { return CurrentWithVersion("x", 15); },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "10307 bytes, cut inside the grid lines of the current format (line 1 of 2: 5 bytes past the "
+                     "end of the file); the version text \"x\" names the older format"},
+        TDamagedCase{"version_1_9_and_cut_inside_the_count",
+                     [] { return CurrentWithVersion("1.9", 21); },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "cut inside the grid lines of the current format (line count past the end of the file)"},
+        TDamagedCase{"version_x_and_cut_inside_the_records",
+                     [] {
+                         Bytes b = CurrentWithVersion("x");
+                         b.resize(5000);
+                         return b;
+                     },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "5000 bytes, the records of the current format need 10299, and no grid lines are where the "
+                     "version text \"x\" puts them (byte 2642 on)"},
+        TDamagedCase{"older_file_2_75_cut_inside_its_first_line",
+                     [] { return OldWithLines("2.75", {"old line"}, 4); },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "2654 bytes, the records need 10299; as the older format, whose headers need 2642, it is cut "
+                     "inside its grid lines (line 1 of 1: 8 bytes past the end of the file)"},
+        TDamagedCase{"older_file_2_75_cut_inside_its_headers",
+                     [] {
+                         Bytes b = OldWithLines("2.75", {"old line"});
+                         b.resize(2000);
+                         return b;
+                     },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "2000 bytes, the records need 10299 (the older format's headers 2642)"},
+        // Zero bytes of the current records fit as empty older lines: still a cut current file.
+        TDamagedCase{"current_file_cut_where_zeros_fit_the_older_layout",
+                     [] {
+                         Bytes b = CurrentWithVersion("2.75");
+                         b.resize(2650);
+                         return b;
+                     },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "2650 bytes, the records need 10299; as the older format, whose headers need 2642, its grid "
+                     "lines hold no text"},
+        // Cut only, inside the count: it opens like a file cut at the count, with the cut named.
+        TDamagedCase{
+            "cut_inside_the_count", [] { return CurrentWithVersion("2.75", 21); }, kNone, {}, false, kNone, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Lines past the count's, when the count is too large, are named in lineStatus, with how many
 // the count gave: a Save then writes the count of the lines there.
 TEST(ProjectFile, CountLargerThanTheLinesNamesTheMissingOnes)
