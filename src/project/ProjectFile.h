@@ -122,9 +122,9 @@ struct TGridLines {
     /// bytes follow that are no whole lines (`lines` then holds those read before them).
     TProjectStatus countStatus;
     /// How the line block fits the bytes: the count's lines end exactly at their end; whole lines
-    /// follow the count's lines up to the end (the count is damaged); the bytes end inside the
-    /// count's lines (a cut file); or it does not fit (no room for the count, a negative length,
-    /// bytes left over that are no whole lines).
+    /// follow the count's lines up to the end (the count is damaged); the bytes end at or inside
+    /// the count or inside the count's lines (a cut file); or it does not fit (the bytes end before
+    /// the start, a negative length, bytes left over that are no whole lines).
     enum class TFit { Exact, Recovered, Cut, Misfit } fit = TFit::Exact;
     /// Every line walked, kept or not: what they hold that the grid does not show.
     TGridTextCheck check;
@@ -167,7 +167,10 @@ struct TProjectReadResult {
 /// layoutStatus. A file is refused rather than opened without its lines: when its version text
 /// says older and the lines fit neither layout (DamagedVersion), or when the lines found hold no
 /// text and bytes follow them that are no lines (BadGridLines). A file under the size of an
-/// application header whose bytes begin with the signature is a cut project (TooShort).
+/// application header whose bytes begin with the signature is a cut project (TooShort). A file
+/// both cut and with a damaged version text is refused as cut (TooShort), with the sizes of the
+/// layout its bytes fit: the current layout's lines ending inside their count, or, under a
+/// version text naming the current format, the older layout's headers and lines.
 TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
 /// Same, from an open regular file (read from its start; the caller keeps the descriptor).
 /// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).
