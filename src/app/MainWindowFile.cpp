@@ -2,8 +2,9 @@
 // They guard the user's work: a file is read completely before anything of the window changes;
 // a failed write is reported and keeps the unsaved-changes flag; Save of a file that has
 // vanished becomes Save As; a save that fails or is cancelled keeps the window open when
-// closing; a project file whose grid lines were cut, or whose version text or line count is
-// damaged, opens with a warning. New, Open and a recent file ask about unsaved changes as
+// closing; a project file whose grid lines were cut, whose version text or line count is
+// damaged, or whose lines hold more than the grid shows, opens with a warning and counts as
+// changed. New, Open and a recent file ask about unsaved changes as
 // closing does, and an open project is unchanged. Save asks before it replaces a file that
 // another program or instance saved since.
 
@@ -151,6 +152,8 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
     ShowInputTab();
 
     if (!file.FLineStatus.Ok()) {
+        // A Save writes the lines shown and a count that fits them: not what the file holds.
+        FNeedSave = true;
         Prompts().Message(this, QApplication::applicationName(),
                           "Some grid lines of " + fileName + " are missing (" +
                               QString::fromStdString(file.FLineStatus.Detail) +
@@ -173,6 +176,14 @@ bool TfrmMain::ProcessOpenTravFile(const QString& name)
                           "The project file " + fileName +
                               " is damaged: " + QString::fromStdString(file.FLayoutStatus.Detail) +
                               ". Check the traverse before you compute or save.",
+                          TPromptIcon::Warning);
+    }
+    if (!file.FUnshownStatus.Ok()) {
+        // The grid holds less than the file: a Save writes it without what was not read.
+        FNeedSave = true;
+        Prompts().Message(this, QApplication::applicationName(),
+                          "The project file " + fileName + " holds more than the grid can show: " +
+                              QString::fromStdString(file.FUnshownStatus.Detail) + ".",
                           TPromptIcon::Warning);
     }
     return true;

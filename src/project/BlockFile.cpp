@@ -20,6 +20,7 @@ TProjectStatus TBlockFileReadWrite::ReadTraverseFile()
     FLineStatus = std::move(r.lineStatus);
     FRecordStatus = std::move(r.recordStatus);
     FLayoutStatus = std::move(r.layoutStatus);
+    FUnshownStatus = std::move(r.unshownStatus);
     return {};
 }
 

@@ -6,7 +6,8 @@
 //        GetFileAppHeader(), FProjInfoHeadEx, FUTMProj, FDatumInfo, FGridCells, FVersion, and
 //        warn when !FLineStatus.Ok() (lines cut; FGridCells holds those before the cut), when
 //        !FRecordStatus.Ok() (damaged values reset to their defaults) and when
-//        !FLayoutStatus.Ok() (damaged version text or line count, read by the bytes).
+//        !FLayoutStatus.Ok() (damaged version text or line count, read by the bytes) and when
+//        !FUnshownStatus.Ok() (the lines hold more than the grid shows).
 // Save:  f.FFileName = path; SetCurAppHeader(own header); set FDatumInfo, FUTMProj,
 //        FProjInfoHeadEx; AssignLineStrings(grid lines); check WriteTraverseFile().
 
@@ -47,11 +48,12 @@ class TBlockFileReadWrite {
     TDatumInfo FDatumInfo{};
     TUTMProjectionPacked FUTMProj{};
     std::filesystem::path FFileName;
-    double FVersion = 0;          ///< V + R / 100 of the file's version text; 0 until a signature passed
-    TFileVersion FVersionParts;   ///< the same as integers, for comparisons
-    TProjectStatus FLineStatus;   ///< not Ok when the last read's grid lines were cut
-    TProjectStatus FRecordStatus; ///< not Ok when record values were not finite and were reset
-    TProjectStatus FLayoutStatus; ///< not Ok when the version text or the line count was damaged
+    double FVersion = 0;           ///< V + R / 100 of the file's version text; 0 until a signature passed
+    TFileVersion FVersionParts;    ///< the same as integers, for comparisons
+    TProjectStatus FLineStatus;    ///< not Ok when the last read's grid lines were cut
+    TProjectStatus FRecordStatus;  ///< not Ok when record values were not finite and were reset
+    TProjectStatus FLayoutStatus;  ///< not Ok when the version text or the line count was damaged
+    TProjectStatus FUnshownStatus; ///< not Ok when the lines hold more than the grid shows
 
   private:
     const std::vector<std::string>* FBorrowedLines = nullptr; ///< non-owning

@@ -5,6 +5,8 @@
 //   says so (lineStatus), so that a later Save does not silently drop the rest.
 // - The version text and the line count are checked against the bytes: lines are read where
 //   they are, and the result names the damage (layoutStatus).
+// - What the lines hold that the grid does not show (lines past its rows, cells past the 7th,
+//   values in blocked cells) is named (unshownStatus): the next Save writes the grid without it.
 // - Counts and lengths are checked against the bytes present before anything is allocated, and
 //   no more lines are kept than the grid can hold.
 // - A floating-point value of the UTM or datum record that is not finite is set to its default
@@ -139,6 +141,8 @@ const char* ProjectErrorName(const TProjectStatus& s)
         return "line count damaged";
     case TProjectError::LineTooLong:
         return "grid line too long";
+    case TProjectError::NotShown:
+        return "more than the grid shows";
     }
     return "unknown error";
 }
@@ -172,9 +176,10 @@ struct TLineWalk {
 };
 
 /// Walks the lines from `pos`: `limit` of them, or with a limit below 0 until the bytes end right
-/// after a line. Appends each line to `lines` while they hold fewer than kMaxGridLines.
+/// after a line. Appends each line to `lines` while they hold fewer than kMaxGridLines, and gives
+/// every line to `check`.
 TLineWalk WalkLines(std::span<const std::uint8_t> file, std::size_t pos, std::int64_t limit,
-                    std::vector<std::string>& lines)
+                    std::vector<std::string>& lines, TGridTextCheck& check)
 {
     using TStop = TLineWalk::TStop;
     TLineWalk w;
@@ -195,15 +200,16 @@ TLineWalk WalkLines(std::span<const std::uint8_t> file, std::size_t pos, std::in
             w.stop = TStop::Cut;
             return w;
         }
-        // Lines past what the grid can hold are walked (a cut among them is still reported) but
-        // not kept: 64 MiB of empty lines would otherwise cost half a gigabyte of strings.
-        if (lines.size() < kMaxGridLines) {
-            const auto* text = reinterpret_cast<const char*>(file.data() + w.pos + kLineHeaderBytes);
-            const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
-            const std::size_t used =
-                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : static_cast<std::size_t>(len);
-            lines.emplace_back(text, used);
-        }
+        const auto* text = reinterpret_cast<const char*>(file.data() + w.pos + kLineHeaderBytes);
+        const void* zero = std::memchr(text, 0, static_cast<std::size_t>(len));
+        const std::string_view line(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                               : static_cast<std::size_t>(len));
+        // Lines past what the grid can hold are walked (a cut among them is still reported, and
+        // a value among them named) but not kept: 64 MiB of empty lines would otherwise cost half
+        // a gigabyte of strings.
+        check.Add(line);
+        if (lines.size() < kMaxGridLines)
+            lines.emplace_back(line);
         w.pos += kLineHeaderBytes + static_cast<std::size_t>(len);
         ++w.read;
     }
@@ -225,7 +231,8 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
     using TStop = TLineWalk::TStop;
     if (start > file.size() || file.size() - start < kLineHeaderBytes) {
         r.status = Fail(TProjectError::BadGridLines, "line count past the end of the file", start);
-        r.fit = start == file.size() ? TFit::Cut : TFit::Misfit;
+        // The bytes end at or inside the count: a cut file.
+        r.fit = start <= file.size() ? TFit::Cut : TFit::Misfit;
         return r;
     }
     const std::int64_t last = LoadInt32LE(file.data() + start);
@@ -235,7 +242,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
     const std::int64_t given = last < 0 ? 0 : last + 1;
     const std::size_t present = (file.size() - pos) / kLineHeaderBytes;
     r.lines.reserve(std::min({static_cast<std::size_t>(given), present, kMaxGridLines}));
-    const TLineWalk w = WalkLines(file, pos, given, r.lines);
+    const TLineWalk w = WalkLines(file, pos, given, r.lines, r.check);
     const std::string lineNo = "line " + std::to_string(w.read + 1);
     switch (w.stop) {
     case TStop::Cut:
@@ -258,7 +265,7 @@ TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start
 
     // Bytes follow the lines the count gives: lines the count has lost, or bytes that are none.
     const std::string counted = "the line count gives " + LinesText(given);
-    const TLineWalk more = WalkLines(file, w.pos, -1, r.lines);
+    const TLineWalk more = WalkLines(file, w.pos, -1, r.lines, r.check);
     if (more.stop == TStop::End) {
         const std::int64_t stored = given + more.read;
         r.fit = TFit::Recovered;
@@ -315,6 +322,13 @@ void TransferOld2NewType(const TVornakelMaxAppHeader& oldHeader, const TVornakel
 
 namespace {
 
+TProjectStatus UnshownStatus(const TGridTextCheck& check)
+{
+    if (check.Ok())
+        return {};
+    return Fail(TProjectError::NotShown, check.Warning());
+}
+
 /// The records and lines of a current-format file whose signature was checked.
 void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r, TGridLines g)
 {
@@ -331,6 +345,7 @@ void ReadCurrentFormat(std::span<const std::uint8_t> file, TProjectReadResult& r
     r.recordStatus = RepairRecordValues(r.records);
     r.lines = std::move(g.lines);
     r.lineStatus = std::move(g.status);
+    r.unshownStatus = UnshownStatus(g.check);
 }
 
 /// The older reader's outcome as a file status.
@@ -376,6 +391,7 @@ void ReadOlderFormat(int fd, std::span<const std::uint8_t> file, TProjectReadRes
     OlderLinesToUtf8(r.lines);
     // Cut inside its lines, an older file opens with the complete ones, as a current file does.
     r.lineStatus = std::move(g.status);
+    r.unshownStatus = UnshownStatus(g.check);
 }
 
 /// Whether bytes too short for an application header begin the way a project file does: each
@@ -433,10 +449,13 @@ int LayoutEvidence(const TGridLines& g)
 }
 
 /// Whether the line block `other` says more than `named`, the one at the layout the version
-/// text names; between two cut blocks the one with more complete lines.
-bool FitsBetter(const TGridLines& other, const TGridLines& named)
+/// text names; between two cut blocks the one with more complete lines. Empty lines that fit
+/// exactly at the older start (`otherIsOlder`) say nothing against a version text naming the
+/// current format: zero bytes of the current records read so when the file is cut there.
+bool FitsBetter(const TGridLines& other, const TGridLines& named, bool otherIsOlder)
 {
-    const int o = LayoutEvidence(other), n = LayoutEvidence(named);
+    const bool emptyOlder = otherIsOlder && !HasText(other.lines);
+    const int o = emptyOlder ? 0 : LayoutEvidence(other), n = LayoutEvidence(named);
     return o > n || (o == 1 && n == 1 && other.lines.size() > named.lines.size());
 }
 
@@ -507,12 +526,26 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
     TGridLines named = readAt(namedStart);
     // A block that fits the bytes exactly cannot be bettered: the other is not read.
     TGridLines other = named.fit == TFit::Exact ? unfit() : readAt(namedOlder ? kNewStartByteNo : kOldStartByteNo);
-    const bool switched = FitsBetter(other, named);
+    const bool switched = FitsBetter(other, named, !namedOlder);
     const bool readOlder = namedOlder != switched;
     TGridLines& lines = switched ? other : named;
     if (!switched && file.size() >= namedStart && !HasText(named.lines) &&
         (named.fit == TFit::Misfit || (namedOlder && named.fit == TFit::Recovered))) {
-        if (namedOlder)
+        // Cut as well as named wrongly: the cut stops the file, and is named with the sizes of
+        // the layout the bytes belong to.
+        if (namedOlder && other.fit == TFit::Cut)
+            r.status =
+                Fail(TProjectError::TooShort,
+                     std::to_string(file.size()) + " bytes, cut inside the grid lines of the current format (" +
+                         other.status.Detail + "); the version text \"" + versionText + "\" names the older format",
+                     other.status.Offset);
+        else if (namedOlder && file.size() < kNewStartByteNo)
+            r.status = Fail(TProjectError::TooShort,
+                            std::to_string(file.size()) + " bytes, the records of the current format need " +
+                                std::to_string(kNewStartByteNo) + ", and no grid lines are where the version text \"" +
+                                versionText + "\" puts them (byte " + std::to_string(kOldStartByteNo) + " on)",
+                            file.size());
+        else if (namedOlder)
             r.status = Fail(TProjectError::DamagedVersion,
                             "the version text \"" + versionText +
                                 "\" is damaged: the grid lines are where neither the current nor the older format "
@@ -522,6 +555,22 @@ TProjectReadResult ReadProjectFromFd(int fdIn)
                             "the grid lines are damaged: " +
                                 (named.countStatus.Ok() ? named.status.Detail : named.countStatus.Detail),
                             named.countStatus.Ok() ? named.status.Offset : named.countStatus.Offset);
+        return r;
+    }
+    if (!readOlder && file.size() < kNewStartByteNo) {
+        // Too short for the current records, which the version text names: the bytes may be an
+        // older file's, so the older layout's sizes are named too.
+        std::string detail =
+            std::to_string(file.size()) + " bytes, the records need " + std::to_string(kNewStartByteNo);
+        if (file.size() < kOldStartByteNo)
+            detail += " (the older format's headers " + std::to_string(kOldStartByteNo) + ")";
+        else if (other.fit == TFit::Cut)
+            detail += "; as the older format, whose headers need " + std::to_string(kOldStartByteNo) +
+                      ", it is cut inside its grid lines (" + other.status.Detail + ")";
+        else if (other.fit == TFit::Exact)
+            detail += "; as the older format, whose headers need " + std::to_string(kOldStartByteNo) +
+                      ", its grid lines hold no text";
+        r.status = Fail(TProjectError::TooShort, detail, file.size());
         return r;
     }
     TProjectStatus countStatus = std::move(lines.countStatus);

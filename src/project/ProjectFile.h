@@ -54,6 +54,7 @@ enum class TProjectError {
     DamagedVersion,   ///< the version text names a layout the lines do not fit
     DamagedLineCount, ///< the line count gives fewer lines than are stored
     LineTooLong,      ///< a line to write is longer than a 32-bit length can hold
+    NotShown,         ///< the lines hold more than the grid shows (TGridTextCheck)
 };
 
 /// Result of reading or writing a project file: a fault of the file's content, or of the system's
@@ -121,10 +122,12 @@ struct TGridLines {
     /// bytes follow that are no whole lines (`lines` then holds those read before them).
     TProjectStatus countStatus;
     /// How the line block fits the bytes: the count's lines end exactly at their end; whole lines
-    /// follow the count's lines up to the end (the count is damaged); the bytes end inside the
-    /// count's lines (a cut file); or it does not fit (no room for the count, a negative length,
-    /// bytes left over that are no whole lines).
+    /// follow the count's lines up to the end (the count is damaged); the bytes end at or inside
+    /// the count or inside the count's lines (a cut file); or it does not fit (the bytes end before
+    /// the start, a negative length, bytes left over that are no whole lines).
     enum class TFit { Exact, Recovered, Cut, Misfit } fit = TFit::Exact;
+    /// Every line walked, kept or not: what they hold that the grid does not show.
+    TGridTextCheck check;
 };
 TGridLines ReadGridStrings(std::span<const std::uint8_t> file, std::size_t start);
 
@@ -149,6 +152,10 @@ struct TProjectReadResult {
     /// read; BadGridLines: bytes after the lines were left out). `Detail` names each damage; the
     /// caller should warn and count the project as changed.
     TProjectStatus layoutStatus;
+    /// NotShown when the lines hold more than the grid shows (lines past 1999, cells past the
+    /// 7th, values in blocked cells): `Detail` names the first of each and that a Save will not
+    /// keep them; the caller should warn and count the project as changed.
+    TProjectStatus unshownStatus;
 };
 
 /// Reads a project file of the current or the older format. A value of the UTM or datum record
@@ -160,7 +167,10 @@ struct TProjectReadResult {
 /// layoutStatus. A file is refused rather than opened without its lines: when its version text
 /// says older and the lines fit neither layout (DamagedVersion), or when the lines found hold no
 /// text and bytes follow them that are no lines (BadGridLines). A file under the size of an
-/// application header whose bytes begin with the signature is a cut project (TooShort).
+/// application header whose bytes begin with the signature is a cut project (TooShort). A file
+/// both cut and with a damaged version text is refused as cut (TooShort), with the sizes of the
+/// layout its bytes fit: the current layout's lines ending inside their count, or, under a
+/// version text naming the current format, the older layout's headers and lines.
 TProjectReadResult ReadProjectFile(const std::filesystem::path& path);
 /// Same, from an open regular file (read from its start; the caller keeps the descriptor).
 /// Older-format headers go through the module's older-version reader (ModuleOldVersionReader).

@@ -1705,7 +1705,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(StoredLine(s.Path("a.trv"), 11).substr(0, 3), "F9\t");
          EXPECT_EQ(StoredLine(s.Path("a.trv"), 9).substr(0, 2), "E\t") << "the lines after the edit are kept";
      }},
-    // A count larger than the lines stored: every line there opens, with a warning; unchanged.
+    // A count larger than the lines stored: every line there opens, with a warning.
     {"LineCountLargerThanTheLinesOpensWithAWarning",
      Start::Saved,
      {Overwrite{"a.trv", kNewStartByteNo, {0x87, 0x13, 0, 0}, false}, Recent{"a.trv"}, Shortcut{"Ctrl+S"}},

@@ -19,6 +19,15 @@ rc=$?
 check "bad cell exit 2" "[ $rc -eq 2 ]"
 check "bad cell names row and column" "[[ \"\$err\" == *'row 3, column 2'* ]]"
 
+# Grid lines holding more than the grid shows: computed as shown, and the warning names the
+# first of each kind.
+err=$({ cat "$fixtures/worked_example.txt"; for i in $(seq 10 1999); do echo; done; echo 'X2000'; } |
+  sed '3s/$/\tnote\tcell 8/; 5s/$/\t\t12.5/' | "$tool" - 2>&1 >/dev/null)
+check "more than the grid shows exit 0" "[ $? -eq 0 ]"
+check "more than the grid shows: one warning naming each kind" "[ \"\$err\" = 'vm-compute: warning: -: the file holds 2000 lines, but the grid shows 1999: line 2000 was not read; cells past the 7th of a line were not read, the first \"cell 8\" (line 3, cell 8); values in blocked cells were not read, the first \"12.5\" (line 5, station No. 3, Horizontal Distance); a Save will not keep them' ]"
+err=$("$tool" "$fixtures/worked_example.txt" 2>&1 >/dev/null)
+check "the worked example warns of nothing" "[ -z \"\$err\" ]"
+
 err=$(printf 'A\n\nB\n' | "$tool" - 2>&1 >/dev/null)
 check "too few stations exit 1" "[ $? -eq 1 ]"
 check "too few stations: the window's sentence, at the first unnamed station" \

@@ -843,6 +843,75 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Damaged in two ways: the damage that stops the file is named, a cut as a cut, with the sizes of
+// the layout the bytes belong to.
+INSTANTIATE_TEST_SUITE_P(
+    TwoWays, DamagedFiles,
+    testing::Values(
+        TDamagedCase{"version_x_and_cut_inside_the_first_line",
+                     [] { return CurrentWithVersion("x", 15); },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "10307 bytes, cut inside the grid lines of the current format (line 1 of 2: 5 bytes past the "
+                     "end of the file); the version text \"x\" names the older format"},
+        TDamagedCase{"version_1_9_and_cut_inside_the_count",
+                     [] { return CurrentWithVersion("1.9", 21); },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "cut inside the grid lines of the current format (line count past the end of the file)"},
+        TDamagedCase{"version_x_and_cut_inside_the_records",
+                     [] {
+                         Bytes b = CurrentWithVersion("x");
+                         b.resize(5000);
+                         return b;
+                     },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "5000 bytes, the records of the current format need 10299, and no grid lines are where the "
+                     "version text \"x\" puts them (byte 2642 on)"},
+        TDamagedCase{"older_file_2_75_cut_inside_its_first_line",
+                     [] { return OldWithLines("2.75", {"old line"}, 4); },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "2654 bytes, the records need 10299; as the older format, whose headers need 2642, it is cut "
+                     "inside its grid lines (line 1 of 1: 8 bytes past the end of the file)"},
+        TDamagedCase{"older_file_2_75_cut_inside_its_headers",
+                     [] {
+                         Bytes b = OldWithLines("2.75", {"old line"});
+                         b.resize(2000);
+                         return b;
+                     },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "2000 bytes, the records need 10299 (the older format's headers 2642)"},
+        // Zero bytes of the current records fit as empty older lines: still a cut current file.
+        TDamagedCase{"current_file_cut_where_zeros_fit_the_older_layout",
+                     [] {
+                         Bytes b = CurrentWithVersion("2.75");
+                         b.resize(2650);
+                         return b;
+                     },
+                     TProjectError::TooShort,
+                     {},
+                     true,
+                     kNone,
+                     "2650 bytes, the records need 10299; as the older format, whose headers need 2642, its grid "
+                     "lines hold no text"},
+        // Cut only, inside the count: it opens like a file cut at the count, with the cut named.
+        TDamagedCase{
+            "cut_inside_the_count", [] { return CurrentWithVersion("2.75", 21); }, kNone, {}, false, kNone, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Lines past the count's, when the count is too large, are named in lineStatus, with how many
 // the count gave: a Save then writes the count of the lines there.
 TEST(ProjectFile, CountLargerThanTheLinesNamesTheMissingOnes)
@@ -1000,6 +1069,169 @@ TEST(ProjectFile, SaveKeepsPermissionsAndFollowsALink)
     struct stat st {};
     ASSERT_EQ(::stat((dir / "real.trv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace
+} // namespace vm
+
+namespace vm {
+namespace {
+
+/// Lines the grid cannot show whole, and the warning reading them must give ("" none).
+struct TUnshownCase {
+    const char* name;
+    std::function<Bytes()> make;
+    std::string warning;
+};
+
+void PrintTo(const TUnshownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnshownGridText : public testing::TestWithParam<TUnshownCase> {};
+
+Bytes CurrentLines(const std::vector<std::string>& lines)
+{
+    return test::CurrentFile("2.75", test::LineBlock(lines));
+}
+
+/// `n` lines as the window writes an empty grid, with `extra` after them.
+std::vector<std::string> EmptyGridThen(std::size_t n, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> lines(n, "\t\t\t\t\t\t");
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return lines;
+}
+
+// What the grid cannot show is named, so that the Save that drops it is no surprise; what it
+// would lose nothing of (blanks, markers, a CR) is not.
+TEST_P(UnshownGridText, NamesTheFirstOfEachKind)
+{
+    const TUnshownCase& c = GetParam();
+    TTempDir dir;
+    test::WriteBytes(dir / "f.trv", c.make());
+    const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
+    ASSERT_TRUE(r.status.Ok()) << r.status.Detail;
+    if (c.warning.empty()) {
+        EXPECT_TRUE(r.unshownStatus.Ok()) << r.unshownStatus.Detail;
+        return;
+    }
+    EXPECT_EQ(r.unshownStatus.Error, TProjectError::NotShown);
+    EXPECT_NE(r.unshownStatus.Detail.find(c.warning), std::string::npos) << r.unshownStatus.Detail;
+    EXPECT_TRUE(r.unshownStatus.Detail.ends_with("; a Save will not keep them")) << r.unshownStatus.Detail;
+
+    // The grid as it opens, written again, holds nothing more to warn about.
+    const TCellTable shown = LayoutTableFromLines(r.lines);
+    std::vector<std::string> lines;
+    for (int row = 1; row < kGridRowCount; ++row) {
+        std::string line;
+        for (int col = 1; col < kGridColCount; ++col)
+            line += (col > 1 ? "\t" : "") + shown[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+        lines.push_back(line);
+    }
+    EXPECT_TRUE(CheckGridTextLines(lines).Ok()) << CheckGridTextLines(lines).Warning();
+}
+
+const std::string kM(kBlockedCellMarker);
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnshownGridText,
+    testing::Values(
+        TUnshownCase{"lines_past_the_grid", [] { return CurrentLines(RowLines(2600)); },
+                     "the file holds 2600 lines, but the grid shows 1999: the 601 lines from line 2000 on were not "
+                     "read"},
+        TUnshownCase{"one_line_past_the_grid", [] { return CurrentLines(RowLines(2000)); },
+                     "the file holds 2000 lines, but the grid shows 1999: line 2000 was not read"},
+        TUnshownCase{"a_value_far_down_the_lines_past", [] { return CurrentLines(EmptyGridThen(2500, {"\t\t\t5"})); },
+                     "the file holds 2501 lines, but the grid shows 1999: the 502 lines from line 2000 on"},
+        TUnshownCase{"blank_lines_past_the_grid",
+                     [] {
+                         return CurrentLines(EmptyGridThen(1999, {"", " \t" + kM, "\t\t\t\t\t\t\r"}));
+                     },
+                     ""},
+        TUnshownCase{"an_eighth_cell", [] { return CurrentLines({"A\t\t\t\t1\t2\tnote\tx\ty"}); },
+                     "cells past the 7th of a line were not read, the first \"x\" (line 1, cell 8)"},
+        TUnshownCase{"a_ninth_cell_after_a_blank_eighth",
+                     [] {
+                         return CurrentLines({"A", "", "B\t\t\t\t\t\t\t \t9th"});
+                     },
+                     "the first \"9th\" (line 3, cell 9)"},
+        TUnshownCase{"blank_or_marker_past_the_7th",
+                     [] { return CurrentLines({"A\t\t\t\t1\t2\tnote\t \t" + kM + "\t\r"}); }, ""},
+        TUnshownCase{"station_row_azimuth",
+                     [] {
+                         return CurrentLines({"A", "", "B\t90\t45"});
+                     },
+                     "values in blocked cells were not read, the first \"45\" (line 3, station No. 2, Control "
+                     "Azimuth)"},
+        TUnshownCase{"first_station_angle", [] { return CurrentLines({"A\t 90 "}); },
+                     "the first \"90\" (line 1, station No. 1, Horizontal Angle)"},
+        TUnshownCase{"station_row_distance",
+                     [] {
+                         return CurrentLines({"A", "", "B\t\t\t12.5"});
+                     },
+                     "the first \"12.5\" (line 3, station No. 2, Horizontal Distance)"},
+        TUnshownCase{"leg_row_name",
+                     [] {
+                         return CurrentLines({"A", "x"});
+                     },
+                     "the first \"x\" (line 2, leg between stations No. 1 and 2, Station)"},
+        TUnshownCase{"leg_row_angle",
+                     [] {
+                         return CurrentLines({"A", kM + "\t1"});
+                     },
+                     "the first \"1\" (line 2, leg between stations No. 1 and 2, Horizontal Angle)"},
+        TUnshownCase{"leg_row_easting",
+                     [] {
+                         return CurrentLines({"A", "\t\t\t\t\t7"});
+                     },
+                     "the first \"7\" (line 2, leg between stations No. 1 and 2, Easting)"},
+        TUnshownCase{"markers_and_blanks_in_blocked_cells",
+                     [] {
+                         return CurrentLines(
+                             {"A\t=**=#=*=#=**=#*=\t \t" + kM, kM + "\t\x01\t\t\t" + kM + "\t=**=#=*=#=**=#*=\t"});
+                     },
+                     ""},
+        TUnshownCase{"a_long_value_is_shortened",
+                     [] {
+                         return CurrentLines({"A", std::string(60, 'n')});
+                     },
+                     "the first \"" + std::string(40, 'n') + "...\" (line 2"},
+        // Every kind at once, each named.
+        TUnshownCase{"all_three",
+                     [] {
+                         std::vector<std::string> lines = RowLines(2001);
+                         lines[1] = "leg name";
+                         lines[2] = "B\t\t\t\t\t\t\tcell 8";
+                         return CurrentLines(lines);
+                     },
+                     "line 2000 on were not read; cells past the 7th of a line were not read, the first \"cell 8\" "
+                     "(line 3, cell 8); values in blocked cells were not read, the first \"leg name\" (line 2"},
+        // An older file's text is code page 874: named in UTF-8.
+        TUnshownCase{"older_file_thai_value",
+                     [] {
+                         test::TOldFileSpec s;
+                         s.lines = {"A", test::ThaiToCp874(u"\u0E2B\u0E21")};
+                         return test::OldFile(s);
+                     },
+                     "the first \"\xE0\xB8\xAB\xE0\xB8\xA1\" (line 2"},
+        // Too many lines under a damaged count: the count's damage and the lines not read are
+        // both named.
+        TUnshownCase{"damaged_count_and_too_many_lines", [] { return CurrentWithCount(0, RowLines(2600)); },
+                     "the 601 lines from line 2000 on were not read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProjectFile, DamagedCountAndTooManyLinesNameBoth)
+{
+    TTempDir dir;
+    test::WriteBytes(dir / "f.trv", CurrentWithCount(0, EmptyGridThen(1999, RowLines(601))));
+    const TProjectReadResult r = ReadProjectFile(dir / "f.trv");
+    ASSERT_TRUE(r.status.Ok());
+    EXPECT_EQ(r.layoutStatus.Detail,
+              "the line count gives 1 line, but 2600 lines are stored; the first 1999 were read");
+    EXPECT_EQ(r.unshownStatus.Detail, "the file holds 2600 lines, but the grid shows 1999: the 601 lines from line "
+                                      "2000 on were not read; a Save will not keep them");
 }
 
 } // namespace

@@ -145,5 +145,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "f.trv: version text damaged the version text \"x\" is damaged: the grid lines are where neither"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Files written by a script outside the program that hold more than the grid shows: vm-compute
+// computes what the grid shows, names on stderr what it did not read, and --save-trv writes the
+// grid without it.
+TEST(VmComputeOverfullTrv, WarnsAndSavesWhatTheGridShows)
+{
+    TTempDir dir;
+    const std::string script = std::string(VM_PYTHON) +
+                               " '" VM_SOURCE_DIR "/tests/project/make_overfull_projects.py' '" + dir.Path().string() +
+                               "'";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const struct {
+        const char* file;
+        std::vector<std::string> warnings; ///< stderr lines after "vm-compute: warning: DIR/FILE: "
+    } cases[] = {
+        {"overfull.trv",
+         {"the file holds 2600 lines, but the grid shows 1999: the 601 lines from line 2000 on were not read; a "
+          "Save will not keep them"}},
+        {"eighth_cell.trv",
+         {"cells past the 7th of a line were not read, the first \"extra 8\" (line 3, cell 8); a Save will not keep "
+          "them"}},
+        {"blocked_values.trv",
+         {"values in blocked cells were not read, the first \"12.5\" (line 5, station No. 3, Horizontal Distance); "
+          "a Save will not keep them"}},
+        {"both.trv",
+         {"the line count gives 1 line, but 2600 lines are stored; the first 1999 were read",
+          "the file holds 2600 lines, but the grid shows 1999: the 601 lines from line 2000 on were not read; a "
+          "Save will not keep them"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path in = dir / c.file, saved = dir / "saved.trv";
+        const std::string cmd = "'" VM_COMPUTE "' --save-trv '" + saved.string() + "' '" + in.string() + "' >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / "err");
+        std::string expected;
+        for (const std::string& w : c.warnings)
+            expected += "vm-compute: warning: " + in.string() + ": " + w + "\n";
+        EXPECT_EQ(ReadText(dir / "err"), expected);
+        EXPECT_NE(ReadText(dir / "out").find("\nE\t"), std::string::npos) << "computed";
+
+        const TProjectReadResult back = ReadProjectFile(saved);
+        ASSERT_TRUE(back.status.Ok()) << back.status.Detail;
+        EXPECT_TRUE(back.unshownStatus.Ok()) << back.unshownStatus.Detail;
+        EXPECT_TRUE(back.layoutStatus.Ok()) << back.layoutStatus.Detail;
+        EXPECT_EQ(back.lines.size(), kMaxGridLines);
+        EXPECT_EQ(back.lines.at(2).find("extra"), std::string::npos);
+        EXPECT_EQ(back.lines.at(4).find("12.5"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace vm

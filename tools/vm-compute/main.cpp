@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "  A FILE ending in .trv is a project file: its UTM and datum records are used unless the\n"
     "  options above say otherwise.\n"
     "  Refusals and warnings go to stderr; a cell is named by its row (the input's line) and column.\n"
+    "  What the grid does not show (lines past 1999, cells past the 7th, values in blocked cells)\n"
+    "  is not read; a warning names the first of each.\n"
     "exit: 0 computed, 1 refused (reason on stderr), 2 bad input\n";
 
 struct Options {
@@ -115,13 +117,15 @@ int ParseOptions(int argc, char** argv, Options& o)
 }
 
 /// The grid as the window would hold it: the layout's blocked cells, and the input's cells in
-/// every other place.
-TCellTable ReadGridLines(std::istream& in)
+/// every other place. `check` is given every line, also those past the grid's rows.
+TCellTable ReadGridLines(std::istream& in, TGridTextCheck& check)
 {
     std::vector<std::string> lines;
-    std::string line;
-    while (lines.size() < kGridRowCount - 1 && std::getline(in, line))
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        check.Add(line);
+        if (lines.size() < kGridRowCount - 1)
+            lines.push_back(std::move(line));
+    }
     return LayoutTableFromLines(lines);
 }
 
@@ -171,18 +175,25 @@ int main(int argc, char** argv)
             std::cerr << "vm-compute: warning: " << o.input << ": " << r.recordStatus.Detail << "\n";
         if (!r.layoutStatus.Ok())
             std::cerr << "vm-compute: warning: " << o.input << ": " << r.layoutStatus.Detail << "\n";
+        if (!r.unshownStatus.Ok())
+            std::cerr << "vm-compute: warning: " << o.input << ": " << r.unshownStatus.Detail << "\n";
         cells = LayoutTableFromLines(r.lines);
         utm = r.records.Utm;
         datum = r.records.Datum;
-    } else if (o.input == "-") {
-        cells = ReadGridLines(std::cin);
     } else {
-        std::ifstream f(o.input, std::ios::binary);
-        if (!f) {
-            std::cerr << "vm-compute: cannot open " << o.input << "\n";
-            return 2;
+        TGridTextCheck check;
+        if (o.input == "-") {
+            cells = ReadGridLines(std::cin, check);
+        } else {
+            std::ifstream f(o.input, std::ios::binary);
+            if (!f) {
+                std::cerr << "vm-compute: cannot open " << o.input << "\n";
+                return 2;
+            }
+            cells = ReadGridLines(f, check);
         }
-        cells = ReadGridLines(f);
+        if (!check.Ok())
+            std::cerr << "vm-compute: warning: " << o.input << ": " << check.Warning() << "\n";
     }
     // Options override the project's records only where given.
     if (!project || o.gaveUtm)
