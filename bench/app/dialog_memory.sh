@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Memory over 150 cycles through the real dialogs (Open, Compute, a csv and an xlsx export, the
+# preview, the plot, New), offscreen: the program as it starts, and the same with Qt's plain
+# style, whose new standard icons every dialog leaves in Qt's pixmap cache. Then one dialog at a
+# time (an Open answered Cancel, a spreadsheet save dialog answered Cancel, an Open, a csv export).
+#   bench/app/dialog_memory.sh build/bench/app/dialog_cycles [CYCLES]
+set -euo pipefail
+probe=$1
+cycles=${2:-150}
+export QT_QPA_PLATFORM=offscreen
+
+at="10,50,100,${cycles}"
+echo "== whole cycles, as the program runs"
+"$probe" --cycles "$cycles" --at "$at"
+echo "== whole cycles, the heap's free memory handed back after each (malloc_trim)"
+"$probe" --cycles "$cycles" --at "$at" --trim
+echo "== whole cycles, Qt's plain style"
+"$probe" --cycles "$cycles" --at "$at" --plain-style
+for mode in open-cancel save-cancel open csv; do
+  echo "== ${mode} alone"
+  "$probe" --mode "$mode" --cycles "$cycles" --at "10,${cycles}"
+done
