@@ -230,8 +230,9 @@ int main(int argc, char** argv)
         else if (a == "--plain-style")
             shared = false;
         else {
-            std::fprintf(stderr, "usage: %s [--mode full|open-cancel|save-cancel|open|csv] [--cycles N] "
-                                 "[--at 10,50,...] [--trim] [--no-policy] [--plain-style] [--no-teardown]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--mode full|open-cancel|save-cancel|open|csv] [--cycles N] "
+                         "[--at 10,50,...] [--trim] [--no-policy] [--plain-style] [--no-teardown]\n",
                          argv[0]);
             return 2;
         }
@@ -290,7 +291,7 @@ int main(int argc, char** argv)
     std::printf("mode %s, %d cycles%s%s%s\n", mode.c_str(), cycles, trim ? ", malloc_trim after each" : "",
                 policy ? "" : ", memory policy off", shared ? "" : ", plain style");
     std::printf("%8s %12s %14s %14s\n", "cycle", "RSS KiB", "in use KiB", "free kept KiB");
-    long rssFirst = -1, rssLast = -1;
+    long rssFirst = -1, rssLast = -1, useFirst = -1, useLast = -1;
     int cycleFirst = 0, cycleLast = 0;
     int cycle = 0;
     std::function<void()> next;
@@ -340,8 +341,8 @@ int main(int argc, char** argv)
                             qlonglong(QApplication::topLevelWidgets().size()));
             std::fflush(stdout);
             if (rssFirst < 0)
-                rssFirst = rss, cycleFirst = cycle;
-            rssLast = rss, cycleLast = cycle;
+                rssFirst = rss, useFirst = h.InUseKiB, cycleFirst = cycle;
+            rssLast = rss, useLast = h.InUseKiB, cycleLast = cycle;
         }
         if (const QString dir = qEnvironmentVariable("VM_PROBE_GRAB"); !dir.isEmpty() && cycle == 1)
             window.grab().save(dir + "/0-main.png");
@@ -358,9 +359,12 @@ int main(int argc, char** argv)
                      answer.files.size());
         return 1;
     }
-    if (cycleLast > cycleFirst)
-        std::printf("growth from cycle %d to %d: %ld KiB, %.1f KiB a cycle\n", cycleFirst, cycleLast,
-                    rssLast - rssFirst, double(rssLast - rssFirst) / (cycleLast - cycleFirst));
+    if (cycleLast > cycleFirst) {
+        const double n = cycleLast - cycleFirst;
+        std::printf("growth from cycle %d to %d: RSS %ld KiB (%.1f KiB a cycle), in use %ld KiB (%.1f KiB a cycle)\n",
+                    cycleFirst, cycleLast, rssLast - rssFirst, double(rssLast - rssFirst) / n, useLast - useFirst,
+                    double(useLast - useFirst) / n);
+    }
     if (!teardown) {
         std::fflush(nullptr);
         std::_Exit(0);

@@ -3,6 +3,7 @@
 # preview, the plot, New), offscreen: the program as it starts, and the same with Qt's plain
 # style, whose new standard icons every dialog leaves in Qt's pixmap cache. Then one dialog at a
 # time (an Open answered Cancel, a spreadsheet save dialog answered Cancel, an Open, a csv export).
+# RSS grows in steps of the heap's 1 MiB top pad; the heap's bytes in use show the trend.
 #   bench/app/dialog_memory.sh build/bench/app/dialog_cycles [CYCLES]
 set -euo pipefail
 probe=$1
@@ -17,6 +18,7 @@ echo "== whole cycles, the heap's free memory handed back after each (malloc_tri
 echo "== whole cycles, Qt's plain style"
 "$probe" --cycles "$cycles" --at "$at" --plain-style
 for mode in open-cancel save-cancel open csv; do
-  echo "== ${mode} alone"
-  "$probe" --mode "$mode" --cycles "$cycles" --at "10,${cycles}"
+  echo "== ${mode} alone; then with Qt's plain style"
+  "$probe" --mode "$mode" --cycles "$cycles" --at "10,${cycles}" | tail -n 1
+  "$probe" --mode "$mode" --cycles "$cycles" --at "10,${cycles}" --plain-style | tail -n 1
 done

@@ -22,7 +22,7 @@ class TSharedIconStyle final : public QProxyStyle {
                        const QWidget* widget = nullptr) const override;
 
   private:
-    mutable std::map<std::pair<int, bool>, QIcon> FIcons; // (icon, right to left)
+    mutable std::map<std::pair<int, int>, QIcon> FIcons; // (icon, which of widget and application are right to left)
 };
 
 /// Gives the application the shared-icon style over its current style. Call once, after the
