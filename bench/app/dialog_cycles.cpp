@@ -4,11 +4,14 @@
 // day loses. bench/app/dialog_memory.sh runs it.
 //
 //   dialog_cycles [--mode full|open-cancel|save-cancel|open|csv] [--cycles N] [--trim] [--no-policy]
-//                 [--at 10,50,100,150] [--plain-style] [--no-teardown]
+//                 [--at 10,50,100,150] [--plain-style] [--clear-pixmap-cache] [--no-teardown]
 //
 // --trim hands the heap's free memory back at the end of every cycle (malloc_trim), which tells
 // kept-but-free blocks from memory still in use; --no-policy starts without KeepFreedMemory;
-// --plain-style runs with Qt's style as it comes, without the program's shared standard icons.
+// --plain-style runs with Qt's style as it comes, without the program's shared standard icons;
+// --clear-pixmap-cache empties Qt's pixmap cache after every cycle; --no-teardown ends the process
+// at once after the last cycle, so that a heap profiler's "leaked" is what the cycles left alive.
+// VM_PROBE_TRACE=1 names each window as it is answered; VM_PROBE_GRAB=DIR saves a picture of each.
 
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
@@ -38,6 +41,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,7 +101,10 @@ class TAnswerer : public QObject {
         FTimer.start();
     }
     std::vector<TFileAnswer> files;
-    int unanswered = 0; // file dialogs met with an empty queue
+    int unanswered = 0;               // file dialogs met with an empty queue
+    std::map<std::string, int> shown; // windows answered, by class
+    int saved = 0;                    // "saved completely" boxes
+    QStringList errors;               // error boxes: the cycle did not do what it should
 
   private:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -113,6 +120,7 @@ class TAnswerer : public QObject {
         // A window under a question it opened is answered already; a kept window shown again is not.
         if (!w || !w->isVisible() || !FAnswered.insert(w).second)
             return;
+        ++shown[w->metaObject()->className()];
         if (qEnvironmentVariableIsSet("VM_PROBE_TRACE"))
             std::fprintf(stderr, "answering %s \"%s\" %s\n", w->metaObject()->className(), qPrintable(w->windowTitle()),
                          qobject_cast<QMessageBox*>(w) ? qPrintable(static_cast<QMessageBox*>(w)->text()) : "");
@@ -123,9 +131,13 @@ class TAnswerer : public QObject {
         // a nested loop, in which this timer, still inside its call, would not fire again.
         if (auto* fd = qobject_cast<QFileDialog*>(w))
             QTimer::singleShot(0, fd, [this, fd] { AnswerFile(fd); });
-        else if (auto* box = qobject_cast<QMessageBox*>(w))
+        else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            if (box->text().contains("saved completely"))
+                ++saved;
+            if (box->icon() == QMessageBox::Critical || box->text().contains("cannot", Qt::CaseInsensitive))
+                errors << box->text();
             QTimer::singleShot(0, box, [box] { AnswerBox(box); });
-        else
+        } else
             QTimer::singleShot(20, w, [w] { // let it paint once, as a user sees it
                 QTest::keyClick(w, Qt::Key_Escape);
                 if (w->isVisible())
@@ -210,8 +222,9 @@ int main(int argc, char** argv)
     int cycles = 150;
     bool trim = false;
     bool policy = true;
-    bool shared = true;   // the program's style, with shared standard icons
-    bool teardown = true; // without it a heap profiler's "leaked" is what the cycles left alive
+    bool shared = true; // the program's style, with shared standard icons
+    bool clearPixmaps = false;
+    bool teardown = true;
     std::vector<int> at = {10, 50, 100, 150};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -229,11 +242,14 @@ int main(int argc, char** argv)
             teardown = false;
         else if (a == "--plain-style")
             shared = false;
+        else if (a == "--clear-pixmap-cache")
+            clearPixmaps = true;
         else {
-            std::fprintf(stderr,
-                         "usage: %s [--mode full|open-cancel|save-cancel|open|csv] [--cycles N] "
-                         "[--at 10,50,...] [--trim] [--no-policy] [--plain-style] [--no-teardown]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--mode full|open-cancel|save-cancel|open|csv] [--cycles N] "
+                "[--at 10,50,...] [--trim] [--no-policy] [--plain-style] [--clear-pixmap-cache] [--no-teardown]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -324,7 +340,7 @@ int main(int argc, char** argv)
             answer.files.push_back({{}, {}});
             run("mnuSaveAsSpreadSheet");
         }
-        if (qEnvironmentVariableIsSet("VM_PROBE_CLEAR_PIXMAPS"))
+        if (clearPixmaps)
             QPixmapCache::clear();
 #if defined(__GLIBC__)
         if (trim)
@@ -354,9 +370,20 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, next);
     QApplication::exec();
 
-    if (answer.unanswered || !answer.files.empty()) {
-        std::fprintf(stderr, "the dialogs did not run as planned (%d unexpected, %zu left)\n", answer.unanswered,
-                     answer.files.size());
+    // Figures of cycles that did not open, compute and save are no figures.
+    const int fileDialogs = full ? 3 * cycles : cycles + (mode == "csv" || mode == "save-cancel" ? 1 : 0);
+    const int windows = full ? cycles : 0;
+    const int saves = full ? 2 * cycles : mode == "csv" ? cycles : 0;
+    if (answer.unanswered || !answer.files.empty() || !answer.errors.isEmpty() ||
+        answer.shown["QFileDialog"] != fileDialogs || answer.shown["vm::TPrintPreviewForm"] != windows ||
+        answer.shown["vm::plot::TfrmPlotTraverse"] != windows || answer.saved != saves) {
+        std::fprintf(stderr,
+                     "the dialogs did not run as planned: %d file dialogs (%d planned), %d previews and %d plots "
+                     "(%d), %d saved (%d), %d unexpected, %zu answers left%s%s\n",
+                     answer.shown["QFileDialog"], fileDialogs, answer.shown["vm::TPrintPreviewForm"],
+                     answer.shown["vm::plot::TfrmPlotTraverse"], windows, answer.saved, saves, answer.unanswered,
+                     answer.files.size(),
+                     answer.errors.isEmpty() ? "" : ", error: ", qPrintable(answer.errors.value(0)));
         return 1;
     }
     if (cycleLast > cycleFirst) {
