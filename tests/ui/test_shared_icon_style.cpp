@@ -66,8 +66,8 @@ TEST(SharedIconStyle, IconsLookAsTheStyleDrawsThemInEitherDirection)
         const QWidget* widget;
         Qt::LayoutDirection app;
     } cases[] = {
-        {QStyle::SP_ArrowBack, &ltr, Qt::LeftToRight},          {QStyle::SP_ArrowBack, &ltr, Qt::RightToLeft},
-        {QStyle::SP_ArrowBack, &rtl, Qt::LeftToRight},          {QStyle::SP_ArrowForward, nullptr, Qt::RightToLeft},
+        {QStyle::SP_ArrowBack, &ltr, Qt::LeftToRight},           {QStyle::SP_ArrowBack, &ltr, Qt::RightToLeft},
+        {QStyle::SP_ArrowBack, &rtl, Qt::LeftToRight},           {QStyle::SP_ArrowForward, nullptr, Qt::RightToLeft},
         {QStyle::SP_FileDialogNewFolder, &ltr, Qt::LeftToRight}, {QStyle::SP_MessageBoxWarning, &ltr, Qt::LeftToRight},
         {QStyle::SP_DirIcon, nullptr, Qt::LeftToRight},
     };
