@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "base/MemoryPolicy.h"
 #include "settings/AppSettings.h"
+#include "ui/SharedIconStyle.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     vm::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornakel Max");
+    vm::UseSharedIconStyle();
     QTemporaryDir user;
     vm::SetUserFolderOverride(user.path());
     vm::TConfigurations settings(user.path().toStdString());

@@ -6,6 +6,7 @@
 #include "automation/ExcelStandIn.h"
 #include "base/MemoryPolicy.h"
 #include "settings/AppSettings.h"
+#include "ui/SharedIconStyle.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     vm::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornakel Max");
+    vm::UseSharedIconStyle();
     vm::TConfigurations settings; // read now, written when the program ends
 
     // "Excel.Application" is our own stand-in: the exported workbook opens in the desktop's
