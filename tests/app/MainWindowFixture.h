@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/StatusPanels.h"
 #include "app/TravGrid.h"
+#include "automation/Automation.h"
 #include "model/computation_fixture.h"
 #include "settings/RecentFiles.h"
 #include "ui/ScriptedPrompts.h"
@@ -48,6 +49,9 @@ class MainWindowTest : public testing::Test {
     {
         window.reset();
         SetUserFolderOverride({});
+        // An Excel stand-in a test started keeps running in the registry, holding that test's
+        // options (and what they capture): the next test starts without it.
+        automation::AutomationRegistry() = automation::TAutomationRegistry{};
     }
 
     QString Path(const QString& name) const { return dir.path() + "/" + name; }
