@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornakel Max");
     vm::UseSharedIconStyle();
-    vm::TConfigurations settings; // read now, written when the program ends
+    vm::TConfigurations vConfigurations; // read now, written when the program ends, after the window
 
     // "Excel.Application" is our own stand-in: the exported workbook opens in the desktop's
     // spreadsheet program.
