@@ -161,6 +161,8 @@ TsCellRange TsWorksheet::Reach(TsCellRange r)
 
 TsCell& TsWorksheet::CellRef(int col, int row)
 {
+    if (col >= 0 && row >= 0 && col < FColCount && row < FRowCount)
+        return FCells[Index(col, row)];
     const TsCellRange r = Reach({col, row, col, row});
     return FCells[Index(r.Col1, r.Row1)];
 }
