@@ -5,10 +5,15 @@
 # ratio to the first build, and marks a ratio above 1 + LIMIT.
 #
 #   bench/vs.sh BUILD_DIR [BUILD_DIR ...]      e.g. bench/vs.sh ../base/build build
+# Each BUILD_DIR is a build folder with its bench targets built; an earlier commit's, for example:
+#   git worktree add ../base COMMIT && cmake -S ../base -B ../base/build -G Ninja \
+#     -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build ../base/build --target bench_grid ...
+# A benchmark that runs repetitions and reports only aggregates counts with its median per run.
 #
 # Settings (environment):
 #   RUNS=15          rounds; quote medians of 15 or more
-#   FILTER=regex     --benchmark_filter, e.g. 'BM_(PaintScreenNearEnd|Load1999Lines)$' (default all)
+#   FILTER=regex     --benchmark_filter, e.g. 'BM_(PaintScreenNearEnd|Load1999Lines)$' (default all);
+#                    a leading '-' leaves the matches out: '-BM_Read_Ezdxf'
 #   BINARIES=regex   which binaries of BUILD_DIR/bench/*/ run, matched on the name (default bench_.*)
 #   MIN_TIME=0.1     --benchmark_min_time in seconds, per benchmark and run
 #   CPU=3            pin every run to this core list (taskset -c) when the machine is noisy
@@ -17,7 +22,7 @@
 # The exit status is 0 also when something is slower: the table is for reading.
 set -euo pipefail
 if [ $# -lt 1 ]; then
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,/^# The exit status/p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 runs=${RUNS:-15}
@@ -83,10 +88,16 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         data = json.load(open(path))
     except ValueError:
         continue
-    for r in data.get("benchmarks", []):
-        if r.get("run_type", "iteration") != "iteration" or r.get("error_occurred") or r.get("skipped"):
-            continue
-        key = (binary, r["name"])
+    rows = [r for r in data.get("benchmarks", []) if not r.get("error_occurred") and not r.get("skipped")]
+    plain = {r["name"] for r in rows if r.get("run_type", "iteration") == "iteration"}
+    for r in rows:
+        name = r["name"]
+        if r.get("run_type", "iteration") != "iteration":
+            # A benchmark that reports only its aggregates (repetitions) counts with its median.
+            if r.get("aggregate_name") != "median" or r.get("run_name", name) in plain:
+                continue
+            name = r.get("run_name", name)
+        key = (binary, name)
         if key not in times:
             order.append(key)
         times.setdefault(key, {}).setdefault(int(k), []).append(r[metric] * to_ms[r.get("time_unit", "ns")])
