@@ -178,7 +178,11 @@ void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines
                 field = kBlockedCellMarker;
             while (!field.empty() && (field.front() == '\n' || field.front() == '\r'))
                 field.remove_prefix(1);
-            WriteField(sheet, col, row, SingleLineText(field), fmt);
+            // Most fields hold no line break and are written as they are, without a copy.
+            if (std::none_of(field.begin(), field.end(), [](char c) { return c == '\r' || c == '\n'; }))
+                WriteField(sheet, col, row, field, fmt);
+            else
+                WriteField(sheet, col, row, SingleLineText(field), fmt);
         }
     }
 }

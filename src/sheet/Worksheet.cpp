@@ -117,6 +117,7 @@ std::size_t HashFormat(const TsCellFormat& f)
 TsWorksheet::TsWorksheet(int colCount, int rowCount)
 {
     FFormats.emplace_back();
+    FNumberFormats.emplace_back();
     FFormatLookup[HashFormat(FFormats.front())].push_back(0);
     SetDimensions(colCount, rowCount);
 }
@@ -154,6 +155,8 @@ void TsWorksheet::Clear()
         c = TsCell{};
     FFormats.resize(1);
     FFormats.front() = TsCellFormat{};
+    FNumberFormats.resize(1);
+    FNumberFormats.front() = TsNumberFormatParsed(FFormats.front().NumberFormat);
     FFormatLookup.clear();
     FFormatLookup[HashFormat(FFormats.front())].push_back(0);
     FMerges.clear();
@@ -189,6 +192,8 @@ TsCellRange TsWorksheet::Reach(TsCellRange r)
 
 TsCell& TsWorksheet::CellRef(int col, int row)
 {
+    if (col >= 0 && row >= 0 && col < FColCount && row < FRowCount)
+        return FCells[Index(col, row)];
     const TsCellRange r = Reach({col, row, col, row});
     return FCells[Index(r.Col1, r.Row1)];
 }
@@ -240,7 +245,7 @@ std::string TsWorksheet::ReadAsDisplayText(int col, int row, const TNumberFormat
     if (!c)
         return {};
     if (const auto* n = c->Number())
-        return FormatNumberText(*n, FFormats[c->FormatIndex].NumberFormat, fmt);
+        return FNumberFormats[c->FormatIndex].Format(*n, fmt);
     if (const auto* t = c->Text())
         return *t;
     return {};
@@ -279,6 +284,7 @@ std::uint32_t TsWorksheet::InternFormat(const TsCellFormat& f)
     for (std::uint32_t i : bucket)
         if (FFormats[i] == f)
             return i;
+    FNumberFormats.emplace_back(f.NumberFormat);
     FFormats.push_back(f);
     const auto index = static_cast<std::uint32_t>(FFormats.size() - 1);
     bucket.push_back(index);

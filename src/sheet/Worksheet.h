@@ -5,6 +5,7 @@
 
 #include "base/NumberFormat.h"
 #include "sheet/WorksheetFormat.h"
+#include "sheet/WorksheetNumberFormat.h"
 
 #include <cstdint>
 #include <optional>
@@ -113,6 +114,8 @@ class TsWorksheet {
     /// The format of a cell; the default format outside the sheet.
     const TsCellFormat& CellFormat(int col, int row) const;
     const TsCellFormat& Format(std::uint32_t index) const { return FFormats.at(index); }
+    /// The number format string of format `index`, read once when the format was made.
+    const TsNumberFormatParsed& NumberFormatOf(std::uint32_t index) const { return FNumberFormats.at(index); }
     std::uint32_t FormatCount() const { return static_cast<std::uint32_t>(FFormats.size()); }
     /// Format every cell starts with (and that a new format index 0 stands for).
     const TsCellFormat& DefaultFormat() const { return FFormats.front(); }
@@ -186,6 +189,7 @@ class TsWorksheet {
     int FRowCount = 0;
     std::vector<TsCell> FCells; // row-major
     std::vector<TsCellFormat> FFormats;
+    std::vector<TsNumberFormatParsed> FNumberFormats;                          // FFormats[i].NumberFormat, read
     std::unordered_map<std::size_t, std::vector<std::uint32_t>> FFormatLookup; // hash -> indices
     std::vector<TsCellRange> FMerges;
     double FDefaultColWidth = kDefaultColWidthPx;

@@ -507,11 +507,11 @@ QString TsWorksheetGrid::ShownText(int col, int row, const QRect& rect, QString*
         *full = text;
     if (cell->ContentType() != TsCellContentType::Number)
         return text;
-    const QFontMetrics fm(FModel->StyleOf(cell->FormatIndex).Font);
+    const auto& style = FModel->StyleOf(cell->FormatIndex);
     const int room = rect.width() - 2 * kTextPaddingPx;
-    if (fm.horizontalAdvance(text) <= room)
+    if (style.Width(text) <= room)
         return text;
-    return QString(std::max(1, room / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
+    return QString(std::max(1, room / style.HashAdvance), QLatin1Char('#'));
 }
 
 void TsWorksheetGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect) const

@@ -83,9 +83,24 @@ const TsWorksheetGridModel::CellStyle& TsWorksheetGridModel::StyleOf(std::uint32
             break;
         }
         s.Alignment = h | v;
+        s.Metrics.emplace(s.Font);
+        s.HashAdvance = std::max(1, s.Metrics->horizontalAdvance(QLatin1Char('#')));
         slot = std::move(s);
     }
     return *slot;
+}
+
+int TsWorksheetGridModel::CellStyle::Width(const QString& text) const
+{
+    // Enough for every number of a large sheet; a sheet with more starts afresh.
+    constexpr qsizetype kMaxKept = 20000;
+    if (const auto it = FWidths.constFind(text); it != FWidths.cend())
+        return *it;
+    if (FWidths.size() >= kMaxKept)
+        FWidths.clear();
+    const int width = Metrics->horizontalAdvance(text);
+    FWidths.insert(text, width);
+    return width;
 }
 
 QVariant TsWorksheetGridModel::data(const QModelIndex& idx, int role) const

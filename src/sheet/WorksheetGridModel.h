@@ -8,6 +8,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -48,6 +50,14 @@ class TsWorksheetGridModel : public QAbstractTableModel, private TsWorksheetObse
         QColor Foreground;
         std::optional<QColor> Background;
         Qt::Alignment Alignment;
+        std::optional<QFontMetrics> Metrics; ///< of Font: a number too wide for its cell shows as "###"
+        int HashAdvance = 1;                 ///< of '#' in Font
+        /// Widths of number texts in Font, as Metrics measures them. Measuring lays the text
+        /// out, as much work as drawing it; a repaint of the same numbers looks them up.
+        int Width(const QString& text) const;
+
+      private:
+        mutable QHash<QString, int> FWidths;
     };
     const CellStyle& StyleOf(std::uint32_t formatIndex) const;
 

@@ -34,16 +34,7 @@ std::vector<std::string_view> SplitSections(std::string_view f)
     return out;
 }
 
-struct ParsedSection {
-    std::string Prefix, Suffix; // literal text around the digits
-    int MinIntDigits = 0;
-    int MinDecimals = 0;
-    int MaxDecimals = 0;
-    bool Grouping = false;
-    bool Percent = false;
-    bool HasDigits = false;
-    bool Unsupported = false; // exponent or date codes
-};
+using ParsedSection = TsNumberFormatParsed::Section;
 
 ParsedSection ParseSection(std::string_view s)
 {
@@ -146,45 +137,68 @@ ParsedSection ParseSection(std::string_view s)
 
 std::string FormatNumberText(double value, std::string_view format, const TNumberFormat& fmt)
 {
-    if (format.empty() || EqualsIgnoringAsciiCase(format, "General") || !std::isfinite(value))
-        return FormatGeneral(value, fmt);
-    const auto sections = SplitSections(format);
-    std::string_view section = sections[0];
-    bool showSign = value < 0;
-    if (value < 0 && sections.size() >= 2) {
-        section = sections[1];
-        showSign = false;
-    } else if (value == 0 && sections.size() >= 3) {
-        section = sections[2];
+    return TsNumberFormatParsed(format).Format(value, fmt);
+}
+
+TsNumberFormatParsed::TsNumberFormatParsed(std::string_view format)
+{
+    if (format.empty() || EqualsIgnoringAsciiCase(format, "General"))
+        return;
+    FGeneral = false;
+    // Sections past the third are never chosen.
+    for (std::string_view section : SplitSections(format)) {
+        if (FSectionCount == 3)
+            break;
+        FSections[FSectionCount++] = ParseSection(section);
     }
-    const ParsedSection p = ParseSection(section);
+}
+
+std::string TsNumberFormatParsed::Format(double value, const TNumberFormat& fmt) const
+{
+    if (FGeneral || !std::isfinite(value))
+        return FormatGeneral(value, fmt);
+    const ParsedSection* section = &FSections[0];
+    bool showSign = value < 0;
+    if (value < 0 && FSectionCount >= 2) {
+        section = &FSections[1];
+        showSign = false;
+    } else if (value == 0 && FSectionCount >= 3) {
+        section = &FSections[2];
+    }
+    const ParsedSection& p = *section;
     if (p.Unsupported)
         return FormatGeneral(value, fmt);
     if (!p.HasDigits)
         return p.Prefix + p.Suffix;
 
-    const double shown = std::fabs(value) * (p.Percent ? 100.0 : 1.0);
-    std::string digits = FormatFixed(shown, p.MaxDecimals, TNumberFormat{"."});
-    const std::size_t point = digits.find('.');
-    std::string intPart = digits.substr(0, point);
-    std::string frac = point == std::string::npos ? std::string{} : digits.substr(point + 1);
-    while (static_cast<int>(frac.size()) > p.MinDecimals && !frac.empty() && frac.back() == '0')
-        frac.pop_back();
+    static const TNumberFormat point{"."};
+    std::string digits;
+    AppendFixed(digits, std::fabs(value) * (p.Percent ? 100.0 : 1.0), p.MaxDecimals, point);
+    const std::string_view all(digits);
+    const std::size_t at = all.find('.');
+    std::string_view intPart = all.substr(0, at);
+    std::string_view frac = at == std::string_view::npos ? std::string_view{} : all.substr(at + 1);
+    while (static_cast<int>(frac.size()) > p.MinDecimals && frac.back() == '0')
+        frac.remove_suffix(1);
     if (intPart == "0" && p.MinIntDigits == 0)
-        intPart.clear();
-    if (static_cast<int>(intPart.size()) < p.MinIntDigits)
-        intPart.insert(0, static_cast<std::size_t>(p.MinIntDigits) - intPart.size(), '0');
-    if (p.Grouping) {
-        const std::string sep = fmt.DecimalSeparator == "," ? "." : ",";
-        for (int pos = static_cast<int>(intPart.size()) - 3; pos > 0; pos -= 3)
-            intPart.insert(static_cast<std::size_t>(pos), sep);
-    }
-    const bool allZero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+        intPart = {};
+    const std::size_t zeros = static_cast<int>(intPart.size()) < p.MinIntDigits
+                                  ? static_cast<std::size_t>(p.MinIntDigits) - intPart.size()
+                                  : 0;
+    const bool allZero = all.find_first_not_of("0.") == std::string_view::npos;
+
     std::string out;
+    out.reserve(p.Prefix.size() + p.Suffix.size() + all.size() + zeros + all.size() / 3 + 8);
     if (showSign && !allZero)
         out += '-';
     out += p.Prefix;
-    out += intPart;
+    const std::size_t intDigits = zeros + intPart.size();
+    const std::string_view groupSep = fmt.DecimalSeparator == "," ? "." : ",";
+    for (std::size_t k = 0; k < intDigits; ++k) {
+        if (p.Grouping && k > 0 && (intDigits - k) % 3 == 0)
+            out += groupSep;
+        out += k < zeros ? '0' : intPart[k - zeros];
+    }
     // "0.##" shows 1 as "1", not "1.": a lone separator reads as a typo.
     if (!frac.empty()) {
         out += fmt.DecimalSeparator;

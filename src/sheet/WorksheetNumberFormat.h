@@ -19,4 +19,29 @@ namespace vm {
 /// Rounding: half away from zero in the last shown decimal; "-0.000" never appears.
 std::string FormatNumberText(double value, std::string_view format, const TNumberFormat& fmt = {});
 
+/// A format string read once, for showing many numbers: FormatNumberText without reading the
+/// string again for every number.
+class TsNumberFormatParsed {
+  public:
+    explicit TsNumberFormatParsed(std::string_view format = {});
+    /// The same text as FormatNumberText(value, format, fmt).
+    std::string Format(double value, const TNumberFormat& fmt = {}) const;
+
+    struct Section {
+        std::string Prefix, Suffix; // literal text around the digits
+        int MinIntDigits = 0;
+        int MinDecimals = 0;
+        int MaxDecimals = 0;
+        bool Grouping = false;
+        bool Percent = false;
+        bool HasDigits = false;
+        bool Unsupported = false; // exponent or date codes
+    };
+
+  private:
+    bool FGeneral = true;
+    int FSectionCount = 0;
+    Section FSections[3];
+};
+
 } // namespace vm

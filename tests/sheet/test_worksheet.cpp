@@ -32,6 +32,19 @@ TEST(Worksheet, ValuesAsTextAndAsShown)
     EXPECT_EQ(s.ReadAsText(5, 5), "") << "outside the sheet reads empty";
     EXPECT_TRUE(s.TextEquals(1, 0, "BM1"));
     EXPECT_FALSE(s.TextEquals(0, 0, "90.3")) << "a number is not a text value";
+
+    // The shown text follows every way a cell's number format changes.
+    s.WriteNumberFormat({0, 0, 0, 0}, "0.0\" m\"");
+    EXPECT_EQ(s.ReadAsDisplayText(0, 0), "90.3 m");
+    TsCellFormat whole;
+    whole.NumberFormat = "0";
+    s.WriteCellFormat({0, 0, 0, 0}, whole);
+    EXPECT_EQ(s.ReadAsDisplayText(0, 0), "90");
+    s.Clear();
+    s.WriteNumber(0, 0, 90.3);
+    EXPECT_EQ(s.ReadAsDisplayText(0, 0), "90.3");
+    s.WriteNumberFormat({0, 0, 0, 0}, "0.00");
+    EXPECT_EQ(s.ReadAsDisplayText(0, 0), "90.30") << "a format made after Clear is read anew";
 }
 
 TEST(Worksheet, WritingOutsideGrowsAndKeepsCells)

@@ -231,6 +231,12 @@ TEST_F(WorksheetGridTest, TooWideNumberShowsHashesAndTheWholeValueInTheTooltip)
     EXPECT_EQ(full.toDouble(), 9.99e22);
     EXPECT_EQ(grid.ShownText(1, 2, grid.CellRect(1, 2)), "a long station name that is cut") << "text is only cut";
     EXPECT_EQ(grid.ShownText(1, 3, grid.CellRect(1, 3)), "12.5");
+
+    TsFont big = s.DefaultFormat().Font;
+    big.Size = 40;
+    s.SetDefaultFont(big);
+    const QString larger = grid.ShownText(1, 3, grid.CellRect(1, 3));
+    EXPECT_EQ(larger, QString(larger.size(), '#')) << "measured again in the new font";
 }
 
 TEST_F(WorksheetGridTest, EditorClosedWithoutAChangeIsNoEdit)

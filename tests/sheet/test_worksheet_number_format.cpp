@@ -44,9 +44,24 @@ INSTANTIATE_TEST_SUITE_P(Formats, NumberFormatTest, ::testing::Values(
     FormatCase{"QuotedSuffix",          3.0,           "0.0\" m\"", ".", "3.0 m"},
     FormatCase{"NegativeSection",       -2.5,          "0.0;(0.0)", ".", "(2.5)"},
     FormatCase{"ZeroSection",           0.0,           "0.0;-0.0;\"-\"", ".", "-"},
-    FormatCase{"ExponentFallsBack",     1500.0,        "0.00E+00",  ".", "1500"}
+    FormatCase{"ExponentFallsBack",     1500.0,        "0.00E+00",  ".", "1500"},
+    FormatCase{"GroupedLeadingZeros",   5.0,           "00,000",    ".", "00,005"},
+    FormatCase{"GroupedNegative",       -1234567.0,    "#,##0",     ".", "-1,234,567"},
+    FormatCase{"NoDigitsLiteralOnly",   7.0,           "\"n/a\"",   ".", "n/a"},
+    FormatCase{"FourthSectionIgnored",  0.0,           "0;0;\"z\";@", ".", "z"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST(NumberFormat, OneParsedFormatServesManyValues)
+{
+    const TsNumberFormatParsed parsed("#,##0.0;(0.00);\"-\"");
+    EXPECT_EQ(parsed.Format(1234567.25), "1,234,567.3");
+    EXPECT_EQ(parsed.Format(-2.5), "(2.50)");
+    EXPECT_EQ(parsed.Format(0.0), "-");
+    EXPECT_EQ(parsed.Format(2.5, TNumberFormat{","}), "2,5");
+    EXPECT_EQ(parsed.Format(1234567.25, TNumberFormat{","}), "1.234.567,3");
+    EXPECT_EQ(TsNumberFormatParsed().Format(0.1), "0.1") << "no format string is General";
+}
 
 } // namespace
 } // namespace vm
