@@ -115,7 +115,7 @@ void WidenColumnsToFit(TsWorksheet& sheet, const TsCellRange& area, const TNumbe
                     merge = m;
             if (merge && (merge->Col1 != col || merge->Row1 != row))
                 continue;
-            const std::string text = sheet.ReadAsDisplayText(col, row, fmt);
+            const std::string text = CellTextFor(sheet, col, row, TCellTextUse::Show, fmt);
             if (text.empty())
                 continue;
             const TsCellRange cells = merge.value_or(TsCellRange{col, row, col, row});

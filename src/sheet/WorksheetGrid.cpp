@@ -500,7 +500,7 @@ QString TsWorksheetGrid::ShownText(int col, int row, const QRect& rect, QString*
     const TsCell* cell = FSheet.FindCell(col, row);
     if (!cell || cell->ContentType() == TsCellContentType::Empty)
         return {};
-    QString text = QString::fromStdString(FSheet.ReadAsDisplayText(col, row, FModel->NumberFormat()));
+    QString text = QString::fromStdString(CellTextFor(FSheet, col, row, TCellTextUse::Show, FModel->NumberFormat()));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (full)

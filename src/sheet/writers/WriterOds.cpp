@@ -357,7 +357,7 @@ std::string ContentXml(const TsWorksheet& sheet)
                 s += " office:value-type=\"float\" office:value=\"";
                 s += NumberText(*n);
                 s += "\"><text:p>";
-                s += XmlText(sheet.ReadAsDisplayText(col, row));
+                s += XmlText(CellTextFor(sheet, col, row, TCellTextUse::Show));
                 s += "</text:p>";
             } else if (const std::string* t = c->Text()) {
                 s += " office:value-type=\"string\">";

@@ -161,7 +161,7 @@ class TWikiWriter final : public TsSpreadsheetWriter {
                 out += "| ";
                 if (!attrs.empty())
                     out += attrs + "| ";
-                out += WikiText(sheet.ReadAsDisplayText(col, row));
+                out += WikiText(CellTextFor(sheet, col, row, TCellTextUse::Show));
                 out += '\n';
             }
         }
