@@ -34,27 +34,28 @@ constexpr TsColor kHeadingBlue{9, 109, 178};
 /// The first `max` fields of a stored line, walked with RemoveFirstWord as the stored format is
 /// read (an empty field comes back as the TAB itself); `more` tells whether fields follow them.
 /// At most `max` walks, so a line of many TABs costs no more than its length.
-std::vector<std::string> LineFields(std::string rest, std::size_t max, bool& more)
+/// The first `max` TAB-separated fields of `line`, as views into it; `more` says whether text
+/// follows the last of them. `out` is reused from line to line.
+void LineFields(std::string_view rest, std::size_t max, std::vector<std::string_view>& out, bool& more)
 {
-    std::vector<std::string> out;
+    out.clear();
     more = true;
     while (out.size() < max) {
-        std::string piece = RemoveFirstWord(kTab, rest);
+        const std::string_view piece = RemoveFirstWord(kTab, rest);
         if (piece.empty()) {
             // No TAB left: the rest is the last field; a lone TAB is two empty ones.
             if (rest.size() == 1 && rest[0] == kTab) {
                 out.emplace_back();
                 if (out.size() == max)
-                    return out;
-                rest.clear();
+                    return;
+                rest = {};
             }
-            out.push_back(std::move(rest));
+            out.push_back(rest);
             more = false;
-            return out;
+            return;
         }
-        out.push_back(piece.size() == 1 && piece[0] == kTab ? std::string() : std::move(piece));
+        out.push_back(piece.size() == 1 && piece[0] == kTab ? std::string_view() : piece);
     }
-    return out;
 }
 
 /// A text that starts with a double quote is written in quotes, its quotes doubled, as
@@ -163,10 +164,11 @@ std::vector<std::string> GridTextLines(const TsWorksheet& sheet)
 void LoadGridTextLines(TsWorksheet& sheet, const std::vector<std::string>& lines, const TNumberFormat& fmt)
 {
     const std::size_t rows = std::min<std::size_t>(lines.size(), kLastRow);
+    std::vector<std::string_view> fields;
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = static_cast<int>(i) + 1;
         bool more = false;
-        const auto fields = LineFields(lines[i], kLastDataCol, more);
+        LineFields(lines[i], kLastDataCol, fields, more);
         for (std::size_t j = 0; j < fields.size(); ++j) {
             const int col = static_cast<int>(j) + kFirstDataCol;
             if (IsMarker(sheet, col, row))

@@ -70,15 +70,24 @@ const std::vector<std::string>& TGetTokens::GetAllTokens()
     return FTokens;
 }
 
-std::string RemoveFirstWord(char szSep, std::string& szTar, TLoneSeparator lone)
+std::string_view RemoveFirstWord(char szSep, std::string_view& szTar, TLoneSeparator lone)
 {
     if (lone == TLoneSeparator::NoField && szTar.size() == 1 && szTar[0] == szSep)
         return {};
     const std::size_t p = szTar.find(szSep);
-    if (p == std::string::npos)
+    if (p == std::string_view::npos)
         return {};
-    std::string result = p > 0 ? szTar.substr(0, p) : std::string(1, szSep);
-    szTar.erase(0, p + 1);
+    // An empty first field is answered as the separator itself, which is where `p` points.
+    const std::string_view result = szTar.substr(0, p > 0 ? p : 1);
+    szTar.remove_prefix(p + 1);
+    return result;
+}
+
+std::string RemoveFirstWord(char szSep, std::string& szTar, TLoneSeparator lone)
+{
+    std::string_view rest = szTar;
+    std::string result(RemoveFirstWord(szSep, rest, lone));
+    szTar.erase(0, szTar.size() - rest.size());
     return result;
 }
 

@@ -49,6 +49,9 @@ enum class TLoneSeparator {
 /// Returns empty text and leaves `szTar` as it is when it holds no separator (the last field is
 /// then what remains in `szTar`). A text that is the separator alone is answered as `lone` says.
 std::string RemoveFirstWord(char szSep, std::string& szTar, TLoneSeparator lone = TLoneSeparator::NoField);
+/// The same on a view: the field is a view into `szTar`'s text, and `szTar` moves past it, so a
+/// line is walked without copying it.
+std::string_view RemoveFirstWord(char szSep, std::string_view& szTar, TLoneSeparator lone = TLoneSeparator::NoField);
 
 /// `szTar` without its first field and the separator after it (empty when the separator ends it);
 /// `szTar` itself when it holds no separator.

@@ -105,32 +105,36 @@ void TGridTextCheck::Add(std::string_view line)
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     const bool shown = FLines < kGridRowCount;
-    if (!shown && FFirstUnshownLine != 0)
+    // Every line is checked while a file is read: a cell is looked at only where it could hold
+    // something the grid does not show, and a line not at all once there is nothing left to find.
+    if (shown ? FBlockedRow != 0 && FExtraCellLine != 0 : FFirstUnshownLine != 0)
         return;
     const int row = static_cast<int>(std::min<std::int64_t>(FLines, kGridRowCount));
     std::size_t start = 0;
     for (int cellNo = 1;; ++cellNo) {
         const auto tab = line.find('\t', start);
-        const std::string_view cell =
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-        if (HoldsValue(cell)) {
-            if (!shown) {
-                FFirstUnshownLine = FLines;
-                return;
-            }
-            if (cellNo >= kGridColCount) {
-                if (FExtraCellLine == 0) {
+        const bool extra = cellNo >= kGridColCount;
+        const bool blocked = !extra && FBlockedRow == 0 && IsBlockedCell(cellNo, row);
+        if (!shown || (extra && FExtraCellLine == 0) || blocked) {
+            const std::string_view cell =
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+            if (HoldsValue(cell)) {
+                if (!shown) {
+                    FFirstUnshownLine = FLines;
+                    return;
+                }
+                if (extra) {
                     FExtraCellLine = FLines;
                     FExtraCellNo = cellNo;
                     FExtraCellText = Quoted(cell);
+                    return; // later cells of this line tell nothing more
                 }
-                return; // later cells of this line tell nothing more
-            }
-            if (FBlockedRow == 0 && IsBlockedCell(cellNo, row)) {
                 FBlockedRow = row;
                 FBlockedCol = cellNo;
                 FBlockedText = Quoted(cell);
             }
+        } else if (extra) {
+            return; // a cell past the 7th was found on an earlier line
         }
         if (tab == std::string_view::npos)
             return;
