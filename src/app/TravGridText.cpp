@@ -31,11 +31,10 @@ constexpr int kLastRow = kGridRowCount - 1;                           // 1999: n
 constexpr TsCellBorderStyle kThinBorder{TsLineStyle::Thin, scSilver}; ///< TravGrid.THIN_BORDER
 constexpr TsColor kHeadingBlue{9, 109, 178};
 
-/// The first `max` fields of a stored line, walked with RemoveFirstWord as the stored format is
-/// read (an empty field comes back as the TAB itself); `more` tells whether fields follow them.
-/// At most `max` walks, so a line of many TABs costs no more than its length.
-/// The first `max` TAB-separated fields of `line`, as views into it; `more` says whether text
-/// follows the last of them. `out` is reused from line to line.
+/// The first `max` TAB-separated fields of a stored line, as views into it, walked with
+/// RemoveFirstWord as the stored format is read (an empty field comes back as the TAB itself);
+/// `more` says whether text follows the last of them. At most `max` walks, so a line of many TABs
+/// costs no more than its length. `out` is reused from line to line.
 void LineFields(std::string_view rest, std::size_t max, std::vector<std::string_view>& out, bool& more)
 {
     out.clear();
@@ -77,6 +76,25 @@ bool IsMarker(const TsWorksheet& sheet, int col, int row)
 {
     return sheet.TextEquals(col, row, kBlockedCellMarker);
 }
+
+/// How many stations the rows given hold typed work in: a leg row counts with the station above
+/// it, so a column of distances is many stations' work.
+class TStationTally {
+  public:
+    void Add(int row)
+    {
+        const auto station = static_cast<std::size_t>((row + 1) / 2);
+        if (!FSeen[station]) {
+            FSeen[station] = true;
+            ++FCount;
+        }
+    }
+    int Count() const { return FCount; }
+
+  private:
+    std::vector<bool> FSeen = std::vector<bool>(static_cast<std::size_t>(kLastRow + 1) / 2 + 1);
+    int FCount = 0;
+};
 
 void WriteField(TsWorksheet& sheet, int col, int row, std::string_view field, const TNumberFormat& fmt)
 {
@@ -371,19 +389,15 @@ TPasteEffect PasteEffect(const TsWorksheet& sheet, std::string_view text, int co
     std::vector<TPasteWrite> writes;
     if (!PlanPaste(sheet, text, col, row, writes).Ok())
         return effect;
-    std::vector<bool> seen(static_cast<std::size_t>(kLastRow + 1) / 2 + 1);
+    TStationTally stations;
     for (const TPasteWrite& w : writes) {
         if (CellTextFor(sheet, w.col, w.row, TCellTextUse::Question).empty() ||
             CellAlreadyHolds(sheet, w.col, w.row, w.value, fmt))
             continue;
         ++(w.value.empty() ? effect.Empties : effect.Changes);
-        // A leg row counts with the station above it, as for emptying.
-        const auto station = static_cast<std::size_t>((w.row + 1) / 2);
-        if (!seen[station]) {
-            seen[station] = true;
-            ++effect.Stations;
-        }
+        stations.Add(w.row);
     }
+    effect.Stations = stations.Count();
     return effect;
 }
 
@@ -415,16 +429,12 @@ template <class F> void ForEachTypedCell(const TsWorksheet& sheet, const std::ve
 TTypedCells CountTypedCells(const TsWorksheet& sheet, const std::vector<TsCellRange>& ranges)
 {
     TTypedCells typed;
-    // A leg row counts with the station above it: a column of distances is many stations' work.
-    std::vector<bool> seen(static_cast<std::size_t>(kLastRow + 1) / 2 + 1);
+    TStationTally stations;
     ForEachTypedCell(sheet, ranges, [&](int, int row) {
         ++typed.Cells;
-        const auto station = static_cast<std::size_t>((row + 1) / 2);
-        if (!seen[station]) {
-            seen[station] = true;
-            ++typed.Stations;
-        }
+        stations.Add(row);
     });
+    typed.Stations = stations.Count();
     return typed;
 }
 

@@ -246,8 +246,8 @@ QString TfrmPlotTraverse::DrawingAreaText() const
 {
     QString notes = ViewNotes(FLastView);
     // What the reader passed over is said with the showing's first view, the fitted one.
-    if (!FUnreadNote.isEmpty() && FCadWin->Current_Params() == FCadWin->Original_Params())
-        notes += (notes.isEmpty() ? QString() : QStringLiteral("  ")) + FUnreadNote;
+    if (!FBaseLeftOut.Unread.empty() && FCadWin->Current_Params() == FCadWin->Original_Params())
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("  ")) + UnreadText(FBaseLeftOut.Unread);
     return notes.isEmpty() ? kPlotHint : notes;
 }
 
@@ -321,7 +321,6 @@ void TfrmPlotTraverse::InitialDXF()
     FEntList.clear();
     FToldDrawingStopped = false;
     FPendingStopped.clear();
-    FUnreadNote.clear();
     FBaseLeftOut = {};
     FLastView = {};
     FShownNotes.clear();
@@ -357,7 +356,6 @@ void TfrmPlotTraverse::InitialDXF()
         if (!load.Ok() && !load.ERROR.SHOWN)
             Prompts().Message(this, QApplication::applicationName(), QString::fromStdString(load.ERROR.MESSAGE),
                               TPromptIcon::Error);
-        FUnreadNote = UnreadText(load.UNREAD);
         FBaseLeftOut.Unread = load.UNREAD;
         FBaseLeftOut.PassedOver = static_cast<long>(load.WARNINGS.size());
         FBaseLeftOut.Unreadable = !load.DRAWING;

@@ -143,8 +143,8 @@ class TfrmPlotTraverse : public QDialog {
     const TCalcList* FCalcList = nullptr;
     QString FUserFolder;
     dxf::Point3D EMax, EMin;
-    QString FUnreadNote;       ///< what the base drawing's reader passed over, said with the first view
-    TBaseLeftOut FBaseLeftOut; ///< what of the base drawing is not in the plot, said by every save
+    TBaseLeftOut FBaseLeftOut; ///< what of the base drawing is not in the plot: its unread kinds said with
+                               ///< the first view, all of it by every save
     QString FShownNotes;       ///< the notes the status line was last given
     mutable TViewDrawn FLastView;
     mutable bool FToldDrawingStopped = false; ///< the drawing reached the canvas's limit this showing

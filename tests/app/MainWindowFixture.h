@@ -98,4 +98,25 @@ class MainWindowTest : public testing::Test {
     QString lastModalText;
 };
 
+/// Runs `command`; when a modal `Dialog` shows, `act` works in it (closing it, or leaving that to
+/// the command). Other modal windows (the computation log) are closed with OK. Whether a `Dialog`
+/// showed.
+template <class Dialog> bool RunWithModal(const std::function<void()>& command, const std::function<void(Dialog&)>& act)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()); d && !seen) {
+            seen = true;
+            act(*d);
+        } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && !d) {
+            other->accept();
+        }
+    });
+    timer.start();
+    command();
+    return seen;
+}
+
 } // namespace vm::test

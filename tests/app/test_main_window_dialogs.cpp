@@ -31,20 +31,7 @@ namespace {
 /// Runs `command`; when a modal `Dialog` shows, `act` fills it in.
 template <class Dialog> void WithModal(const std::function<void()>& command, const std::function<void(Dialog&)>& act)
 {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()); d && !seen) {
-            seen = true;
-            act(*d);
-        } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && !d) {
-            other->accept(); // the computation log
-        }
-    });
-    timer.start();
-    command();
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(RunWithModal<Dialog>(command, act));
 }
 
 } // namespace

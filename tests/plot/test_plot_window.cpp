@@ -8,6 +8,7 @@
 #include "plot/PlotTraverse.h"
 #include "plot/plot_test_support.h"
 #include "ui/ScriptedPrompts.h"
+#include "ui/XTestPointer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,8 +29,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -737,66 +736,6 @@ class RealBoxes final : public IUserPrompts {
     const Zoom_panel* cad_;
 };
 
-// Input from the X server through its XTEST extension, as a hand gives it: the button's release
-// reaches the program whatever the program is doing. Loaded at run time (no development
-// headers needed); Ok() is false where it is missing.
-class XTestPointer {
-  public:
-    XTestPointer()
-    {
-        x11_ = dlopen("libX11.so.6", RTLD_NOW);
-        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11_ || !xtst_)
-            return;
-        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
-        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
-        flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
-        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
-        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
-        if (open && close_ && flush_ && motion_ && button_)
-            display_ = open(nullptr);
-    }
-    ~XTestPointer()
-    {
-        if (display_)
-            close_(display_);
-        if (xtst_)
-            dlclose(xtst_);
-        if (x11_)
-            dlclose(x11_);
-    }
-    XTestPointer(const XTestPointer&) = delete;
-    XTestPointer& operator=(const XTestPointer&) = delete;
-    bool Ok() const { return display_ != nullptr; }
-    void MoveTo(QPoint global)
-    {
-        motion_(display_, -1, global.x(), global.y(), 0);
-        flush_(display_);
-    }
-    /// Left button pressed now and released HOLD_MS later, timed by the server.
-    void Click(unsigned long HOLD_MS)
-    {
-        button_(display_, 1, 1, 0);
-        button_(display_, 1, 0, HOLD_MS);
-        flush_(display_);
-    }
-    /// The left button pressed or released now.
-    void Button(bool down)
-    {
-        button_(display_, 1, down ? 1 : 0, 0);
-        flush_(display_);
-    }
-
-  private:
-    void* x11_ = nullptr;
-    void* xtst_ = nullptr;
-    void* display_ = nullptr;
-    int (*close_)(void*) = nullptr;
-    int (*flush_)(void*) = nullptr;
-    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
-    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
-};
-
 // A hand's click on "Zoom out" (120 ms) whose view first reaches the repaint's time limit: the
 // message about the cut view waited for the release and the zoom made one step. (A box opened
 // while the button was held took its release, and the repetition ran on to 1:517.) Real X
@@ -805,7 +744,7 @@ TEST_F(PlotWindow, OneClickOnZoomOutIsOneStepWhenItsViewHitsTheLimit)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "real X input: runs under Xvfb with the xcb platform";
-    XTestPointer pointer;
+    vm::test::XTestPointer pointer;
     if (!pointer.Ok()) {
         if (qEnvironmentVariable("CI") == "true")
             FAIL() << "libXtst.so.6 or the XTEST extension is missing";
@@ -874,7 +813,7 @@ TEST_F(PlotWindow, AMessageBoxOverThePlotWindowEndsAHeldZoomButtonsRepetition)
     constexpr int kBoxOpenMs = kFirstRepeatMs + 10 * kRepeatMs; // several repeats' worth
     constexpr int kSlackMs = 2000;                              // timers may run late on a loaded machine
     const bool x11 = QGuiApplication::platformName() == "xcb";
-    XTestPointer pointer;
+    vm::test::XTestPointer pointer;
     if (x11 && !pointer.Ok()) {
         if (qEnvironmentVariable("CI") == "true")
             FAIL() << "libXtst.so.6 or the XTEST extension is missing";

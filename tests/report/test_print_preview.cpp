@@ -7,6 +7,7 @@
 #include "report/ReportFixtures.h"
 #include "settings/XmlPropStorage.h"
 #include "ui/ScriptedPrompts.h"
+#include "ui/XTestPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@
 #include <QWindow>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <functional>
 
 namespace vm::test {
@@ -1014,57 +1014,6 @@ INSTANTIATE_TEST_SUITE_P(
 namespace vm::test {
 namespace {
 
-/// A left click through the X server's XTEST extension, as a hand gives it (loaded at run time;
-/// Ok() is false where the library or the extension is missing).
-class XTestClick {
-  public:
-    XTestClick()
-    {
-        x11_ = dlopen("libX11.so.6", RTLD_NOW);
-        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11_ || !xtst_)
-            return;
-        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
-        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
-        flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
-        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
-        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
-        if (open && close_ && flush_ && motion_ && button_)
-            display_ = open(nullptr);
-    }
-    ~XTestClick()
-    {
-        if (display_)
-            close_(display_);
-        if (xtst_)
-            dlclose(xtst_);
-        if (x11_)
-            dlclose(x11_);
-    }
-    XTestClick(const XTestClick&) = delete;
-    XTestClick& operator=(const XTestClick&) = delete;
-    bool Ok() const { return display_ != nullptr; }
-    /// Moves the pointer to `global`, then presses and releases the left button there.
-    void At(QPoint global)
-    {
-        motion_(display_, -1, global.x(), global.y(), 0);
-        flush_(display_);
-        QTest::qWait(100);
-        button_(display_, 1, 1, 0);
-        button_(display_, 1, 0, 60);
-        flush_(display_);
-    }
-
-  private:
-    void* x11_ = nullptr;
-    void* xtst_ = nullptr;
-    void* display_ = nullptr;
-    int (*close_)(void*) = nullptr;
-    int (*flush_)(void*) = nullptr;
-    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
-    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
-};
-
 /// The button that accepts `d`: its button box's accept button, else its default button.
 QAbstractButton* AcceptButton(QDialog& d)
 {
@@ -1132,7 +1081,7 @@ ShownDialog LookAtOnScreen(QDialog& d)
 TEST_F(PreviewFixture, DialogsOpenedFromTheModalPreviewAreDrawnOnScreen)
 {
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-    XTestClick hand;
+    XTestPointer hand;
     if (onX && !hand.Ok()) {
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
             FAIL() << "libXtst.so.6 or the XTEST extension is missing";
@@ -1169,7 +1118,7 @@ TEST_F(PreviewFixture, DialogsOpenedFromTheModalPreviewAreDrawnOnScreen)
             });
             poll.start();
             if (onX)
-                hand.At(b->mapToGlobal(b->rect().center()) * b->devicePixelRatio()); // device pixels
+                hand.ClickAt(b->mapToGlobal(b->rect().center()) * b->devicePixelRatio()); // device pixels
             else
                 QTest::mouseClick(b, Qt::LeftButton);
             if (!QTest::qWaitFor([&] { return closed; }, 20000))

@@ -881,25 +881,14 @@ void Append(std::vector<std::string>& to, std::vector<std::string>&& from)
         to.push_back(std::move(x));
 }
 
-/// Runs `command`; when a modal `Dialog` shows, `act` reads it and closes it. Other modal
-/// windows (the computation log) are closed with OK. False when no `Dialog` showed.
+/// Runs `command`; when a modal `Dialog` shows, `act` reads it and it is closed. False when no
+/// `Dialog` showed.
 template <class Dialog> bool WithModal(const std::function<void()>& command, const std::function<void(Dialog&)>& act)
 {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget()); d && !seen) {
-            seen = true;
-            act(*d);
-            d->reject();
-        } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && !d) {
-            other->accept();
-        }
+    return test::RunWithModal<Dialog>(command, [&](Dialog& d) {
+        act(d);
+        d.reject();
     });
-    timer.start();
-    command();
-    return seen;
 }
 
 /// The main window with the Excel stand-in handing its workbooks to a list, and the delivered
